@@ -1,0 +1,104 @@
+// The dictionary engine: dictionary files, slots and entry access, collation, the look-up and
+// its fifteen-row headword window, and decoding of coded text.
+//
+// Procedural, over module-level state (AppState). The engine fills the main dialog's lists and
+// fields (hMainDlg) through the layer; it knows nothing else of windows.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/winapi.h"
+
+// ---------------------------------------------------------------------------------------------
+// Shared helpers and handles used by every part of the program.
+// ---------------------------------------------------------------------------------------------
+extern HINSTANCE hInst;  // the instance handle given to WinMain
+extern HWND hMainDlg;    // the main dialog; 0 until created and again once destroyed
+
+int ShowErrorBox(UINT id);  // system-modal warning with string 201 as caption; returns 0
+HCURSOR BeginWait();        // hourglass on, display count up; returns the previous cursor
+void EndWait(HCURSOR hPrevious);
+
+// ---------------------------------------------------------------------------------------------
+// File format, slots and entry access.
+// ---------------------------------------------------------------------------------------------
+inline constexpr int kSlotCount = 5;
+inline constexpr int kWindowRows = 15;
+inline constexpr int kWindowMove = 7;
+inline constexpr int kMaxItems = 100;
+inline constexpr int kTextSize = 81;  // search, result, row and item texts
+inline constexpr int kPathSize = 80;
+
+struct DictionaryHeader {
+    char signature[56];
+    std::uint16_t coded;
+    std::uint16_t collation;
+    std::int32_t count;
+};
+
+struct CodeTreeNode {
+    CodeTreeNode* child0;
+    CodeTreeNode* child1;
+    std::uint8_t symbol;
+};
+
+struct DictionaryStream;  // the buffered binary input stream over an OpenFile handle
+
+struct DictionarySlot {
+    DictionaryHeader header;
+    std::int32_t indexOffset;
+    char path[kPathSize];
+    CodeTreeNode* codeTree;
+    DictionaryStream* stream;
+};
+
+struct EntryRecord {
+    std::int32_t offset;
+    char text[kTextSize];
+};
+
+extern DictionarySlot aSlots[kSlotCount];
+extern int nCurrentSlot;
+extern char aszRowText[kWindowRows][kTextSize];
+extern std::int32_t alRowOffset[kWindowRows];
+extern char aszTranslations[kMaxItems][kTextSize];
+extern char szResultText[kTextSize];
+extern char szSearchText[kTextSize];
+extern BOOL bSearchDone;
+
+BOOL OpenDictionary();
+void ReadEntry(EntryRecord& rec, std::int32_t index);
+void AddHeadwordRow(const EntryRecord& rec, int row);
+void ShowTranslations(int row);
+void CloseAllDictionaries();
+void ResetDictionarySlot(int slot);  // the reset state; keeps the path
+
+// ---------------------------------------------------------------------------------------------
+// Collation.
+// ---------------------------------------------------------------------------------------------
+extern const unsigned char CollationKeyTable[256];
+int CompareSimple(const char* a, const char* b);
+int CompareDigraph(const char* a, const char* b);
+unsigned char DigraphKey(const char*& p);
+void TrimSearchText();
+
+// ---------------------------------------------------------------------------------------------
+// Look-up and headword window.
+// ---------------------------------------------------------------------------------------------
+extern std::int32_t lWindowStart;
+extern std::int32_t lWindowEnd;
+
+void SearchDictionary(int slot);
+void FillWindow(int row);
+void RefillWindow(int row);
+void PageBack(BOOL select);
+void PageForward(BOOL select);
+
+// ---------------------------------------------------------------------------------------------
+// Coded text.
+// ---------------------------------------------------------------------------------------------
+int ReadBit();
+CodeTreeNode* ReadCodeTree();
+unsigned char DecodeSymbol();
+void ReadCodedLine(char* buf);
+void FreeCodeTree(CodeTreeNode* root);
