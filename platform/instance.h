@@ -1,0 +1,29 @@
+// The running program as the layer sees it: its instance (resources), the path that
+// GetModuleFileName reports, and the Windows directory of the profile functions.
+#pragma once
+
+#include <string>
+
+#include "platform/resource_data.h"
+#include "platform/winapi.h"
+
+namespace lx {
+
+// Makes an instance handle for a module's compiled resources (LoadString, LoadIcon,
+// CreateDialog and DialogBox find them through it).
+HINSTANCE RegisterInstance(const res::Module* resources);
+const res::Module* InstanceResources(HINSTANCE hInstance);  // null for an unknown handle
+const res::Dialog* FindDialogTemplate(HINSTANCE hInstance, LPCSTR name);
+const res::Icon* FindIcon(HINSTANCE hInstance, LPCSTR name);
+
+// GetModuleFileName reports the real path of the running program file unless overridden
+// (tests and lxdict give the program folder they set up).
+void SetModulePath(const std::string& path);
+// The profile functions' Windows directory: $XDG_CONFIG_HOME, else ~/.config, unless set.
+void SetWindowsDirectory(const std::string& path);
+std::string WindowsDirectory();
+
+// Forgets every instance and override: the test driver's fresh start.
+void ResetInstances();
+
+}  // namespace lx
