@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Set-up, build, run and test in one place, for a fresh Debian machine and for CI.
+#   ./dev.sh run        install what is needed, build, start Lexaro on its dictionaries
+#   ./dev.sh test       install what is needed, build, run every test
+#   ./dev.sh sanitize   the same tests in the ASan + UBSan build
+#   ./dev.sh fuzz [S]   run the dictionary-reader fuzz target for S seconds (default 60)
+#   ./dev.sh bench      build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation2 libx11-dev
+  xvfb xauth openbox xdotool xclip x11-utils imagemagick
+  lttoolbox apertium-eu-en apertium-eu-es dict-freedict-eng-fra dictzip
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  local preset=$1
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+}
+
+case "${1:-}" in
+  run)
+    install_packages
+    build default
+    exec build/default/lexaro/LEXARO.EXE
+    ;;
+  test)
+    install_packages
+    build default
+    ctest --preset default
+    ;;
+  sanitize)
+    install_packages
+    build sanitize
+    ctest --preset sanitize
+    ;;
+  fuzz)
+    install_packages
+    build sanitize
+    mkdir -p build/sanitize/fuzz-corpus
+    build/sanitize/fuzz/fuzz_reader -max_total_time="${2:-60}" -print_final_stats=1 \
+      build/sanitize/fuzz-corpus fuzz/seeds
+    ;;
+  bench)
+    install_packages
+    build default
+    build/default/bench/bench_lookup
+    ;;
+  *)
+    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+    ;;
+esac
