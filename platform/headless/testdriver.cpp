@@ -1,0 +1,2 @@
+// The headless test driver (being filled in).
+#include "platform/headless/testdriver.h"
