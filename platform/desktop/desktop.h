@@ -1,0 +1,30 @@
+// The desktop: the SDL2 + Xlib backend and the help engine, as main() and the tests see them.
+// Nothing here includes SDL or X11 headers, so callers stay free of them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace lx::desktop {
+
+struct DesktopOptions {
+    // The clipboard keeper's program file; empty: "lexaro-clipkeeper" beside the running program.
+    std::string keeperPath;
+    // Dots per inch for the fonts; 0: what the screen reports.
+    int dpi = 0;
+};
+
+class DesktopBackend : public Backend {
+  public:
+    // Ends the connection to the display; windows still shown disappear.
+    virtual void Close() = 0;
+};
+
+// Opens the X display through SDL's x11 driver. Null, with the reason in *error, when no
+// display can be opened.
+std::unique_ptr<DesktopBackend> OpenDesktopBackend(const DesktopOptions& options,
+                                                   std::string* error);
+
+}  // namespace lx::desktop

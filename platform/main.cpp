@@ -1,0 +1,50 @@
+// The program's entry: picks the desktop backend and the help engine, then runs WinMain.
+#include <cstdio>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/helpengine.h"
+#include "platform/help.h"
+#include "platform/instance.h"
+#include "platform/resource_data.h"
+#include "platform/winapi.h"
+
+namespace {
+
+// The command line as the program would get it; the program ignores it, so no conversion.
+std::string JoinArguments(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    // Held until exit on purpose: the layer may still talk to the backend while the process
+    // tears down its own state.
+    static std::unique_ptr<lx::desktop::DesktopBackend> backend;
+    backend = lx::desktop::OpenDesktopBackend({}, &error);
+    if (!backend) {
+        std::fputs("\tWindows-en erabili behar da programa hau.\n", stdout);
+        return 1;
+    }
+    lx::SetBackend(backend.get());
+    static lx::help::HelpWindowEngine helpEngine;
+    lx::SetHelpEngine(&helpEngine);
+
+    HINSTANCE hInst = lx::RegisterInstance(&lx::res::kProgramResources);
+    std::string cmdLine = JoinArguments(argc, argv);
+    int exitCode = WinMain(hInst, nullptr, cmdLine.data(), SW_SHOWNORMAL);
+
+    lx::SetHelpEngine(nullptr);
+    backend->Close();
+    std::fflush(stdout);
+    return exitCode;
+}
