@@ -102,3 +102,8 @@ CodeTreeNode* ReadCodeTree();
 unsigned char DecodeSymbol();
 void ReadCodedLine(char* buf);
 void FreeCodeTree(CodeTreeNode* root);
+
+// ---------------------------------------------------------------------------------------------
+// What the engine's own files share: the stream, the current stream and tree, the limits.
+// ---------------------------------------------------------------------------------------------
+#include "engine/internal.h"

@@ -1,0 +1,129 @@
+// The look-up: binary search over the index table and the fifteen-row headword window, which
+// can be moved seven entries at a time. Everything is read from the file on demand.
+#include "engine/engine.h"
+#include "resources/resource.h"
+
+// ---------------------------------------------------------------------------------------------
+// AppState: the window and the records the search reads through.
+// ---------------------------------------------------------------------------------------------
+std::int32_t lWindowStart = 0;  // entry in row 0; kept between calls, put into range on a fill
+std::int32_t lWindowEnd = 0;    // entry in the last row
+namespace {
+EntryRecord recFirst;  // each row of the window is read through it
+EntryRecord recHigh;   // the search's upper bound
+EntryRecord recMid;    // the search's probe
+int (*pfnCompare)(const char*, const char*) = CompareSimple;  // the current slot's collation
+}  // namespace
+
+namespace {
+
+constexpr int kMatchRow = 4;  // an exact match is shown this many rows below the window's top
+
+std::int32_t CurrentCount() {
+    return aSlots[nCurrentSlot].header.count;
+}
+
+// Steps 1 and 2 of a fill: the window starts at 0 at the earliest and ends at the last entry.
+void PutWindowInRange() {
+    if (lWindowStart < 0) {
+        lWindowStart = 0;
+    }
+    const std::int32_t count = CurrentCount();
+    // 64-bit: near the end of a (lying) count close to the 32-bit limit the sum must not wrap.
+    const std::int64_t lEnd = static_cast<std::int64_t>(lWindowStart) + (kWindowRows - 1);
+    lWindowEnd = lEnd >= count ? count - 1 : static_cast<std::int32_t>(lEnd);
+    if (lEnd >= count) {
+        lWindowStart = lWindowEnd - (kWindowRows - 1);
+        if (lWindowStart < 0) {
+            lWindowStart = 0;
+        }
+    }
+}
+
+void EmptyHeadwordList() {
+    SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_RESETCONTENT, 0, 0);
+}
+
+void FocusControl(int id) {
+    SetFocus(GetDlgItem(hMainDlg, id));
+}
+
+// The binary search; returns the found entry and sets nCompare to its comparison.
+std::int32_t FindEntry(int& nCompare) {
+    std::int32_t lo = 0;
+    std::int32_t hi = CurrentCount() - 1;
+    ReadEntry(recHigh, hi);
+    while (lo + 1 < hi) {
+        // 64-bit sum: a lying count near the 32-bit limit must not overflow.
+        const auto mid = static_cast<std::int32_t>((static_cast<std::int64_t>(lo) + hi) / 2);
+        ReadEntry(recMid, mid);
+        if (pfnCompare(szSearchText, recMid.text) > 0) {
+            lo = mid;
+        } else {
+            hi = mid;
+            recHigh = recMid;
+        }
+    }
+    nCompare = pfnCompare(szSearchText, recHigh.text);
+    return hi;
+}
+
+}  // namespace
+
+void SearchDictionary(int slot) {
+    TrimSearchText();
+    nCurrentSlot = slot;
+    HCURSOR hPrevious = BeginWait();
+    EmptyHeadwordList();
+    if (!OpenDictionary()) {
+        EndWait(hPrevious);
+        return;
+    }
+    pfnCompare = aSlots[nCurrentSlot].header.collation != 0 ? CompareDigraph : CompareSimple;
+    int nCompare = 0;
+    const std::int32_t hi = FindEntry(nCompare);
+    lWindowStart = hi - kMatchRow;
+    PutWindowInRange();
+    FillWindow(nCompare == 0 ? static_cast<int>(hi - lWindowStart) : -1);
+    if (nCompare == 0) {
+        FocusControl(IDC_TRANSLATIONS);
+    }
+    EndWait(hPrevious);
+}
+
+void FillWindow(int row) {
+    PutWindowInRange();
+    int r = 0;
+    for (std::int32_t e = lWindowStart; r < kWindowRows && e <= lWindowEnd; ++r, ++e) {
+        ReadEntry(recFirst, e);
+        AddHeadwordRow(recFirst, r);
+    }
+    if (row >= 0 && row < r) {
+        SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        ShowTranslations(row);
+    } else {
+        SetDlgItemText(hMainDlg, IDC_RESULTTEXT, "");
+        SendDlgItemMessage(hMainDlg, IDC_TRANSLATIONS, LB_RESETCONTENT, 0, 0);
+    }
+    FocusControl(IDC_HEADWORDS);
+}
+
+void RefillWindow(int row) {
+    HCURSOR hPrevious = BeginWait();
+    EmptyHeadwordList();
+    if (OpenDictionary()) {
+        FillWindow(row);
+    }
+    EndWait(hPrevious);
+}
+
+void PageBack(BOOL select) {
+    lWindowStart -= kWindowMove;
+    RefillWindow(select ? kWindowMove : -1);
+}
+
+void PageForward(BOOL select) {
+    lWindowStart += kWindowMove;
+    RefillWindow(select ? kWindowMove : -1);
+    SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_SETTOPINDEX, 8, 0);
+}

@@ -1,0 +1,172 @@
+// The buffered binary input stream: absolute seeks, byte, block and line reads over a small
+// least-recently-used set of blocks.
+#include <cstring>
+#include <new>
+
+#include "engine/engine.h"
+
+namespace {
+
+struct CacheBlock {
+    LONG lStart;    // file offset of aData[0]; -1 while the block holds nothing
+    LONG nValid;    // bytes of aData that the file had (fewer at its end)
+    unsigned nAge;  // clock value of the last use, for the least-recently-used choice
+    BYTE aData[kStreamBlockSize];
+};
+
+StreamCounters g_counters = {0, 0};  // all streams together, for the benchmarks
+
+}  // namespace
+
+struct DictionaryStream {
+    HFILE hFile;
+    LONG lPos;           // the stream's position; may be negative or past the end after a seek
+    LONG lFilePos;       // where the handle's own position is, -1 when not known
+    BOOL bEof;           // a read met the end of the file since the last seek
+    unsigned nClock;     // counts block uses
+    CacheBlock* lpLast;  // the block used last, tried first
+    CacheBlock aBlocks[kStreamBlockCount];
+};
+
+namespace {
+
+// Fills a block with the file's bytes at lStart; a failed read leaves it empty, which reads
+// as the end of the file.
+void LoadBlock(DictionaryStream* s, CacheBlock* b, LONG lStart) {
+    b->lStart = lStart;
+    b->nValid = 0;
+    if (s->lFilePos != lStart) {
+        ++g_counters.lSystemCalls;
+        s->lFilePos = _llseek(s->hFile, lStart, 0) == lStart ? lStart : -1;
+        if (s->lFilePos < 0) {
+            return;
+        }
+    }
+    ++g_counters.lSystemCalls;
+    LONG n = _lread(s->hFile, b->aData, kStreamBlockSize);
+    if (n < 0) {
+        s->lFilePos = -1;
+        return;
+    }
+    b->nValid = n;
+    s->lFilePos = lStart + n;
+    g_counters.lBytesRead += static_cast<std::uint64_t>(n);
+}
+
+// The block that holds the stream's position, read from the file when not kept.
+CacheBlock* BlockAt(DictionaryStream* s, LONG lStart) {
+    CacheBlock* victim = &s->aBlocks[0];
+    for (CacheBlock& b : s->aBlocks) {
+        if (b.lStart == lStart) {
+            b.nAge = ++s->nClock;
+            return &b;
+        }
+        if (b.nAge < victim->nAge) {
+            victim = &b;
+        }
+    }
+    LoadBlock(s, victim, lStart);
+    victim->nAge = ++s->nClock;
+    return victim;
+}
+
+}  // namespace
+
+DictionaryStream* StreamOpen(HFILE hFile) {
+    auto* s = new (std::nothrow) DictionaryStream;
+    if (s == nullptr) {
+        return nullptr;
+    }
+    s->hFile = hFile;
+    s->lPos = 0;
+    s->lFilePos = -1;
+    s->bEof = FALSE;
+    s->nClock = 0;
+    s->lpLast = nullptr;
+    for (CacheBlock& b : s->aBlocks) {
+        b.lStart = -1;
+        b.nValid = 0;
+        b.nAge = 0;
+    }
+    return s;
+}
+
+void StreamClose(DictionaryStream* lpStream) {
+    if (lpStream == nullptr) {
+        return;
+    }
+    _lclose(lpStream->hFile);
+    delete lpStream;
+}
+
+void StreamSeek(DictionaryStream* lpStream, LONG lOffset) {
+    lpStream->lPos = lOffset;
+    lpStream->bEof = FALSE;
+}
+
+LONG StreamTell(const DictionaryStream* lpStream) {
+    return lpStream->lPos;
+}
+
+BOOL StreamEof(const DictionaryStream* lpStream) {
+    return lpStream->bEof;
+}
+
+int StreamGetByte(DictionaryStream* lpStream) {
+    DictionaryStream* s = lpStream;
+    // A negative position (a lying offset) lies outside the file: nothing is read there.
+    if (s->bEof || s->lPos < 0) {
+        s->bEof = TRUE;
+        return -1;
+    }
+    const LONG lStart = s->lPos & ~(kStreamBlockSize - 1);
+    CacheBlock* b = s->lpLast;
+    if (b == nullptr || b->lStart != lStart) {
+        b = BlockAt(s, lStart);
+        s->lpLast = b;
+    }
+    const LONG lAt = s->lPos - lStart;
+    if (lAt >= b->nValid) {
+        s->bEof = TRUE;
+        return -1;
+    }
+    ++s->lPos;
+    return b->aData[lAt];
+}
+
+UINT StreamRead(DictionaryStream* lpStream, void* lpBuffer, UINT nBytes) {
+    auto* out = static_cast<BYTE*>(lpBuffer);
+    UINT n = 0;
+    while (n < nBytes) {
+        const int c = StreamGetByte(lpStream);
+        if (c < 0) {
+            break;
+        }
+        out[n++] = static_cast<BYTE>(c);
+    }
+    return n;
+}
+
+int StreamGetLine(DictionaryStream* lpStream, char* szBuffer, int nSize) {
+    int n = 0;
+    while (n < nSize - 1) {
+        const int c = StreamGetByte(lpStream);
+        if (c < 0) {
+            break;
+        }
+        szBuffer[n++] = static_cast<char>(c);
+        if (c == 0x0A) {
+            break;
+        }
+    }
+    szBuffer[n] = '\0';
+    return n;
+}
+
+StreamCounters GetStreamCounters() {
+    return g_counters;
+}
+
+void ResetStreamCounters() {
+    g_counters = {0, 0};
+}

@@ -1,0 +1,36 @@
+// The buffered binary input stream of a dictionary file.
+//
+// Reads go through the layer's _llseek/_lread only. The stream keeps a small, fixed number of
+// recently read blocks (its memory does not grow with the file), because a look-up touches the
+// same few places again and again: the window's fifteen index slots lie side by side, and the
+// last probes of a binary search fall close to each other.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/winapi.h"
+
+inline constexpr LONG kStreamBlockSize = 512;  // bytes per cached block, a power of two
+inline constexpr int kStreamBlockCount = 16;   // blocks kept; 8 KB per open stream
+
+struct DictionaryStream;
+
+// What the streams cost, summed over every stream of the process (for the benchmarks).
+struct StreamCounters {
+    std::uint64_t lBytesRead;    // bytes that _lread delivered
+    std::uint64_t lSystemCalls;  // calls of _llseek and _lread
+};
+
+DictionaryStream* StreamOpen(HFILE hFile);     // takes the handle; 0 when there is no memory
+void StreamClose(DictionaryStream* lpStream);  // closes the handle too
+void StreamSeek(DictionaryStream* lpStream, LONG lOffset);  // absolute; clears end-of-file
+LONG StreamTell(const DictionaryStream* lpStream);
+BOOL StreamEof(const DictionaryStream* lpStream);  // a read has met the end of the file
+int StreamGetByte(DictionaryStream* lpStream);     // 0..255, or -1 at the end of the file
+UINT StreamRead(DictionaryStream* lpStream, void* lpBuffer, UINT nBytes);  // bytes read
+// The line read: at most nSize - 1 bytes, stopping after a 0x0A, always NUL-terminated; an
+// empty text at the end of the file. Returns the number of bytes stored.
+int StreamGetLine(DictionaryStream* lpStream, char* szBuffer, int nSize);
+
+StreamCounters GetStreamCounters();
+void ResetStreamCounters();
