@@ -1,0 +1,46 @@
+// Settings and configuration: the program's companion paths, the per-user settings file
+// LEXARO.INI, the language list and each language's dictionary buttons.
+//
+// Procedural, over module-level state (AppState) defined in paths.cpp and languages.cpp.
+#pragma once
+
+#include "platform/winapi.h"
+
+inline constexpr int kNameSize = 21;     // section, key and language names: 19 characters
+inline constexpr int kMaxLanguages = 4;  // languages offered in IDC_LANGUAGE
+inline constexpr char kSettingsFile[] = "LEXARO.INI";
+
+// Paths and settings (paths.cpp).
+extern char szModulePath[80];  // the program file
+extern char szHelpPath[80];    // the program file ending in "HLP"; base of dictionary paths
+extern char szConfigPath[80];  // the program file ending in "CFG"
+extern char szSection[kNameSize];
+extern char szKeyOnTop[kNameSize];
+extern char szKeyX[kNameSize];
+extern char szKeyY[kNameSize];
+extern char szKeyLanguages[kNameSize];
+extern char szKeyLastLanguage[kNameSize];
+extern char szHelpKeyIntro[kNameSize];
+extern char szHelpKeyCommands[kNameSize];
+extern char szHelpKeyUsage[kNameSize];
+extern char szHelpKeyMessages[kNameSize];
+extern short xPos;  // the window's top-left corner on the screen
+extern short yPos;
+extern BOOL bAlwaysOnTop;
+extern char szLanguage[kNameSize];  // the language in use
+
+void InitPaths();
+void LoadSettings();
+void SaveSettings();
+
+// Languages and dictionary buttons (languages.cpp).
+extern char aszLanguages[kMaxLanguages][kNameSize];
+extern int nLanguages;
+
+void LoadLanguageList();
+void FillLanguageBox();
+void ConfigureDictionaryButtons();
+
+// Writes text over the last three characters of base into out (80 bytes), cut to 79
+// characters; base shorter than three characters is replaced whole.
+void ReplaceExtension(char* out, const char* base, const char* text);
