@@ -1,0 +1,428 @@
+// The Apertium converter of `lxdict build --from apertium`, on transducers printed by lt-print.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/lxdict/apertium.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using lxdict::ApertiumStats;
+using lxdict::SourceEntry;
+
+struct Expected {
+    std::string headword;
+    std::vector<std::string> items;
+};
+
+// The entries of the sample transducer (data/apertium-sample.dix), Basque to English.
+const std::vector<Expected> kSampleForward = {
+    {"etxe", {"house", "home"}},
+    {"etxebizitza", {"home"}},
+    {"herri", {"village", "country"}},
+    {"musu eman", {"kiss"}},
+    {"parte hartu", {"take part"}},
+    {"jaio", {"be born"}},
+    {"maltzur", {"sly"}},
+    {"xapi", {"shoo"}},
+    {"Espainia",
+     {"Espa\xC3\xB1"
+      "a"}},
+};
+
+// The same pairs the other way round; "ha, ha" is a fine headword, only not a translation.
+const std::vector<Expected> kSampleInverted = {
+    {"house", {"etxe"}},
+    {"home", {"etxe", "etxebizitza"}},
+    {"village", {"herri"}},
+    {"country", {"herri"}},
+    {"kiss", {"musu eman"}},
+    {"take part", {"parte hartu"}},
+    {"be born", {"jaio"}},
+    {"sly", {"maltzur"}},
+    {"shoo", {"xapi"}},
+    {"Espa\xC3\xB1"
+     "a",
+     {"Espainia"}},
+    {"ha, ha", {"kar-kar"}},
+};
+
+std::string DataPath(const std::string& name) {
+    return std::string(LEXARO_APERTIUM_TEST_DATA) + "/" + name;
+}
+
+std::string Describe(const std::vector<SourceEntry>& entries) {
+    std::string text;
+    for (const SourceEntry& e : entries) {
+        text += e.headword + "\t";
+        for (std::size_t i = 0; i < e.items.size(); ++i) {
+            text += (i ? "," : "") + e.items[i];
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+void ExpectEntries(const std::vector<SourceEntry>& got, const std::vector<Expected>& want,
+                   const std::string& what) {
+    std::vector<SourceEntry> wantEntries;
+    for (const Expected& e : want) {
+        wantEntries.push_back({e.headword, e.items, "", 0});
+    }
+    EXPECT_EQ(Describe(got), Describe(wantEntries)) << what;
+}
+
+// A scratch directory for transducer texts written by a test.
+class ApertiumFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lexaro-apertium-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    fs::path dir_;
+};
+
+// One path as lt-print spells it: a chain of arcs from state 0, one symbol pair per arc.
+std::string Chain(const std::vector<std::pair<std::string, std::string>>& symbols) {
+    std::string text;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        text += std::to_string(i) + "\t" + std::to_string(i + 1) + "\t" + symbols[i].first + "\t" +
+                symbols[i].second + "\t0.000000\t\n";
+    }
+    return text + std::to_string(symbols.size()) + "\t0.000000\n";
+}
+
+// A pair of plain words as a chain, letters on the input side first, then the output side.
+std::string WordPair(const std::string& left, const std::string& right) {
+    std::vector<std::pair<std::string, std::string>> symbols;
+    for (char c : left) {
+        symbols.push_back({std::string(1, c), "ε"});
+    }
+    for (char c : right) {
+        symbols.push_back({"ε", std::string(1, c)});
+    }
+    symbols.push_back({"<n>", "<n>"});
+    return Chain(symbols);
+}
+
+// ---- the real-shaped sample -------------------------------------------------------------
+
+TEST(ApertiumSample, ForwardKeepsPlainLemmasInFirstSeenOrder) {
+    std::vector<SourceEntry> out;
+    ApertiumStats stats;
+    auto r = lxdict::ReadApertiumAttStats(DataPath("apertium-sample.att"), false, out, &stats);
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectEntries(out, kSampleForward, "forward");
+    EXPECT_EQ(stats.nSections, 2u);
+    EXPECT_EQ(stats.nLoopingSections, 1u) << "the numbers section loops";
+    EXPECT_EQ(stats.nPaths, 16u);
+    EXPECT_EQ(stats.nNoLemma, 2u) << "a tags-only side and joined units";
+    EXPECT_EQ(stats.nNotCp1252, 1u);
+    EXPECT_EQ(stats.nComma, 1u);
+    EXPECT_EQ(stats.nDuplicates, 1u) << "house<n><sg> repeats house";
+}
+
+TEST(ApertiumSample, InvertedMakesTheRightSideTheHeadword) {
+    std::vector<SourceEntry> out;
+    ApertiumStats stats;
+    auto r = lxdict::ReadApertiumAttStats(DataPath("apertium-sample.att"), true, out, &stats);
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectEntries(out, kSampleInverted, "inverted");
+    EXPECT_EQ(stats.nComma, 0u);
+    EXPECT_EQ(stats.nDuplicates, 1u);
+}
+
+TEST(ApertiumSample, EntriesNameTheirFileAndLine) {
+    std::vector<SourceEntry> out;
+    ASSERT_TRUE(
+        lxdict::ReadApertiumAttStats(DataPath("apertium-sample.att"), false, out, nullptr).ok);
+    for (const SourceEntry& e : out) {
+        EXPECT_EQ(e.file, DataPath("apertium-sample.att")) << e.headword;
+        EXPECT_GT(e.line, 0) << e.headword;
+    }
+}
+
+TEST(ApertiumSample, AppendsAfterEntriesAlreadyRead) {
+    std::vector<SourceEntry> out = {{"aurretik", {"before"}, "other.tsv", 1}};
+    ASSERT_TRUE(lxdict::ReadApertiumAtt(DataPath("apertium-sample.att"), false, out).ok);
+    ASSERT_EQ(out.size(), kSampleForward.size() + 1);
+    EXPECT_EQ(out[0].headword, "aurretik");
+    EXPECT_EQ(out[1].headword, "etxe");
+}
+
+// HFST escapes, a start state other than 0, arcs without weight, a final line without weight.
+TEST(ApertiumSample, HfstEscapesAndBareLines) {
+    std::vector<SourceEntry> out;
+    ApertiumStats stats;
+    auto r = lxdict::ReadApertiumAttStats(DataPath("apertium-escapes.att"), false, out, &stats);
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectEntries(out, {{"on", {"good"}}, {"egun on", {"good morning"}}, {"ur", {"water"}}},
+                  "escapes");
+    EXPECT_EQ(stats.nSections, 3u);
+    EXPECT_EQ(stats.nLoopingSections, 1u);
+}
+
+// The same sample compiled here from its source, when lttoolbox is installed: the converter
+// must read what the installed lt-print writes today, not only the copy kept beside the test.
+TEST_F(ApertiumFiles, FreshlyCompiledSampleReadsTheSame) {
+    const std::string ltComp = LEXARO_LT_COMP;
+    const std::string ltPrint = LEXARO_LT_PRINT;
+    if (ltComp.empty() || ltPrint.empty()) {
+        GTEST_SKIP() << "lttoolbox (lt-comp, lt-print) is not installed";
+    }
+    const std::string bin = (dir_ / "sample.bin").string();
+    const std::string att = (dir_ / "sample.att").string();
+    auto run = [](std::vector<std::string> args) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::vector<char*> argv;
+            for (auto& a : args) {
+                argv.push_back(a.data());
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(run({ltComp, "lr", DataPath("apertium-sample.dix"), bin}), 0);
+    ASSERT_EQ(run({ltPrint, bin, att}), 0);
+    for (bool invert : {false, true}) {
+        std::vector<SourceEntry> out;
+        auto r = lxdict::ReadApertiumAttStats(att, invert, out, nullptr);
+        ASSERT_TRUE(r.ok) << r.error;
+        ExpectEntries(out, invert ? kSampleInverted : kSampleForward,
+                      invert ? "fresh inverted" : "fresh forward");
+    }
+}
+
+// ---- lemmas -----------------------------------------------------------------------------
+
+TEST(ApertiumLemma, TagsMarksAndMultiwords) {
+    struct Case {
+        std::vector<std::string> symbols;
+        std::string lemma;
+    };
+    const Case cases[] = {
+        // tags dropped, wherever they stand at the end
+        {{"e", "t", "x", "e", "<n>", "<ND>"}, "etxe"},
+        {{"<n>", "e"}, ""},
+        // epsilons, in both spellings, carry nothing
+        {{"u", "ε", "r", "@0@", "<n>"}, "ur"},
+        // blanks: a space, its HFST escape, '_' and runs of them become one space
+        {{"a", " ", "b"}, "a b"},
+        {{"a", "@_SPACE_@", "b"}, "a b"},
+        {{"a", "_", "b", "_", "c"}, "a b c"},
+        {{"_", "a", " ", " ", "b", "_"}, "a b"},
+        {{"a", "@_TAB_@", "b"}, "a b"},
+        // a sense label after "__" tells homographs apart and is not part of the word
+        {{"h", "e", "r", "r", "i", "_", "_", "v", "i", "l", "<n>"}, "herri"},
+        // the invariable part of a group, before or after the tags
+        {{"b", "e", "#", " ", "b", "o", "r", "n", "<vblex>"}, "be born"},
+        {{"t", "a", "k", "e", "<vblex>", "#", " ", "p", "a", "r", "t"}, "take part"},
+        // text after a tag is a mark
+        {{"x", "a", "p", "i", "<parol>", "n", "o", "K"}, "xapi"},
+        {{"z", "a", "p", "e", "<pos>", "[", "I", "]"}, "zape"},
+        // a '+' after a tag joins a second lexical unit: no single lemma
+        {{"j", "a", "k", "i", "n", "<vblex>", "+", "a"}, ""},
+        {{"<vpost>", "+", "l", "a"}, ""},
+        // a '+' inside the lemma is an ordinary character
+        {{"C", "+", "+", "<np>"}, "C++"},
+        // flag diacritics spell nothing; other multi-character symbols end the lemma as tags do
+        {{"a", "@P.x.y@", "b"}, "ab"},
+        {{"a", "[ITJ]", "b"}, "a"},
+        // characters are kept as the data spells them
+        {{"\xC3\xB1", "o", "<n>"}, "\xC3\xB1o"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string input;
+        for (const std::string& s : c.symbols) {
+            input += "[" + s + "]";
+        }
+        EXPECT_EQ(lxdict::PlainLemma(c.symbols), c.lemma) << "symbols " << input;
+    }
+}
+
+// ---- what build would refuse is left out ---------------------------------------------------
+
+TEST_F(ApertiumFiles, PairsAreCutToTheLimitsThatBuildAccepts) {
+    struct Case {
+        std::string left, right;
+        bool kept;
+        const char* why;
+    };
+    const std::string h78(78, 'h'), h79(79, 'h'), i79(79, 'i'), i80(80, 'i');
+    const Case cases[] = {
+        {h78, "ok", true, "headword of 78 bytes"},
+        {h79, "ok", false, "headword of 79 bytes"},
+        {"ok", i79, true, "item of 79 characters"},
+        {"ok", i80, false, "item of 80 characters"},
+        // 78 characters of which one takes two bytes in UTF-8 but one in Windows-1252
+        {std::string(77, 'h') + "\xC3\xB1", "ok", true, "78 characters with an accent"},
+        {"caf\xC3\xA9", "\xE2\x82\xAC", true, "the euro sign is in Windows-1252"},
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "Lodz", false, "Polish letters are not"},
+        {"a", "\xE2\x80\x9Cquoted\xE2\x80\x9D", true, "curly quotes are"},
+        {"a", "\xC2\x81", false, "the undefined byte 0x81 is a control character"},
+        {"a", "b, c", false, "a comma would split the item"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> symbols;
+        // UTF-8 characters are whole symbols, as lt-print prints them
+        auto addChars = [&](const std::string& s, bool left) {
+            for (std::size_t i = 0; i < s.size();) {
+                std::size_t len = 1;
+                const auto b = static_cast<unsigned char>(s[i]);
+                len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+                const std::string ch = s.substr(i, len);
+                symbols.push_back(left ? std::make_pair(ch, std::string("ε"))
+                                       : std::make_pair(std::string("ε"), ch));
+                i += len;
+            }
+        };
+        addChars(c.left, true);
+        addChars(c.right, false);
+        symbols.push_back({"<n>", "<n>"});
+        const std::string path = Write("limit.att", Chain(symbols) + "--\n" + WordPair("x", "y"));
+        std::vector<SourceEntry> out;
+        auto r = lxdict::ReadApertiumAttStats(path, false, out, nullptr);
+        ASSERT_TRUE(r.ok) << c.why << ": " << r.error;
+        const bool kept = out.size() == 2 && out[0].headword == c.left;
+        EXPECT_EQ(kept, c.kept) << c.why;
+    }
+}
+
+TEST_F(ApertiumFiles, AHeadwordKeepsItsFirstHundredTranslations) {
+    std::string text;
+    for (int i = 0; i < 105; ++i) {
+        text += (i ? "--\n" : "") + WordPair("hitz", "w" + std::to_string(i));
+    }
+    text += "--\n" + WordPair("hitz", "w3");  // a repeat is no new item
+    std::vector<SourceEntry> out;
+    ApertiumStats stats;
+    ASSERT_TRUE(lxdict::ReadApertiumAttStats(Write("many.att", text), false, out, &stats).ok);
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].items.size(), 100u);
+    EXPECT_EQ(out[0].items.front(), "w0");
+    EXPECT_EQ(out[0].items.back(), "w99");
+    EXPECT_EQ(stats.nOverItems, 5u);
+    EXPECT_EQ(stats.nDuplicates, 1u);
+}
+
+// ---- loops and explosion ------------------------------------------------------------------
+
+TEST_F(ApertiumFiles, LoopingAndExplodingSectionsAreSkipped) {
+    // 2^12 paths through a ladder of twelve diamonds
+    std::string ladder;
+    for (int i = 0; i < 12; ++i) {
+        ladder += std::to_string(i) + "\t" + std::to_string(i + 1) + "\ta\ta\n";
+        ladder += std::to_string(i) + "\t" + std::to_string(i + 1) + "\tb\tb\n";
+    }
+    ladder += "12\n";
+    // a cycle not through the start state: 0 -> 1 -> 2 -> 1
+    const std::string cycle = "0\t1\tx\tx\n1\t2\ty\ty\n2\t1\tz\tz\n2\n";
+    const std::string selfLoop = "0\t0\t1\t1\n0\n";
+    const std::string text =
+        ladder + "--\n" + cycle + "--\n" + selfLoop + "--\n" + WordPair("ur", "water");
+    std::vector<SourceEntry> out;
+    ApertiumStats stats;
+    auto r = lxdict::ReadApertiumAttStats(Write("bad.att", text), false, out, &stats, 1000);
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectEntries(out, {{"ur", {"water"}}}, "only the sound section");
+    EXPECT_EQ(stats.nHugeSections, 1u);
+    EXPECT_EQ(stats.nLoopingSections, 2u);
+
+    // the same ladder within the bound is read whole
+    out.clear();
+    r = lxdict::ReadApertiumAttStats(Write("ladder.att", ladder), false, out, &stats, 5000);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(out.size(), 4096u);
+}
+
+// ---- bad files ------------------------------------------------------------------------------
+
+TEST_F(ApertiumFiles, BadFilesAreRefusedWithFileAndLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;  // expected after "PATH:"
+    };
+    const Case cases[] = {
+        {"empty", "", "0: empty file"},
+        {"blank lines only", "\n\n", "2: empty file"},
+        {"letters for a state", "0\t1\ta\ta\nx\t2\tb\tb\n", "2: expected a state number"},
+        {"negative state", "0\t-1\ta\ta\n", "1: expected a target state number"},
+        {"huge state", "0\t999999999\ta\ta\n", "1: expected a target state number"},
+        {"three fields", "0\t1\ta\n", "1: expected 4 or 5"},
+        {"seven fields", "0\t1\ta\ta\t0\tx\ty\n", "1: expected 4 or 5"},
+        {"bad UTF-8", "0\t1\t\xC3\ta\n1\n", "1: a symbol is empty or not valid UTF-8"},
+        {"empty symbol", "0\t1\t\ta\t0\n1\n", "1: a symbol is empty or not valid UTF-8"},
+        {"only a loop", "0\t0\t1\t1\n0\n", "2: no lemma pairs found"},
+        {"only tags", "0\t1\t<n>\t<n>\n1\n", "2: no lemma pairs found"},
+        {"no final state", "0\t1\ta\tb\n", "1: no lemma pairs found"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write("bad.att", c.text);
+        std::vector<SourceEntry> out;
+        auto r = lxdict::ReadApertiumAttStats(path, false, out, nullptr);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(r.error.rfind(path + ":" + c.error, 0), 0u)
+            << c.name << ": got \"" << r.error << "\"";
+    }
+}
+
+TEST_F(ApertiumFiles, MissingFileIsAnError) {
+    std::vector<SourceEntry> out;
+    auto r = lxdict::ReadApertiumAtt((dir_ / "none.att").string(), false, out);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("cannot open"), std::string::npos) << r.error;
+}
+
+TEST_F(ApertiumFiles, WindowsLineEndingsAreRead) {
+    std::string text = WordPair("ur", "water");
+    std::string crlf;
+    for (char c : text) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    std::vector<SourceEntry> out;
+    auto r = lxdict::ReadApertiumAttStats(Write("crlf.att", crlf), false, out, nullptr);
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectEntries(out, {{"ur", {"water"}}}, "CRLF");
+}
+
+TEST(ApertiumSummary, NamesEveryCountThatIsNotZero) {
+    ApertiumStats stats;
+    stats.nPaths = 12;
+    stats.nLoopingSections = 1;
+    stats.nNotCp1252 = 3;
+    const std::string text = lxdict::FormatApertiumStats("x.att", stats, 9);
+    EXPECT_EQ(text,
+              "x.att: 12 pairs, 9 headwords; 1 looping sections skipped; 3 pairs with characters "
+              "outside Windows-1252 skipped");
+}
+
+}  // namespace
