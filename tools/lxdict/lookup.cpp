@@ -1,0 +1,308 @@
+// `lxdict lookup [--json] FILE WORD [--then ACTIONS]`: the main dialog's look-up, made by the
+// program's own code on the headless layer.
+//
+// The program starts as WinMain starts it (host window and main dialog), in a scratch program
+// folder without a configuration and with its own Windows directory, so that nothing of the
+// user's settings is read or written. Slot 0 is pointed at FILE, WORD goes into the search
+// field and the dialog is sent the first dictionary button's command. The actions then arrive
+// as a user's keys and scroll-bar clicks through the layer's input path and the program's
+// message loop, where the headword list's own procedure pages through the dictionary.
+#include "tools/lxdict/lookup.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/cp1252.h"
+#include "platform/headless/testdriver.h"
+#include "platform/instance.h"
+#include "resources/resource.h"
+#include "shell/shell.h"
+#include "tools/lxdict/cli.h"
+#include "tools/lxdict/inspect.h"
+
+namespace lxdict {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Action { Up, Down, PageUp, PageDown, ScrollUp, ScrollDown };
+
+struct Request {
+    bool json = false;
+    std::string file;  // UTF-8, as given
+    std::string word;  // UTF-8, as given
+    std::vector<Action> actions;
+};
+
+struct ActionName {
+    const char* name;
+    Action action;
+};
+constexpr ActionName kActionNames[] = {
+    {"up", Action::Up},         {"down", Action::Down},     {"pgup", Action::PageUp},
+    {"pgdn", Action::PageDown}, {"sbup", Action::ScrollUp}, {"sbdown", Action::ScrollDown},
+};
+
+bool ParseActions(const std::string& list, std::vector<Action>& out, std::string& problem) {
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(',', start);
+        if (end == std::string::npos) {
+            end = list.size();
+        }
+        std::string name = list.substr(start, end - start);
+        bool known = false;
+        for (const ActionName& a : kActionNames) {
+            if (name == a.name) {
+                out.push_back(a.action);
+                known = true;
+            }
+        }
+        if (!known) {
+            problem = "unknown action '" + name + "' (up, down, pgup, pgdn, sbup, sbdown)";
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--json") {
+            req.json = true;
+        } else if (arg == "--then") {
+            if (i + 1 >= argc) {
+                problem = "--then needs a list of actions";
+                return false;
+            }
+            if (!ParseActions(argv[++i], req.actions, problem)) {
+                return false;
+            }
+        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            problem = "unknown option " + arg;
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) {
+        problem = "lookup takes a FILE and a WORD";
+        return false;
+    }
+    req.file = positional[0];
+    req.word = positional[1];
+    return true;
+}
+
+// A scratch program folder (also the Windows directory), removed at the end.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        char pattern[] = "/tmp/lxdict-lookup-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~ScratchFolder() {
+        if (!path_.empty()) {
+            std::error_code ec;
+            fs::remove_all(path_, ec);
+        }
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    bool ok() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// The slot's path holds 79 characters of Windows-1252. A longer or unrepresentable path is
+// reached from its own folder by its file name.
+bool SlotPathFor(const std::string& file, std::string& slotPath) {
+    if (lx::Utf8ToCp1252Strict(file, slotPath) && slotPath.size() < kPathSize) {
+        return true;
+    }
+    fs::path p(file);
+    std::error_code ec;
+    if (p.has_parent_path()) {
+        fs::current_path(p.parent_path(), ec);
+        if (ec) {
+            return false;
+        }
+    }
+    return lx::Utf8ToCp1252Strict(p.filename().string(), slotPath) && slotPath.size() < kPathSize;
+}
+
+// What the dialog's look-up makes of the word, run on the program's thread before its loop.
+int RunProgram(HINSTANCE hInstance, const std::string& slotPath, const std::string& word) {
+    if (!CreateMainWindows(hInstance, nullptr)) {
+        return 0;
+    }
+    std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
+    std::string search = lx::Utf8ToCp1252(word).substr(0, kTextSize - 2);
+    SetDlgItemText(hMainDlg, IDC_SEARCHTEXT, search.c_str());
+    SendMessage(hMainDlg, WM_COMMAND, IDC_DICTBUTTON1,
+                MAKELPARAM(HandleToWord(GetDlgItem(hMainDlg, IDC_DICTBUTTON1)), BN_CLICKED));
+    int exitCode = RunMessageLoop();
+    CloseAllDictionaries();
+    return exitCode;
+}
+
+bool Refused(const lx::test::Driver& driver) {
+    for (const lx::test::MessageBoxRecord& box : driver.MessageBoxes()) {
+        if (box.text == kRefusedMessage) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DoAction(lx::test::Driver& driver, HWND hList, Action action) {
+    if (action == Action::ScrollUp || action == Action::ScrollDown) {
+        driver.ClickScrollArrow(hList, SB_VERT, action == Action::ScrollUp);
+        return;
+    }
+    // The keys are a user's keys in the headword list: after a match the focus is in the
+    // translations list, so it is moved there first.
+    if (driver.Focus() != hList) {
+        SetFocus(hList);
+        driver.RunUntilIdle();
+    }
+    switch (action) {
+        case Action::Up:
+            driver.Key(VK_UP);
+            break;
+        case Action::Down:
+            driver.Key(VK_DOWN);
+            break;
+        case Action::PageUp:
+            driver.Key(VK_PRIOR);
+            break;
+        default:
+            driver.Key(VK_NEXT);
+            break;
+    }
+}
+
+struct Window {
+    long start = 0;
+    std::vector<std::string> rows;  // UTF-8
+    int selected = -1;
+    std::vector<std::string> translations;
+    std::string result;
+};
+
+Window ReadWindow(const lx::test::Driver& driver, HWND hDlg) {
+    Window w;
+    w.start = lWindowStart;
+    HWND hList = GetDlgItem(hDlg, IDC_HEADWORDS);
+    for (const std::string& row : driver.Items(hList)) {
+        w.rows.push_back(ToUtf8(row));
+    }
+    w.selected = driver.CurSel(hList);
+    for (const std::string& item : driver.Items(GetDlgItem(hDlg, IDC_TRANSLATIONS))) {
+        w.translations.push_back(ToUtf8(item));
+    }
+    w.result = ToUtf8(driver.Text(GetDlgItem(hDlg, IDC_RESULTTEXT)));
+    return w;
+}
+
+std::string JsonList(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        out += (i == 0 ? "" : ", ") + JsonString(items[i]);
+    }
+    return out + "]";
+}
+
+void PrintJson(const Window& w) {
+    std::string selected = w.selected >= 0 ? std::to_string(w.selected) : "null";
+    std::printf(
+        "{\"start\": %ld, \"rows\": %s, \"selected\": %s, \"translations\": %s, "
+        "\"result\": %s}\n",
+        w.start, JsonList(w.rows).c_str(), selected.c_str(), JsonList(w.translations).c_str(),
+        JsonString(w.result).c_str());
+}
+
+void PrintReadable(const Window& w) {
+    for (std::size_t r = 0; r < w.rows.size(); ++r) {
+        bool selected = static_cast<int>(r) == w.selected;
+        std::printf("%s %8ld  %s\n", selected ? ">" : " ", w.start + static_cast<long>(r),
+                    w.rows[r].c_str());
+    }
+    std::printf("\ntranslations:\n");
+    for (const std::string& item : w.translations) {
+        std::printf("  %s\n", item.c_str());
+    }
+    std::printf("result: %s\n", w.result.c_str());
+}
+
+int RefuseFile(const std::string& file) {
+    Inspection inspection;
+    if (!InspectFile(file, inspection) && !inspection.reason.empty()) {
+        return Refuse(inspection.reason);
+    }
+    return Refuse("the program could not open it");
+}
+
+}  // namespace
+
+int RunLookup(int argc, char** argv) {
+    Request req;
+    std::string problem;
+    if (!ParseRequest(argc, argv, req, problem)) {
+        return UsageError(problem);
+    }
+    std::error_code ec;
+    std::string absoluteFile = fs::absolute(req.file, ec).string();
+    std::string slotPath;
+    if (!SlotPathFor(req.file, slotPath)) {
+        return Refuse("not found (its name does not fit the program's 79 characters)");
+    }
+    ScratchFolder scratch;
+    if (!scratch.ok()) {
+        std::fputs("lxdict lookup: cannot make a scratch folder in /tmp\n", stderr);
+        return 1;
+    }
+
+    lx::test::Driver driver(scratch.path() + "/LEXARO.EXE", scratch.path());
+    HINSTANCE hInstance = lx::RegisterInstance(&lx::res::kProgramResources);
+    driver.Start([&] { return RunProgram(hInstance, slotPath, req.word); });
+    while (driver.MessageBoxOpen()) {
+        driver.AnswerMessageBox(IDOK);
+    }
+    if (Refused(driver)) {
+        return RefuseFile(ec ? req.file : absoluteFile);
+    }
+    HWND hDlg = hMainDlg;
+    if (hDlg == nullptr) {
+        std::fputs("lxdict lookup: the program's window could not be made\n", stderr);
+        return 1;
+    }
+    HWND hList = GetDlgItem(hDlg, IDC_HEADWORDS);
+    for (Action action : req.actions) {
+        DoAction(driver, hList, action);
+    }
+    Window w = ReadWindow(driver, hDlg);
+    if (req.json) {
+        PrintJson(w);
+    } else {
+        PrintReadable(w);
+    }
+    return kExitOk;
+}
+
+}  // namespace lxdict
