@@ -22,11 +22,6 @@
 #include "engine/engine.h"
 #include "resources/resource.h"
 
-const char kDictionarySignature[kSignatureSize] = {
-    'L', 'e', 'x', 'a', 'r', 'o', ' ', '1', '.', '0', 0x0A, 'D', 'i', 'c', 't', 'i',  'o', 'n', 'a',
-    'r', 'y', ' ', 'd', 'a', 't', 'a', ' ', 'f', 'i', 'l',  'e', ' ', 'v', '1', 0x09, 'V', 'e', 'l',
-    'm', 'o', 'r', 'a', ' ', 'S', 'i', 's', 't', 'e', 'm',  'a', 'k', ' ', 'L', 'a',  'b', 0x1A};
-
 // ---------------------------------------------------------------------------------------------
 // AppState: slots, the current stream and tree, the rows and translations on show.
 // ---------------------------------------------------------------------------------------------

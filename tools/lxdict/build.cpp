@@ -1,0 +1,255 @@
+// `lxdict build`: sources in, one dictionary file out.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp1252.h"
+#include "tools/lxdict/cli.h"
+#include "tools/lxdict/dictfile.h"
+#include "tools/lxdict/readers.h"
+#include "tools/lxdict/sources.h"
+
+namespace lxdict {
+namespace {
+
+struct BuildOptions {
+    bool coded = false;
+    bool digraph = false;
+    bool invert = false;
+    std::string from = "tsv";
+    std::string output;
+    std::vector<std::string> inputs;
+};
+
+// Parses the arguments; false with a problem for the usage message.
+bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& problem) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--coded") {
+            o.coded = true;
+        } else if (a == "--invert") {
+            o.invert = true;
+        } else if (a == "--collation" && hasValue) {
+            const std::string v = argv[++i];
+            if (v != "simple" && v != "digraph") {
+                problem = "--collation takes simple or digraph";
+                return false;
+            }
+            o.digraph = v == "digraph";
+        } else if (a == "--from" && hasValue) {
+            o.from = argv[++i];
+            if (o.from != "tsv" && o.from != "dictd" && o.from != "apertium") {
+                problem = "--from takes tsv, dictd or apertium";
+                return false;
+            }
+        } else if (a == "-o" && hasValue) {
+            o.output = argv[++i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            problem = "unknown or incomplete option " + a;
+            return false;
+        } else {
+            o.inputs.push_back(a);
+        }
+    }
+    if (o.output.empty() || o.inputs.empty()) {
+        problem = "build needs -o OUT and at least one INPUT";
+        return false;
+    }
+    if (o.invert && o.from != "apertium") {
+        problem = "--invert goes with --from apertium";
+        return false;
+    }
+    return true;
+}
+
+std::string Where(const SourceEntry& e) {
+    std::ostringstream s;
+    s << e.file << ':' << e.line << ": ";
+    return s.str();
+}
+
+// The entry in the program's text, or false with the reason (naming file and line).
+bool ConvertEntry(const SourceEntry& src, bool coded, Entry& out, std::string& error) {
+    std::size_t at = 0;
+    if (!lx::Utf8ToCp1252Strict(src.headword, out.headword, &at)) {
+        error = Where(src) + "headword has a character outside Windows-1252 (byte " +
+                std::to_string(at + 1) + ")";
+        return false;
+    }
+    const std::size_t limit = coded ? kMaxCodedHeadword : kMaxPlainHeadword;
+    if (out.headword.empty()) {
+        error = Where(src) + "empty headword";
+        return false;
+    }
+    if (out.headword.size() > limit) {
+        error = Where(src) + "headword of " + std::to_string(out.headword.size()) +
+                " characters, over the reader's limit of " + std::to_string(limit);
+        return false;
+    }
+    if (out.headword.find_first_of(std::string("\0\n", 2)) != std::string::npos) {
+        error = Where(src) + "headword holds a NUL or line feed";
+        return false;
+    }
+    if (src.items.size() > kMaxItemCount) {
+        error = Where(src) + std::to_string(src.items.size()) +
+                " translations, more than the reader's 100";
+        return false;
+    }
+    out.items.clear();
+    for (std::size_t i = 0; i < src.items.size(); ++i) {
+        std::string item;
+        const std::string which = "translation " + std::to_string(i + 1);
+        if (!lx::Utf8ToCp1252Strict(src.items[i], item, &at)) {
+            error = Where(src) + which + " has a character outside Windows-1252 (byte " +
+                    std::to_string(at + 1) + ")";
+            return false;
+        }
+        if (item.size() > kMaxItemChars) {
+            error = Where(src) + which + " has " + std::to_string(item.size()) +
+                    " characters; the reader ends the list at 80";
+            return false;
+        }
+        if (item.find_first_of(std::string("\0\n,", 3)) != std::string::npos) {
+            error = Where(src) + which + " holds a NUL, line feed or comma";
+            return false;
+        }
+        out.items.push_back(std::move(item));
+    }
+    if (out.items.empty()) {
+        out.items.emplace_back();
+    }
+    return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa;
+    struct stat sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Every file the build reads, for the check that the output is none of them.
+std::vector<std::string> FilesRead(const BuildOptions& o) {
+    std::vector<std::string> files = o.inputs;
+    if (o.from == "dictd") {
+        for (const std::string& in : o.inputs) {
+            files.push_back(DictdDataPath(in));
+            const std::size_t dot = in.rfind(".dict");
+            files.push_back((dot == std::string::npos ? in : in.substr(0, dot)) + ".index");
+        }
+    }
+    return files;
+}
+
+bool ReadSources(const BuildOptions& o, std::vector<SourceEntry>& entries, std::string& error) {
+    for (const std::string& in : o.inputs) {
+        ReadResult r{true, ""};
+        if (o.from == "tsv") {
+            r = ReadTsv(in, entries);
+        } else if (o.from == "dictd") {
+            DictdStats stats;
+            r = ReadDictd(in, entries, &stats);
+            if (r.ok) {
+                std::fprintf(stderr,
+                             "%s: %zu entries; left out: %zu database notes, %zu headwords, "
+                             "%zu translations\n",
+                             in.c_str(),
+                             stats.nEntries - stats.nSkippedInfo - stats.nSkippedEntries,
+                             stats.nSkippedInfo, stats.nSkippedEntries, stats.nSkippedItems);
+            }
+        } else {
+            r = ReadApertiumAtt(in, o.invert, entries);
+        }
+        if (!r.ok) {
+            error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes beside the target and renames, so that a failed write leaves any old file whole.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
+    std::string temp = path + ".tmpXXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = path + ": cannot create a file beside it: " + std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = path + ": write failed: " + std::strerror(errno);
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
+        error = path + ": write failed: " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error = path + ": cannot replace: " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+int BuildFailed(const std::string& error) {
+    std::fprintf(stderr, "lxdict build: %s\n", error.c_str());
+    return kExitProblems;
+}
+
+}  // namespace
+
+int RunBuild(int argc, char** argv) {
+    BuildOptions o;
+    std::string problem;
+    if (!ParseBuildOptions(argc, argv, o, problem)) {
+        return UsageError(problem);
+    }
+    for (const std::string& in : FilesRead(o)) {
+        if (!in.empty() && SameFile(in, o.output)) {
+            return BuildFailed(o.output + ": is also an input; refusing to write over it");
+        }
+    }
+    std::vector<SourceEntry> sources;
+    std::string error;
+    if (!ReadSources(o, sources, error)) {
+        return BuildFailed(error);
+    }
+    std::vector<Entry> entries(sources.size());
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (!ConvertEntry(sources[i], o.coded, entries[i], error)) {
+            return BuildFailed(error);
+        }
+    }
+    if (entries.empty()) {
+        return BuildFailed("no entries in the input; the program refuses an empty dictionary");
+    }
+    SortEntries(entries, o.digraph);
+    std::string bytes;
+    if (!EncodeDictionary(entries, o.coded, o.digraph, bytes, error) ||
+        !WriteFileAtomically(o.output, bytes, error)) {
+        return BuildFailed(error);
+    }
+    return kExitOk;
+}
+
+}  // namespace lxdict

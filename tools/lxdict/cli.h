@@ -1,0 +1,32 @@
+// The subcommands of lxdict and what they share: exit codes, the refusal message, JSON text.
+#pragma once
+
+#include <string>
+
+namespace lxdict {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitProblems = 1;  // `check` found problems
+inline constexpr int kExitRefused = 2;   // wrong usage, or a file the program would refuse
+
+// The program's own message for a dictionary it refuses (string 203).
+inline constexpr const char* kRefusedMessage = "Ez dut hiztegia aurkitu";
+
+// Each takes its arguments with argv[0] the subcommand's name.
+int RunBuild(int argc, char** argv);
+int RunInfo(int argc, char** argv);
+int RunDump(int argc, char** argv);
+int RunCheck(int argc, char** argv);
+
+// Prints "Ez dut hiztegia aurkitu: <reason>" on standard error; returns kExitRefused.
+int Refuse(const std::string& reason);
+// Prints the usage (of one subcommand when named) on standard error; returns kExitRefused.
+int UsageError(const std::string& problem);
+void PrintUsage(bool toStdout);
+
+// A JSON string literal for UTF-8 text, quotes included; control characters escaped.
+std::string JsonString(const std::string& utf8);
+// The program's text (Windows-1252) as UTF-8.
+std::string ToUtf8(const std::string& cp1252);
+
+}  // namespace lxdict

@@ -1,0 +1,81 @@
+// `lxdict dump`: every entry as the program reads it, through the program's own engine and
+// its translations list.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "resources/resource.h"
+#include "tools/lxdict/cli.h"
+#include "tools/lxdict/engine_host.h"
+#include "tools/lxdict/inspect.h"
+
+namespace lxdict {
+namespace {
+
+void PrintEntryJson(std::int32_t n, const std::string& headword,
+                    const std::vector<std::string>& items) {
+    std::string line = "{\"entry\": " + std::to_string(n) +
+                       ", \"headword\": " + JsonString(ToUtf8(headword)) + ", \"translations\": [";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        line += (i != 0 ? ", " : "") + JsonString(ToUtf8(items[i]));
+    }
+    line += "]}\n";
+    std::fputs(line.c_str(), stdout);
+}
+
+void PrintEntryTsv(const std::string& headword, const std::vector<std::string>& items) {
+    std::string line = ToUtf8(headword) + '\t';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        line += (i != 0 ? "," : "") + ToUtf8(items[i]);
+    }
+    line += '\n';
+    std::fputs(line.c_str(), stdout);
+}
+
+}  // namespace
+
+int RunDump(int argc, char** argv) {
+    bool json = false;
+    std::string file;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--json") {
+            json = true;
+        } else if (a.empty() || a[0] == '-' || !file.empty()) {
+            return UsageError("dump takes [--json] FILE");
+        } else {
+            file = a;
+        }
+    }
+    if (file.empty()) {
+        return UsageError("dump takes [--json] FILE");
+    }
+    Inspection f;
+    if (!InspectFile(file, f)) {
+        return Refuse(f.reason);
+    }
+    std::string error;
+    if (!StartEngineHost(nullptr, error) || !OpenInSlot0(file, error)) {
+        return Refuse(error);
+    }
+    bSearchDone = TRUE;
+    const std::int32_t count = aSlots[0].header.count;
+    for (std::int32_t n = 0; n < count; ++n) {
+        EntryRecord rec;
+        SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_RESETCONTENT, 0, 0);
+        ReadEntry(rec, n);
+        AddHeadwordRow(rec, 0);
+        ShowTranslations(0);
+        const std::vector<std::string> items = ListRows(IDC_TRANSLATIONS);
+        if (json) {
+            PrintEntryJson(n, rec.text, items);
+        } else {
+            PrintEntryTsv(rec.text, items);
+        }
+    }
+    CloseAllDictionaries();
+    return std::fflush(stdout) == 0 ? kExitOk : kExitProblems;
+}
+
+}  // namespace lxdict

@@ -1,0 +1,85 @@
+// The engine on the headless layer, for the subcommands that show what the program shows.
+#include "tools/lxdict/engine_host.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "engine/engine.h"
+#include "platform/cp1252.h"
+#include "platform/instance.h"
+#include "resources/resource.h"
+
+namespace lxdict {
+namespace {
+
+BOOL HostDlgProc(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+}  // namespace
+
+bool StartEngineHost(DLGPROC dlgProc, std::string& error) {
+    hInst = lx::RegisterInstance(&lx::res::kProgramResources);
+    hMainDlg = CreateDialog(hInst, "LXMAIN", nullptr, dlgProc != nullptr ? dlgProc : HostDlgProc);
+    if (hMainDlg == nullptr) {
+        error = "the program's dialog could not be created";
+        return false;
+    }
+    ShowWindow(hMainDlg, SW_HIDE);
+    return true;
+}
+
+bool OpenInSlot0(const std::string& path, std::string& error) {
+    std::string name;
+    if (!lx::Utf8ToCp1252Strict(path, name)) {
+        error = path + ": the file name has characters outside Windows-1252";
+        return false;
+    }
+    // The slot holds 79 characters of path: a longer one is named from its own folder.
+    if (name.size() >= static_cast<std::size_t>(kPathSize)) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos || ::chdir(path.substr(0, slash + 1).c_str()) != 0) {
+            error = path + ": the path is too long for a dictionary slot";
+            return false;
+        }
+        name = name.substr(name.rfind('/') + 1);
+        if (name.size() >= static_cast<std::size_t>(kPathSize)) {
+            error = path + ": the file name is too long for a dictionary slot";
+            return false;
+        }
+    }
+    ResetDictionarySlot(0);
+    std::memset(aSlots[0].path, 0, sizeof aSlots[0].path);
+    std::memcpy(aSlots[0].path, name.data(), name.size());
+    nCurrentSlot = 0;
+    if (!OpenDictionary()) {
+        error = path + ": refused by the program";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ListRows(int controlId) {
+    std::vector<std::string> rows;
+    const LRESULT n = SendDlgItemMessage(hMainDlg, controlId, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        const LRESULT len =
+            SendDlgItemMessage(hMainDlg, controlId, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        std::string text(static_cast<std::size_t>(len < 0 ? 0 : len) + 1, '\0');
+        SendDlgItemMessage(hMainDlg, controlId, LB_GETTEXT, static_cast<WPARAM>(i),
+                           reinterpret_cast<LPARAM>(text.data()));
+        text.resize(std::strlen(text.c_str()));
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+std::string ControlText(int controlId) {
+    char buffer[256];
+    buffer[0] = '\0';
+    GetDlgItemText(hMainDlg, controlId, buffer, sizeof buffer);
+    return buffer;
+}
+
+}  // namespace lxdict

@@ -1,0 +1,25 @@
+// Runs the program's own engine for lxdict: the headless layer, the program's resources, the
+// main dialog "LXMAIN" created hidden, and a file in dictionary slot 0.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/winapi.h"
+
+namespace lxdict {
+
+// Registers the program's resources and creates the hidden dialog (hMainDlg). dlgProc may be
+// null for a dialog that only holds the controls.
+bool StartEngineHost(DLGPROC dlgProc, std::string& error);
+
+// Puts path (UTF-8) into slot 0 and opens it as the program would; false with the reason when
+// it cannot be named in the slot or the program refuses it (the box it shows is answered).
+bool OpenInSlot0(const std::string& path, std::string& error);
+
+// A list box's rows as the program's text (Windows-1252).
+std::vector<std::string> ListRows(int controlId);
+// A control's text as the program's text.
+std::string ControlText(int controlId);
+
+}  // namespace lxdict

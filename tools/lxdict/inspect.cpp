@@ -1,0 +1,283 @@
+// The tool's own reader of dictionary files, over the whole file in memory.
+#include "tools/lxdict/inspect.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "tools/lxdict/cli.h"
+#include "tools/lxdict/dictfile.h"
+
+namespace lxdict {
+namespace {
+
+// Long enough for any entry a producer means; a file beyond it (a one-leaf tree) is reported.
+constexpr std::size_t kMaxRawSymbols = 1 << 16;
+
+std::uint32_t Le32(const std::string& b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) {
+        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    }
+    return v;
+}
+
+std::uint16_t Le16(const std::string& b, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                      (static_cast<unsigned char>(b[at + 1]) << 8));
+}
+
+// Bits of the file, most significant first, from a byte position.
+class BitCursor {
+  public:
+    BitCursor(const std::string& bytes, std::size_t byteAt) : bytes_(bytes), bit_(byteAt * 8) {}
+    int Next() {
+        if (bit_ / 8 >= bytes_.size()) {
+            return -1;
+        }
+        const int b = (static_cast<unsigned char>(bytes_[bit_ / 8]) >> (7 - bit_ % 8)) & 1;
+        ++bit_;
+        return b;
+    }
+    std::size_t NextByte() const { return (bit_ + 7) / 8; }
+
+  private:
+    const std::string& bytes_;
+    std::size_t bit_;
+};
+
+// Reads one tree node as the program does (pre-order); -1 when the tree cannot be read.
+int ReadNode(BitCursor& bits, std::vector<TreeNode>& tree, int depth, int& maxDepth) {
+    if (static_cast<int>(tree.size()) >= kMaxTreeNodes) {
+        return -1;
+    }
+    const int at = static_cast<int>(tree.size());
+    tree.emplace_back();
+    maxDepth = depth > maxDepth ? depth : maxDepth;
+    const int bit = bits.Next();
+    if (bit < 0) {
+        return -1;
+    }
+    if (bit == 1) {
+        const int c0 = ReadNode(bits, tree, depth + 1, maxDepth);
+        const int c1 = c0 < 0 ? -1 : ReadNode(bits, tree, depth + 1, maxDepth);
+        if (c1 < 0) {
+            return -1;
+        }
+        tree[static_cast<std::size_t>(at)].child0 = c0;
+        tree[static_cast<std::size_t>(at)].child1 = c1;
+        return at;
+    }
+    int symbol = 0;
+    for (int i = 0; i < 8; ++i) {
+        const int b = bits.Next();
+        if (b < 0) {
+            return -1;
+        }
+        symbol = (symbol << 1) | b;
+    }
+    tree[static_cast<std::size_t>(at)].symbol = static_cast<unsigned char>(symbol);
+    return at;
+}
+
+// The next symbol of an entry: a byte, or a coded symbol; -1 at the end of the file.
+class SymbolReader {
+  public:
+    SymbolReader(const Inspection& f, std::size_t at) : f_(f), bits_(f.bytes, at), at_(at) {}
+    int Next() {
+        if (f_.coded == 0) {
+            return at_ < f_.bytes.size() ? static_cast<unsigned char>(f_.bytes[at_++]) : -1;
+        }
+        int node = 0;
+        while (f_.tree[static_cast<std::size_t>(node)].child0 >= 0) {
+            const int b = bits_.Next();
+            if (b < 0) {
+                return -1;
+            }
+            const TreeNode& n = f_.tree[static_cast<std::size_t>(node)];
+            node = b != 0 ? n.child1 : n.child0;
+        }
+        return f_.tree[static_cast<std::size_t>(node)].symbol;
+    }
+
+  private:
+    const Inspection& f_;
+    BitCursor bits_;
+    std::size_t at_;
+};
+
+int TreeLeaves(const std::vector<TreeNode>& tree) {
+    int n = 0;
+    for (const TreeNode& t : tree) {
+        n += t.child0 < 0 ? 1 : 0;
+    }
+    return n;
+}
+
+bool Refused(Inspection& out, Refusal r, const std::string& reason) {
+    out.refusal = r;
+    out.reason = reason;
+    return false;
+}
+
+std::string Quote(const std::string& cp1252) {
+    return JsonString(ToUtf8(cp1252));
+}
+
+std::string EntryName(std::int32_t i) {
+    return "entry " + std::to_string(i);
+}
+
+void CheckLimits(const Inspection& f, std::int32_t i, const RawEntry& e,
+                 std::vector<std::string>& problems) {
+    const std::size_t limit = f.coded != 0 ? kMaxCodedHeadword : kMaxPlainHeadword;
+    if (!e.headwordEnded) {
+        problems.push_back(EntryName(i) + ": the headword does not end before the end of the file");
+    } else if (e.headword.size() > limit) {
+        problems.push_back(EntryName(i) + ": headword of " + std::to_string(e.headword.size()) +
+                           " characters, over the reader's limit of " + std::to_string(limit));
+    }
+    if (e.headwordHasNul) {
+        problems.push_back(EntryName(i) + ": the headword holds a 0x00 byte");
+    }
+    if (e.headwordEnded && !e.translationsEnded) {
+        problems.push_back(EntryName(i) +
+                           ": the translations do not end before the end of the file");
+    }
+    if (e.items.size() > static_cast<std::size_t>(kMaxItems)) {
+        problems.push_back(EntryName(i) + ": " + std::to_string(e.items.size()) +
+                           " translations, more than the reader's 100");
+    }
+    for (std::size_t k = 0; k < e.items.size(); ++k) {
+        if (e.items[k].size() >= static_cast<std::size_t>(kItemChars)) {
+            problems.push_back(EntryName(i) + ": translation " + std::to_string(k + 1) + " has " +
+                               std::to_string(e.items[k].size()) +
+                               " characters; the reader ends the list at 80");
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+bool InspectFile(const std::string& path, Inspection& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return Refused(out, Refusal::NotFound, path + ": not found or not readable");
+    }
+    out.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return Refused(out, Refusal::NotFound, path + ": not readable");
+    }
+    if (out.bytes.size() < static_cast<std::size_t>(kHeaderSize)) {
+        return Refused(out, Refusal::TooShort,
+                       path + ": shorter than its header (" + std::to_string(out.bytes.size()) +
+                           " of 64 bytes)");
+    }
+    if (std::memcmp(out.bytes.data(), kDictionarySignature, kSignatureSize) != 0) {
+        return Refused(out, Refusal::WrongSignature, path + ": wrong signature");
+    }
+    out.coded = Le16(out.bytes, 56);
+    out.collation = Le16(out.bytes, 58);
+    out.count = static_cast<std::int32_t>(Le32(out.bytes, 60));
+    out.indexOffset = kHeaderSize;
+    if (out.coded != 0) {
+        BitCursor bits(out.bytes, kHeaderSize);
+        int depth = 0;
+        if (ReadNode(bits, out.tree, 0, depth) < 0) {
+            out.tree.clear();
+            return Refused(out, Refusal::BadTree, path + ": unreadable code tree");
+        }
+        out.treeDepth = depth;
+        out.treeLeaves = TreeLeaves(out.tree);
+        out.indexOffset = static_cast<std::int64_t>(bits.NextByte());
+    }
+    if (out.count <= 0) {
+        return Refused(out, Refusal::NoEntries,
+                       path + ": no entries (count " + std::to_string(out.count) + ")");
+    }
+    return true;
+}
+
+RawEntry ReadRawEntry(const Inspection& f, std::int32_t i) {
+    RawEntry e;
+    const std::int64_t slot = f.indexOffset + 4 * static_cast<std::int64_t>(i);
+    if (slot + 4 > static_cast<std::int64_t>(f.bytes.size())) {
+        return e;
+    }
+    e.offset = static_cast<std::int32_t>(Le32(f.bytes, static_cast<std::size_t>(slot)));
+    if (e.offset < 0 || e.offset >= static_cast<std::int64_t>(f.bytes.size())) {
+        return e;
+    }
+    SymbolReader r(f, static_cast<std::size_t>(e.offset));
+    const int terminator = f.coded != 0 ? 0x0A : 0x00;
+    std::size_t n = 0;
+    for (int c; n < kMaxRawSymbols && (c = r.Next()) >= 0; ++n) {
+        if (c == 0x0A) {
+            e.headwordEnded = true;
+            break;
+        }
+        e.headwordHasNul = e.headwordHasNul || (c == 0 && f.coded == 0);
+        e.headword.push_back(static_cast<char>(c));
+    }
+    if (!e.headwordEnded) {
+        return e;
+    }
+    e.items.emplace_back();
+    for (int c; n < kMaxRawSymbols && (c = r.Next()) >= 0; ++n) {
+        if (c == terminator) {
+            e.translationsEnded = true;
+            break;
+        }
+        if (c == ',') {
+            e.items.emplace_back();
+        } else {
+            e.items.back().push_back(static_cast<char>(c));
+        }
+    }
+    return e;
+}
+
+std::string ShownHeadword(const Inspection& f, const RawEntry& e) {
+    std::string shown = e.headword.substr(0, e.headword.find('\0'));
+    return shown.substr(0, f.coded != 0 ? kMaxCodedHeadword : kMaxPlainHeadword);
+}
+
+std::vector<std::string> CheckDictionary(const Inspection& f) {
+    std::vector<std::string> problems;
+    const std::int64_t size = static_cast<std::int64_t>(f.bytes.size());
+    const std::int64_t indexEnd = f.indexOffset + 4 * static_cast<std::int64_t>(f.count);
+    if (indexEnd > size) {
+        problems.push_back("the index table of " + std::to_string(f.count) + " entries ends at " +
+                           std::to_string(indexEnd) + ", past the end of the file (" +
+                           std::to_string(size) + " bytes)");
+    }
+    auto compare = f.collation != 0 ? CompareDigraph : CompareSimple;
+    std::string previous;
+    bool haveOrderProblem = false;
+    for (std::int32_t i = 0; i < f.count; ++i) {
+        const RawEntry e = ReadRawEntry(f, i);
+        if (f.indexOffset + 4 * static_cast<std::int64_t>(i) + 4 > size) {
+            break;  // reported once above
+        }
+        if (e.offset < 0 || e.offset >= size) {
+            problems.push_back(EntryName(i) + ": offset " + std::to_string(e.offset) +
+                               " outside the file (" + std::to_string(size) + " bytes)");
+            continue;
+        }
+        CheckLimits(f, i, e, problems);
+        const std::string shown = ShownHeadword(f, e);
+        if (i > 0 && !haveOrderProblem && compare(previous.c_str(), shown.c_str()) > 0) {
+            problems.push_back("entries " + std::to_string(i - 1) + " and " + std::to_string(i) +
+                               " are out of order: " + Quote(previous) + " sorts after " +
+                               Quote(shown));
+            haveOrderProblem = true;
+        }
+        previous = shown;
+    }
+    return problems;
+}
+
+}  // namespace lxdict

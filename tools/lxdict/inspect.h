@@ -1,0 +1,55 @@
+// The tool's own look at a dictionary file, held whole in memory: the header checks the
+// program makes (with the reason for a refusal), the code tree's shape, and a "check
+// everything" pass over the index and the entries for producers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lxdict {
+
+enum class Refusal { None, NotFound, TooShort, WrongSignature, BadTree, NoEntries };
+
+struct TreeNode {
+    int child0 = -1;  // -1 for a leaf
+    int child1 = -1;
+    unsigned char symbol = 0;
+};
+
+struct Inspection {
+    Refusal refusal = Refusal::None;
+    std::string reason;  // plain words, for "Ez dut hiztegia aurkitu: <reason>"
+    std::string bytes;   // the whole file
+    std::uint16_t coded = 0;
+    std::uint16_t collation = 0;
+    std::int32_t count = 0;
+    std::int64_t indexOffset = 0;
+    std::vector<TreeNode> tree;  // node 0 is the root; empty for a plain file
+    int treeLeaves = 0;
+    int treeDepth = 0;
+};
+
+// Reads and checks the file as the program's open does. False when it would be refused.
+bool InspectFile(const std::string& path, Inspection& out);
+
+// An entry as stored, without the reader's cuts: what a producer wrote.
+struct RawEntry {
+    std::int64_t offset = -1;  // -1 when its index slot lies past the end of the file
+    std::string headword;      // up to its 0x0A (or the end of the file)
+    std::vector<std::string> items;
+    bool headwordEnded = false;      // its 0x0A was found
+    bool translationsEnded = false;  // its terminator was found
+    bool headwordHasNul = false;     // plain files: a 0x00 before the 0x0A
+};
+
+// Reads entry i raw; symbols beyond a generous bound count as unterminated.
+RawEntry ReadRawEntry(const Inspection& file, std::int32_t i);
+
+// The headword as the program shows it: cut to 78 bytes (79 symbols in coded files).
+std::string ShownHeadword(const Inspection& file, const RawEntry& e);
+
+// Every problem of the file, in words; empty when sound.
+std::vector<std::string> CheckDictionary(const Inspection& file);
+
+}  // namespace lxdict

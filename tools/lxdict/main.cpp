@@ -1,0 +1,135 @@
+// lxdict: making, inspecting and trying dictionary files from the command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/cp1252.h"
+#include "tools/lxdict/cli.h"
+#include "tools/lxdict/lookup.h"
+
+namespace lxdict {
+
+namespace {
+
+const char kUsage[] =
+    "Usage:\n"
+    "  lxdict build [--coded] [--collation simple|digraph] [--from tsv|dictd|apertium]\n"
+    "               [--invert] -o OUT INPUT...\n"
+    "  lxdict info [--json] FILE\n"
+    "  lxdict dump [--json] FILE\n"
+    "  lxdict lookup [--json] FILE WORD [--then ACTIONS]\n"
+    "  lxdict check FILE\n"
+    "  lxdict help\n"
+    "\n"
+    "build   writes a dictionary file from sources, sorted by the program's own comparison\n"
+    "        for the collation (equal headwords keep their input order); --coded stores the\n"
+    "        text Huffman-coded with a code made for the file.\n"
+    "        --from tsv (the default): UTF-8 lines \"headword<TAB>translation,translation,...\";\n"
+    "          blank lines are skipped. Refused, naming file and line: a character outside\n"
+    "          Windows-1252, an empty headword, a headword over 78 bytes (79 with --coded),\n"
+    "          a translation of 80 or more characters, more than 100 translations.\n"
+    "        --from dictd: a dict-server database, INPUT being NAME.index (or NAME) with\n"
+    "          NAME.dict.dz or NAME.dict beside it. Kept of each definition: its lines after\n"
+    "          the first when that repeats the headword, without a leading \"1.\" number,\n"
+    "          split at ',' and ';', trimmed, without repetitions. Left out and counted on\n"
+    "          standard error: the database's own 00database entries, headwords and\n"
+    "          translations with characters outside Windows-1252 or over the limits above,\n"
+    "          translations after the 100th.\n"
+    "        --from apertium: lt-print output of an Apertium bilingual transducer; --invert\n"
+    "          makes its right side the headwords.\n"
+    "        OUT may not be one of the inputs; it is replaced only once fully written.\n"
+    "info    header fields, entry count, index start, code tree size and depth, file size.\n"
+    "dump    every entry as the program reads it; TSV that build reads back, or with --json\n"
+    "        one object per line: {\"entry\": N, \"headword\": ..., \"translations\": [...]}.\n"
+    "lookup  the main dialog's look-up of WORD; --then up,down,pgup,pgdn,sbup,sbdown.\n"
+    "check   signature, count, offsets, order and limits; exit 0 when sound, 1 otherwise.\n"
+    "\n"
+    "Text on the command line and in the output is UTF-8. A file the program would refuse\n"
+    "gives \"Ez dut hiztegia aurkitu: <reason>\" and exit status 2, as does wrong usage.\n";
+
+}  // namespace
+
+void PrintUsage(bool toStdout) {
+    std::fputs(kUsage, toStdout ? stdout : stderr);
+}
+
+int UsageError(const std::string& problem) {
+    if (!problem.empty()) {
+        std::fprintf(stderr, "lxdict: %s\n", problem.c_str());
+    }
+    PrintUsage(false);
+    return kExitRefused;
+}
+
+int Refuse(const std::string& reason) {
+    std::fprintf(stderr, "%s: %s\n", kRefusedMessage, reason.c_str());
+    return kExitRefused;
+}
+
+std::string ToUtf8(const std::string& cp1252) {
+    return lx::Cp1252ToUtf8(cp1252);
+}
+
+std::string JsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    char esc[8];
+                    std::snprintf(esc, sizeof esc, "\\u%04x", c);
+                    out += esc;
+                } else {
+                    out.push_back(ch);
+                }
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+}  // namespace lxdict
+
+int main(int argc, char** argv) {
+    using namespace lxdict;
+    if (argc < 2) {
+        return UsageError("");
+    }
+    const std::string command = argv[1];
+    if (command == "build") {
+        return RunBuild(argc - 1, argv + 1);
+    }
+    if (command == "info") {
+        return RunInfo(argc - 1, argv + 1);
+    }
+    if (command == "dump") {
+        return RunDump(argc - 1, argv + 1);
+    }
+    if (command == "check") {
+        return RunCheck(argc - 1, argv + 1);
+    }
+    if (command == "lookup") {
+        return RunLookup(argc - 1, argv + 1);
+    }
+    if (command == "help" || command == "--help" || command == "-h") {
+        PrintUsage(true);
+        return kExitOk;
+    }
+    return UsageError("unknown command \"" + command + "\"");
+}

@@ -1,0 +1,43 @@
+// The source formats of `lxdict build` besides Apertium's: tab-separated text and dict-server
+// databases.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "tools/lxdict/sources.h"
+
+namespace lxdict {
+
+// Lines "headword<TAB>translation,translation,..." in UTF-8. Blank lines are skipped; a line
+// ending in CR LF loses its CR. Refuses (naming file and line) a line without a tab.
+ReadResult ReadTsv(const std::string& path, std::vector<SourceEntry>& out);
+
+struct DictdStats {
+    std::size_t nEntries = 0;         // index lines read
+    std::size_t nSkippedInfo = 0;     // the database's own "00database..." entries
+    std::size_t nSkippedEntries = 0;  // headwords that do not fit (charset or length)
+    std::size_t nSkippedItems = 0;    // translations that do not fit (charset, length, count)
+};
+
+// The companion data file of a dict-server index: NAME.dict.dz or NAME.dict beside
+// NAME.index; empty when there is none.
+std::string DictdDataPath(const std::string& indexPath);
+
+// A dict-server database: NAME.index (headword, base64 offset, base64 length) with its
+// definitions in NAME.dict.dz or NAME.dict. path may name the .index, the data file, or the
+// common stem. Each definition is split into translation items (see SplitDefinition); what
+// the program cannot show is left out and counted in stats.
+ReadResult ReadDictd(const std::string& path, std::vector<SourceEntry>& out, DictdStats* stats);
+
+// A definition's text as translation items: the first line is dropped when it repeats the
+// headword (with its pronunciation), a leading "1." style number is removed from each line,
+// each line is split at ',' and ';', items are trimmed of spaces, and empty items and
+// repetitions are dropped.
+std::vector<std::string> SplitDefinition(const std::string& headword, const std::string& text);
+
+// Decodes the index's base64 numbers (A-Z a-z 0-9 + /, most significant digit first).
+bool DecodeBase64Number(const std::string& digits, unsigned long long& value);
+
+}  // namespace lxdict
