@@ -19,6 +19,7 @@ const res::Icon* FindIcon(HINSTANCE hInstance, LPCSTR name);
 // GetModuleFileName reports the real path of the running program file unless overridden
 // (tests and lxdict give the program folder they set up).
 void SetModulePath(const std::string& path);
+std::string ModulePath();  // the override, else the running program file (UTF-8)
 // The profile functions' Windows directory: $XDG_CONFIG_HOME, else ~/.config, unless set.
 void SetWindowsDirectory(const std::string& path);
 std::string WindowsDirectory();

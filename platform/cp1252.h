@@ -1,0 +1,34 @@
+// The one converter between the program's Windows-1252 texts and the UTF-8 of the system
+// (display, clipboard, command line, file names).
+//
+// The five bytes that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the
+// C1 controls of the same value, so every byte string survives a round trip through UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lx {
+
+// The Unicode character of a Windows-1252 byte.
+char32_t Cp1252ToUnicode(unsigned char byte);
+// The Windows-1252 byte of a Unicode character, or -1 when it has none.
+int UnicodeToCp1252(char32_t ch);
+
+std::string Cp1252ToUtf8(std::string_view cp1252);
+
+// Lossy: a character outside Windows-1252, and each malformed UTF-8 sequence, becomes '?'.
+std::string Utf8ToCp1252(std::string_view utf8);
+
+// Strict: fails on a character outside Windows-1252 or malformed UTF-8, leaving `out`
+// unspecified and, when given, `errorOffset` at the byte where the offending sequence starts.
+bool Utf8ToCp1252Strict(std::string_view utf8, std::string& out,
+                        std::size_t* errorOffset = nullptr);
+
+// Case folding of Windows-1252 letters (ASCII and the accented letters of the upper half),
+// used wherever the original system compared names ignoring case.
+unsigned char Cp1252ToUpper(unsigned char byte);
+bool Cp1252EqualNoCase(std::string_view a, std::string_view b);
+
+}  // namespace lx

@@ -1,0 +1,163 @@
+// Instances, the module path and the Windows directory.
+#include "platform/instance.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "platform/cp1252.h"
+#include "platform/icon.h"
+
+namespace lx {
+namespace {
+
+// Instance handles start well above zero so that a stray small number is not taken for one.
+constexpr std::uintptr_t kFirstInstance = 0x4000;
+
+struct InstanceRegistry {
+    std::vector<const res::Module*> modules;      // the handle is kFirstInstance + index
+    std::optional<std::string> modulePath;        // SetModulePath's override
+    std::optional<std::string> windowsDirectory;  // SetWindowsDirectory's override
+};
+
+InstanceRegistry& Registry() {
+    static InstanceRegistry registry;
+    return registry;
+}
+
+// Resource names are matched ignoring case; a numeric id matches the name "#id".
+bool NameMatches(const char* resourceName, LPCSTR wanted) {
+    if (resourceName == nullptr) {
+        return false;
+    }
+    if (IS_INTRESOURCE(wanted)) {
+        const auto id = reinterpret_cast<std::uintptr_t>(wanted);
+        return std::string(resourceName) == "#" + std::to_string(id);
+    }
+    return Cp1252EqualNoCase(resourceName, wanted);
+}
+
+std::string RunningProgramPath() {
+    std::string buffer(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) {
+        return {};
+    }
+    buffer.resize(static_cast<std::size_t>(length));
+    return buffer;
+}
+
+std::string HomeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return home;
+    }
+    const passwd* entry = getpwuid(getuid());
+    if (entry != nullptr && entry->pw_dir != nullptr) {
+        return entry->pw_dir;
+    }
+    return ".";
+}
+
+}  // namespace
+
+HINSTANCE RegisterInstance(const res::Module* resources) {
+    if (resources == nullptr) {
+        return nullptr;
+    }
+    auto& modules = Registry().modules;
+    std::size_t index = 0;
+    while (index < modules.size() && modules[index] != resources) {
+        ++index;
+    }
+    if (index == modules.size()) {
+        modules.push_back(resources);
+    }
+    return reinterpret_cast<HINSTANCE>(kFirstInstance + index);
+}
+
+const res::Module* InstanceResources(HINSTANCE hInstance) {
+    const auto value = reinterpret_cast<std::uintptr_t>(hInstance);
+    const auto& modules = Registry().modules;
+    if (value < kFirstInstance || value - kFirstInstance >= modules.size()) {
+        return nullptr;
+    }
+    return modules[value - kFirstInstance];
+}
+
+const res::Dialog* FindDialogTemplate(HINSTANCE hInstance, LPCSTR name) {
+    const res::Module* module = InstanceResources(hInstance);
+    if (module == nullptr || name == nullptr) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < module->dialogCount; ++i) {
+        if (NameMatches(module->dialogs[i].name, name)) {
+            return &module->dialogs[i];
+        }
+    }
+    return nullptr;
+}
+
+const res::Icon* FindIcon(HINSTANCE hInstance, LPCSTR name) {
+    const res::Module* module = InstanceResources(hInstance);
+    if (module == nullptr || name == nullptr) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < module->iconCount; ++i) {
+        if (NameMatches(module->icons[i].name, name)) {
+            return &module->icons[i];
+        }
+    }
+    return nullptr;
+}
+
+const res::Icon* FindIconInAnyInstance(const char* name) {
+    for (std::size_t i = 0; i < Registry().modules.size(); ++i) {
+        const res::Icon* icon = FindIcon(reinterpret_cast<HINSTANCE>(kFirstInstance + i), name);
+        if (icon != nullptr) {
+            return icon;
+        }
+    }
+    return nullptr;
+}
+
+void SetModulePath(const std::string& path) {
+    Registry().modulePath = path;
+}
+
+std::string ModulePath() {
+    const auto& registry = Registry();
+    return registry.modulePath ? *registry.modulePath : RunningProgramPath();
+}
+
+void SetWindowsDirectory(const std::string& path) {
+    Registry().windowsDirectory = path;
+}
+
+std::string WindowsDirectory() {
+    const auto& registry = Registry();
+    if (registry.windowsDirectory) {
+        return *registry.windowsDirectory;
+    }
+    // A relative $XDG_CONFIG_HOME is invalid by its own convention and would depend on the
+    // current directory, so it is ignored.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') {
+        return config;
+    }
+    return HomeDirectory() + "/.config";
+}
+
+void ResetInstances() {
+    auto& registry = Registry();
+    registry.modules.clear();
+    registry.modulePath.reset();
+    registry.windowsDirectory.reset();
+    ResetIconHandles();
+}
+
+}  // namespace lx
