@@ -1,0 +1,656 @@
+// The "COMBOBOX" class as a drop-down list: a field showing the chosen item, and a list that
+// drops down in a pop-up window of its own, owned by the combo box's top-level window, at the
+// screen place below the field. The height the combo box was created with is its height when
+// dropped down; the field itself is one line high.
+//
+// While the list is down the combo box keeps the focus and the mouse capture: the keys move
+// the highlight, Enter or a click on an item chooses it, Escape or a click elsewhere closes the
+// list unchanged. Only a choice by the user sends CBN_SELCHANGE.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/controls/controls_internal.h"
+
+namespace lx::ctl {
+
+namespace {
+
+constexpr int kTextMargin = 2;
+
+struct Combo {
+    ItemList list;
+    int nSel = -1;        // chosen item, -1 for none
+    int nDropHeight = 0;  // the height as created: field and list together
+    bool bFocus = false;
+    HWND hDrop = nullptr;  // the dropped-down list, while it is shown
+    int nHilite = -1;      // the highlighted item of the dropped-down list
+    int nDropTop = 0;      // its first visible item
+};
+
+struct DropList {
+    HWND hCombo;
+    ScrollBars bars;
+};
+
+Combo* StateOf(HWND hwnd) {
+    return static_cast<Combo*>(GetControlData(hwnd));
+}
+DropList* DropOf(HWND hwnd) {
+    return static_cast<DropList*>(GetControlData(hwnd));
+}
+DWORD StyleOf(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
+
+int FieldHeight(HWND hwnd) {
+    return LineHeight(hwnd) + 2 * kBorderSize + 4;
+}
+
+RECT ButtonRect(const RECT& client) {
+    return RECT{client.right - kBorderSize - kScrollBarSize, client.top + kBorderSize,
+                client.right - kBorderSize, client.bottom - kBorderSize};
+}
+
+// The field is one line high whatever height the combo box was created with.
+void FitField(HWND hwnd) {
+    RECT rc = ClientRectOf(hwnd);
+    int h = FieldHeight(hwnd);
+    if (rc.bottom - rc.top != h) {
+        SetWindowPos(hwnd, nullptr, 0, 0, rc.right - rc.left, h,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// The window table keeps the chosen item's text as the window's text.
+void ShowChoice(HWND hwnd, const Combo& c) {
+    const char* text =
+        c.list.Valid(c.nSel) ? c.list.items[static_cast<std::size_t>(c.nSel)].c_str() : "";
+    DefWindowProc(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dropped-down list
+// ---------------------------------------------------------------------------------------------
+int DropRows(const DropList& d) {
+    const RECT& c = d.bars.layout.content;
+    return std::max(1, static_cast<int>(c.bottom - c.top) / LineHeight(d.hCombo));
+}
+
+void RefreshDrop(HWND hDrop) {
+    DropList* d = DropOf(hDrop);
+    Combo* c = d ? StateOf(d->hCombo) : nullptr;
+    if (!c) {
+        return;
+    }
+    RECT client = ClientRectOf(hDrop);
+    int h = LineHeight(d->hCombo);
+    int nRowsPlain = std::max(1, static_cast<int>(client.bottom - client.top - 2) / h);
+    d->bars.layout = LayoutScrollBars(client, 1, c->list.Count() > nRowsPlain, false);
+    int nRows = DropRows(*d);
+    int nMaxTop = std::max(0, c->list.Count() - nRows);
+    if (c->list.Valid(c->nHilite)) {
+        if (c->nHilite < c->nDropTop) {
+            c->nDropTop = c->nHilite;
+        } else if (c->nHilite >= c->nDropTop + nRows) {
+            c->nDropTop = c->nHilite - nRows + 1;
+        }
+    }
+    c->nDropTop = std::clamp(c->nDropTop, 0, nMaxTop);
+    SetScrollRange(hDrop, SB_VERT, 0, nMaxTop, FALSE);
+    SetScrollPos(hDrop, SB_VERT, c->nDropTop, FALSE);
+    InvalidateRect(hDrop, nullptr, FALSE);
+}
+
+int DropRowAt(const DropList& d, const Combo& c, POINT pt) {
+    const RECT& rc = d.bars.layout.content;
+    if (!PointInRect(rc, pt)) {
+        return -1;
+    }
+    int nRow = c.nDropTop + static_cast<int>(pt.y - rc.top) / LineHeight(d.hCombo);
+    return c.list.Valid(nRow) ? nRow : -1;
+}
+
+void DrawDrop(HWND hDrop, const DropList& d, const Combo& c, const DrawContext& dc) {
+    RECT client = ClientRectOf(hDrop);
+    const RECT& rc = d.bars.layout.content;
+    dc.Fill(client, kColorWindow);
+    DrawContext inner = ClippedTo(dc, rc);
+    int h = LineHeight(d.hCombo);
+    for (int nRow = c.nDropTop; nRow < c.list.Count(); ++nRow) {
+        int y = rc.top + (nRow - c.nDropTop) * h;
+        if (y >= rc.bottom) {
+            break;
+        }
+        RECT row{rc.left, y, rc.right, y + h};
+        const std::string& text = c.list.items[static_cast<std::size_t>(nRow)];
+        COLORREF color = kColorText;
+        if (nRow == c.nHilite) {
+            inner.Fill(row, kColorSelection);
+            color = kColorSelectionText;
+        }
+        inner.Text(RECT{rc.left + kTextMargin, y, rc.right, y + h}, text.data(),
+                   static_cast<int>(text.size()), color, kTextLeft | kTextVCenter);
+    }
+    if (d.bars.layout.hasV) {
+        DrawScrollBar(dc, d.bars.layout.vbar, true, ReadScrollState(hDrop, SB_VERT), true);
+    }
+    dc.Frame(client, kColorDarkShadow);
+}
+
+void CloseDrop(HWND hwnd, bool bChoose);
+
+// While the list is down the combo box holds the capture, except during a scroll-bar press.
+void KeepCapture(HWND hwnd) {
+    Combo* c = StateOf(hwnd);
+    if (c && c->hDrop && GetCapture() != c->hDrop && GetCapture() != hwnd) {
+        SetCapture(hwnd);
+    }
+}
+
+void OnDropMouse(HWND hDrop, UINT msg, POINT pt) {
+    DropList* d = DropOf(hDrop);
+    Combo* c = d ? StateOf(d->hCombo) : nullptr;
+    if (!c) {
+        return;
+    }
+    HWND hCombo = d->hCombo;
+    if (d->bars.track.active) {
+        if (msg == WM_MOUSEMOVE) {
+            d->bars.MouseMove(hDrop, pt);
+        } else if (msg == WM_LBUTTONUP) {
+            d->bars.MouseUp(hDrop, pt);
+            KeepCapture(hCombo);
+        }
+        return;
+    }
+    if (msg == WM_LBUTTONDOWN && d->bars.MouseDown(hDrop, pt)) {
+        return;
+    }
+    int nRow = DropRowAt(*d, *c, pt);
+    if (nRow < 0) {
+        return;
+    }
+    if (nRow != c->nHilite) {
+        c->nHilite = nRow;
+        InvalidateRect(hDrop, nullptr, FALSE);
+    }
+    if (msg == WM_LBUTTONUP) {
+        CloseDrop(hCombo, true);
+    }
+}
+
+void OnDropScroll(HWND hDrop, WPARAM wParam) {
+    DropList* d = DropOf(hDrop);
+    Combo* c = d ? StateOf(d->hCombo) : nullptr;
+    if (!c) {
+        return;
+    }
+    int nRows = DropRows(*d);
+    switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+            --c->nDropTop;
+            break;
+        case SB_LINEDOWN:
+            ++c->nDropTop;
+            break;
+        case SB_PAGEUP:
+            c->nDropTop -= nRows;
+            break;
+        case SB_PAGEDOWN:
+            c->nDropTop += nRows;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            c->nDropTop = static_cast<std::int16_t>(HIWORD(wParam));
+            break;
+        default:
+            return;
+    }
+    // Scrolling does not move the highlight, so keep it from pulling the list back.
+    int nKeep = c->nHilite;
+    c->nHilite = -1;
+    RefreshDrop(hDrop);
+    c->nHilite = nKeep;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+// ---------------------------------------------------------------------------------------------
+void OpenDrop(HWND hwnd) {
+    Combo* c = StateOf(hwnd);
+    if (!c || c->hDrop) {
+        return;
+    }
+    NotifyParent(hwnd, CBN_DROPDOWN);
+    c = StateOf(hwnd);
+    if (!c || c->hDrop) {
+        return;
+    }
+    RECT wr{0, 0, 0, 0};
+    GetWindowRect(hwnd, &wr);
+    int nHeight =
+        std::max(c->nDropHeight - static_cast<int>(wr.bottom - wr.top), LineHeight(hwnd) + 2);
+    HWND hDrop = CreateWindow(kComboListClass, "", WS_POPUP, wr.left, wr.bottom, wr.right - wr.left,
+                              nHeight, TopLevelOf(hwnd), nullptr, nullptr, nullptr);
+    if (!hDrop) {
+        return;
+    }
+    SetControlData(hDrop, new DropList{hwnd, ScrollBars{}});
+    c->hDrop = hDrop;
+    c->nHilite = c->nSel;
+    c->nDropTop = 0;
+    RefreshDrop(hDrop);
+    SetWindowPos(hDrop, HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetCapture(hwnd);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void CloseDrop(HWND hwnd, bool bChoose) {
+    Combo* c = StateOf(hwnd);
+    if (!c || !c->hDrop) {
+        return;
+    }
+    HWND hDrop = c->hDrop;
+    c->hDrop = nullptr;
+    if (GetCapture() == hwnd || GetCapture() == hDrop) {
+        ReleaseCapture();
+    }
+    DestroyWindow(hDrop);
+    bool bChanged = bChoose && c->list.Valid(c->nHilite) && c->nHilite != c->nSel;
+    if (bChanged) {
+        c->nSel = c->nHilite;
+    }
+    ShowChoice(hwnd, *c);
+    NotifyParent(hwnd, CBN_CLOSEUP);
+    if (bChanged && IsWindow(hwnd)) {
+        NotifyParent(hwnd, CBN_SELCHANGE);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The field
+// ---------------------------------------------------------------------------------------------
+void SelectByUser(HWND hwnd, Combo& c, int nIndex) {
+    if (!c.list.Valid(nIndex) || nIndex == c.nSel) {
+        return;
+    }
+    c.nSel = nIndex;
+    ShowChoice(hwnd, c);
+    NotifyParent(hwnd, CBN_SELCHANGE);
+}
+
+void MoveHilite(Combo& c, int nTo) {
+    if (c.list.Count() == 0) {
+        return;
+    }
+    c.nHilite = std::clamp(nTo, 0, c.list.Count() - 1);
+    RefreshDrop(c.hDrop);
+}
+
+// One switch over the keys: where the highlight (list down) or the choice (list up) goes.
+void OnKeyDown(HWND hwnd, Combo& c, WPARAM vk, bool bAlt) {
+    bool bDropped = c.hDrop != nullptr;
+    if (vk == VK_F4 || (bAlt && (vk == VK_DOWN || vk == VK_UP))) {
+        if (bDropped) {
+            CloseDrop(hwnd, true);
+        } else {
+            OpenDrop(hwnd);
+        }
+        return;
+    }
+    if (bDropped && (vk == VK_RETURN || vk == VK_ESCAPE)) {
+        CloseDrop(hwnd, vk == VK_RETURN);
+        return;
+    }
+    int nFrom = bDropped ? c.nHilite : c.nSel;
+    int nPage = c.hDrop ? std::max(1, DropRows(*DropOf(c.hDrop)) - 1) : 1;
+    int nTo = 0;
+    switch (vk) {
+        case VK_UP:
+            nTo = nFrom - 1;
+            break;
+        case VK_DOWN:
+            nTo = nFrom + 1;
+            break;
+        case VK_PRIOR:
+            nTo = nFrom - nPage;
+            break;
+        case VK_NEXT:
+            nTo = nFrom + nPage;
+            break;
+        case VK_HOME:
+            nTo = 0;
+            break;
+        case VK_END:
+            nTo = c.list.Count() - 1;
+            break;
+        default:
+            return;
+    }
+    nTo = std::clamp(nTo, 0, std::max(0, c.list.Count() - 1));
+    if (bDropped) {
+        MoveHilite(c, nTo);
+    } else {
+        SelectByUser(hwnd, c, nTo);
+    }
+}
+
+// A typed character goes to the next item that starts with it.
+void OnChar(HWND hwnd, Combo& c, unsigned char ch) {
+    if (ch < 0x20) {
+        return;
+    }
+    bool bDropped = c.hDrop != nullptr;
+    int nIndex =
+        c.list.FindPrefix(bDropped ? c.nHilite : c.nSel, std::string(1, static_cast<char>(ch)));
+    if (nIndex < 0) {
+        return;
+    }
+    if (bDropped) {
+        MoveHilite(c, nIndex);
+    } else {
+        SelectByUser(hwnd, c, nIndex);
+    }
+}
+
+// With the capture held, presses anywhere arrive here in the field's coordinates.
+void OnMouse(HWND hwnd, Combo& c, UINT msg, POINT pt) {
+    if (!c.hDrop) {
+        if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+            if (GetFocus() != hwnd) {
+                SetFocus(hwnd);
+            }
+            OpenDrop(hwnd);
+        }
+        return;
+    }
+    POINT screen = pt;
+    ClientToScreen(hwnd, &screen);
+    RECT dropRc{0, 0, 0, 0};
+    GetWindowRect(c.hDrop, &dropRc);
+    if (PointInRect(dropRc, screen) || DropOf(c.hDrop)->bars.track.active) {
+        POINT inDrop = screen;
+        ScreenToClient(c.hDrop, &inDrop);
+        OnDropMouse(c.hDrop, msg == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : msg, inDrop);
+        return;
+    }
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+        CloseDrop(hwnd, false);
+    }
+}
+
+void DrawField(HWND hwnd, const Combo& c, const DrawContext& dc) {
+    bool bEnabled = IsWindowEnabled(hwnd) != FALSE;
+    RECT client = ClientRectOf(hwnd);
+    RECT button = ButtonRect(client);
+    dc.Fill(client, kColorWindow);
+    RECT area{client.left + kBorderSize + 1, client.top + kBorderSize + 1, button.left - 1,
+              client.bottom - kBorderSize - 1};
+    COLORREF color = bEnabled ? kColorText : kColorGrayText;
+    if (c.bFocus && !c.hDrop && bEnabled) {
+        dc.Fill(area, kColorSelection);
+        color = kColorSelectionText;
+    }
+    if (c.list.Valid(c.nSel)) {
+        const std::string& text = c.list.items[static_cast<std::size_t>(c.nSel)];
+        ClippedTo(dc, area).Text(RECT{area.left + kTextMargin, area.top, area.right, area.bottom},
+                                 text.data(), static_cast<int>(text.size()), color,
+                                 kTextLeft | kTextVCenter);
+    }
+    if (c.bFocus && !c.hDrop) {
+        dc.FocusRect(area);
+    }
+    dc.Fill(button, kColorFace);
+    dc.Bevel(button, c.hDrop ? kBevelPressed : kBevelRaised);
+    dc.Arrow(button, kArrowDown, bEnabled ? kColorText : kColorGrayText);
+    dc.Bevel(client, kBevelSunken);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The CB_ messages
+// ---------------------------------------------------------------------------------------------
+LRESULT AddItem(HWND hwnd, Combo& c, LPARAM lParam) {
+    int nAt = c.list.Add(FromLParam(lParam), (StyleOf(hwnd) & CBS_SORT) != 0);
+    if (c.nSel >= nAt) {
+        ++c.nSel;
+    }
+    if (c.hDrop) {
+        RefreshDrop(c.hDrop);
+    }
+    return nAt;
+}
+
+LRESULT DeleteItem(HWND hwnd, Combo& c, int nIndex) {
+    if (!c.list.Valid(nIndex)) {
+        return CB_ERR;
+    }
+    c.list.items.erase(c.list.items.begin() + nIndex);
+    if (c.nSel == nIndex) {
+        c.nSel = -1;
+    } else if (c.nSel > nIndex) {
+        --c.nSel;
+    }
+    c.nHilite = std::min(c.nHilite, c.list.Count() - 1);
+    ShowChoice(hwnd, c);
+    if (c.hDrop) {
+        RefreshDrop(c.hDrop);
+    }
+    return c.list.Count();
+}
+
+LRESULT SetCurSel(HWND hwnd, Combo& c, int nIndex) {
+    if (nIndex != -1 && !c.list.Valid(nIndex)) {
+        return CB_ERR;
+    }
+    c.nSel = nIndex;
+    ShowChoice(hwnd, c);
+    return nIndex == -1 ? CB_ERR : nIndex;
+}
+
+LRESULT GetItemText(const Combo& c, int nIndex, LPARAM lParam) {
+    if (!c.list.Valid(nIndex) || !lParam) {
+        return CB_ERR;
+    }
+    // The classic message has no buffer size: the caller sizes it with CB_GETLBTEXTLEN.
+    const std::string& text = c.list.items[static_cast<std::size_t>(nIndex)];
+    std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
+    return static_cast<LRESULT>(text.size());
+}
+
+// A drop-down list shows only its items: a text is taken when an item has it.
+LRESULT SetText(HWND hwnd, Combo& c, LPARAM lParam) {
+    std::string text = FromLParam(lParam);
+    for (int i = 0; i < c.list.Count(); ++i) {
+        if (CompareIgnoringCase(c.list.items[static_cast<std::size_t>(i)], text) == 0) {
+            c.nSel = i;
+            ShowChoice(hwnd, c);
+            return TRUE;
+        }
+    }
+    return CB_ERR;
+}
+
+LRESULT OnComboMessage(HWND hwnd, Combo& c, UINT msg, WPARAM wParam, LPARAM lParam) {
+    int nIndex = static_cast<int>(static_cast<LRESULT>(wParam));
+    switch (msg) {
+        case CB_ADDSTRING:
+            return AddItem(hwnd, c, lParam);
+        case CB_DELETESTRING:
+            return DeleteItem(hwnd, c, nIndex);
+        case CB_RESETCONTENT:
+            c.list.items.clear();
+            c.nSel = -1;
+            c.nHilite = -1;
+            ShowChoice(hwnd, c);
+            if (c.hDrop) {
+                RefreshDrop(c.hDrop);
+            }
+            return 0;
+        case CB_SETCURSEL:
+            return SetCurSel(hwnd, c, nIndex);
+        case CB_GETCURSEL:
+            return c.nSel;
+        case CB_GETLBTEXT:
+            return GetItemText(c, nIndex, lParam);
+        case CB_GETLBTEXTLEN:
+            return c.list.Valid(nIndex)
+                       ? static_cast<LRESULT>(c.list.items[static_cast<std::size_t>(nIndex)].size())
+                       : CB_ERR;
+        case CB_GETCOUNT:
+            return c.list.Count();
+        case CB_SELECTSTRING:
+        case CB_FINDSTRING: {
+            int nFound = c.list.FindPrefix(nIndex, FromLParam(lParam));
+            if (nFound < 0) {
+                return CB_ERR;
+            }
+            if (msg == CB_SELECTSTRING) {
+                c.nSel = nFound;
+                ShowChoice(hwnd, c);
+            }
+            return nFound;
+        }
+        case CB_SHOWDROPDOWN:
+            if (wParam) {
+                OpenDrop(hwnd);
+            } else {
+                CloseDrop(hwnd, false);
+            }
+            return TRUE;
+        case CB_GETDROPPEDSTATE:
+            return c.hDrop ? TRUE : FALSE;
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+LRESULT OnCreate(HWND hwnd) {
+    auto* c = new Combo;
+    c->nDropHeight = static_cast<int>(ClientRectOf(hwnd).bottom);
+    SetControlData(hwnd, c);
+    FitField(hwnd);
+    return 0;
+}
+
+void OnFocus(HWND hwnd, Combo& c, bool bFocus) {
+    if (!bFocus) {
+        CloseDrop(hwnd, false);
+    }
+    c.bFocus = bFocus;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    NotifyParent(hwnd, bFocus ? CBN_SETFOCUS : CBN_KILLFOCUS);
+}
+
+}  // namespace
+
+LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CREATE) {
+        return OnCreate(hwnd);
+    }
+    Combo* c = StateOf(hwnd);
+    if (!c) {
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+    switch (msg) {
+        case WM_DESTROY:
+            if (c->hDrop && IsWindow(c->hDrop)) {
+                DestroyWindow(c->hDrop);
+            }
+            delete c;
+            SetControlData(hwnd, nullptr);
+            return 0;
+        case LXM_DRAW:
+            DrawField(hwnd, *c, *reinterpret_cast<const DrawContext*>(lParam));
+            return 0;
+        case WM_GETDLGCODE:
+            // With the list down, Enter and Escape belong to the list, not to the dialog.
+            return DLGC_WANTARROWS | DLGC_WANTCHARS |
+                   (c->hDrop ? LRESULT{DLGC_WANTALLKEYS} : LRESULT{0});
+        case WM_KEYDOWN:
+            OnKeyDown(hwnd, *c, wParam, AltDown());
+            return 0;
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_DOWN || wParam == VK_UP) {
+                OnKeyDown(hwnd, *c, wParam, true);
+                return 0;
+            }
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        case WM_CHAR:
+            OnChar(hwnd, *c, static_cast<unsigned char>(wParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+        case WM_MOUSEMOVE:
+            OnMouse(hwnd, *c, msg, PointFromLParam(lParam));
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            OnFocus(hwnd, *c, msg == WM_SETFOCUS);
+            return 0;
+        case WM_SETFONT: {
+            LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+            FitField(hwnd);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return r;
+        }
+        case WM_ENABLE:
+            if (!wParam) {
+                CloseDrop(hwnd, false);
+            }
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_GETTEXT:
+            return CopyOut(c->list.Valid(c->nSel) ? c->list.items[static_cast<std::size_t>(c->nSel)]
+                                                  : std::string(),
+                           reinterpret_cast<char*>(lParam), wParam);
+        case WM_GETTEXTLENGTH:
+            return c->list.Valid(c->nSel)
+                       ? static_cast<LRESULT>(
+                             c->list.items[static_cast<std::size_t>(c->nSel)].size())
+                       : 0;
+        case WM_SETTEXT:
+            return SetText(hwnd, *c, lParam);
+        default:
+            if (msg >= CB_ADDSTRING && msg <= CB_GETDROPPEDSTATE) {
+                return OnComboMessage(hwnd, *c, msg, wParam, lParam);
+            }
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+LRESULT ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    DropList* d = DropOf(hwnd);
+    if (!d) {
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+    switch (msg) {
+        case WM_DESTROY:
+            delete d;
+            SetControlData(hwnd, nullptr);
+            return 0;
+        case LXM_DRAW: {
+            Combo* c = StateOf(d->hCombo);
+            if (c) {
+                DrawDrop(hwnd, *d, *c, *reinterpret_cast<const DrawContext*>(lParam));
+            }
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+        case WM_MOUSEMOVE:
+            OnDropMouse(hwnd, msg == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : msg,
+                        PointFromLParam(lParam));
+            return 0;
+        case WM_VSCROLL:
+            OnDropScroll(hwnd, wParam);
+            return 0;
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace lx::ctl

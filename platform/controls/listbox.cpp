@@ -1,0 +1,491 @@
+// The "LISTBOX" class: a single-selection list of texts with its own scroll bars.
+//
+// The vertical scroll position is the top index, over 0 .. count - visible rows. With nothing
+// to scroll the range is 0 .. 0; a list with LBS_DISABLENOSCROLL then shows its bar disabled,
+// so an empty list reports a range of 0 .. 0. The horizontal position is in pixels, over
+// 0 .. extent - width of the rows.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/controls/controls_internal.h"
+
+namespace lx::ctl {
+
+namespace {
+
+constexpr int kTextMargin = 2;    // between the row's left edge and its text
+constexpr int kWheelRows = 3;     // rows scrolled per wheel notch
+constexpr int kWheelDelta = 120;  // one notch in WM_MOUSEWHEEL's high word
+
+struct ListBox {
+    ItemList list;
+    int nSel = -1;    // selected row, -1 for none
+    int nCaret = 0;   // row with the focus rectangle
+    int nTop = 0;     // first visible row
+    int nExtent = 0;  // horizontal extent in pixels
+    int nHPos = 0;    // horizontal scroll position in pixels
+    bool bFocus = false;
+    ScrollBars bars;
+};
+
+ListBox* StateOf(HWND hwnd) {
+    return static_cast<ListBox*>(GetControlData(hwnd));
+}
+DWORD StyleOf(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
+bool Notifies(HWND hwnd) {
+    return (StyleOf(hwnd) & LBS_NOTIFY) != 0;
+}
+
+int RowsIn(const RECT& content, int nItemHeight) {
+    return std::max(1, static_cast<int>(content.bottom - content.top) / nItemHeight);
+}
+
+// Which bars show depends on the room left by the other bar; once shown a bar stays shown,
+// so this settles within two rounds.
+ScrollLayout ComputeLayout(HWND hwnd, const ListBox& lb) {
+    DWORD style = StyleOf(hwnd);
+    bool bAlways = (style & LBS_DISABLENOSCROLL) != 0;
+    bool bWantV = (style & WS_VSCROLL) != 0;
+    bool bWantH = (style & WS_HSCROLL) != 0;
+    RECT client = ClientRectOf(hwnd);
+    int h = LineHeight(hwnd);
+    bool bShowV = bWantV && bAlways;
+    bool bShowH = bWantH && bAlways;
+    ScrollLayout l = LayoutScrollBars(client, kBorderSize, bShowV, bShowH);
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        bool bNeedV = bShowV || (bWantV && lb.list.Count() > RowsIn(l.content, h));
+        bool bNeedH = bShowH || (bWantH && lb.nExtent > l.content.right - l.content.left);
+        if (bNeedV == bShowV && bNeedH == bShowH) {
+            break;
+        }
+        bShowV = bNeedV;
+        bShowH = bNeedH;
+        l = LayoutScrollBars(client, kBorderSize, bShowV, bShowH);
+    }
+    return l;
+}
+
+int VisibleRows(HWND hwnd, const ListBox& lb) {
+    return RowsIn(lb.bars.layout.content, LineHeight(hwnd));
+}
+
+int MaxTop(HWND hwnd, const ListBox& lb) {
+    return std::max(0, lb.list.Count() - VisibleRows(hwnd, lb));
+}
+
+int MaxHPos(const ListBox& lb) {
+    const RECT& c = lb.bars.layout.content;
+    return std::max(0, lb.nExtent - static_cast<int>(c.right - c.left));
+}
+
+// Brings the layout, the scroll state in the window record and the picture up to date.
+void Refresh(HWND hwnd, ListBox& lb) {
+    lb.bars.layout = ComputeLayout(hwnd, lb);
+    int nMaxTop = MaxTop(hwnd, lb);
+    lb.nTop = std::clamp(lb.nTop, 0, nMaxTop);
+    lb.nHPos = std::clamp(lb.nHPos, 0, MaxHPos(lb));
+    lb.nCaret = std::clamp(lb.nCaret, 0, std::max(0, lb.list.Count() - 1));
+    SetScrollRange(hwnd, SB_VERT, 0, nMaxTop, FALSE);
+    SetScrollPos(hwnd, SB_VERT, lb.nTop, FALSE);
+    SetScrollRange(hwnd, SB_HORZ, 0, MaxHPos(lb), FALSE);
+    SetScrollPos(hwnd, SB_HORZ, lb.nHPos, FALSE);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void SetTop(HWND hwnd, ListBox& lb, int nTop) {
+    lb.nTop = nTop;
+    Refresh(hwnd, lb);
+}
+
+void EnsureVisible(HWND hwnd, ListBox& lb, int nRow) {
+    int nRows = VisibleRows(hwnd, lb);
+    if (nRow < lb.nTop) {
+        lb.nTop = nRow;
+    } else if (nRow >= lb.nTop + nRows) {
+        lb.nTop = nRow - nRows + 1;
+    }
+    Refresh(hwnd, lb);
+}
+
+// A change the user made: the parent hears of it when the row really changed.
+void SelectByUser(HWND hwnd, ListBox& lb, int nRow) {
+    if (!lb.list.Valid(nRow)) {
+        return;
+    }
+    bool bChanged = nRow != lb.nSel;
+    lb.nSel = nRow;
+    lb.nCaret = nRow;
+    EnsureVisible(hwnd, lb, nRow);
+    if (bChanged && Notifies(hwnd)) {
+        NotifyParent(hwnd, LBN_SELCHANGE);
+    }
+}
+
+// The row a navigation key leads to, or -1 when the key is not one of them. With nothing
+// selected a step key selects the caret row, brought into the visible rows first.
+int NavigationTarget(WPARAM vk, const ListBox& lb, int nRows) {
+    int nCount = lb.list.Count();
+    if (nCount == 0) {
+        return -1;
+    }
+    int nFrom = lb.nSel;
+    int nStep = 0;
+    int nPage = std::max(1, nRows - 1);
+    switch (vk) {
+        case VK_UP:
+            nStep = -1;
+            break;
+        case VK_DOWN:
+            nStep = 1;
+            break;
+        case VK_PRIOR:
+            nStep = -nPage;
+            break;
+        case VK_NEXT:
+            nStep = nPage;
+            break;
+        case VK_HOME:
+            return 0;
+        case VK_END:
+            return nCount - 1;
+        default:
+            return -1;
+    }
+    if (nFrom < 0) {
+        return std::clamp(lb.nCaret, lb.nTop, std::min(nCount - 1, lb.nTop + nRows - 1));
+    }
+    return std::clamp(nFrom + nStep, 0, nCount - 1);
+}
+
+int RowAt(HWND hwnd, const ListBox& lb, POINT pt) {
+    const RECT& c = lb.bars.layout.content;
+    if (!PointInRect(c, pt)) {
+        return -1;
+    }
+    int nRow = lb.nTop + static_cast<int>(pt.y - c.top) / LineHeight(hwnd);
+    return lb.list.Valid(nRow) ? nRow : -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handlers
+// ---------------------------------------------------------------------------------------------
+LRESULT OnCreate(HWND hwnd) {
+    auto* lb = new ListBox;
+    SetControlData(hwnd, lb);
+    Refresh(hwnd, *lb);
+    return 0;
+}
+
+void OnDestroy(HWND hwnd) {
+    delete StateOf(hwnd);
+    SetControlData(hwnd, nullptr);
+}
+
+void OnKeyDown(HWND hwnd, ListBox& lb, WPARAM vk) {
+    int nRow = NavigationTarget(vk, lb, VisibleRows(hwnd, lb));
+    if (nRow >= 0) {
+        SelectByUser(hwnd, lb, nRow);
+    }
+}
+
+void OnChar(HWND hwnd, ListBox& lb, unsigned char ch) {
+    if (ch < 0x20) {
+        return;
+    }
+    int nRow =
+        lb.list.FindPrefix(lb.nSel >= 0 ? lb.nSel : -1, std::string(1, static_cast<char>(ch)));
+    if (nRow >= 0) {
+        SelectByUser(hwnd, lb, nRow);
+    }
+}
+
+void OnButtonDown(HWND hwnd, ListBox& lb, POINT pt, bool bDouble) {
+    if (GetFocus() != hwnd) {
+        SetFocus(hwnd);
+    }
+    if (lb.bars.MouseDown(hwnd, pt)) {
+        return;
+    }
+    int nRow = RowAt(hwnd, lb, pt);
+    if (nRow < 0) {
+        return;
+    }
+    SelectByUser(hwnd, lb, nRow);
+    if (bDouble && IsWindow(hwnd) && Notifies(hwnd)) {
+        NotifyParent(hwnd, LBN_DBLCLK);
+    }
+}
+
+// The list's own answer to the scroll codes: move the top row or the horizontal offset.
+void OnScroll(HWND hwnd, ListBox& lb, bool bVertical, WPARAM wParam) {
+    WORD code = LOWORD(wParam);
+    int nThumb = static_cast<std::int16_t>(HIWORD(wParam));
+    int nLine = bVertical ? 1 : AverageCharWidth(hwnd);
+    const RECT& c = lb.bars.layout.content;
+    int nPage = bVertical ? VisibleRows(hwnd, lb) : std::max(1, static_cast<int>(c.right - c.left));
+    int nMax = bVertical ? MaxTop(hwnd, lb) : MaxHPos(lb);
+    int& nPos = bVertical ? lb.nTop : lb.nHPos;
+    switch (code) {
+        case SB_LINEUP:
+            nPos -= nLine;
+            break;
+        case SB_LINEDOWN:
+            nPos += nLine;
+            break;
+        case SB_PAGEUP:
+            nPos -= nPage;
+            break;
+        case SB_PAGEDOWN:
+            nPos += nPage;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            nPos = nThumb;
+            break;
+        case SB_TOP:
+            nPos = 0;
+            break;
+        case SB_BOTTOM:
+            nPos = nMax;
+            break;
+        default:
+            return;
+    }
+    Refresh(hwnd, lb);
+}
+
+void OnWheel(HWND hwnd, ListBox& lb, WPARAM wParam) {
+    int nDelta = static_cast<std::int16_t>(HIWORD(wParam));
+    int nNotches = nDelta / kWheelDelta;
+    if (nNotches == 0 && nDelta != 0) {
+        nNotches = nDelta > 0 ? 1 : -1;
+    }
+    SetTop(hwnd, lb, lb.nTop - nNotches * kWheelRows);
+}
+
+void OnFocus(HWND hwnd, ListBox& lb, bool bFocus) {
+    lb.bFocus = bFocus;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    NotifyParent(hwnd, bFocus ? LBN_SETFOCUS : LBN_KILLFOCUS);
+}
+
+void DrawRows(HWND hwnd, const ListBox& lb, const DrawContext& dc, bool bEnabled) {
+    const RECT& c = lb.bars.layout.content;
+    DrawContext inner = ClippedTo(dc, c);
+    int h = LineHeight(hwnd);
+    int nTextLeft = c.left + kTextMargin - lb.nHPos;
+    int nTextRight = std::max(static_cast<int>(c.right), nTextLeft + lb.nExtent);
+    for (int nRow = lb.nTop; nRow < lb.list.Count(); ++nRow) {
+        int y = c.top + (nRow - lb.nTop) * h;
+        if (y >= c.bottom) {
+            break;
+        }
+        RECT row{c.left, y, c.right, y + h};
+        RECT textRc{nTextLeft, y, nTextRight, y + h};
+        const std::string& text = lb.list.items[static_cast<std::size_t>(nRow)];
+        COLORREF color = bEnabled ? kColorText : kColorGrayText;
+        if (nRow == lb.nSel) {
+            inner.Fill(row, kColorSelection);
+            color = bEnabled ? kColorSelectionText : kColorGrayText;
+        }
+        inner.Text(textRc, text.data(), static_cast<int>(text.size()), color,
+                   kTextLeft | kTextVCenter);
+        if (lb.bFocus && nRow == lb.nCaret) {
+            inner.FocusRect(row);
+        }
+    }
+}
+
+void OnDraw(HWND hwnd, const ListBox& lb, const DrawContext& dc) {
+    bool bEnabled = IsWindowEnabled(hwnd) != FALSE;
+    RECT client = ClientRectOf(hwnd);
+    const ScrollLayout& l = lb.bars.layout;
+    dc.Fill(client, kColorWindow);
+    DrawRows(hwnd, lb, dc, bEnabled);
+    if (l.hasV) {
+        DrawScrollBar(dc, l.vbar, true, ReadScrollState(hwnd, SB_VERT), bEnabled);
+    }
+    if (l.hasH) {
+        DrawScrollBar(dc, l.hbar, false, ReadScrollState(hwnd, SB_HORZ), bEnabled);
+    }
+    if (l.hasV && l.hasH) {
+        dc.Fill(RECT{l.vbar.left, l.hbar.top, l.vbar.right, l.hbar.bottom}, kColorFace);
+    }
+    dc.Bevel(client, kBevelSunken);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The LB_ messages
+// ---------------------------------------------------------------------------------------------
+LRESULT AddItem(HWND hwnd, ListBox& lb, int nIndex, LPARAM lParam, bool bSorted) {
+    std::string text = FromLParam(lParam);
+    int nAt = bSorted ? lb.list.Add(text, true) : lb.list.Insert(nIndex, text);
+    if (nAt < 0) {
+        return LB_ERR;
+    }
+    if (lb.nSel >= nAt) {
+        ++lb.nSel;
+    }
+    Refresh(hwnd, lb);
+    return nAt;
+}
+
+LRESULT DeleteItem(HWND hwnd, ListBox& lb, int nIndex) {
+    if (!lb.list.Valid(nIndex)) {
+        return LB_ERR;
+    }
+    lb.list.items.erase(lb.list.items.begin() + nIndex);
+    if (lb.nSel == nIndex) {
+        lb.nSel = -1;
+    } else if (lb.nSel > nIndex) {
+        --lb.nSel;
+    }
+    Refresh(hwnd, lb);
+    return lb.list.Count();
+}
+
+LRESULT SetCurSel(HWND hwnd, ListBox& lb, int nIndex) {
+    if (nIndex == -1) {
+        lb.nSel = -1;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return LB_ERR;
+    }
+    if (!lb.list.Valid(nIndex)) {
+        return LB_ERR;
+    }
+    lb.nSel = nIndex;
+    lb.nCaret = nIndex;
+    EnsureVisible(hwnd, lb, nIndex);
+    return nIndex;
+}
+
+LRESULT SetTopIndex(HWND hwnd, ListBox& lb, int nIndex) {
+    if (nIndex < 0 || (nIndex >= lb.list.Count() && nIndex != 0)) {
+        return LB_ERR;
+    }
+    SetTop(hwnd, lb, nIndex);
+    return 0;
+}
+
+LRESULT GetItemText(const ListBox& lb, int nIndex, LPARAM lParam) {
+    if (!lb.list.Valid(nIndex) || !lParam) {
+        return LB_ERR;
+    }
+    // The classic message has no buffer size: the caller sizes it with LB_GETTEXTLEN.
+    const std::string& text = lb.list.items[static_cast<std::size_t>(nIndex)];
+    std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
+    return static_cast<LRESULT>(text.size());
+}
+
+LRESULT OnListMessage(HWND hwnd, ListBox& lb, UINT msg, WPARAM wParam, LPARAM lParam) {
+    int nIndex = static_cast<int>(static_cast<LRESULT>(wParam));
+    switch (msg) {
+        case LB_ADDSTRING:
+            return AddItem(hwnd, lb, -1, lParam, (StyleOf(hwnd) & LBS_SORT) != 0);
+        case LB_INSERTSTRING:
+            return AddItem(hwnd, lb, nIndex, lParam, false);
+        case LB_DELETESTRING:
+            return DeleteItem(hwnd, lb, nIndex);
+        case LB_RESETCONTENT:
+            lb.list.items.clear();
+            lb.nSel = -1;
+            lb.nCaret = 0;
+            lb.nTop = 0;
+            Refresh(hwnd, lb);
+            return 0;
+        case LB_SETCURSEL:
+            return SetCurSel(hwnd, lb, nIndex);
+        case LB_GETCURSEL:
+            return lb.nSel;
+        case LB_GETTEXT:
+            return GetItemText(lb, nIndex, lParam);
+        case LB_GETTEXTLEN:
+            return lb.list.Valid(nIndex)
+                       ? static_cast<LRESULT>(
+                             lb.list.items[static_cast<std::size_t>(nIndex)].size())
+                       : LB_ERR;
+        case LB_GETCOUNT:
+            return lb.list.Count();
+        case LB_SETTOPINDEX:
+            return SetTopIndex(hwnd, lb, nIndex);
+        case LB_GETTOPINDEX:
+            return lb.nTop;
+        case LB_SETHORIZONTALEXTENT:
+            lb.nExtent = static_cast<WORD>(wParam);
+            Refresh(hwnd, lb);
+            return 0;
+        case LB_GETHORIZONTALEXTENT:
+            return lb.nExtent;
+        case LB_GETITEMHEIGHT:
+            return LineHeight(hwnd);
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CREATE) {
+        return OnCreate(hwnd);
+    }
+    ListBox* lb = StateOf(hwnd);
+    if (!lb) {
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+    switch (msg) {
+        case WM_DESTROY:
+            OnDestroy(hwnd);
+            return 0;
+        case LXM_DRAW:
+            OnDraw(hwnd, *lb, *reinterpret_cast<const DrawContext*>(lParam));
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_KEYDOWN:
+            OnKeyDown(hwnd, *lb, wParam);
+            return 0;
+        case WM_CHAR:
+            OnChar(hwnd, *lb, static_cast<unsigned char>(wParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            OnButtonDown(hwnd, *lb, PointFromLParam(lParam), msg == WM_LBUTTONDBLCLK);
+            return 0;
+        case WM_MOUSEMOVE:
+            lb->bars.MouseMove(hwnd, PointFromLParam(lParam));
+            return 0;
+        case WM_LBUTTONUP:
+            lb->bars.MouseUp(hwnd, PointFromLParam(lParam));
+            return 0;
+        case WM_MOUSEWHEEL:
+            OnWheel(hwnd, *lb, wParam);
+            return 0;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            OnScroll(hwnd, *lb, msg == WM_VSCROLL, wParam);
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            OnFocus(hwnd, *lb, msg == WM_SETFOCUS);
+            return 0;
+        case WM_SETFONT:
+        case WM_SIZE: {
+            LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+            Refresh(hwnd, *lb);
+            return r;
+        }
+        case WM_ENABLE:
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        default:
+            if (msg >= LB_ADDSTRING && msg <= LB_GETITEMHEIGHT) {
+                return OnListMessage(hwnd, *lb, msg, wParam, lParam);
+            }
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace lx::ctl
