@@ -1,0 +1,443 @@
+// The profile (INI) functions.
+//
+// A profile is kept as its lines, byte for byte, so that a write changes only the line it is
+// about: every other line, comment, blank line and line ending stays as it was. Writes go to a
+// new file beside the old one, which is flushed to disk and then renamed over it, so a crash or
+// a full disk leaves either the old file or the new one, never a mixture.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp1252.h"
+#include "platform/instance.h"
+#include "platform/winapi.h"
+
+namespace lx {
+namespace {
+
+struct Profile {
+    std::vector<std::string> lines;  // without their LF; a CR before it is kept
+    bool finalNewline = true;        // whether the last line ends with LF
+};
+
+// The lines of one section: its header and the lines up to the next header.
+struct SectionSpan {
+    std::size_t header;
+    std::size_t end;
+};
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::optional<std::string_view> SectionName(std::string_view line) {
+    const std::string_view text = Trim(line);
+    const std::size_t close = text.find(']');
+    if (text.empty() || text[0] != '[' || close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return Trim(text.substr(1, close - 1));
+}
+
+// A "key=value" line; comments (';') and headers are not.
+bool KeyValue(std::string_view line, std::string_view& key, std::string_view& value) {
+    const std::string_view text = Trim(line);
+    const std::size_t equals = text.find('=');
+    if (text.empty() || text[0] == ';' || text[0] == '[' || equals == std::string_view::npos) {
+        return false;
+    }
+    key = Trim(text.substr(0, equals));
+    value = Trim(text.substr(equals + 1));
+    return true;
+}
+
+std::optional<SectionSpan> FindSection(const Profile& profile, std::string_view name) {
+    for (std::size_t i = 0; i < profile.lines.size(); ++i) {
+        const auto header = SectionName(profile.lines[i]);
+        if (header && Cp1252EqualNoCase(*header, name)) {
+            std::size_t end = i + 1;
+            while (end < profile.lines.size() && !SectionName(profile.lines[end])) {
+                ++end;
+            }
+            return SectionSpan{i, end};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FindKey(const Profile& profile, const SectionSpan& span,
+                                   std::string_view name) {
+    for (std::size_t i = span.header + 1; i < span.end; ++i) {
+        std::string_view key;
+        std::string_view value;
+        if (KeyValue(profile.lines[i], key, value) && Cp1252EqualNoCase(key, name)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// A bare name lives in the Windows directory; a name with a folder is used as it is.
+std::string ProfilePath(LPCSTR lpFileName, bool& bare) {
+    const std::string name = Cp1252ToUtf8(lpFileName);
+    bare = name.find('/') == std::string::npos;
+    return bare ? WindowsDirectory() + "/" + name : name;
+}
+
+// False when the file exists but cannot be read: such a file must not be replaced.
+bool ReadProfile(const std::string& path, Profile& profile) {
+    profile = Profile{};
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT;
+    }
+    std::string bytes;
+    char buffer[8192];
+    while (true) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            close(fd);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t newline = bytes.find('\n', start);
+        if (newline == std::string::npos) {
+            profile.lines.push_back(bytes.substr(start));
+            profile.finalNewline = false;
+            break;
+        }
+        profile.lines.push_back(bytes.substr(start, newline - start));
+        start = newline + 1;
+    }
+    return true;
+}
+
+std::string Serialize(const Profile& profile) {
+    std::string out;
+    for (std::size_t i = 0; i < profile.lines.size(); ++i) {
+        out += profile.lines[i];
+        if (i + 1 < profile.lines.size() || profile.finalNewline) {
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+bool MakeDirectories(const std::string& path) {
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        const std::string prefix = path.substr(0, pos);
+        if (!prefix.empty() && mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Replaces the file at `path` with `bytes`: a new file in the same folder, flushed, renamed
+// over the old one; the folder is flushed too so that the rename itself survives a crash.
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+    std::string target = path;
+    struct stat info {};
+    mode_t mode = NewFileMode();
+    if (lstat(path.c_str(), &info) == 0) {
+        // A link stays a link: the file it points to is the one replaced.
+        if (S_ISLNK(info.st_mode)) {
+            char* real = realpath(path.c_str(), nullptr);
+            if (real == nullptr) {
+                return false;
+            }
+            target = real;
+            std::free(real);
+            if (stat(target.c_str(), &info) != 0) {
+                return false;
+            }
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return false;
+        }
+        mode = info.st_mode & 07777;
+    }
+    std::string temporary = target + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = WriteAll(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    if (close(fd) != 0 || !written || rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return true;
+}
+
+// Copies `text` into the caller's buffer of nSize bytes, cut to nSize - 1 bytes.
+int CopyOut(std::string_view text, LPSTR lpBuffer, int nSize) {
+    if (lpBuffer == nullptr || nSize <= 0) {
+        return 0;
+    }
+    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(nSize) - 1);
+    std::memcpy(lpBuffer, text.data(), length);
+    lpBuffer[length] = '\0';
+    return static_cast<int>(length);
+}
+
+// A list of names, each ended by a NUL, and one more NUL at the end. When it does not fit,
+// it is cut and still ends with two NULs, and the result is nSize - 2.
+int CopyList(const std::vector<std::string_view>& names, LPSTR lpBuffer, int nSize) {
+    if (lpBuffer == nullptr || nSize <= 0) {
+        return 0;
+    }
+    std::string joined;
+    for (std::string_view name : names) {
+        joined.append(name.data(), name.size());
+        joined += '\0';
+    }
+    const auto room = static_cast<std::size_t>(nSize);
+    if (joined.size() + 1 <= room) {
+        std::memcpy(lpBuffer, joined.data(), joined.size());
+        lpBuffer[joined.size()] = '\0';
+        return static_cast<int>(joined.size());
+    }
+    if (room < 2) {
+        lpBuffer[0] = '\0';
+        return 0;
+    }
+    std::memcpy(lpBuffer, joined.data(), room - 2);
+    lpBuffer[room - 2] = '\0';
+    lpBuffer[room - 1] = '\0';
+    return static_cast<int>(room - 2);
+}
+
+// Names and values that would break the file's lines apart are refused, so that a write can
+// never make a section or key that nobody asked for.
+bool Writable(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString) {
+    auto has = [](LPCSTR text, const char* bad) {
+        return text != nullptr && std::strpbrk(text, bad) != nullptr;
+    };
+    if (has(lpAppName, "]\r\n") || has(lpKeyName, "=\r\n") || has(lpString, "\r\n")) {
+        return false;
+    }
+    if (lpKeyName != nullptr) {
+        const std::string_view key = Trim(lpKeyName);
+        if (key.empty() || key[0] == ';' || key[0] == '[') {
+            return false;
+        }
+    }
+    return Trim(lpAppName != nullptr ? lpAppName : "").size() > 0;
+}
+
+// Sets, adds or deletes; returns whether the profile changed.
+bool Apply(Profile& profile, std::string_view app, LPCSTR lpKeyName, LPCSTR lpString) {
+    const auto span = FindSection(profile, app);
+    auto& lines = profile.lines;
+    if (lpKeyName == nullptr) {
+        if (!span) {
+            return false;
+        }
+        lines.erase(lines.begin() + static_cast<long>(span->header),
+                    lines.begin() + static_cast<long>(span->end));
+        return true;
+    }
+    const auto keyLine = span ? FindKey(profile, *span, Trim(lpKeyName)) : std::nullopt;
+    if (lpString == nullptr) {
+        if (!keyLine) {
+            return false;
+        }
+        lines.erase(lines.begin() + static_cast<long>(*keyLine));
+        return true;
+    }
+    if (keyLine) {
+        // The key keeps its spelling and spacing, and the line its ending.
+        std::string& line = lines[*keyLine];
+        const bool cr = !line.empty() && line.back() == '\r';
+        const std::string replaced =
+            line.substr(0, line.find('=') + 1) + lpString + (cr ? "\r" : "");
+        const bool changed = replaced != line;
+        line = replaced;
+        return changed;
+    }
+    const std::string entry = std::string(Trim(lpKeyName)) + "=" + lpString;
+    if (span) {
+        // After the section's last line that holds anything, so a blank line before the next
+        // section stays where it is.
+        std::size_t at = span->end;
+        while (at > span->header + 1 && Trim(lines[at - 1]).empty()) {
+            --at;
+        }
+        lines.insert(lines.begin() + static_cast<long>(at), entry);
+        if (at == lines.size() - 1) {
+            profile.finalNewline = true;
+        }
+        return true;
+    }
+    if (!lines.empty() && !Trim(lines.back()).empty()) {
+        lines.emplace_back();
+    }
+    lines.push_back("[" + std::string(Trim(app)) + "]");
+    lines.push_back(entry);
+    profile.finalNewline = true;
+    return true;
+}
+
+std::optional<std::string> ReadValue(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpFileName) {
+    if (lpAppName == nullptr || lpKeyName == nullptr || lpFileName == nullptr) {
+        return std::nullopt;
+    }
+    bool bare = false;
+    Profile profile;
+    ReadProfile(ProfilePath(lpFileName, bare), profile);
+    const auto span = FindSection(profile, Trim(lpAppName));
+    const auto keyLine = span ? FindKey(profile, *span, Trim(lpKeyName)) : std::nullopt;
+    if (!keyLine) {
+        return std::nullopt;
+    }
+    std::string_view key;
+    std::string_view value;
+    KeyValue(profile.lines[*keyLine], key, value);
+    return std::string(value);
+}
+
+}  // namespace
+}  // namespace lx
+
+UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, int nDefault, LPCSTR lpFileName) {
+    const auto value = lx::ReadValue(lpAppName, lpKeyName, lpFileName);
+    if (!value) {
+        return static_cast<UINT>(nDefault);
+    }
+    // As atoi reads it: a sign and the digits after it; beyond an int's range the number
+    // stops growing instead of wrapping.
+    std::size_t pos = 0;
+    const bool negative = pos < value->size() && (*value)[pos] == '-';
+    if (pos < value->size() && ((*value)[pos] == '-' || (*value)[pos] == '+')) {
+        ++pos;
+    }
+    long long number = 0;
+    while (pos < value->size() && (*value)[pos] >= '0' && (*value)[pos] <= '9') {
+        number = std::min<long long>(number * 10 + ((*value)[pos] - '0'), 1LL + INT_MAX);
+        ++pos;
+    }
+    number = negative ? -number : std::min<long long>(number, INT_MAX);
+    return static_cast<UINT>(static_cast<int>(number));
+}
+
+int GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
+                            LPSTR lpReturnedString, int nSize, LPCSTR lpFileName) {
+    if (lpFileName == nullptr) {
+        return lx::CopyOut(lpDefault != nullptr ? lpDefault : "", lpReturnedString, nSize);
+    }
+    if (lpAppName == nullptr || lpKeyName == nullptr) {
+        // The names of all sections, or of all keys in one section.
+        bool bare = false;
+        lx::Profile profile;
+        lx::ReadProfile(lx::ProfilePath(lpFileName, bare), profile);
+        std::vector<std::string_view> names;
+        const auto span =
+            lpAppName != nullptr ? lx::FindSection(profile, lx::Trim(lpAppName)) : std::nullopt;
+        for (std::size_t i = 0; i < profile.lines.size(); ++i) {
+            std::string_view key;
+            std::string_view value;
+            if (lpAppName == nullptr) {
+                if (const auto name = lx::SectionName(profile.lines[i])) {
+                    names.push_back(*name);
+                }
+            } else if (span && i > span->header && i < span->end &&
+                       lx::KeyValue(profile.lines[i], key, value)) {
+                names.push_back(key);
+            }
+        }
+        return lx::CopyList(names, lpReturnedString, nSize);
+    }
+    const auto value = lx::ReadValue(lpAppName, lpKeyName, lpFileName);
+    if (value) {
+        return lx::CopyOut(*value, lpReturnedString, nSize);
+    }
+    return lx::CopyOut(lpDefault != nullptr ? lpDefault : "", lpReturnedString, nSize);
+}
+
+BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
+                               LPCSTR lpFileName) {
+    if (lpFileName == nullptr || lpFileName[0] == '\0' || lpAppName == nullptr ||
+        !lx::Writable(lpAppName, lpKeyName, lpString)) {
+        return FALSE;
+    }
+    bool bare = false;
+    const std::string path = lx::ProfilePath(lpFileName, bare);
+    lx::Profile profile;
+    if (!lx::ReadProfile(path, profile)) {
+        return FALSE;
+    }
+    if (!lx::Apply(profile, lx::Trim(lpAppName), lpKeyName, lpString)) {
+        return TRUE;  // nothing to change: the file stays as it is
+    }
+    if (bare && !lx::MakeDirectories(lx::WindowsDirectory())) {
+        return FALSE;
+    }
+    return lx::ReplaceFile(path, lx::Serialize(profile)) ? TRUE : FALSE;
+}
+
+UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize) {
+    const std::string directory = lx::Utf8ToCp1252(lx::WindowsDirectory());
+    if (lpBuffer == nullptr || uSize <= directory.size()) {
+        // Too small: the size needed, with its NUL, as the original reports it.
+        return static_cast<UINT>(directory.size() + 1);
+    }
+    std::memcpy(lpBuffer, directory.data(), directory.size() + 1);
+    return static_cast<UINT>(directory.size());
+}
