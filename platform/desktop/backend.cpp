@@ -1,50 +1,461 @@
-// The desktop backend: SDL2 windows with the software renderer, fed back as the layer's input.
+// The desktop backend: every top-level window of the layer as an SDL window drawn by the
+// software renderer on its own surface, and SDL's events fed back as the layer's input. It
+// keeps no widget state: only which SDL window shows which top-level window.
 #include <SDL.h>
 
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/cp1252.h"
+#include "platform/desktop/clipboard_x11.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/fonts.h"
+#include "platform/desktop/input_map.h"
+#include "platform/desktop/painter.h"
+#include "platform/desktop/x11_window.h"
+#include "platform/icon.h"
 
 namespace lx::desktop {
 namespace {
 
+// An owner that does not answer may hold the start back this long, no more.
+constexpr int kClipboardReadTimeoutMs = 250;
+// How long the program waits for the keeper to own the clipboard.
+constexpr int kKeeperTimeoutMs = 3000;
+
+// One shown top-level window.
+struct Shown {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Painter> painter;
+    TopLevelInfo info{};
+    bool dirty = true;
+    bool mapped = false;
+};
+
 class SdlBackend final : public DesktopBackend {
   public:
-    explicit SdlBackend(DesktopOptions options) : options_(std::move(options)) {}
+    explicit SdlBackend(DesktopOptions options) : options_(std::move(options)) {
+        if (options_.keeperPath.empty())
+            options_.keeperPath = DefaultKeeperPath();
+    }
     ~SdlBackend() override { Close(); }
 
-    void Close() override {
-        if (open_)
-            SDL_Quit();
-        open_ = false;
-    }
-    bool Open(std::string* error) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            if (error)
-                *error = SDL_GetError();
-            return false;
-        }
-        open_ = true;
-        return true;
-    }
+    bool Open(std::string* error);
+    void Close() override;
 
-    void WindowChanged(const TopLevelInfo&) override {}
-    void WindowDestroyed(HWND) override {}
-    void Invalidate(HWND) override {}
-    FontMetrics GetFontMetrics(FontId) override { return {6, 13, 10}; }
-    SIZE MeasureText(FontId, const char*, int length) override { return {length * 6, 13}; }
-    bool ReadClipboardText(std::string&) override { return false; }
-    bool WriteClipboardText(const std::string&) override { return false; }
-    void SetCursorShape(CursorShape) override {}
-    void Beep() override {}
-    bool WaitForInput() override {
-        SDL_Event event;
-        return SDL_WaitEvent(&event) != 0;
+    void WindowChanged(const TopLevelInfo& info) override;
+    void WindowDestroyed(HWND hwnd) override;
+    void Invalidate(HWND hwnd) override;
+    FontMetrics GetFontMetrics(FontId font) override { return fonts_.Metrics(font); }
+    SIZE MeasureText(FontId font, const char* text, int length) override {
+        return fonts_.Measure(font, text, length);
     }
+    bool ReadClipboardText(std::string& text) override;
+    bool WriteClipboardText(const std::string& text) override;
+    void SetCursorShape(CursorShape shape) override;
+    void Beep() override;
+    bool WaitForInput() override;
 
   private:
+    int ScreenDpi() const;
+    void Create(Shown& shown);
+    void Update(Shown& shown, const TopLevelInfo& info);
+    void Destroy(Shown& shown);
+    void AttachRenderer(Shown& shown);
+    void SetIcon(Shown& shown);
+    void RenderDirty();
+    bool Handle(const SDL_Event& event);
+    bool HandleWindowEvent(const SDL_WindowEvent& event);
+    bool HandleKey(const SDL_KeyboardEvent& event);
+    bool HandleText(const SDL_TextInputEvent& event);
+    bool HandleButton(const SDL_MouseButtonEvent& event);
+    bool HandleMotion(const SDL_MouseMotionEvent& event);
+    bool HandleWheel(const SDL_MouseWheelEvent& event);
+    Shown* FindBySdlId(Uint32 id);
+
     DesktopOptions options_;
     bool open_ = false;
+    Fonts fonts_;
+    std::map<HWND, Shown> shown_;
+    std::map<CursorShape, SDL_Cursor*> cursors_;
+    bool suppressText_ = false;  // the last key was an Alt or Ctrl shortcut
 };
+
+bool SdlBackend::Open(std::string* error) {
+    // Ask for X11 by name: without a display SDL would otherwise pick an invisible driver.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (error)
+            *error = SDL_GetError();
+        return false;
+    }
+    open_ = true;
+    if (!fonts_.Open(options_.dpi > 0 ? options_.dpi : ScreenDpi(), error)) {
+        Close();
+        return false;
+    }
+    SDL_StartTextInput();
+    return true;
+}
+
+void SdlBackend::Close() {
+    if (!open_)
+        return;
+    for (auto& [hwnd, shown] : shown_)
+        Destroy(shown);
+    shown_.clear();
+    for (auto& [shape, cursor] : cursors_)
+        SDL_FreeCursor(cursor);
+    cursors_.clear();
+    SDL_Quit();
+    open_ = false;
+}
+
+// The screen's vertical dots per inch, kept within sensible bounds; 96 when unknown.
+int SdlBackend::ScreenDpi() const {
+    float diagonal = 0, horizontal = 0, vertical = 0;
+    if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || vertical < 1)
+        return 96;
+    int dpi = static_cast<int>(std::lround(vertical));
+    return dpi < 72 ? 96 : dpi > 240 ? 240 : dpi;
+}
+
+void SdlBackend::WindowChanged(const TopLevelInfo& info) {
+    Shown& shown = shown_[info.hwnd];
+    bool wanted = info.visible && info.kind != TopLevelKind::Hidden;
+    if (!wanted) {
+        if (shown.window && shown.mapped)
+            SDL_HideWindow(shown.window);
+        shown.mapped = false;
+        shown.info = info;
+        return;
+    }
+    if (!shown.window) {
+        shown.info = info;
+        Create(shown);
+        return;
+    }
+    Update(shown, info);
+}
+
+void SdlBackend::Create(Shown& shown) {
+    const TopLevelInfo& info = shown.info;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (info.kind == TopLevelKind::Popup) {
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
+                 SDL_WINDOW_SKIP_TASKBAR;
+    } else if (info.topmost) {
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    }
+    int width = std::max(1, static_cast<int>(info.rect.right - info.rect.left));
+    int height = std::max(1, static_cast<int>(info.rect.bottom - info.rect.top));
+    std::string title = Cp1252ToUtf8(info.title);
+    shown.window =
+        SDL_CreateWindow(title.c_str(), info.rect.left, info.rect.top, width, height, flags);
+    if (!shown.window)
+        return;
+    if (info.modal) {
+        auto owner = shown_.find(info.owner);
+        MakeModalFor(shown.window, owner != shown_.end() ? owner->second.window : nullptr);
+    }
+    SetIconName(shown.window, title);
+    SetIcon(shown);
+    AttachRenderer(shown);
+    if (info.minimized)
+        SDL_MinimizeWindow(shown.window);
+    SDL_ShowWindow(shown.window);
+    shown.mapped = true;
+    shown.dirty = true;
+}
+
+void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
+    TopLevelInfo old = shown.info;
+    shown.info = info;
+    if (info.title != old.title) {
+        std::string title = Cp1252ToUtf8(info.title);
+        SDL_SetWindowTitle(shown.window, title.c_str());
+        SetIconName(shown.window, title);
+    }
+    if (info.iconName != old.iconName)
+        SetIcon(shown);
+    int width = std::max(1, static_cast<int>(info.rect.right - info.rect.left));
+    int height = std::max(1, static_cast<int>(info.rect.bottom - info.rect.top));
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(shown.window, &w, &h);
+    if (w != width || h != height) {
+        SDL_SetWindowSize(shown.window, width, height);
+        AttachRenderer(shown);
+    }
+    SDL_GetWindowPosition(shown.window, &x, &y);
+    if (x != info.rect.left || y != info.rect.top) {
+        SDL_SetWindowPosition(shown.window, info.rect.left, info.rect.top);
+    }
+    if (info.topmost != old.topmost && info.kind != TopLevelKind::Popup) {
+        SDL_SetWindowAlwaysOnTop(shown.window, info.topmost ? SDL_TRUE : SDL_FALSE);
+    }
+    if (!shown.mapped) {
+        SDL_ShowWindow(shown.window);
+        shown.mapped = true;
+    }
+    Uint32 state = SDL_GetWindowFlags(shown.window);
+    if (info.minimized && !(state & SDL_WINDOW_MINIMIZED))
+        SDL_MinimizeWindow(shown.window);
+    if (!info.minimized && (state & SDL_WINDOW_MINIMIZED))
+        SDL_RestoreWindow(shown.window);
+    if (!info.minimized && old.minimized)
+        SDL_RaiseWindow(shown.window);
+    shown.dirty = true;
+}
+
+// The class icon, shown by the window manager and under the minimised window.
+void SdlBackend::SetIcon(Shown& shown) {
+    const res::Icon* icon =
+        shown.info.iconName.empty() ? nullptr : FindIconInAnyInstance(shown.info.iconName.c_str());
+    IconImage image;
+    if (!icon || !DecodeIcon(*icon, image) || image.width <= 0)
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        image.rgba.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(shown.window, surface);
+    SDL_FreeSurface(surface);
+}
+
+// The window surface changes with the size; the renderer is tied to it.
+void SdlBackend::AttachRenderer(Shown& shown) {
+    shown.painter.reset();
+    if (shown.renderer)
+        SDL_DestroyRenderer(shown.renderer);
+    shown.renderer = nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(shown.window);
+    if (surface)
+        shown.renderer = SDL_CreateSoftwareRenderer(surface);
+    if (shown.renderer)
+        shown.painter = std::make_unique<Painter>(shown.renderer, fonts_);
+    shown.dirty = true;
+}
+
+void SdlBackend::Destroy(Shown& shown) {
+    shown.painter.reset();
+    if (shown.renderer)
+        SDL_DestroyRenderer(shown.renderer);
+    if (shown.window)
+        SDL_DestroyWindow(shown.window);
+    shown.renderer = nullptr;
+    shown.window = nullptr;
+}
+
+void SdlBackend::WindowDestroyed(HWND hwnd) {
+    auto found = shown_.find(hwnd);
+    if (found == shown_.end())
+        return;
+    Destroy(found->second);
+    shown_.erase(found);
+}
+
+void SdlBackend::Invalidate(HWND hwnd) {
+    auto found = shown_.find(hwnd);
+    if (found != shown_.end())
+        found->second.dirty = true;
+}
+
+void SdlBackend::RenderDirty() {
+    for (auto& [hwnd, shown] : shown_) {
+        if (!shown.dirty || !shown.mapped || !shown.painter)
+            continue;
+        shown.painter->Render(GetDrawList(hwnd));
+        SDL_UpdateWindowSurface(shown.window);
+        shown.dirty = false;
+    }
+}
+
+bool SdlBackend::ReadClipboardText(std::string& text) {
+    std::string utf8;
+    if (!ReadClipboardUtf8(utf8, kClipboardReadTimeoutMs))
+        return false;
+    text = Utf8ToCp1252(utf8);
+    return true;
+}
+
+bool SdlBackend::WriteClipboardText(const std::string& text) {
+    return HandTextToKeeper(options_.keeperPath, Cp1252ToUtf8(text), kKeeperTimeoutMs);
+}
+
+void SdlBackend::SetCursorShape(CursorShape shape) {
+    SDL_Cursor*& cursor = cursors_[shape];
+    if (!cursor) {
+        SDL_SystemCursor id = shape == CursorShape::Wait    ? SDL_SYSTEM_CURSOR_WAIT
+                              : shape == CursorShape::IBeam ? SDL_SYSTEM_CURSOR_IBEAM
+                                                            : SDL_SYSTEM_CURSOR_ARROW;
+        cursor = SDL_CreateSystemCursor(id);
+    }
+    if (cursor)
+        SDL_SetCursor(cursor);
+    // A look-up runs inside one message: show the cursor now, not at the next event.
+    if (!shown_.empty())
+        FlushDisplay(shown_.begin()->second.window);
+}
+
+void SdlBackend::Beep() {
+    for (auto& [hwnd, shown] : shown_) {
+        if (shown.window) {
+            RingBell(shown.window);
+            return;
+        }
+    }
+}
+
+bool SdlBackend::WaitForInput() {
+    for (;;) {
+        RenderDirty();
+        SDL_Event event;
+        if (!SDL_WaitEvent(&event))
+            return false;
+        bool fed = Handle(event);
+        while (SDL_PollEvent(&event))
+            fed = Handle(event) || fed;
+        if (fed)
+            return true;
+    }
+}
+
+Shown* SdlBackend::FindBySdlId(Uint32 id) {
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    for (auto& [hwnd, shown] : shown_) {
+        if (window && shown.window == window)
+            return &shown;
+    }
+    return nullptr;
+}
+
+bool SdlBackend::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            return HandleWindowEvent(event.window);
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            return HandleKey(event.key);
+        case SDL_TEXTINPUT:
+            return HandleText(event.text);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return HandleButton(event.button);
+        case SDL_MOUSEMOTION:
+            return HandleMotion(event.motion);
+        case SDL_MOUSEWHEEL:
+            return HandleWheel(event.wheel);
+        default:
+            return false;
+    }
+}
+
+bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
+    Shown* shown = FindBySdlId(event.windowID);
+    if (!shown)
+        return false;
+    HWND hwnd = shown->info.hwnd;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            InputSysCommand(hwnd, SC_CLOSE);
+            return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (shown->info.minimized)
+                return false;  // our own doing
+            InputSysCommand(hwnd, SC_MINIMIZE);
+            return true;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (!shown->info.minimized)
+                return false;
+            InputSysCommand(hwnd, SC_RESTORE);
+            return true;
+        case SDL_WINDOWEVENT_MOVED:
+            if (shown->info.kind == TopLevelKind::Popup || shown->info.minimized)
+                return false;
+            if (event.data1 == shown->info.rect.left && event.data2 == shown->info.rect.top) {
+                return false;
+            }
+            InputMoved(hwnd, event.data1, event.data2);
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            InputActivate(hwnd, true);
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            InputActivate(hwnd, false);
+            return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            AttachRenderer(*shown);
+            return false;
+        case SDL_WINDOWEVENT_EXPOSED:
+            shown->dirty = true;
+            return false;
+        default:
+            return false;
+    }
+}
+
+bool SdlBackend::HandleKey(const SDL_KeyboardEvent& event) {
+    bool down = event.type == SDL_KEYDOWN;
+    KeyMapping key = MapKey(event.keysym.sym, event.keysym.mod);
+    if (down)
+        suppressText_ = key.shortcut;
+    if (key.vk == 0)
+        return false;
+    InputKey(key.vk, down, key.modifiers);
+    return true;
+}
+
+bool SdlBackend::HandleText(const SDL_TextInputEvent& event) {
+    if (suppressText_)
+        return false;
+    std::string typed = Utf8ToCp1252(event.text);
+    for (char c : typed)
+        InputChar(static_cast<unsigned char>(c));
+    return !typed.empty();
+}
+
+bool SdlBackend::HandleButton(const SDL_MouseButtonEvent& event) {
+    if (event.button != SDL_BUTTON_LEFT)
+        return false;
+    Shown* shown = FindBySdlId(event.windowID);
+    if (!shown)
+        return false;
+    MouseAction action = event.type == SDL_MOUSEBUTTONUP ? MouseAction::Up
+                         : event.clicks % 2 == 0         ? MouseAction::DoubleClick
+                                                         : MouseAction::Down;
+    InputMouse(shown->info.hwnd, event.x, event.y, action);
+    return true;
+}
+
+// Moves matter only while the button is held (thumb dragging, list selection).
+bool SdlBackend::HandleMotion(const SDL_MouseMotionEvent& event) {
+    if (!(event.state & SDL_BUTTON_LMASK))
+        return false;
+    Shown* shown = FindBySdlId(event.windowID);
+    if (!shown)
+        return false;
+    InputMouse(shown->info.hwnd, event.x, event.y, MouseAction::Move);
+    return true;
+}
+
+bool SdlBackend::HandleWheel(const SDL_MouseWheelEvent& event) {
+    Shown* shown = FindBySdlId(event.windowID);
+    if (!shown || event.y == 0)
+        return false;
+    int notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    InputWheel(shown->info.hwnd, x, y, notches);
+    return true;
+}
 
 }  // namespace
 

@@ -1,3 +1,220 @@
+// lexaro-clipkeeper: keeps a text on the X11 CLIPBOARD after Lexaro has exited.
+//
+// Started by the desktop backend with the text (UTF-8) on standard input. It takes the
+// CLIPBOARD selection, writes one byte "1" on standard output once it owns it (the program
+// waits for that before it exits), then serves TARGETS, UTF8_STRING, STRING (Latin-1) and
+// TEXT. Where a clipboard manager runs, the text is handed to it (SAVE_TARGETS). It ends as
+// soon as another program owns the clipboard or the display goes away.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Enough for any text the program writes (80 characters); a larger input is refused rather
+// than served in pieces.
+constexpr std::size_t kMaxText = 64 * 1024;
+
+struct Atoms {
+    Atom clipboard, targets, utf8, text, save, manager, saveProp, stamp, atomPair;
+};
+
+Atoms InternAtoms(Display* display) {
+    auto get = [display](const char* name) { return XInternAtom(display, name, False); };
+    return {get("CLIPBOARD"), get("TARGETS"),      get("UTF8_STRING"),
+            get("TEXT"),      get("SAVE_TARGETS"), get("CLIPBOARD_MANAGER"),
+            get("LX_SAVE"),   get("LX_STAMP"),     get("ATOM_PAIR")};
+}
+
+bool ReadAll(int fd, std::string& out) {
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0)
+            return false;
+        out.append(buffer, static_cast<std::size_t>(n));
+        if (out.size() > kMaxText)
+            return false;
+    }
+}
+
+// Latin-1 for STRING: every character above U+00FF, and malformed UTF-8, becomes '?'.
+std::string Utf8ToLatin1(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool valid = length > 0 && i + length <= utf8.size();
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+        }
+        if (!valid) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        unsigned long code = length == 1 ? c : c & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        out += code <= 0xFF ? static_cast<char>(code) : '?';
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+// A server time stamp for XSetSelectionOwner: the time of a property change of our own.
+Time ServerTime(Display* display, Window window, Atom stamp) {
+    XSelectInput(display, window, PropertyChangeMask);
+    XChangeProperty(display, window, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    do {
+        XWindowEvent(display, window, PropertyChangeMask, &event);
+    } while (event.xproperty.atom != stamp);
+    return event.xproperty.time;
+}
+
+class Keeper {
+  public:
+    Keeper(Display* display, std::string utf8)
+        : display_(display),
+          atoms_(InternAtoms(display)),
+          utf8_(std::move(utf8)),
+          latin1_(Utf8ToLatin1(utf8_)) {
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    }
+
+    bool TakeOwnership() {
+        ownedSince_ = ServerTime(display_, window_, atoms_.stamp);
+        XSetSelectionOwner(display_, atoms_.clipboard, window_, ownedSince_);
+        return XGetSelectionOwner(display_, atoms_.clipboard) == window_;
+    }
+
+    // Asks a clipboard manager, if one runs, to save our targets.
+    void HandToManager() {
+        if (XGetSelectionOwner(display_, atoms_.manager) == None)
+            return;
+        XConvertSelection(display_, atoms_.manager, atoms_.save, atoms_.saveProp, window_,
+                          ownedSince_);
+        XFlush(display_);
+    }
+
+    // Serves requests until the selection is lost.
+    void Run() {
+        for (;;) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == SelectionClear &&
+                event.xselectionclear.selection == atoms_.clipboard) {
+                return;
+            }
+            if (event.type == SelectionRequest)
+                Answer(event.xselectionrequest);
+        }
+    }
+
+  private:
+    void Answer(const XSelectionRequestEvent& request) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = request.display;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        // Old clients give no property: the target's name is then the property.
+        Atom property = request.property == None ? request.target : request.property;
+        bool served = request.selection == atoms_.clipboard && Serve(request, property);
+        reply.property = served ? property : None;
+        XSendEvent(display_, request.requestor, False, NoEventMask,
+                   reinterpret_cast<XEvent*>(&reply));
+        XFlush(display_);
+    }
+
+    bool Serve(const XSelectionRequestEvent& request, Atom property) {
+        if (request.time != CurrentTime && request.time < ownedSince_)
+            return false;
+        if (request.target == atoms_.targets) {
+            Atom list[] = {atoms_.targets, atoms_.utf8, XA_STRING, atoms_.text};
+            Put(request.requestor, property, XA_ATOM, 32, list, 4);
+            return true;
+        }
+        if (request.target == atoms_.utf8 || request.target == atoms_.text) {
+            Put(request.requestor, property, atoms_.utf8, 8, utf8_.data(),
+                static_cast<int>(utf8_.size()));
+            return true;
+        }
+        if (request.target == XA_STRING) {
+            Put(request.requestor, property, XA_STRING, 8, latin1_.data(),
+                static_cast<int>(latin1_.size()));
+            return true;
+        }
+        return false;
+    }
+
+    void Put(Window requestor, Atom property, Atom type, int format, const void* data, int count) {
+        XChangeProperty(display_, requestor, property, type, format, PropModeReplace,
+                        static_cast<const unsigned char*>(data), count);
+    }
+
+    Display* display_;
+    Atoms atoms_;
+    std::string utf8_;
+    std::string latin1_;
+    Window window_ = None;
+    Time ownedSince_ = CurrentTime;
+};
+
+// The display went away: nothing left to keep.
+int OnDisplayLost(Display*) {
+    _exit(0);
+}
+
+// Standard input and output were only for the hand-over; keep nothing of the parent's.
+void DropInheritedDescriptors() {
+    int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        if (null > STDERR_FILENO)
+            close(null);
+    }
+}
+
+}  // namespace
+
 int main() {
+    signal(SIGHUP, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
+    std::string text;
+    if (!ReadAll(STDIN_FILENO, text))
+        return 2;
+
+    XSetIOErrorHandler(OnDisplayLost);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 3;
+    Keeper keeper(display, std::move(text));
+    if (!keeper.TakeOwnership())
+        return 4;
+
+    const char ready = '1';
+    if (write(STDOUT_FILENO, &ready, 1) != 1) {
+        // Nobody waits for the answer any more; the text is still worth keeping.
+    }
+    DropInheritedDescriptors();
+    keeper.HandToManager();
+    keeper.Run();
+    XCloseDisplay(display);
     return 0;
 }

@@ -1,0 +1,84 @@
+// Font lookup and metrics.
+#include "platform/desktop/fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <string_view>
+
+#include "platform/cp1252.h"
+
+namespace lx::desktop {
+
+std::string FindFontFile(const char* family, bool bold) {
+    FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, FC_WEIGHT,
+                                        FcTypeInteger, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
+                                        FC_SLANT, FcTypeInteger, FC_SLANT_ROMAN, nullptr);
+    if (!pattern)
+        return {};
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string file;
+    FcChar8* path = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+        file = reinterpret_cast<const char*>(path);
+    }
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+Fonts::~Fonts() {
+    if (dialog_)
+        TTF_CloseFont(dialog_);
+    if (system_)
+        TTF_CloseFont(system_);
+    if (ttfStarted_)
+        TTF_Quit();
+}
+
+bool Fonts::Open(int dpi, std::string* error) {
+    if (TTF_Init() != 0) {
+        if (error)
+            *error = TTF_GetError();
+        return false;
+    }
+    ttfStarted_ = true;
+    std::string regular = FindFontFile("Liberation Sans", false);
+    std::string bold = FindFontFile("Liberation Sans", true);
+    auto dpiU = static_cast<unsigned>(dpi);
+    dialog_ = regular.empty() ? nullptr : TTF_OpenFontDPI(regular.c_str(), 8, dpiU, dpiU);
+    system_ = bold.empty() ? nullptr : TTF_OpenFontDPI(bold.c_str(), 10, dpiU, dpiU);
+    if (!dialog_ || !system_) {
+        if (error)
+            *error = "no sans-serif font: " + std::string(TTF_GetError());
+        return false;
+    }
+    TTF_SetFontHinting(dialog_, TTF_HINTING_NORMAL);
+    TTF_SetFontHinting(system_, TTF_HINTING_NORMAL);
+    return true;
+}
+
+FontMetrics Fonts::Metrics(FontId font) const {
+    TTF_Font* face = Get(font);
+    // The dialog unit base as the classic system computes it: the mean width of the 52 letters.
+    int width = 0, height = 0;
+    TTF_SizeUTF8(face, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &width, &height);
+    return {(width / 26 + 1) / 2, TTF_FontHeight(face), TTF_FontAscent(face)};
+}
+
+SIZE Fonts::Measure(FontId font, const char* cp1252, int length) const {
+    TTF_Font* face = Get(font);
+    if (!cp1252 || length <= 0)
+        return {0, TTF_FontHeight(face)};
+    std::string utf8 = Cp1252ToUtf8(std::string_view(cp1252, static_cast<std::size_t>(length)));
+    int width = 0, height = 0;
+    TTF_SizeUTF8(face, utf8.c_str(), &width, &height);
+    return {width, TTF_FontHeight(face)};
+}
+
+}  // namespace lx::desktop

@@ -1,0 +1,38 @@
+// The faces behind the layer's FontIds: a sans-serif face found through fontconfig
+// (Liberation Sans first), the dialog font at 8 points and the system font at 10 points bold,
+// both scaled for the screen's dots per inch.
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <string>
+
+#include "platform/backend.h"
+
+namespace lx::desktop {
+
+// The file of the best match for a family and weight; empty when fontconfig finds none.
+std::string FindFontFile(const char* family, bool bold);
+
+class Fonts {
+  public:
+    Fonts() = default;
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    // Opens both faces; false with the reason when there is no usable font.
+    bool Open(int dpi, std::string* error);
+    TTF_Font* Get(FontId font) const { return font == FontId::System ? system_ : dialog_; }
+
+    FontMetrics Metrics(FontId font) const;
+    // Width and line height of Windows-1252 text.
+    SIZE Measure(FontId font, const char* cp1252, int length) const;
+
+  private:
+    TTF_Font* dialog_ = nullptr;
+    TTF_Font* system_ = nullptr;
+    bool ttfStarted_ = false;
+};
+
+}  // namespace lx::desktop

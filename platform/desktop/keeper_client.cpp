@@ -1,0 +1,129 @@
+// Starting the clipboard keeper: fork and exec with an argument vector, never a shell.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+
+#include "platform/desktop/clipboard_x11.h"
+
+namespace lx::desktop {
+namespace {
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    bool Open() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        read = fds[0];
+        write = fds[1];
+        return true;
+    }
+    void Close() {
+        if (read >= 0)
+            close(read);
+        if (write >= 0)
+            close(write);
+        read = write = -1;
+    }
+};
+
+// In the forked child: only async-signal-safe calls until exec.
+[[noreturn]] void RunDetachedChild(const char* path, int textIn, int readyOut) {
+    if (setsid() < 0)
+        _exit(126);
+    // A second fork: the keeper is nobody's child, so it never waits as a zombie for us.
+    pid_t keeper = fork();
+    if (keeper < 0)
+        _exit(126);
+    if (keeper > 0)
+        _exit(0);
+    if (dup2(textIn, STDIN_FILENO) < 0 || dup2(readyOut, STDOUT_FILENO) < 0)
+        _exit(126);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0)
+        dup2(null, STDERR_FILENO);
+    close_range(3, UINT_MAX, 0);
+    char* const argv[] = {const_cast<char*>(path), nullptr};
+    execv(path, argv);
+    _exit(127);
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool WaitForReady(int fd, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    int n;
+    do {
+        n = poll(&p, 1, timeoutMs);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return false;
+    char byte = 0;
+    return read(fd, &byte, 1) == 1 && byte == '1';
+}
+
+}  // namespace
+
+bool HandTextToKeeper(const std::string& keeperPath, const std::string& utf8, int timeoutMs) {
+    Pipe text, ready;
+    if (!text.Open() || !ready.Open()) {
+        text.Close();
+        ready.Close();
+        return false;
+    }
+    pid_t child = fork();
+    if (child == 0)
+        RunDetachedChild(keeperPath.c_str(), text.read, ready.write);
+    close(text.read);
+    close(ready.write);
+    text.read = ready.write = -1;
+    bool ok = false;
+    if (child > 0) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        // A keeper that died before reading would otherwise end us with SIGPIPE.
+        struct sigaction ignore {
+        }, previous{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &previous);
+        ok = WriteAll(text.write, utf8);
+        sigaction(SIGPIPE, &previous, nullptr);
+        close(text.write);
+        text.write = -1;
+        ok = ok && WaitForReady(ready.read, timeoutMs);
+    }
+    text.Close();
+    ready.Close();
+    return ok;
+}
+
+std::string DefaultKeeperPath() {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return "lexaro-clipkeeper";
+    std::string self(buffer, static_cast<std::size_t>(n));
+    std::size_t slash = self.rfind('/');
+    return self.substr(0, slash + 1) + "lexaro-clipkeeper";
+}
+
+}  // namespace lx::desktop

@@ -1,0 +1,47 @@
+// Renders a top-level window's drawing list with an SDL renderer: the window's surface on the
+// desktop, a plain SDL surface in the pixel tests. No state beyond cached icon textures.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/desktop/fonts.h"
+
+namespace lx::desktop {
+
+class Painter {
+  public:
+    Painter(SDL_Renderer* renderer, const Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Clears to the face colour, then draws every command in order.
+    void Render(const DrawList& list);
+
+  private:
+    void Draw(const DrawCommand& command);
+    void Fill(const RECT& rc, COLORREF color);
+    void Frame(const RECT& rc, COLORREF color);
+    void Bevel(const RECT& rc, unsigned style);
+    void Text(const DrawCommand& command);
+    void TextLine(const std::string& cp1252, int underline, int x, int y, const DrawCommand& cmd);
+    void Icon(const DrawCommand& command);
+    void FocusRect(const RECT& rc);
+    void Arrow(const RECT& rc, unsigned direction, COLORREF color);
+    void CheckMark(const RECT& rc);
+    void SetColor(COLORREF color);
+
+    SDL_Renderer* renderer_;
+    const Fonts& fonts_;
+    std::map<std::string, SDL_Texture*> icons_;  // by resource name; null: cannot be decoded
+};
+
+// A top-level window's drawing list drawn on a new 32-bit surface of the given size, for the
+// pixel tests and the screenshot. Null on failure.
+SDL_Surface* RenderToSurface(const DrawList& list, const Fonts& fonts, int width, int height);
+
+}  // namespace lx::desktop

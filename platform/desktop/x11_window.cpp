@@ -1,0 +1,68 @@
+// Window manager hints through Xlib.
+#include "platform/desktop/x11_window.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace lx::desktop {
+namespace {
+
+struct X11Handles {
+    Display* display = nullptr;
+    ::Window window = 0;
+};
+
+X11Handles HandlesOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return {};
+    }
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+}  // namespace
+
+void MakeModalFor(SDL_Window* window, SDL_Window* owner) {
+    X11Handles x = HandlesOf(window);
+    if (!x.display)
+        return;
+    X11Handles ownerX = HandlesOf(owner);
+    if (ownerX.window)
+        XSetTransientForHint(x.display, x.window, ownerX.window);
+    // Appended: SDL has written its own states already; the manager reads them at mapping.
+    Atom netState = XInternAtom(x.display, "_NET_WM_STATE", False);
+    Atom modal = XInternAtom(x.display, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(x.display, x.window, netState, XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<const unsigned char*>(&modal), 1);
+}
+
+void SetIconName(SDL_Window* window, const std::string& utf8) {
+    X11Handles x = HandlesOf(window);
+    if (!x.display)
+        return;
+    XSetIconName(x.display, x.window, utf8.c_str());
+    Atom netName = XInternAtom(x.display, "_NET_WM_ICON_NAME", False);
+    Atom utf8Type = XInternAtom(x.display, "UTF8_STRING", False);
+    XChangeProperty(x.display, x.window, netName, utf8Type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()),
+                    static_cast<int>(utf8.size()));
+}
+
+void FlushDisplay(SDL_Window* window) {
+    X11Handles x = HandlesOf(window);
+    if (x.display)
+        XFlush(x.display);
+}
+
+void RingBell(SDL_Window* window) {
+    X11Handles x = HandlesOf(window);
+    if (!x.display)
+        return;
+    XBell(x.display, 0);
+    XFlush(x.display);
+}
+
+}  // namespace lx::desktop

@@ -1,0 +1,18 @@
+// What SDL does not say to the window manager, said through Xlib. Kept apart from the layer's
+// headers: X11's macros (None, Status, CursorShape...) clash with our names.
+#pragma once
+
+#include <SDL_video.h>
+
+#include <string>
+
+namespace lx::desktop {
+
+// Before the window is first shown: transient for the owner and _NET_WM_STATE_MODAL.
+void MakeModalFor(SDL_Window* window, SDL_Window* owner);
+// The name under the minimised window (WM_ICON_NAME and _NET_WM_ICON_NAME).
+void SetIconName(SDL_Window* window, const std::string& utf8);
+void FlushDisplay(SDL_Window* window);
+void RingBell(SDL_Window* window);
+
+}  // namespace lx::desktop
