@@ -1,0 +1,157 @@
+// The window table and what the core modules (windows, messages, dialogs, menus, message box,
+// input, drawing) share about it. Private to the layer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/resource_data.h"
+#include "platform/winapi.h"
+
+namespace lx::core {
+
+struct ScrollInfo {
+    int min = 0;
+    int max = 0;
+    int pos = 0;
+};
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+};
+
+// What the dialog manager keeps for a dialog window.
+struct DialogState {
+    DLGPROC proc = nullptr;
+    HWND lastFocus = nullptr;  // the control to give the focus back to on activation
+    int defId = IDOK;
+    bool modal = false;
+    bool ended = false;
+    int result = 0;
+    LPARAM initParam = 0;
+};
+
+struct Window {
+    HWND hwnd = nullptr;
+    std::string className;
+    WNDPROC proc = nullptr;
+    std::string text;
+    DWORD style = 0;
+    int id = 0;
+    HWND parent = nullptr;       // children only
+    HWND owner = nullptr;        // top-level windows only
+    std::vector<HWND> children;  // creation order: tab order, and later ones lie on top
+    RECT rect{};                 // children: parent client coordinates; top-level: screen
+    bool minimized = false;
+    bool topmost = false;
+    bool everShown = false;
+    bool hiddenByOwner = false;  // hidden because its owner was minimised
+    bool destroying = false;
+    bool modal = false;      // a modal box: tells the backend
+    bool popupKind = false;  // a menu or drop-down: no decoration
+    LONG_PTR userData = 0;
+    FontId font = FontId::System;
+    ScrollInfo scroll[3];
+    bool isDialog = false;
+    DialogState dialog;
+    DrawList drawList;
+};
+
+// Lookup; null for a handle that is not (or no longer) a window.
+Window* Find(HWND hwnd);
+const WindowClass* FindClass(const char* name);
+bool IsTopLevel(const Window& w);
+HWND TopLevelOf(HWND hwnd);
+bool IsDescendant(HWND ancestor, HWND hwnd);  // true for hwnd == ancestor too
+// Top-level windows in Z order, the front one first.
+const std::vector<HWND>& ZOrder();
+std::vector<HWND> AllWindows();
+// Screen position of a window's client (0, 0).
+POINT ClientOrigin(HWND hwnd);
+
+// Tells the backend how a top-level window looks now, or that its drawing changed.
+void NotifyChanged(HWND hwnd);
+void NotifyRedraw(HWND hwnd);
+
+// Focus and capture state kept by the window table.
+HWND FocusWindow();
+HWND CaptureWindow();
+
+// Resets the whole table: destroys every window, forgets the classes and registers the
+// control classes again.
+void ResetWindows();
+void EnsureStarted();
+// Registers the layer's own classes (dialogs, menus); called with the control classes.
+void RegisterCoreClasses();
+
+// The queue.
+void ResetQueue();
+bool QuitPending();
+// One message for a modal loop: false when the loop must end (quit posted or no more input;
+// a quit is left pending for the outer loop).
+bool NextModalMessage(MSG& msg);
+
+// Keyboard state from the input functions.
+void ResetKeyState();
+
+// Dialogs.
+// Builds a dialog from a template; a modal one is left hidden for RunModalDialog to show.
+HWND CreateDialogFromTemplate(const res::Dialog& tmpl, HWND owner, DLGPROC proc, LPARAM initParam,
+                              bool modal);
+// Runs the modal loop of a dialog made with modal = true and destroys it; -1 when the loop
+// ended without EndDialog (no more input, or a quit).
+int RunModalDialog(HWND hDlg, const std::vector<HWND>& disable);
+// The enabled, visible top-level windows that a modal box owned by owner disables: the owner,
+// or every window of the program for a system-modal box.
+std::vector<HWND> WindowsToDisable(HWND owner, bool systemModal);
+LRESULT MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+inline constexpr const char* kMenuClass = "#32768";
+LRESULT DialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+inline constexpr const char* kDialogClass = "#32770";
+// Whether hwnd is a dialog that a loop should pass through IsDialogMessage.
+bool IsDialogWindow(HWND hwnd);
+void DialogFocusChanged(HWND newFocus);
+
+// Menus and message boxes, for the test driver.
+struct OpenMenuInfo {
+    bool open = false;
+    HWND window = nullptr;
+    POINT position{};
+    std::vector<std::string> items;
+    std::vector<UINT> ids;
+};
+const OpenMenuInfo& CurrentMenu();
+// The item's rectangle in the menu window's client coordinates; false when there is none.
+bool MenuItemRect(UINT id, RECT& rc);
+void ResetMenus();
+
+struct MessageBoxInfo {
+    HWND window;
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
+};
+const std::vector<MessageBoxInfo>& ShownMessageBoxes();
+// The box whose modal loop runs innermost, or null.
+const MessageBoxInfo* OpenMessageBoxInfo();
+void ResetMessageBoxes();
+
+// Cursors.
+void ResetCursors();
+int CursorDisplayCount();
+int MaxCursorDisplayCount();
+CursorShape CurrentCursorShape();
+
+// Windows-1252 text helpers.
+unsigned char UpperCp1252(unsigned char ch);
+// The access letter of a text ('&' marks it, "&&" is a plain '&'), or 0.
+unsigned char AccessLetter(const std::string& text);
+
+}  // namespace lx::core
