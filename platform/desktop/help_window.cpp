@@ -1,0 +1,228 @@
+// The help window: a modeless dialog of the layer's own controls. The topic list (index) and
+// a topic's text share one list box; buttons lead back to the list and close the window.
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "platform/cp1252.h"
+#include "platform/desktop/helpengine.h"
+#include "platform/instance.h"
+#include "platform/resource_data.h"
+
+namespace lx::help {
+namespace {
+
+enum : int { kIdContents = 10, kIdHeading = 11, kIdList = 12 };
+
+// Help files are a few kilobytes; anything far larger is not one of ours.
+constexpr std::streamsize kMaxHelpFile = 1 << 20;
+
+constexpr const char* kCaption = kHelpWindowTitle;
+
+constexpr DWORD kTabStop = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kShown = WS_VISIBLE;
+constexpr DWORD kListStyle = WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL;
+
+const res::DialogItem kHelpItems[] = {
+    {kIdContents, "BUTTON", "&Aurkibidea", 4, 4, 48, 14, kTabStop | BS_PUSHBUTTON},
+    {IDOK, "BUTTON", "&Ireki", 56, 4, 48, 14, kTabStop | BS_DEFPUSHBUTTON},
+    {IDCANCEL, "BUTTON", "I&txi", 168, 4, 48, 14, kTabStop | BS_PUSHBUTTON},
+    {kIdHeading, "STATIC", "", 4, 22, 212, 10, kShown | SS_LEFT},
+    {kIdList, "LISTBOX", "", 4, 34, 212, 132, kListStyle | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
+};
+
+const res::Dialog kHelpDialog = {
+    "LXHELP",
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT,
+    40,
+    20,
+    220,
+    170,
+    kCaption,
+    8,
+    "Helv",
+    kHelpItems,
+    std::size(kHelpItems)};
+
+const res::Module kHelpModule = {nullptr, 0, &kHelpDialog, 1, nullptr, 0, nullptr};
+
+// The one help window and what it shows: the state of a window system's accessory.
+struct HelpState {
+    HWND hwnd = nullptr;
+    HINSTANCE instance = nullptr;
+    HelpFile file;
+    int topic = -1;  // -1: the topic list
+} g;
+
+HINSTANCE HelpInstance() {
+    // The layer forgets instances on a reset (tests); register again then.
+    if (!g.instance || InstanceResources(g.instance) != &kHelpModule) {
+        g.instance = RegisterInstance(&kHelpModule);
+    }
+    return g.instance;
+}
+
+HWND List() {
+    return GetDlgItem(g.hwnd, kIdList);
+}
+
+void ShowIndex(const std::string& heading) {
+    g.topic = -1;
+    SetDlgItemText(g.hwnd, kIdHeading, heading.c_str());
+    SendMessage(List(), LB_RESETCONTENT, 0, 0);
+    for (const Topic& topic : g.file.topics) {
+        SendMessage(List(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(topic.title.c_str()));
+    }
+    SendMessage(List(), LB_SETCURSEL, 0, 0);
+    EnableWindow(GetDlgItem(g.hwnd, IDOK), TRUE);
+    SetFocus(List());
+}
+
+void ShowTopic(int index) {
+    if (index < 0 || index >= static_cast<int>(g.file.topics.size()))
+        return;
+    g.topic = index;
+    const Topic& topic = g.file.topics[static_cast<std::size_t>(index)];
+    SetDlgItemText(g.hwnd, kIdHeading, topic.title.c_str());
+    SendMessage(List(), LB_RESETCONTENT, 0, 0);
+    for (const std::string& line : topic.lines) {
+        SendMessage(List(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    }
+    EnableWindow(GetDlgItem(g.hwnd, IDOK), FALSE);
+    SetFocus(List());
+}
+
+void OpenSelected() {
+    if (g.topic >= 0)
+        return;
+    auto selected = static_cast<int>(SendMessage(List(), LB_GETCURSEL, 0, 0));
+    if (selected >= 0)
+        ShowTopic(selected);
+}
+
+BOOL OnCommand(int id, WORD code) {
+    switch (id) {
+        case kIdContents:
+            ShowIndex(g.file.contentsTitle);
+            return TRUE;
+        case IDOK:
+            OpenSelected();
+            return TRUE;
+        case IDCANCEL:
+            DestroyWindow(g.hwnd);
+            return TRUE;
+        case kIdList:
+            if (code == LBN_DBLCLK)
+                OpenSelected();
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL HelpDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_INITDIALOG:
+            return TRUE;
+        case WM_COMMAND:
+            return OnCommand(LOWORD(wParam), HIWORD(static_cast<std::uintptr_t>(lParam)));
+        case WM_DESTROY:
+            if (g.hwnd == hDlg)
+                g.hwnd = nullptr;
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+std::string ProgramPath() {
+    std::array<char, 260> path{};
+    GetModuleFileName(nullptr, path.data(), static_cast<int>(path.size()));
+    return path.data();
+}
+
+std::string Describe(ParseStatus status) {
+    switch (status) {
+        case ParseStatus::Empty:
+            return "ez dago gairik";
+        case ParseStatus::TextBeforeTopic:
+            return "testua gaiaren aurretik";
+        case ParseStatus::KeysBeforeTopic:
+            return "gakoak gaiaren aurretik";
+        case ParseStatus::BadDirective:
+            return "agindu ezezaguna";
+        case ParseStatus::Ok:
+            break;
+    }
+    return "";
+}
+
+// Reads and parses the file; on failure says why in the engine's own box and returns false.
+bool LoadFile(HWND owner, const std::string& file) {
+    std::string path = ResolveHelpPath(file, ProgramPath());
+    std::ifstream in(Cp1252ToUtf8(path), std::ios::binary);
+    std::string text;
+    if (in) {
+        text.resize(static_cast<std::size_t>(kMaxHelpFile) + 1);
+        in.read(text.data(), kMaxHelpFile + 1);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    std::string message;
+    if (!in && !in.eof()) {
+        message = "Ez dut laguntza fitxategia aurkitu:\n" + path;
+    } else if (static_cast<std::streamsize>(text.size()) > kMaxHelpFile) {
+        message = "Laguntza fitxategia handiegia da:\n" + path;
+    } else {
+        HelpFile parsed;
+        ParseResult result = ParseHelpFile(text, parsed);
+        if (result.status == ParseStatus::Ok) {
+            g.file = std::move(parsed);
+            return true;
+        }
+        message = "Laguntza fitxategia ez da zuzena (" + std::to_string(result.line) +
+                  ". lerroa: " + Describe(result.status) + "):\n" + path;
+    }
+    MessageBox(owner, message.c_str(), kCaption, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool EnsureWindow() {
+    if (g.hwnd && IsWindow(g.hwnd))
+        return true;
+    g.hwnd = CreateDialog(HelpInstance(), "LXHELP", nullptr, HelpDlgProc);
+    return g.hwnd != nullptr;
+}
+
+void Show(HWND caller, const char* file, UINT command, std::uintptr_t data) {
+    if (!file || !LoadFile(caller, file) || !EnsureWindow())
+        return;
+    if (IsIconic(g.hwnd))
+        ShowWindow(g.hwnd, SW_RESTORE);
+    SetActiveWindow(g.hwnd);
+    const char* key = command == HELP_KEY ? reinterpret_cast<const char*>(data) : nullptr;
+    if (!key) {
+        ShowIndex(g.file.contentsTitle);
+        return;
+    }
+    int topic = FindTopicByKey(g.file, key);
+    if (topic >= 0) {
+        ShowTopic(topic);
+    } else {
+        ShowIndex(std::string("Ez dago \"") + key + "\" gakoa duen gairik");
+    }
+}
+
+}  // namespace
+
+void HelpWindowEngine::Call(HWND hwnd, const char* file, UINT command, std::uintptr_t data) {
+    if (command == HELP_QUIT) {
+        if (g.hwnd && IsWindow(g.hwnd))
+            DestroyWindow(g.hwnd);
+        g.hwnd = nullptr;
+        return;
+    }
+    Show(hwnd, file, command, data);
+}
+
+}  // namespace lx::help
