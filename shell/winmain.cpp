@@ -72,10 +72,13 @@ BOOL CreateMainWindows(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
     }
     // Without its dialog the hidden host would run on with nothing to show or close it.
     if (CreateDialog(hInst, "LXMAIN", hMainWnd, MainDlgProc) == nullptr) {
+        // The box comes first: the host's end posts the quit message, which would end it.
+        ShowErrorBox(IDS_ERROR_WINDOW);
         HWND hHost = hMainWnd;
         hMainWnd = nullptr;
         DestroyWindow(hHost);
-        return FailStart();
+        Ctl3dUnregister(hInst);
+        return FALSE;
     }
     return TRUE;
 }

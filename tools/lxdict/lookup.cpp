@@ -76,7 +76,7 @@ bool ParseActions(const std::string& list, std::vector<Action>& out, std::string
 }
 
 bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
-    std::vector<std::string> positional;
+    int nPositional = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--json") {
@@ -92,16 +92,20 @@ bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
         } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             problem = "unknown option " + arg;
             return false;
+        } else if (nPositional == 0) {
+            req.file = arg;
+            ++nPositional;
+        } else if (nPositional == 1) {
+            req.word = arg;
+            ++nPositional;
         } else {
-            positional.push_back(arg);
+            ++nPositional;
         }
     }
-    if (positional.size() != 2) {
+    if (nPositional != 2) {
         problem = "lookup takes a FILE and a WORD";
         return false;
     }
-    req.file = positional[0];
-    req.word = positional[1];
     return true;
 }
 

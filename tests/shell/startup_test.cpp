@@ -1,0 +1,277 @@
+// Start-up, settings and languages, and the end of the program, through the real WinMain.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/instance.h"
+#include "platform/resource_data.h"
+#include "resources/resource.h"
+#include "shell/shell.h"
+#include "tests/shell/program_fixture.h"
+
+namespace shelltest {
+namespace {
+
+class StartupTest : public ProgramTest {
+  protected:
+    StartupTest() {
+        folder.WriteConfig(kTwoLanguages);
+        folder.WriteProgramFile("LEXARO.EIN", PlainDictionary(NumberedEntries(20)));
+    }
+    std::string Language() const { return driver->Text(Item(IDC_LANGUAGE)); }
+    POINT DialogCorner() const {
+        RECT rc = driver->Rect(hDlg);
+        return {rc.left, rc.top};
+    }
+};
+
+TEST_F(StartupTest, WithoutSettingsOpensAtDefaultsOnTheFirstLanguage) {
+    Start();
+    EXPECT_EQ(DialogCorner().x, 100);
+    EXPECT_EQ(DialogCorner().y, 100);
+    EXPECT_FALSE(driver->Topmost(hDlg));
+    EXPECT_FALSE(driver->Checked(Item(IDC_ALWAYSONTOP)));
+    EXPECT_EQ(driver->Items(Item(IDC_LANGUAGE)),
+              (std::vector<std::string>{"Ingelesa", "Gaztelania"}));
+    EXPECT_EQ(Language(), "Ingelesa");
+    EXPECT_FALSE(driver->Enabled(Item(IDOK)));
+    Close();
+    EXPECT_EQ(folder.Setting("x"), "100");
+    EXPECT_EQ(folder.Setting("y"), "100");
+    EXPECT_EQ(folder.Setting("Gainean"), "0");
+    EXPECT_EQ(folder.Setting("Azken hizkuntza"), "Ingelesa");
+}
+
+TEST_F(StartupTest, SettingsAreReadBackAndWrittenNormalised) {
+    folder.WriteSettings("[Lexaro]\nx=30\ny=40\nGainean=2\nAzken hizkuntza=Gaztelania\n");
+    Start();
+    EXPECT_EQ(DialogCorner().x, 30);
+    EXPECT_EQ(DialogCorner().y, 40);
+    EXPECT_TRUE(driver->Topmost(hDlg)) << "Gainean=2 counts as on";
+    EXPECT_TRUE(driver->Checked(Item(IDC_ALWAYSONTOP)));
+    EXPECT_EQ(Language(), "Gaztelania");
+    Close();
+    EXPECT_EQ(folder.Setting("Gainean"), "1");
+    EXPECT_EQ(folder.Setting("x"), "30");
+    EXPECT_EQ(folder.Setting("Azken hizkuntza"), "Gaztelania");
+}
+
+TEST_F(StartupTest, LastLanguageIsChosenAgainByName) {
+    struct Case {
+        const char* saved;
+        const char* chosen;
+        const char* savedAtExit;
+    };
+    const Case cases[] = {
+        {"Gaztelania", "Gaztelania", "Gaztelania"},
+        {"gaz", "Gaztelania", "Gaztelania"},  // a prefix, ignoring case
+        {"INGE", "Ingelesa", "Ingelesa"},
+        {"Frantsesa", "Ingelesa", "Ingelesa"},  // no longer listed: the first one
+        {"", "Ingelesa", "Ingelesa"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("saved language: '") + c.saved + "'");
+        folder.WriteSettings(std::string("[Lexaro]\nAzken hizkuntza=") + c.saved + "\n");
+        Start();
+        EXPECT_EQ(Language(), c.chosen);
+        Close();
+        EXPECT_EQ(folder.Setting("Azken hizkuntza"), c.savedAtExit);
+    }
+}
+
+TEST_F(StartupTest, LanguageListIsSplitAtCommasAndSpaces) {
+    struct Case {
+        const char* list;
+        std::vector<std::string> languages;
+    };
+    const Case cases[] = {
+        {"Ingelesa, Frantsesa", {"Ingelesa", "Frantsesa"}},
+        {",,Ingelesa,,Frantsesa", {"Ingelesa", "Frantsesa"}},
+        {"Ingelesa Frantsesa  Alemana", {"Ingelesa", "Frantsesa", "Alemana"}},
+        {"A,B,C,D,E,F", {"A", "B", "C", "D"}},  // only the first four
+        {" , ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("list: '") + c.list + "'");
+        folder.WriteConfig(std::string("[Lexaro]\nHizkuntzak=") + c.list + "\n");
+        Start();
+        EXPECT_EQ(driver->Items(Item(IDC_LANGUAGE)), c.languages);
+        Close();
+    }
+}
+
+TEST_F(StartupTest, ConfigurationWithoutLanguagesHidesAllButtonsAndForgetsTheLanguage) {
+    folder.WriteConfig("[Ingelesa]\n1=&Euskaratik,EIN\n");
+    folder.WriteSettings("[Lexaro]\nAzken hizkuntza=Ingelesa\n");
+    Start();
+    EXPECT_TRUE(driver->Items(Item(IDC_LANGUAGE)).empty());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(driver->Visible(Item(IDC_DICTBUTTON1 + i))) << "button " << i + 1;
+    }
+    Close();
+    EXPECT_EQ(folder.Setting("Azken hizkuntza"), "");
+}
+
+TEST_F(StartupTest, MissingConfigurationFileStartsWithNothingToLookUp) {
+    folder.RemoveProgramFile("LEXARO.CFG");
+    Start();
+    EXPECT_TRUE(driver->Items(Item(IDC_LANGUAGE)).empty());
+    EXPECT_FALSE(driver->Visible(Item(IDC_DICTBUTTON1)));
+    Close();
+}
+
+TEST_F(StartupTest, ButtonDefinitionsGiveLabelsStatesAndDictionaries) {
+    struct Case {
+        const char* definition;  // "" for a missing key
+        bool visible;
+        bool enabled;
+        const char* label;
+        const char* file;  // the dictionary file the button opens, or null
+    };
+    const Case cases[] = {
+        {"&Ingelesa,ING", true, true, "&Ingelesa", "LEXARO.ING"},
+        {"&Ingelesa ING", true, true, "&Ingelesa", "LEXARO.ING"},
+        {"&Ingelesa, ING", true, true, "&Ingelesa", "LEXARO. ING"},  // the space is kept
+        {",&Ingelesa,ING", true, true, ",&Ingelesa", "LEXARO.ING"},
+        {"&Ingelesa,I,NG", true, true, "&Ingelesa", "LEXARO.I,NG"},
+        {"&Ingelesa", true, false, "&Ingelesa", nullptr},
+        {"&Ingelesa,", true, false, "&Ingelesa", nullptr},
+        {" , ,", false, false, "", nullptr},
+        {"", false, false, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("definition: '") + c.definition + "'");
+        std::string config = "[Lexaro]\nHizkuntzak=Ingelesa\n[Ingelesa]\n";
+        if (*c.definition != '\0') {
+            config += std::string("1=") + c.definition + "\n";
+        }
+        folder.WriteConfig(config);
+        if (c.file != nullptr) {
+            folder.WriteProgramFile(c.file, PlainDictionary({{"etxe", "house"}}));
+        }
+        Start();
+        HWND hButton = Item(IDC_DICTBUTTON1);
+        EXPECT_EQ(driver->Visible(hButton), c.visible);
+        if (c.visible) {
+            EXPECT_EQ(driver->Enabled(hButton), c.enabled);
+            EXPECT_EQ(driver->Text(hButton), c.label);
+        }
+        if (c.file != nullptr) {
+            LookUp("etxe");
+            EXPECT_EQ(Rows(), (std::vector<std::string>{"etxe"}));
+            EXPECT_TRUE(driver->MessageBoxes().empty());
+            folder.RemoveProgramFile(c.file);
+        }
+        Close();
+    }
+}
+
+TEST_F(StartupTest, EachButtonNumberReadsItsOwnKey) {
+    folder.WriteConfig("[Lexaro]\nHizkuntzak=Ingelesa\n[Ingelesa]\n2=&Bi,DB2\n5=&Bost,DB5\n");
+    Start();
+    const bool visible[] = {false, true, false, false, true};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(driver->Visible(Item(IDC_DICTBUTTON1 + i)), visible[i]) << "button " << i + 1;
+    }
+    EXPECT_EQ(driver->Text(Item(IDC_DICTBUTTON2)), "&Bi");
+    EXPECT_EQ(driver->Text(Item(IDC_DICTBUTTON5)), "&Bost");
+    Close();
+}
+
+TEST_F(StartupTest, MovedWindowIsSavedAndOpensThereAgain) {
+    Start();
+    driver->UserMove(hDlg, -20, 5);
+    EXPECT_EQ(DialogCorner().x, -20);
+    EXPECT_EQ(DialogCorner().y, 5);
+    RECT host = driver->Rect(hMainWnd);
+    EXPECT_EQ(host.left, -20) << "the host moves and the dialog follows it";
+    Close();
+    EXPECT_EQ(folder.Setting("x"), "-20");
+    EXPECT_EQ(folder.Setting("y"), "5");
+    Start();
+    EXPECT_EQ(DialogCorner().x, -20);
+    EXPECT_EQ(DialogCorner().y, 5);
+    Close();
+}
+
+TEST_F(StartupTest, HostIsHiddenBehindTheDialogWithItsSize) {
+    Start();
+    EXPECT_FALSE(driver->Visible(hMainWnd));
+    RECT host = driver->Rect(hMainWnd);
+    RECT dlg = driver->Rect(hDlg);
+    EXPECT_EQ(host.left, dlg.left);
+    EXPECT_EQ(host.top, dlg.top);
+    EXPECT_EQ(host.right - host.left, dlg.right - dlg.left);
+    EXPECT_EQ(host.bottom - host.top, dlg.bottom - dlg.top);
+    EXPECT_EQ(GetWindowOwner(hDlg), hMainWnd);
+    Close();
+}
+
+TEST_F(StartupTest, CloseFromTheSystemMenuWritesTheSettingsAndLeavesTheClipboard) {
+    Start();
+    driver->SetClipboard("other program's text");
+    driver->UserMove(hDlg, 7, 9);
+    driver->SysCommand(hDlg, SC_CLOSE);
+    EXPECT_FALSE(driver->Running());
+    EXPECT_EQ(driver->ExitCode(), 0);
+    EXPECT_EQ(folder.Setting("x"), "7");
+    EXPECT_EQ(folder.Setting("y"), "9");
+    EXPECT_EQ(driver->Clipboard(), "other program's text");
+}
+
+TEST_F(StartupTest, MinimisingShowsTheHostAsAnIconAndRestoringBringsTheDialogBack) {
+    Start();
+    driver->SysCommand(hDlg, SC_MINIMIZE);
+    EXPECT_TRUE(driver->Minimized(hMainWnd));
+    EXPECT_TRUE(driver->Visible(hMainWnd));
+    EXPECT_FALSE(driver->Visible(hDlg));
+    driver->SysCommand(hMainWnd, SC_RESTORE);
+    EXPECT_FALSE(driver->Minimized(hMainWnd));
+    EXPECT_TRUE(driver->Visible(hDlg));
+    Close();
+}
+
+TEST_F(StartupTest, ThreeDimensionalControlsAreRegisteredForTheWholeRun) {
+    Start();
+    EXPECT_EQ(driver->Ctl3dCalls(),
+              (std::vector<std::string>{"Ctl3dRegister", "Ctl3dAutoSubclass"}));
+    Close();
+    std::vector<std::string> calls = driver->Ctl3dCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "Ctl3dUnregister");
+}
+
+// A resource module like the program's, without the main dialog's template: the dialog
+// cannot be made, and the program must end instead of running on with a hidden window.
+TEST_F(StartupTest, NoMainDialogShowsMessage202AndEndsWithoutWritingSettings) {
+    const lx::res::Module& program = lx::res::kProgramResources;
+    std::vector<lx::res::Dialog> dialogs;
+    for (std::size_t i = 0; i < program.dialogCount; ++i) {
+        if (std::strcmp(program.dialogs[i].name, "LXMAIN") != 0) {
+            dialogs.push_back(program.dialogs[i]);
+        }
+    }
+    lx::res::Module withoutMain = program;
+    withoutMain.dialogs = dialogs.data();
+    withoutMain.dialogCount = dialogs.size();
+
+    driver = std::make_unique<lx::test::Driver>(folder.ModulePath(), folder.WindowsDir());
+    HINSTANCE hInstance = lx::RegisterInstance(&withoutMain);
+    driver->Start([hInstance] { return WinMain(hInstance, nullptr, const_cast<LPSTR>(""), 1); });
+    ASSERT_TRUE(driver->MessageBoxOpen());
+    lx::test::MessageBoxRecord box = driver->OpenMessageBox();
+    EXPECT_EQ(box.text, "Ezin dut leihoa zabaldu");
+    EXPECT_EQ(box.caption, "Lexaro --- Hutsa");
+    EXPECT_EQ(box.owner, nullptr);
+    EXPECT_EQ(box.type & (MB_SYSTEMMODAL | MB_ICONEXCLAMATION),
+              UINT{MB_SYSTEMMODAL | MB_ICONEXCLAMATION});
+    driver->AnswerMessageBox(IDOK);
+    driver->RunUntilIdle();
+    EXPECT_FALSE(driver->Running());
+    EXPECT_EQ(driver->ExitCode(), 0);
+    EXPECT_FALSE(folder.HasSettings());
+    EXPECT_EQ(driver->FindTopLevel("LEXARO"), nullptr);
+}
+
+}  // namespace
+}  // namespace shelltest
