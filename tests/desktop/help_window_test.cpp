@@ -1,0 +1,142 @@
+// The help window on the headless layer: the topic list, topics by keyword, the engine's own
+// help file beside the program, a missing or damaged file, and HELP_QUIT.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/helpengine.h"
+#include "platform/headless/testdriver.h"
+
+namespace lx::help {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kProgramHelp[] =
+    "@contents Gaiak\n"
+    "@topic Zer da?\n@keys whatis\nLehen lerroa.\nBigarrena.\n"
+    "@topic Aginduak\n@keys aginduak\nBotoiak.\n";
+const char kEngineHelp[] = "@contents Laguntza erabili\n@topic Leihoa\n@keys leihoa\nTestua.\n";
+
+class HelpWindowTest : public ::testing::Test {
+  protected:
+    HelpWindowTest() {
+        char pattern[] = "/tmp/lexaro-help-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        fs::create_directories(dir_ + "/win");
+        Write("LEXARO.HLP", kProgramHelp);
+        Write("WINHELP.HLP", kEngineHelp);
+        driver_ = std::make_unique<test::Driver>(dir_ + "/LEXARO.EXE", dir_ + "/win");
+    }
+    ~HelpWindowTest() override {
+        driver_.reset();
+        fs::remove_all(dir_);
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
+    }
+    std::string HelpPath() const { return dir_ + "/LEXARO.HLP"; }
+    void Call(const std::string& file, UINT command, const char* key = nullptr) {
+        engine_.Call(nullptr, file.c_str(), command, reinterpret_cast<std::uintptr_t>(key));
+        driver_->RunUntilIdle();
+    }
+    HWND Window() const { return driver_->FindTopLevel(kHelpWindowTitle); }
+    HWND Item(int id) const { return GetDlgItem(Window(), id); }
+    std::string Heading() const { return driver_->Text(Item(11)); }
+    std::vector<std::string> Lines() const { return driver_->Items(Item(12)); }
+
+    std::string dir_;
+    std::unique_ptr<test::Driver> driver_;
+    HelpWindowEngine engine_;
+};
+
+TEST_F(HelpWindowTest, IndexShowsTheTopicList) {
+    Call(HelpPath(), HELP_INDEX);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(Heading(), "Gaiak");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Zer da?", "Aginduak"}));
+}
+
+TEST_F(HelpWindowTest, KeyShowsItsTopicAndUnknownKeysFallBackToTheList) {
+    struct Case {
+        const char* key;
+        std::string heading;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"whatis", "Zer da?", {"Lehen lerroa.", "Bigarrena."}},
+        {"AGINDUAK", "Aginduak", {"Botoiak."}},
+        {"erabideak", "Ez dago \"erabideak\" gakoa duen gairik", {"Zer da?", "Aginduak"}},
+    };
+    for (const Case& c : cases) {
+        Call(HelpPath(), HELP_KEY, c.key);
+        ASSERT_NE(Window(), nullptr) << c.key;
+        EXPECT_EQ(Heading(), c.heading) << c.key;
+        EXPECT_EQ(Lines(), c.lines) << c.key;
+    }
+    // One window however often it is called.
+    int shown = 0;
+    for (HWND h : driver_->TopLevels())
+        shown += driver_->Text(h) == kHelpWindowTitle ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(HelpWindowTest, ButtonsOpenATopicAndGoBackToTheList) {
+    Call(HelpPath(), HELP_INDEX);
+    ASSERT_NE(Window(), nullptr);
+    SendMessage(Item(12), LB_SETCURSEL, 1, 0);
+    driver_->Click(Item(IDOK));
+    EXPECT_EQ(Heading(), "Aginduak");
+    EXPECT_FALSE(driver_->Enabled(Item(IDOK))) << "nothing to open inside a topic";
+    driver_->Click(Item(10));
+    EXPECT_EQ(Heading(), "Gaiak");
+    EXPECT_TRUE(driver_->Enabled(Item(IDOK)));
+    driver_->Click(Item(IDCANCEL));
+    EXPECT_EQ(Window(), nullptr);
+}
+
+TEST_F(HelpWindowTest, TheEnginesOwnHelpIsFoundBesideTheProgram) {
+    Call("WINHELP.HLP", HELP_INDEX);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(Heading(), "Laguntza erabili");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Leihoa"}));
+}
+
+TEST_F(HelpWindowTest, MissingOrDamagedFilesShowTheEnginesMessage) {
+    Write("BROKEN.HLP", "@topic A\n@picture b\n");
+    struct Case {
+        std::string file;
+        std::string text;
+    };
+    const Case cases[] = {
+        {dir_ + "/NOTHERE.HLP", "Ez dut laguntza fitxategia aurkitu:\n" + dir_ + "/NOTHERE.HLP"},
+        {dir_ + "/BROKEN.HLP", "Laguntza fitxategia ez da zuzena (2. lerroa: agindu ezezaguna):\n" +
+                                   dir_ + "/BROKEN.HLP"},
+    };
+    for (const Case& c : cases) {
+        std::size_t before = driver_->MessageBoxes().size();
+        Call(c.file, HELP_INDEX);
+        auto boxes = driver_->MessageBoxes();
+        ASSERT_EQ(boxes.size(), before + 1) << c.file;
+        EXPECT_EQ(boxes.back().text, c.text);
+        EXPECT_EQ(boxes.back().caption, kHelpWindowTitle);
+        EXPECT_EQ(Window(), nullptr) << c.file;
+    }
+}
+
+TEST_F(HelpWindowTest, QuitClosesTheWindowAndIsHarmlessWithoutOne) {
+    Call(HelpPath(), HELP_QUIT);
+    EXPECT_EQ(Window(), nullptr);
+    Call(HelpPath(), HELP_KEY, "whatis");
+    ASSERT_NE(Window(), nullptr);
+    Call(HelpPath(), HELP_QUIT);
+    EXPECT_EQ(Window(), nullptr);
+}
+
+}  // namespace
+}  // namespace lx::help
