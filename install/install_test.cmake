@@ -99,7 +99,9 @@ file(WRITE ${fake}/lib/lexaro/LEXARO.EXE "#!/bin/sh\nprintf '[%s]\\n' \"$0\" \"$
 file(CHMOD ${fake}/lib/lexaro/LEXARO.EXE PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 file(CREATE_LINK ${fake}/bin/lexaro ${WORK_DIR}/elsewhere/lx SYMBOLIC)
 file(REAL_PATH ${fake}/lib/lexaro/LEXARO.EXE want_program)
-run(status text ${WORK_DIR}/elsewhere/lx "two words" "it's" "$HOME" "" "-x" "*")
+# Called directly: passing through run() would lose the empty argument.
+execute_process(COMMAND ${WORK_DIR}/elsewhere/lx "two words" "it's" "$HOME" "" "-x" "*"
+                RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE text)
 set(want "[${want_program}]\n[two words]\n[it's]\n[$HOME]\n[]\n[-x]\n[*]\n")
 if(NOT status EQUAL 0 OR NOT text STREQUAL want)
   fail("lexaro passed on (${status}):\n${text}\ninstead of:\n${want}")
