@@ -14,12 +14,14 @@ namespace {
 // Handles are 16-bit table indices (a window handle travels in the low word of lParam), so the
 // table holds at most 0xFFFF windows; a freed slot is reused only after the counter wraps.
 constexpr std::size_t kMaxHandles = 0x10000;
+// 1 is HWND_BOTTOM, so window handles start above it.
+constexpr std::size_t kFirstHandle = 2;
 
 struct Table {
     std::vector<std::unique_ptr<Window>> slots = std::vector<std::unique_ptr<Window>>(kMaxHandles);
     std::vector<WindowClass> classes;
     std::vector<HWND> zOrder;  // top-level windows, front first
-    std::size_t nextHandle = 1;
+    std::size_t nextHandle = kFirstHandle;
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND capture = nullptr;
@@ -50,7 +52,7 @@ HWND AllocateHandle() {
     Table& t = T();
     for (std::size_t tries = 1; tries < kMaxHandles; ++tries) {
         std::size_t i = t.nextHandle;
-        t.nextHandle = t.nextHandle + 1 < kMaxHandles ? t.nextHandle + 1 : 1;
+        t.nextHandle = t.nextHandle + 1 < kMaxHandles ? t.nextHandle + 1 : kFirstHandle;
         if (!t.slots[i])
             return reinterpret_cast<HWND>(i);
     }
@@ -379,7 +381,7 @@ void ResetWindows() {
         slot.reset();
     t.classes.clear();
     t.zOrder.clear();
-    t.nextHandle = 1;
+    t.nextHandle = kFirstHandle;
     t.focus = t.active = t.capture = nullptr;
     t.started = false;
     EnsureStarted();

@@ -2,10 +2,9 @@
 // strict turns with the test, and scripted input through the layer's real input paths.
 #include "platform/headless/testdriver.h"
 
+#include "platform/headless/testdriver_impl.h"
+
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "platform/clipboard.h"
 #include "platform/globalmem.h"
@@ -16,23 +15,6 @@
 #include "platform/window_table.h"
 
 namespace lx::test {
-
-struct Driver::Impl {
-    HINSTANCE hInst = nullptr;
-
-    // Turn-taking: exactly one of the two threads runs at any time.
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool programTurn = false;
-    bool running = false;
-    bool stopping = false;
-    int exitCode = 0;
-    std::thread thread;
-
-    bool ProgramWaits();
-    void GiveTurnAndWait();
-    void PumpInProcess();
-};
 
 namespace {
 
@@ -133,14 +115,6 @@ Driver::~Driver() {
     ResetLayer();
 }
 
-void Driver::Start() {
-    HINSTANCE hInst = impl_->hInst;
-    Start([hInst] {
-        static char empty[1] = "";
-        return WinMain(hInst, nullptr, empty, SW_SHOWNORMAL);
-    });
-}
-
 void Driver::Start(std::function<int()> body) {
     if (impl_->running || impl_->thread.joinable())
         return;
@@ -166,6 +140,10 @@ void Driver::Start(std::function<int()> body) {
     });
     std::unique_lock<std::mutex> lock(impl->mutex);
     impl->cv.wait(lock, [impl] { return !impl->programTurn; });
+}
+
+HINSTANCE Driver::Instance() const {
+    return impl_->hInst;
 }
 
 bool Driver::Running() const {

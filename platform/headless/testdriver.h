@@ -57,6 +57,7 @@ public:
     bool Running() const;
     int ExitCode() const;                     // valid once Running() is false
     void RunUntilIdle();                      // both modes
+    HINSTANCE Instance() const;               // the program's instance given to WinMain
 
     // Input, each followed by RunUntilIdle.
     void Key(WPARAM vk, unsigned modifiers = 0);  // down and up

@@ -1,0 +1,29 @@
+// The test driver's private state, shared by its source files.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/headless/testdriver.h"
+
+namespace lx::test {
+
+struct Driver::Impl {
+    HINSTANCE hInst = nullptr;
+
+    // Turn-taking: exactly one of the two threads runs at any time.
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool programTurn = false;
+    bool running = false;
+    bool stopping = false;
+    int exitCode = 0;
+    std::thread thread;
+
+    bool ProgramWaits();
+    void GiveTurnAndWait();
+    void PumpInProcess();
+};
+
+}  // namespace lx::test
