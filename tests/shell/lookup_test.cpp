@@ -1,0 +1,199 @@
+// `lxdict lookup`: the dialog's look-up and the headword list's paging, run by the program's
+// own code, through the command line as its users run it.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/shell/program_fixture.h"
+
+extern char** environ;
+
+namespace shelltest {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs lxdict with an argument vector (no shell), its output going to files.
+Outcome Lxdict(const ProgramFolder& folder, std::vector<std::string> args) {
+    args.insert(args.begin(), LXDICT_PATH);
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::string outPath = folder.WindowsDir() + "/out.txt";
+    std::string errPath = folder.WindowsDir() + "/err.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, LXDICT_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Outcome run{-1, "", ""};
+    if (rc != 0) {
+        return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadAll(outPath);
+    run.err = ReadAll(errPath);
+    return run;
+}
+
+class LookupTest : public ::testing::Test {
+  protected:
+    std::string Dictionary(const std::string& name, const std::string& bytes) {
+        folder.WriteProgramFile(name, bytes);
+        return folder.ProgramDir() + "/" + name;
+    }
+    ProgramFolder folder;
+};
+
+TEST_F(LookupTest, LookUpsInTheThreeEntryExample) {
+    std::string file =
+        Dictionary("three.dic",
+                   PlainDictionary({{"aita", "father"}, {"etxe", "house,home"}, {"ur", "water"}}));
+    struct Case {
+        const char* word;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"etxe", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
+                 R"("translations": ["house", "home"], "result": "house"})"},
+        {"aita", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": null, )"
+                 R"("translations": [], "result": ""})"},
+        {"zazpi", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": null, )"
+                  R"("translations": [], "result": ""})"},
+        {"  ETXE", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
+                   R"("translations": ["house", "home"], "result": "house"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("word: '") + c.word + "'");
+        Outcome run = Lxdict(folder, {"lookup", "--json", file, c.word});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, std::string(c.json) + "\n");
+    }
+}
+
+TEST_F(LookupTest, ActionsPageThroughTheDictionaryAsTheListDoes) {
+    std::string file = Dictionary("numbers.dic", PlainDictionary(NumberedEntries(100)));
+    struct Case {
+        const char* actions;
+        const char* start;
+        const char* selected;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"", "46", "4", "t0050a"},
+        {"down", "46", "5", "t0051a"},
+        {"up,up,up,up", "46", "0", "t0046a"},
+        {"up,up,up,up,up", "39", "6", "t0045a"},  // Up on row 0 moves the window back
+        {"down,down,down,down,down,down,down,down,down,down,down", "53", "8", "t0061a"},
+        {"sbup", "39", "null", ""},
+        {"sbup,sbup,sbup,sbup,sbup,sbup,sbup,sbup,sbup,sbup", "0", "null", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("then: ") + c.actions);
+        std::vector<std::string> args = {"lookup", "--json", file, "w0050"};
+        if (*c.actions != '\0') {
+            args.push_back("--then");
+            args.push_back(c.actions);
+        }
+        Outcome run = Lxdict(folder, args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string("\"start\": ") + c.start + ","), std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find(std::string("\"selected\": ") + c.selected + ","), std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find(std::string("\"result\": \"") + c.result + "\"}"), std::string::npos)
+            << run.out;
+    }
+}
+
+TEST_F(LookupTest, PlainAndCodedFilesLookUpAlike) {
+    std::string tsv = folder.WindowsDir() + "/words.tsv";
+    {
+        std::ofstream out(tsv, std::ios::binary);
+        for (const Entry& e : BasqueWords()) {
+            out << e.headword << '\t' << e.translations << '\n';
+        }
+        out << "\xC3\xB1u\tgnu\n";  // ñu, in UTF-8 as lxdict reads it
+    }
+    std::string plain = folder.ProgramDir() + "/plain.dic";
+    std::string coded = folder.ProgramDir() + "/coded.dic";
+    ASSERT_EQ(Lxdict(folder, {"build", "-o", plain, tsv}).status, 0);
+    ASSERT_EQ(Lxdict(folder, {"build", "--coded", "-o", coded, tsv}).status, 0);
+    struct Case {
+        const char* word;
+        const char* then;
+    };
+    const Case cases[] = {
+        {"etxe", "down"}, {"bide", "up"}, {"\xC3\xB1u", "up"}, {"zzz", "sbup"}, {"", "sbdown"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("word: '") + c.word + "' then " + c.then);
+        Outcome a = Lxdict(folder, {"lookup", "--json", plain, c.word, "--then", c.then});
+        Outcome b = Lxdict(folder, {"lookup", "--json", coded, c.word, "--then", c.then});
+        EXPECT_EQ(a.status, 0) << a.err;
+        EXPECT_EQ(a.out, b.out);
+    }
+    Outcome n = Lxdict(folder, {"lookup", "--json", coded, "\xC3\xB1u"});
+    EXPECT_NE(n.out.find("\"result\": \"gnu\""), std::string::npos) << n.out;
+}
+
+TEST_F(LookupTest, ReadableWindowMarksTheSelectedEntry) {
+    std::string file = Dictionary("numbers.dic", PlainDictionary(NumberedEntries(30)));
+    Outcome run = Lxdict(folder, {"lookup", file, "w0010"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(">       10  w0010\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("         9  w0009\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  t0010a\n  t0010b\n"), std::string::npos) << run.out;
+}
+
+TEST_F(LookupTest, RefusedFilesAndWrongUsageExitWithStatus2) {
+    std::string bad = Dictionary("bad.dic", std::string(100, 'x'));
+    std::string good = Dictionary("good.dic", PlainDictionary({{"etxe", "house"}}));
+    struct Case {
+        std::vector<std::string> args;
+        const char* errStart;
+    };
+    const Case cases[] = {
+        {{"lookup", folder.ProgramDir() + "/missing.dic", "etxe"}, "Ez dut hiztegia aurkitu: "},
+        {{"lookup", "--json", bad, "etxe"}, "Ez dut hiztegia aurkitu: "},
+        {{"lookup", good}, ""},
+        {{"lookup", good, "etxe", "extra"}, ""},
+        {{"lookup", good, "etxe", "--then", "left"}, ""},
+        {{"lookup", good, "etxe", "--then"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) {
+            line += a + " ";
+        }
+        SCOPED_TRACE(line);
+        Outcome run = Lxdict(folder, c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind(c.errStart, 0), 0u) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+}  // namespace
+}  // namespace shelltest
