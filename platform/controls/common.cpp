@@ -171,7 +171,9 @@ int ItemList::Add(const std::string& text, bool sorted) {
                                      return CompareIgnoringCase(a, b) < 0;
                                  });
     }
-    return static_cast<int>(items.insert(where, text) - items.begin());
+    // Read the index after the insertion: it may move the items to new storage.
+    auto inserted = items.insert(where, text);
+    return static_cast<int>(inserted - items.begin());
 }
 
 int ItemList::Insert(int index, const std::string& text) {
