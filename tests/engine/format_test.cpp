@@ -1,0 +1,263 @@
+// The file format's worked examples, the buffered stream and coded-text decoding.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/engine/support.h"
+
+namespace {
+
+using lxtest::TempDir;
+
+// Opens a file as the current stream, as OpenDictionary would.
+class StreamFile {
+  public:
+    explicit StreamFile(const std::string& bytes) {
+        const std::string p = dir_.Write("s.bin", bytes);
+        OFSTRUCT of;
+        const HFILE h = OpenFile(p.c_str(), &of, OF_READ);
+        EXPECT_NE(h, HFILE_ERROR);
+        stream_ = StreamOpen(h);
+        lpCurrentStream = stream_;
+    }
+    ~StreamFile() {
+        FreeCodeTree(lpCurrentTree);
+        lpCurrentTree = nullptr;
+        lpCurrentStream = nullptr;
+        StreamClose(stream_);
+    }
+    DictionaryStream* get() const { return stream_; }
+
+  private:
+    TempDir dir_;
+    DictionaryStream* stream_ = nullptr;
+};
+
+TEST(WorkedExample, WriterMakesTheThreeEntryFileByteForByte) {
+    const std::string expected = lxtest::ThreeEntryExample();
+    ASSERT_EQ(expected.size(), 113u);
+    const std::string written = lxtest::MakeDictionary(
+        {{"aita", {"father"}}, {"etxe", {"house", "home"}}, {"ur", {"water"}}}, false, false);
+    EXPECT_EQ(written, expected);
+}
+
+TEST(WorkedExample, CodedTreeAndEntry) {
+    StreamFile f(std::string(64, 'h') + lxtest::ExampleTreeBytes() + lxtest::ExampleEntryBytes());
+    StreamSeek(f.get(), 64);
+    lpCurrentTree = ReadCodeTree();
+    ASSERT_NE(lpCurrentTree, nullptr);
+    EXPECT_EQ(StreamTell(f.get()), 68);
+    ASSERT_NE(lpCurrentTree->child0, nullptr);
+    EXPECT_EQ(lpCurrentTree->child0->child0, nullptr);
+    EXPECT_EQ(lpCurrentTree->child0->symbol, 0x0A);
+    char line[kTextSize];
+    ReadCodedLine(line);
+    EXPECT_STREQ(line, "ab\n");
+    EXPECT_EQ(DecodeSymbol(), 'b');
+    EXPECT_EQ(DecodeSymbol(), 'a');
+    EXPECT_EQ(DecodeSymbol(), 0x0A);
+}
+
+TEST(WorkedExample, WriterMakesTheExampleCode) {
+    // Frequencies that give the example's code: 0x0A most frequent, 'a' and 'b' equal.
+    std::array<std::uint64_t, 256> freq{};
+    freq[0x0A] = 4;
+    freq['a'] = 2;
+    freq['b'] = 2;
+    const lxdict::HuffmanCode code = lxdict::BuildHuffmanCode(freq);
+    EXPECT_EQ(code.codes[0x0A], std::vector<bool>({false}));
+    EXPECT_EQ(code.codes['a'], std::vector<bool>({true, false}));
+    EXPECT_EQ(code.codes['b'], std::vector<bool>({true, true}));
+    EXPECT_EQ(code.tree.size(), 29u);
+}
+
+TEST(Huffman, CodeIsOptimalAndPrefixFree) {
+    struct Case {
+        std::vector<std::pair<int, std::uint64_t>> freq;
+        std::uint64_t bits;  // total coded length of the frequencies
+    };
+    const Case kCases[] = {
+        {{{'a', 1}, {'b', 1}}, 2},
+        {{{'a', 1}, {'b', 1}, {'c', 2}}, 6},
+        {{{'a', 5}, {'b', 9}, {'c', 12}, {'d', 13}, {'e', 16}, {'f', 45}}, 224},
+        {{{'x', 7}}, 7},  // one symbol: still one bit each, with a spare leaf
+        {{{0, 3}}, 3},    // one symbol that is 0x00: the spare leaf is another byte
+    };
+    for (const Case& c : kCases) {
+        std::array<std::uint64_t, 256> freq{};
+        for (auto [s, n] : c.freq) {
+            freq[static_cast<std::size_t>(s)] = n;
+        }
+        const lxdict::HuffmanCode code = lxdict::BuildHuffmanCode(freq);
+        std::uint64_t total = 0;
+        for (auto [s, n] : c.freq) {
+            EXPECT_FALSE(code.codes[static_cast<std::size_t>(s)].empty()) << "symbol " << s;
+            total += n * code.codes[static_cast<std::size_t>(s)].size();
+        }
+        EXPECT_EQ(total, c.bits) << "case with " << c.freq.size() << " symbols";
+        for (int a = 0; a < 256; ++a) {
+            for (int b = 0; b < 256; ++b) {
+                const auto& ca = code.codes[static_cast<std::size_t>(a)];
+                const auto& cb = code.codes[static_cast<std::size_t>(b)];
+                if (a == b || ca.empty() || cb.empty() || ca.size() > cb.size()) {
+                    continue;
+                }
+                EXPECT_FALSE(std::equal(ca.begin(), ca.end(), cb.begin()))
+                    << a << " is a prefix of " << b;
+            }
+        }
+    }
+}
+
+TEST(Decode, SingleLeafTreeReadsNoBits) {
+    struct Case {
+        unsigned char symbol;
+        std::string line;
+    };
+    const Case kCases[] = {
+        {'q', std::string(80, 'q')},
+        {0x0A, "\n"},
+    };
+    for (const Case& c : kCases) {
+        // Bit 0, then the 8 symbol bits: 0sssssss s0000000.
+        const std::string tree = {static_cast<char>(c.symbol >> 1),
+                                  static_cast<char>((c.symbol & 1) << 7)};
+        StreamFile f(tree + "\xFF\xFF");
+        lpCurrentTree = ReadCodeTree();
+        ASSERT_NE(lpCurrentTree, nullptr);
+        EXPECT_EQ(lpCurrentTree->child0, nullptr);
+        EXPECT_EQ(lpCurrentTree->symbol, c.symbol);
+        const LONG at = StreamTell(f.get());
+        EXPECT_EQ(DecodeSymbol(), c.symbol);
+        EXPECT_EQ(StreamTell(f.get()), at) << "no bit is read for a one-leaf tree";
+        char line[kTextSize];
+        ReadCodedLine(line);
+        EXPECT_EQ(std::string(line), c.line) << "symbol " << int(c.symbol);
+    }
+}
+
+TEST(Decode, EndOfFileEndsLinesAndSymbols) {
+    // "ab" 0x0A "ba" 0x0A cut after its first byte: 10 11 0 11 1 -> "ab\n" then 'b'.
+    StreamFile f(lxtest::ExampleTreeBytes() + "\xB7");
+    lpCurrentTree = ReadCodeTree();
+    ASSERT_NE(lpCurrentTree, nullptr);
+    char line[kTextSize];
+    ReadCodedLine(line);
+    EXPECT_STREQ(line, "ab\n");
+    EXPECT_EQ(DecodeSymbol(), 'b');
+    EXPECT_EQ(DecodeSymbol(), 0x0A) << "the end of the file decodes as 0x0A";
+    EXPECT_EQ(ReadBit(), -1);
+    // A line that meets the end of the file has no 0x0A.
+    StreamSeek(f.get(), 4);
+    ReadCodedLine(line);
+    EXPECT_STREQ(line, "ab\n");
+    StreamSeek(f.get(), 4 + 1);
+    ReadCodedLine(line);  // a line that starts at the end of the file is empty
+    EXPECT_STREQ(line, "");
+}
+
+TEST(Decode, UnreadableTrees) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string deep;  // 300 inner nodes down child0, each with a leaf on child1: 601 nodes
+    {
+        std::vector<bool> bits;
+        for (int i = 0; i < 300; ++i) {
+            bits.push_back(true);
+        }
+        for (int i = 0; i < 301; ++i) {
+            bits.push_back(false);
+            for (int k = 0; k < 8; ++k) {
+                bits.push_back(((0x61 >> (7 - k)) & 1) != 0);
+            }
+        }
+        for (std::size_t i = 0; i < bits.size(); i += 8) {
+            unsigned char b = 0;
+            for (std::size_t k = 0; k < 8 && i + k < bits.size(); ++k) {
+                b = static_cast<unsigned char>(b | (bits[i + k] ? 0x80 >> k : 0));
+            }
+            deep.push_back(static_cast<char>(b));
+        }
+    }
+    const Case kCases[] = {
+        {"empty", ""},
+        {"cut inside a leaf", std::string("\x82", 1)},
+        {"cut after the first subtree", std::string("\x82\xA6", 2)},
+        {"more than 511 nodes", deep},
+    };
+    for (const Case& c : kCases) {
+        StreamFile f(c.bytes);
+        EXPECT_EQ(ReadCodeTree(), nullptr) << c.what;
+    }
+}
+
+TEST(Stream, LineReadByteReadAndEnd) {
+    const std::string text = std::string(100, 'x') + "\nab\n\xFF";
+    StreamFile f(text);
+    DictionaryStream* s = f.get();
+    char line[kTextSize];
+    struct Case {
+        LONG at;
+        std::string line;  // what the line read of at most 79 bytes gives
+        LONG after;
+    };
+    const Case kCases[] = {
+        {0, std::string(79, 'x'), 79},           // at most 79 bytes
+        {30, std::string(70, 'x') + "\n", 101},  // stops after the 0x0A
+        {101, "ab\n", 104},
+        {104, "\xFF", 105},  // 0xFF is an ordinary byte, then the end
+        {105, "", 105},      // at the end the line is empty
+        {-4, "", -4},        // a negative offset reads nothing
+        {1000, "", 1000},
+    };
+    for (const Case& c : kCases) {
+        StreamSeek(s, c.at);
+        const int n = StreamGetLine(s, line, kLineSize);
+        EXPECT_EQ(std::string(line), c.line) << "line at " << c.at;
+        EXPECT_EQ(n, static_cast<int>(c.line.size())) << "line at " << c.at;
+        EXPECT_EQ(StreamTell(s), c.after) << "line at " << c.at;
+    }
+    StreamSeek(s, 104);
+    EXPECT_EQ(StreamGetByte(s), 0xFF);
+    EXPECT_FALSE(StreamEof(s));
+    EXPECT_EQ(StreamGetByte(s), -1);
+    EXPECT_TRUE(StreamEof(s));
+    StreamSeek(s, 0);
+    EXPECT_FALSE(StreamEof(s)) << "a seek clears the end of the file";
+    char four[4];
+    StreamSeek(s, 103);
+    EXPECT_EQ(StreamRead(s, four, 4), 2u) << "a 4-byte read cut by the end";
+}
+
+TEST(Stream, KeepsRecentBlocks) {
+    std::string bytes(64 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7);
+    }
+    StreamFile f(bytes);
+    DictionaryStream* s = f.get();
+    ResetStreamCounters();
+    // Two places far apart, read in turn: each block is fetched once.
+    for (int round = 0; round < 10; ++round) {
+        for (LONG at : {LONG{100}, LONG{40000}}) {
+            StreamSeek(s, at + round);
+            EXPECT_EQ(StreamGetByte(s), static_cast<unsigned char>((at + round) * 7));
+        }
+    }
+    const StreamCounters c = GetStreamCounters();
+    EXPECT_LE(c.lSystemCalls, 4u);
+    EXPECT_EQ(c.lBytesRead, 2u * kStreamBlockSize);
+    // More places than blocks: the oldest are read again, the content stays right.
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < kStreamBlockCount + 4; ++k) {
+            const LONG at = k * 2048 + 5;
+            StreamSeek(s, at);
+            ASSERT_EQ(StreamGetByte(s), static_cast<unsigned char>(at * 7)) << at;
+        }
+    }
+}
+
+}  // namespace
