@@ -18,7 +18,8 @@ int UnicodeToCp1252(char32_t ch);
 
 std::string Cp1252ToUtf8(std::string_view cp1252);
 
-// Lossy: a character outside Windows-1252, and each malformed UTF-8 sequence, becomes '?'.
+// Lossy: a character outside Windows-1252 becomes one '?', and so does each byte of malformed
+// UTF-8 that cannot be read as part of a character.
 std::string Utf8ToCp1252(std::string_view utf8);
 
 // Strict: fails on a character outside Windows-1252 or malformed UTF-8, leaving `out`

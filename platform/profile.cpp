@@ -282,6 +282,23 @@ bool Writable(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString) {
     return Trim(lpAppName != nullptr ? lpAppName : "").size() > 0;
 }
 
+// Where the value of a "key=value" line stands: after '=' and its blanks, before the
+// trailing blanks and a CR.
+void ValueSpan(const std::string& line, std::size_t& start, std::size_t& end) {
+    const std::size_t equals = line.find('=');
+    end = line.size();
+    if (end > equals + 1 && line[end - 1] == '\r') {
+        --end;
+    }
+    while (end > equals + 1 && (line[end - 1] == ' ' || line[end - 1] == '\t')) {
+        --end;
+    }
+    start = equals + 1;
+    while (start < end && (line[start] == ' ' || line[start] == '\t')) {
+        ++start;
+    }
+}
+
 // Sets, adds or deletes; returns whether the profile changed.
 bool Apply(Profile& profile, std::string_view app, LPCSTR lpKeyName, LPCSTR lpString) {
     const auto span = FindSection(profile, app);
@@ -303,11 +320,13 @@ bool Apply(Profile& profile, std::string_view app, LPCSTR lpKeyName, LPCSTR lpSt
         return true;
     }
     if (keyLine) {
-        // The key keeps its spelling and spacing, and the line its ending.
+        // Only the value changes: the key's spelling, the blanks around the value and the
+        // line's ending stay.
         std::string& line = lines[*keyLine];
-        const bool cr = !line.empty() && line.back() == '\r';
-        const std::string replaced =
-            line.substr(0, line.find('=') + 1) + lpString + (cr ? "\r" : "");
+        std::size_t start = 0;
+        std::size_t end = 0;
+        ValueSpan(line, start, end);
+        const std::string replaced = line.substr(0, start) + lpString + line.substr(end);
         const bool changed = replaced != line;
         line = replaced;
         return changed;

@@ -283,7 +283,7 @@ class Preprocessor {
             }
         }
         if (conditions_.size() != conditionsAtStart) {
-            error_ = fileName + ":" + std::to_string(scanner.Line()) + ": missing #endif";
+            error_ = fileName + ":" + std::to_string(conditionLines_.back()) + ": missing #endif";
             return false;
         }
         return true;
@@ -401,6 +401,7 @@ class Preprocessor {
                 return Fail(place, "#endif without #ifdef");
             }
             conditions_.pop_back();
+            conditionLines_.pop_back();
             return true;
         }
         std::vector<Token> tokens;
@@ -412,6 +413,7 @@ class Preprocessor {
         }
         const bool defined = macros_.count(tokens[0].text) != 0;
         conditions_.push_back(name == "ifdef" ? defined : !defined);
+        conditionLines_.push_back(line);
         return true;
     }
 
@@ -454,6 +456,7 @@ class Preprocessor {
     std::string& error_;
     std::map<std::string, std::vector<Token>> macros_;
     std::vector<bool> conditions_;
+    std::vector<int> conditionLines_;  // where each open condition began
 };
 
 }  // namespace

@@ -1,0 +1,14 @@
+# The layer's services (profile files, files and the module, clipboard and global memory, the
+# Windows-1252 converter, resources and icons) and the resource compiler.
+add_executable(platform_services_test
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_cp1252.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_profile.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_files.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_clipboard.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_resources.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_rc.cpp)
+target_link_libraries(platform_services_test PRIVATE lexaro_platform lexaro_resources lxrc_core
+                      GTest::gtest_main lexaro_warnings)
+target_compile_definitions(platform_services_test PRIVATE
+                           LEXARO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+gtest_discover_tests(platform_services_test DISCOVERY_MODE PRE_TEST)

@@ -1,0 +1,168 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/cp1252.h"
+#include "platform/instance.h"
+#include "platform/winapi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary program folder; names given to the helpers are UTF-8, as on disk.
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lexaro-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        lx::ResetInstances();
+    }
+    void Make(const std::string& name, const std::string& bytes) const {
+        fs::create_directories(fs::path(dir_ + "/" + name).parent_path());
+        std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+    }
+    // Windows-1252 path of a name in the folder, as the program would hold it.
+    std::string Cp1252Path(const std::string& cp1252Name) const {
+        return lx::Utf8ToCp1252(dir_) + "/" + cp1252Name;
+    }
+    std::string ReadAll(HFILE file) const {
+        std::string text;
+        char buffer[7];
+        LONG n = 0;
+        while ((n = _lread(file, buffer, sizeof buffer)) > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        EXPECT_EQ(n, 0);
+        return text;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(FilesTest, OpensANameIgnoringLetterCaseWhenTheExactOneIsMissing) {
+    struct Case {
+        const char* onDisk;  // UTF-8
+        const char* asked;   // Windows-1252
+        const char* opened;  // Windows-1252 name that szPathName ends with, or nullptr
+    };
+    const Case cases[] = {
+        {"LEXARO.ING", "LEXARO.ING", "LEXARO.ING"},
+        {"LEXARO.ING", "lexaro.ing", "LEXARO.ING"},
+        {"lexaro.cfg", "LEXARO.CFG", "lexaro.cfg"},
+        {"Lexaro.Fra", "LEXARO.FRA", "Lexaro.Fra"},
+        {"\u00C9TXE.DIC", "\xE9txe.dic", "\xC9TXE.DIC"},  // accented letters fold too
+        {"hiztegi_\u00F1.txt", "hiztegi_\xF1.txt", "hiztegi_\xF1.txt"},
+        {"LEXARO.ING", "LEXARO.IN", nullptr},
+        {"LEXARO.ING", "LEXARO.INGX", nullptr},
+        {"sub/LEXARO.ING", "SUB/LEXARO.ING", nullptr},  // only the last name is case-blind
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        Make(c.onDisk, "contents");
+        OFSTRUCT of{};
+        const HFILE file = OpenFile(Cp1252Path(c.asked).c_str(), &of, OF_READ);
+        if (c.opened == nullptr) {
+            EXPECT_EQ(file, HFILE_ERROR) << "asked " << c.asked;
+            EXPECT_EQ(of.nErrCode, 2) << "asked " << c.asked;
+            continue;
+        }
+        ASSERT_NE(file, HFILE_ERROR) << "asked " << c.asked;
+        EXPECT_EQ(ReadAll(file), "contents") << "asked " << c.asked;
+        EXPECT_EQ(std::string(of.szPathName), Cp1252Path(c.opened)) << "asked " << c.asked;
+        EXPECT_EQ(_lclose(file), 0);
+    }
+}
+
+TEST_F(FilesTest, ChoosesTheSameOneOfSeveralCaseVariantsEveryTime) {
+    Make("Lexaro.ing", "b");
+    Make("LEXARO.ING", "a");
+    OFSTRUCT of{};
+    const HFILE file = OpenFile(Cp1252Path("lexaro.ing").c_str(), &of, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(ReadAll(file), "a");  // the first in byte order
+    _lclose(file);
+}
+
+TEST_F(FilesTest, OpensForReadingOnlyAndNotIntoChildProcesses) {
+    Make("LEXARO.CFG", "x");
+    OFSTRUCT of{};
+    const HFILE file = OpenFile(Cp1252Path("LEXARO.CFG").c_str(), &of, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(fcntl(file, F_GETFL) & O_ACCMODE, O_RDONLY);
+    EXPECT_NE(fcntl(file, F_GETFD) & FD_CLOEXEC, 0);
+    EXPECT_EQ(write(file, "y", 1), -1);
+    _lclose(file);
+}
+
+TEST_F(FilesTest, RefusesWhatIsNoRegularFile) {
+    fs::create_directory(dir_ + "/FOLDER.ING");
+    ASSERT_EQ(mkfifo((dir_ + "/PIPE.ING").c_str(), 0600), 0);
+    for (const char* name : {"FOLDER.ING", "PIPE.ING", "MISSING.ING", ""}) {
+        OFSTRUCT of{};
+        const std::string path = name[0] == '\0' ? std::string() : Cp1252Path(name);
+        EXPECT_EQ(OpenFile(path.c_str(), &of, OF_READ), HFILE_ERROR) << name;
+        EXPECT_NE(of.nErrCode, 0) << name;
+    }
+    EXPECT_EQ(OpenFile(nullptr, nullptr, OF_READ), HFILE_ERROR);
+}
+
+TEST_F(FilesTest, SeeksAndReadsLikeTheLowLevelCalls) {
+    Make("DATA", "0123456789");
+    OFSTRUCT of{};
+    const HFILE file = OpenFile(Cp1252Path("DATA").c_str(), &of, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    char buffer[16] = {};
+    struct Case {
+        LONG offset;
+        int origin;
+        LONG position;  // -1: refused
+    };
+    const Case cases[] = {
+        {4, 0, 4}, {2, 1, 6}, {-3, 2, 7}, {0, 2, 10}, {20, 0, 20}, {-1, 0, -1}, {0, 3, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(_llseek(file, c.offset, c.origin), c.position)
+            << "offset " << c.offset << " origin " << c.origin;
+    }
+    EXPECT_EQ(_llseek(file, 7, 0), 7);
+    EXPECT_EQ(_lread(file, buffer, 10), 3);  // short at the end
+    EXPECT_EQ(std::string(buffer, 3), "789");
+    EXPECT_EQ(_lread(file, buffer, 10), 0);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(_lclose(file), HFILE_ERROR);
+    EXPECT_EQ(_lread(file, buffer, 1), -1);
+    EXPECT_EQ(_lread(HFILE_ERROR, buffer, 1), -1);
+}
+
+TEST_F(FilesTest, ModuleFileNameIsTheRunningProgramUnlessSet) {
+    char buffer[512];
+    const int n = GetModuleFileName(nullptr, buffer, sizeof buffer);
+    EXPECT_EQ(n, static_cast<int>(std::strlen(buffer)));
+    EXPECT_EQ(std::string(buffer), lx::Utf8ToCp1252(fs::read_symlink("/proc/self/exe").string()));
+
+    lx::SetModulePath("/opt/hiztegi_\u00F1/LEXARO.EXE");
+    EXPECT_EQ(GetModuleFileName(nullptr, buffer, sizeof buffer), 25);
+    EXPECT_STREQ(buffer, "/opt/hiztegi_\xF1/LEXARO.EXE");
+    // Cut to the buffer: at most nSize - 1 characters and a NUL.
+    EXPECT_EQ(GetModuleFileName(nullptr, buffer, 5), 4);
+    EXPECT_STREQ(buffer, "/opt");
+    EXPECT_EQ(GetModuleFileName(nullptr, buffer, 0), 0);
+
+    lx::ResetInstances();
+    GetModuleFileName(nullptr, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer), lx::Utf8ToCp1252(fs::read_symlink("/proc/self/exe").string()));
+}
+
+}  // namespace

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/instance.h"
+#include "platform/winapi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Visible(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) {
+        out += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
+    }
+    return out;
+}
+
+// A Windows directory of its own in a temporary folder, and helpers for the files in it.
+class ProfileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lexaro-profile-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        lx::SetWindowsDirectory(dir_);
+    }
+    void TearDown() override {
+        chmod(dir_.c_str(), 0700);
+        fs::remove_all(dir_);
+        lx::ResetInstances();
+    }
+
+    std::string Path(const std::string& name = "LEXARO.INI") const { return dir_ + "/" + name; }
+    void Write(const std::string& bytes, const std::string& name = "LEXARO.INI") const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name = "LEXARO.INI") const {
+        std::ifstream in(Path(name), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+    std::string Get(const char* app, const char* key, const char* def = "<none>",
+                    int size = 80) const {
+        char buffer[128];
+        std::memset(buffer, 'X', sizeof buffer);
+        const int n = GetPrivateProfileString(app, key, def, buffer, size, "LEXARO.INI");
+        EXPECT_EQ(n, static_cast<int>(std::strlen(buffer)));
+        return buffer;
+    }
+
+    std::string dir_;
+};
+
+// ---- reading ------------------------------------------------------------------------------
+
+TEST_F(ProfileTest, ReadsValuesIgnoringCaseAndLayout) {
+    struct Case {
+        const char* file;
+        const char* app;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[Lexaro]\nx=5\n", "Lexaro", "x", "5"},
+        {"[Lexaro]\nx=5\n", "LEXARO", "X", "5"},
+        {"[LEXARO]\nAzken hizkuntza=Ingelesa\n", "lexaro", "azken HIZKUNTZA", "Ingelesa"},
+        {"[Lexaro]\r\nx=5\r\ny=6\r\n", "Lexaro", "y", "6"},  // CR before LF ignored
+        {"  [ Lexaro ]  \n   x  =  5  \n", "Lexaro", "x", "5"},
+        {"[Lexaro]\nx=5", "Lexaro", "x", "5"},  // no newline at the end
+        {"[Lexaro]\nx=\n", "Lexaro", "x", ""},
+        {"[Lexaro]\nk=a=b\n", "Lexaro", "k", "a=b"},
+        {"[Lexaro]\nx=5\n", "Lexaro", "y", "<none>"},
+        {"[Other]\nx=5\n", "Lexaro", "x", "<none>"},
+        {"x=5\n[Lexaro]\n", "Lexaro", "x", "<none>"},   // before any section
+        {"[Lexaro]\n;x=9\nx=5\n", "Lexaro", "x", "5"},  // comment is no key
+        {"[Lexaro]\nx\nx=5\n", "Lexaro", "x", "5"},     // a line without '=' is no key
+        {"[Lexaro]\nx=1\nx=2\n", "Lexaro", "x", "1"},   // the first of two
+        {"[A]\nx=1\n[Lexaro]\nx=2\n[Lexaro]\nx=3\n", "Lexaro", "x", "2"},
+        // Windows-1252 letters match their other case too
+        {"[\xC9TXE]\n\xD1=1\n", "\xE9txe", "\xF1", "1"},
+        // values are bytes as stored
+        {"[Lexaro]\nk=\xE9\x80\x81\n", "Lexaro", "k", "\xE9\x80\x81"},
+    };
+    for (const Case& c : cases) {
+        Write(c.file);
+        EXPECT_EQ(Get(c.app, c.key), c.expected) << "file: " << Visible(c.file);
+    }
+}
+
+TEST_F(ProfileTest, MissingFileGivesTheDefault) {
+    EXPECT_EQ(Get("Lexaro", "x", "100"), "100");
+    EXPECT_EQ(Get("Lexaro", "x", nullptr), "");
+    EXPECT_EQ(GetPrivateProfileInt("Lexaro", "x", 100, "LEXARO.INI"), 100u);
+}
+
+TEST_F(ProfileTest, CopiesAtMostSizeMinusOneBytes) {
+    Write("[Lexaro]\nk=Ingelesa\n");
+    EXPECT_EQ(Get("Lexaro", "k", "", 4), "Ing");
+    EXPECT_EQ(Get("Lexaro", "k", "", 9), "Ingelesa");
+    EXPECT_EQ(Get("Lexaro", "missing", "Frantsesa", 4), "Fra");
+    char one[1] = {'X'};
+    EXPECT_EQ(GetPrivateProfileString("Lexaro", "k", "", one, 1, "LEXARO.INI"), 0);
+    EXPECT_EQ(one[0], '\0');
+}
+
+TEST_F(ProfileTest, ListsKeysAndSections) {
+    Write("[A]\nx=1\n; note\ny=2\n[B]\nz=3\n");
+    char buffer[32];
+    int n = GetPrivateProfileString("a", nullptr, "", buffer, sizeof buffer, "LEXARO.INI");
+    EXPECT_EQ(std::string(buffer, n + 1), std::string("x\0y\0\0", 5));
+    EXPECT_EQ(buffer[n], '\0');
+    n = GetPrivateProfileString(nullptr, nullptr, "", buffer, sizeof buffer, "LEXARO.INI");
+    EXPECT_EQ(std::string(buffer, n + 1), std::string("A\0B\0\0", 5));
+    // Cut short, the list still ends with two NULs.
+    n = GetPrivateProfileString("A", nullptr, "", buffer, 3, "LEXARO.INI");
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(std::string(buffer, 3), std::string("x\0\0", 3));
+}
+
+TEST_F(ProfileTest, ReadsIntegersLikeAtoi) {
+    struct Case {
+        const char* value;
+        int expected;
+    };
+    const Case cases[] = {
+        {"5", 5},
+        {"-20", -20},
+        {"+7", 7},
+        {"0", 0},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {" 42 ", 42},
+        {"2", 2},
+        {"1e3", 1},
+        {"-0", 0},
+        {"2147483647", INT_MAX},
+        {"99999999999", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-99999999999", INT_MIN},
+    };
+    for (const Case& c : cases) {
+        Write(std::string("[Lexaro]\nx=") + c.value + "\n");
+        const UINT got = GetPrivateProfileInt("Lexaro", "x", 100, "LEXARO.INI");
+        EXPECT_EQ(static_cast<int>(got), c.expected) << "value \"" << c.value << "\"";
+    }
+}
+
+TEST_F(ProfileTest, NegativeNumbersRoundTrip) {
+    for (int value : {-20, -1, -32768, 0, 5, 32767}) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", value);
+        ASSERT_TRUE(WritePrivateProfileString("Lexaro", "x", text, "LEXARO.INI"));
+        EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("Lexaro", "x", 100, "LEXARO.INI")), value);
+    }
+}
+
+// ---- writing ------------------------------------------------------------------------------
+
+TEST_F(ProfileTest, WritesChangeOnlyTheirLine) {
+    struct Case {
+        const char* before;  // nullptr: no file
+        const char* app;
+        const char* key;
+        const char* value;
+        const char* after;
+    };
+    const Case cases[] = {
+        // a value replaced: spacing, CRs, comments, blank lines and other sections kept
+        {"; settings\n[Lexaro]\r\nx = 100\r\ny=1\n\n[Other]\nx=3", "Lexaro", "x", "-20",
+         "; settings\n[Lexaro]\r\nx = -20\r\ny=1\n\n[Other]\nx=3"},
+        // matched ignoring case, written under the file's own spelling
+        {"[LEXARO]\nX=1\n", "lexaro", "x", "2", "[LEXARO]\nX=2\n"},
+        // a new key goes after the section's last line, before the blank line
+        {"[Lexaro]\nx=1\n\n[B]\nk=v\n", "Lexaro", "y", "2", "[Lexaro]\nx=1\ny=2\n\n[B]\nk=v\n"},
+        {"[Lexaro]\n\n[B]\n", "Lexaro", "y", "2", "[Lexaro]\ny=2\n\n[B]\n"},
+        {"[A]\nk=v", "A", "j", "w", "[A]\nk=v\nj=w\n"},
+        // a new section goes at the end, after a blank line
+        {"[A]\nk=v\n", "Lexaro", "x", "1", "[A]\nk=v\n\n[Lexaro]\nx=1\n"},
+        {"[A]\nk=v\n\n", "Lexaro", "x", "1", "[A]\nk=v\n\n[Lexaro]\nx=1\n"},
+        {nullptr, "Lexaro", "x", "1", "[Lexaro]\nx=1\n"},
+        {"", "Lexaro", "x", "1", "[Lexaro]\nx=1\n"},
+        // the first of two keys or sections is the one written
+        {"[A]\nk=1\nk=2\n[A]\nk=3\n", "A", "k", "9", "[A]\nk=9\nk=2\n[A]\nk=3\n"},
+        // deleting a key, then a section
+        {"[A]\nk=v\nj=w\n", "A", "k", nullptr, "[A]\nj=w\n"},
+        {"; top\n[A]\nk=v\n; a\n[B]\nj=w\n", "a", nullptr, nullptr, "; top\n[B]\nj=w\n"},
+        // an empty value and Windows-1252 bytes are stored as they are
+        {"[A]\nk=v\n", "A", "k", "", "[A]\nk=\n"},
+        {"[A]\n", "A", "k", "\xE9\x80", "[A]\nk=\xE9\x80\n"},
+    };
+    for (const Case& c : cases) {
+        std::remove(Path().c_str());
+        if (c.before != nullptr) {
+            Write(c.before);
+        }
+        EXPECT_TRUE(WritePrivateProfileString(c.app, c.key, c.value, "LEXARO.INI"))
+            << "before: " << Visible(c.before ? c.before : "(none)");
+        EXPECT_EQ(Visible(Read()), Visible(c.after))
+            << "before: " << Visible(c.before ? c.before : "(none)");
+    }
+}
+
+TEST_F(ProfileTest, DeletingWhatIsNotThereChangesNothing) {
+    EXPECT_TRUE(WritePrivateProfileString("Lexaro", "x", nullptr, "LEXARO.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("Lexaro", nullptr, nullptr, "LEXARO.INI"));
+    EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(ProfileTest, RefusesTextsThatWouldBreakTheFile) {
+    const std::string before = "[Lexaro]\nx=1\n";
+    struct Case {
+        const char* app;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Lexaro", "x", "1\n[Evil]"}, {"Lexaro", "x", "1\r"}, {"Lexaro", "a=b", "1"},
+        {"Lexaro", "a\nb", "1"},      {"Lexa]ro", "x", "1"},  {"Lex\naro", "x", "1"},
+        {"Lexaro", "", "1"},          {"Lexaro", ";x", "1"},  {"", "x", "1"},
+        {nullptr, "x", "1"},
+    };
+    for (const Case& c : cases) {
+        Write(before);
+        EXPECT_FALSE(WritePrivateProfileString(c.app, c.key, c.value, "LEXARO.INI"))
+            << "key " << Visible(c.key) << " value " << Visible(c.value);
+        EXPECT_EQ(Read(), before);
+    }
+}
+
+TEST_F(ProfileTest, BareNamesLiveInTheWindowsDirectoryWhichIsCreated) {
+    const std::string nested = dir_ + "/config/deeper";
+    lx::SetWindowsDirectory(nested);
+    ASSERT_TRUE(WritePrivateProfileString("Lexaro", "x", "1", "LEXARO.INI"));
+    std::ifstream in(nested + "/LEXARO.INI");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "[Lexaro]");
+    char buffer[256];
+    ASSERT_EQ(GetWindowsDirectory(buffer, sizeof buffer), nested.size());
+    EXPECT_EQ(std::string(buffer), nested);
+    // Too small a buffer: the size needed, with the NUL.
+    EXPECT_EQ(GetWindowsDirectory(buffer, 4), nested.size() + 1);
+}
+
+TEST_F(ProfileTest, NamesWithAFolderAreUsedAsTheyAre) {
+    const std::string path = dir_ + "/elsewhere.ini";
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", "v", path.c_str()));
+    EXPECT_EQ(Read("elsewhere.ini"), "[A]\nk=v\n");
+    char buffer[8];
+    GetPrivateProfileString("A", "k", "", buffer, sizeof buffer, path.c_str());
+    EXPECT_STREQ(buffer, "v");
+}
+
+TEST_F(ProfileTest, TheWindowsDirectoryFollowsTheEnvironment) {
+    lx::ResetInstances();  // no override
+    const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", "/home/someone", 1);
+    setenv("XDG_CONFIG_HOME", "/xdg/config", 1);
+    EXPECT_EQ(lx::WindowsDirectory(), "/xdg/config");
+    setenv("XDG_CONFIG_HOME", "relative/config", 1);  // not absolute: ignored
+    EXPECT_EQ(lx::WindowsDirectory(), "/home/someone/.config");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(lx::WindowsDirectory(), "/home/someone/.config");
+    oldXdg ? setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+    oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
+}
+
+// ---- the atomic replace -------------------------------------------------------------------
+
+TEST_F(ProfileTest, AWriteReplacesTheFileWholeAndLeavesNothingBehind) {
+    Write("[Lexaro]\nx=1\n");
+    // A reader that opened the old file keeps seeing it whole: the new file was renamed over
+    // it, not written into it.
+    std::ifstream oldReader(Path(), std::ios::binary);
+    ASSERT_TRUE(WritePrivateProfileString("Lexaro", "x", "-20", "LEXARO.INI"));
+    std::ostringstream oldText;
+    oldText << oldReader.rdbuf();
+    EXPECT_EQ(oldText.str(), "[Lexaro]\nx=1\n");
+    EXPECT_EQ(Read(), "[Lexaro]\nx=-20\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"LEXARO.INI"});
+}
+
+TEST_F(ProfileTest, AWriteKeepsTheFilesModeAndLinks) {
+    fs::create_directory(dir_ + "/real");
+    Write("[A]\nk=v\n", "real/settings.ini");
+    chmod(Path("real/settings.ini").c_str(), 0640);
+    ASSERT_EQ(symlink((dir_ + "/real/settings.ini").c_str(), Path().c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", "w", "LEXARO.INI"));
+    EXPECT_TRUE(fs::is_symlink(Path()));
+    EXPECT_EQ(Read("real/settings.ini"), "[A]\nk=w\n");
+    struct stat info {};
+    ASSERT_EQ(stat(Path("real/settings.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileUntouched) {
+    const std::string before = "; keep me\n[Lexaro]\nx=1\n";
+    Write(before);
+    // A full disk: the new file cannot grow past a few bytes. The signal that would end the
+    // process is ignored so that the write itself fails.
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    rlimit small = oldLimit;
+    small.rlim_cur = 8;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BOOL ok =
+        WritePrivateProfileString("Lexaro", "y", "a value too long to fit", "LEXARO.INI");
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Read(), before);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"LEXARO.INI"});
+}
+
+TEST_F(ProfileTest, AWriteIntoAReadOnlyFolderFailsWithoutDamage) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    }
+    const std::string before = "[Lexaro]\nx=1\n";
+    Write(before);
+    ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
+    EXPECT_FALSE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI"));
+    chmod(dir_.c_str(), 0700);
+    EXPECT_EQ(Read(), before);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"LEXARO.INI"});
+}
+
+TEST_F(ProfileTest, AProfileThatIsNoFileIsNeitherReadNorReplaced) {
+    fs::create_directory(Path());
+    EXPECT_FALSE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI"));
+    EXPECT_TRUE(fs::is_directory(Path()));
+    EXPECT_EQ(Get("Lexaro", "x", "100"), "100");
+}
+
+}  // namespace
