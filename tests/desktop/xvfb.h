@@ -1,0 +1,41 @@
+// A private X server for a test process: Xvfb on a free display (-displayfd), optionally with
+// openbox as the window manager, and small helpers to run X tools by argument vector.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace lx::desktoptest {
+
+class Xvfb {
+  public:
+    // Starts the server and sets DISPLAY; Running() is false when Xvfb is not installed.
+    explicit Xvfb(bool windowManager = false);
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+    bool Running() const { return pid_ > 0; }
+    const std::string& Display() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    pid_t wm_ = -1;
+    std::string display_;
+};
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs argv[0] from PATH with `input` on standard input; env entries are added to (or, with
+// an empty value after '=', removed from) the environment.
+// A tool that stays in the background (xclip -i) gets no output pipe: captureOutput false.
+RunResult Run(const std::vector<std::string>& argv, const std::string& input = "",
+              const std::vector<std::string>& env = {}, bool captureOutput = true);
+
+bool OnPath(const std::string& program);
+
+}  // namespace lx::desktoptest
