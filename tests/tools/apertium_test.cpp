@@ -376,7 +376,7 @@ TEST_F(ApertiumFiles, BadFilesAreRefusedWithFileAndLine) {
         {"blank lines only", "\n\n", "2: empty file"},
         {"letters for a state", "0\t1\ta\ta\nx\t2\tb\tb\n", "2: expected a state number"},
         {"negative state", "0\t-1\ta\ta\n", "1: expected a target state number"},
-        {"huge state", "0\t999999999\ta\ta\n", "1: expected a target state number"},
+        {"ten-digit state", "0\t1234567890\ta\ta\n", "1: expected a target state number"},
         {"three fields", "0\t1\ta\n", "1: expected 4 or 5"},
         {"seven fields", "0\t1\ta\ta\t0\tx\ty\n", "1: expected 4 or 5"},
         {"bad UTF-8", "0\t1\t\xC3\ta\n1\n", "1: a symbol is empty or not valid UTF-8"},
@@ -393,6 +393,16 @@ TEST_F(ApertiumFiles, BadFilesAreRefusedWithFileAndLine) {
         EXPECT_EQ(r.error.rfind(path + ":" + c.error, 0), 0u)
             << c.name << ": got \"" << r.error << "\"";
     }
+}
+
+// State numbers are names, not sizes: large and scattered ones read like small ones.
+TEST_F(ApertiumFiles, LargeStateNumbersAreRead) {
+    const std::string text =
+        "7\t999999999\tu\tw\n999999999\t3\tr\ta\n3\t123456\t<n>\t<n>\n123456\t0.0\n";
+    std::vector<SourceEntry> out;
+    auto r = lxdict::ReadApertiumAttStats(Write("sparse.att", text), false, out, nullptr);
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectEntries(out, {{"ur", {"wa"}}}, "sparse states");
 }
 
 TEST_F(ApertiumFiles, MissingFileIsAnError) {

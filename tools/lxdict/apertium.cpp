@@ -182,14 +182,23 @@ struct Arc {
     int nLine;
 };
 
+// States are renumbered densely in the order met, so that a large state number in a damaged
+// file costs no more memory than a small one.
 struct Section {
-    int nStart = -1;
-    std::vector<std::vector<Arc>> aArcs;  // by source state, in file order
+    int nStart = -1;                      // dense number of the start state
+    std::vector<std::vector<Arc>> aArcs;  // by dense source state, in file order
     std::vector<bool> aFinal;
-};
+    std::unordered_map<int, int> denseOf;  // state number in the file -> dense number
 
-// Larger state numbers than this are taken as a damaged file rather than allocated.
-constexpr long kMaxState = 1 << 24;
+    int Dense(int state) {
+        auto [it, inserted] = denseOf.try_emplace(state, static_cast<int>(aArcs.size()));
+        if (inserted) {
+            aArcs.emplace_back();
+            aFinal.push_back(false);
+        }
+        return it->second;
+    }
+};
 
 class AttReader {
   public:
@@ -232,6 +241,7 @@ int AttReader::Intern(const std::string& s) {
     return it->second;
 }
 
+// At most nine digits, so that every state number fits an int.
 bool AttReader::ParseState(const std::string& field, int& state) const {
     if (field.empty() || field.size() > 9) {
         return false;
@@ -242,9 +252,6 @@ bool AttReader::ParseState(const std::string& field, int& state) const {
             return false;
         }
         n = n * 10 + (c - '0');
-    }
-    if (n >= kMaxState) {
-        return false;
     }
     state = static_cast<int>(n);
     return true;
@@ -275,10 +282,7 @@ ReadResult AttReader::ParseLine(const std::string& line, int nLine, Section& sec
         return Fail(nLine, "expected a state number, found \"" + fields[0] + "\"");
     }
     if (fields.size() <= 2) {
-        if (section.aFinal.size() <= static_cast<std::size_t>(source)) {
-            section.aFinal.resize(source + 1);
-        }
-        section.aFinal[source] = true;
+        section.aFinal[section.Dense(source)] = true;
         return {true, {}};
     }
     if (fields.size() != 4 && fields.size() != 5) {
@@ -293,14 +297,12 @@ ReadResult AttReader::ParseLine(const std::string& line, int nLine, Section& sec
         fields[3].empty()) {
         return Fail(nLine, "a symbol is empty or not valid UTF-8");
     }
+    const int from = section.Dense(source);
+    const int to = section.Dense(target);
     if (section.nStart < 0) {
-        section.nStart = source;
+        section.nStart = from;
     }
-    const std::size_t need = static_cast<std::size_t>(std::max(source, target)) + 1;
-    if (section.aArcs.size() < need) {
-        section.aArcs.resize(need);
-    }
-    section.aArcs[source].push_back({target, Intern(fields[2]), Intern(fields[3]), nLine});
+    section.aArcs[from].push_back({to, Intern(fields[2]), Intern(fields[3]), nLine});
     return {true, {}};
 }
 
@@ -345,9 +347,7 @@ bool AttReader::CollectPaths(const Section& section,
     std::vector<const Token*> outputs;
     std::vector<int> arcLines;
     std::size_t nPaths = 0;
-    auto isFinal = [&](int s) {
-        return static_cast<std::size_t>(s) < section.aFinal.size() && section.aFinal[s];
-    };
+    auto isFinal = [&](int s) { return section.aFinal[s]; };
     if (isFinal(section.nStart)) {
         ++nPaths;  // the empty path spells no lemma
     }
