@@ -99,6 +99,32 @@ TEST_F(DialogTest, ClipboardTextArrivesTrimmedAndCut) {
     }
 }
 
+TEST_F(DialogTest, ClipboardTextStartsSelectedInTheSearchField) {
+    driver = std::make_unique<lx::test::Driver>(folder.ModulePath(), folder.WindowsDir());
+    driver->SetClipboard("etxe");
+    driver->Start();
+    hDlg = driver->FindTopLevel("Lexaro");
+    ASSERT_NE(hDlg, nullptr);
+    DWORD start = 99;
+    DWORD end = 99;
+    SendMessage(Item(IDC_SEARCHTEXT), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 4u);
+    Close();
+}
+
+TEST_F(DialogTest, EnterWithBaiDisabledNeitherEndsNorTouchesTheClipboard) {
+    Start();
+    driver->SetClipboard("keep me");
+    LookUp("etxf");  // no match: nothing in the result field
+    ASSERT_FALSE(OkEnabled());
+    driver->Key(VK_RETURN);
+    EXPECT_TRUE(driver->Running());
+    EXPECT_EQ(driver->Clipboard(), "keep me");
+    Close();
+}
+
 TEST_F(DialogTest, EmptySearchTextShowsTheFirstFifteenEntries) {
     Start();
     LookUp("");
@@ -247,6 +273,16 @@ TEST_F(DialogTest, LanguageChangeClosesEveryOpenDictionary) {
     Press(IDC_DICTBUTTON1);
     EXPECT_EQ(Result(), "dwelling");
     Close();
+}
+
+TEST_F(DialogTest, FieldsHoldEightyCharactersAndBaiCopiesSeventyNine) {
+    Start();
+    LookUp("etxe");
+    ClearResultByHand();
+    driver->Type(std::string(85, 'r'));
+    EXPECT_EQ(Result(), std::string(80, 'r'));
+    Press(IDOK);
+    EXPECT_EQ(driver->Clipboard(), std::string(79, 'r'));
 }
 
 TEST_F(DialogTest, AlwaysOnTopTogglesAtOnceAndIsSaved) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
+#include "engine/engine.h"
 #include "platform/instance.h"
 #include "platform/resource_data.h"
 #include "resources/resource.h"
@@ -239,6 +241,89 @@ TEST_F(StartupTest, ThreeDimensionalControlsAreRegisteredForTheWholeRun) {
     std::vector<std::string> calls = driver->Ctl3dCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "Ctl3dUnregister");
+}
+
+TEST_F(StartupTest, CompanionPathsReplaceTheProgramsLastThreeCharacters) {
+    struct Case {
+        std::string module;
+        std::string help;
+        std::string config;
+    };
+    const std::string long90 = "/" + std::string(78, 'd') + "/LEXARO.EXE";  // 90 characters
+    const Case cases[] = {
+        {"C:\\WORDS\\LEXARO.EXE", "C:\\WORDS\\LEXARO.HLP", "C:\\WORDS\\LEXARO.CFG"},
+        {"/opt/lexaro/LEXARO.EXE", "/opt/lexaro/LEXARO.HLP", "/opt/lexaro/LEXARO.CFG"},
+        {"/opt/lexaro/lexaro", "/opt/lexaro/lexHLP", "/opt/lexaro/lexCFG"},
+        // Held to 79 characters, the path loses its end before the extension is written.
+        {long90, long90.substr(0, 76) + "HLP", long90.substr(0, 76) + "CFG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("program file: " + c.module);
+        driver = std::make_unique<lx::test::Driver>(c.module, folder.WindowsDir());
+        driver->Start();
+        EXPECT_EQ(std::string(szHelpPath), c.help);
+        EXPECT_EQ(std::string(szConfigPath), c.config);
+        driver.reset();
+    }
+}
+
+TEST_F(StartupTest, DictionaryPathsAreMadeFromTheHelpPath) {
+    struct Case {
+        const char* definition;
+        const char* ending;  // after the program folder
+    };
+    const Case cases[] = {
+        {"&Ingelesa,ING", "/LEXARO.ING"},
+        {"&Ingelesa, ING", "/LEXARO. ING"},
+        {"&Ingelesa,ingelesa.hiztegia", "/LEXARO.ingelesa.hiztegia"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
+        folder.WriteConfig(std::string("[Lexaro]\nHizkuntzak=Ingelesa\n[Ingelesa]\n1=") +
+                           c.definition + "\n");
+        Start();
+        EXPECT_EQ(std::string(aSlots[0].path), folder.ProgramDir() + c.ending);
+        EXPECT_EQ(std::string(aSlots[1].path), "") << "a missing key empties its slot's path";
+        Close();
+    }
+}
+
+TEST_F(StartupTest, LongLanguageNamesAreCutToNineteenCharacters) {
+    folder.WriteConfig(
+        "[Lexaro]\nHizkuntzak=Ingelesa-Amerikarra-Berria,Gaztelania\n"
+        "[Ingelesa-Amerikarra]\n1=&Euskaratik,EIN\n");
+    Start();
+    EXPECT_EQ(driver->Items(Item(IDC_LANGUAGE)),
+              (std::vector<std::string>{"Ingelesa-Amerikarra", "Gaztelania"}));
+    EXPECT_EQ(driver->Text(Item(IDC_DICTBUTTON1)), "&Euskaratik")
+        << "the cut name is the language's section";
+    Close();
+    EXPECT_EQ(folder.Setting("Azken hizkuntza"), "Ingelesa-Amerikarra");
+}
+
+TEST_F(StartupTest, ClosingWhileMinimisedSavesTheIconsPosition) {
+    Start();
+    driver->SysCommand(hDlg, SC_MINIMIZE);
+    ASSERT_TRUE(driver->Minimized(hMainWnd));
+    RECT icon = driver->Rect(hMainWnd);
+    driver->SysCommand(hMainWnd, SC_CLOSE);
+    EXPECT_FALSE(driver->Running());
+    EXPECT_EQ(folder.Setting("x"), std::to_string(icon.left));
+    EXPECT_EQ(folder.Setting("y"), std::to_string(icon.top));
+}
+
+TEST_F(StartupTest, RestoringGivesTheFocusBackToTheDialogsControl) {
+    folder.WriteProgramFile("LEXARO.EIN", PlainDictionary(BasqueWords()));
+    Start();
+    driver->Click(Item(IDC_SEARCHTEXT));
+    driver->Type("etxe");
+    driver->Click(Item(IDC_DICTBUTTON1));
+    ASSERT_EQ(driver->Focus(), Item(IDC_TRANSLATIONS));
+    driver->SysCommand(hDlg, SC_MINIMIZE);
+    driver->SysCommand(hMainWnd, SC_RESTORE);
+    EXPECT_TRUE(driver->Visible(hDlg));
+    EXPECT_EQ(driver->Focus(), Item(IDC_TRANSLATIONS));
+    Close();
 }
 
 // A resource module like the program's, without the main dialog's template: the dialog
