@@ -1,0 +1,175 @@
+// The dialogs as drawn by the desktop's renderer on a plain SDL surface, no display needed:
+// "LXMAIN" and "LXABOUT" must come out exactly as the reference images.
+//
+// After a deliberate change of the look, regenerate the references (and the README's
+// screenshot docs/lexaro.png) with:
+//   LEXARO_UPDATE_REFERENCES=1 build/default/tests/desktop/desktop_pixel_test
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/desktop/fonts.h"
+#include "platform/desktop/painter.h"
+#include "platform/headless/testdriver.h"
+#include "platform/instance.h"
+#include "resources/resource.h"
+#include "tests/desktop/png.h"
+
+namespace lx::desktoptest {
+namespace {
+
+const std::string kReferenceDir = LEXARO_SOURCE_DIR "/tests/desktop/reference";
+
+// The layer lays dialogs out with the desktop's real fonts, without any window shown.
+class OffscreenBackend final : public Backend {
+  public:
+    explicit OffscreenBackend(const desktop::Fonts& fonts) : fonts_(fonts) {}
+    void WindowChanged(const TopLevelInfo&) override {}
+    void WindowDestroyed(HWND) override {}
+    void Invalidate(HWND) override {}
+    FontMetrics GetFontMetrics(FontId font) override { return fonts_.Metrics(font); }
+    SIZE MeasureText(FontId font, const char* text, int length) override {
+        return fonts_.Measure(font, text, length);
+    }
+    bool ReadClipboardText(std::string&) override { return false; }
+    bool WriteClipboardText(const std::string&) override { return false; }
+    void SetCursorShape(CursorShape) override {}
+    void Beep() override {}
+    bool WaitForInput() override { return false; }
+
+  private:
+    const desktop::Fonts& fonts_;
+};
+
+BOOL QuietDlgProc(HWND, UINT msg, WPARAM, LPARAM) {
+    return msg == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+class PixelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(fonts_.Open(96, &error_)) << error_;
+        driver_ = std::make_unique<test::Driver>("/tmp/lexaro-pixels/LEXARO.EXE",
+                                                 "/tmp/lexaro-pixels/win");
+        backend_ = std::make_unique<OffscreenBackend>(fonts_);
+        SetBackend(backend_.get());
+        hInst_ = RegisterInstance(&res::kProgramResources);
+    }
+    void TearDown() override {
+        driver_.reset();
+        SetBackend(nullptr);
+    }
+
+    RgbImage Draw(HWND hwnd) {
+        driver_->RunUntilIdle();
+        RECT rc{};
+        GetClientRect(hwnd, &rc);
+        RgbImage image;
+        SDL_Surface* surface =
+            desktop::RenderToSurface(GetDrawList(hwnd), fonts_, rc.right, rc.bottom);
+        if (!surface)
+            return image;
+        image.width = surface->w;
+        image.height = surface->h;
+        for (int y = 0; y < surface->h; ++y) {
+            auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                        y * surface->pitch);
+            for (int x = 0; x < surface->w; ++x) {
+                Uint8 r, g, b;
+                SDL_GetRGB(row[x], surface->format, &r, &g, &b);
+                image.rgb.insert(image.rgb.end(), {r, g, b});
+            }
+        }
+        SDL_FreeSurface(surface);
+        return image;
+    }
+
+    // Compares with the reference, or rewrites it when asked to.
+    void ExpectLike(const RgbImage& actual, const std::string& name, const char* alsoTo = nullptr) {
+        ASSERT_GT(actual.width, 0) << name;
+        std::string reference = kReferenceDir + "/" + name;
+        if (std::getenv("LEXARO_UPDATE_REFERENCES")) {
+            ASSERT_TRUE(WritePng(reference, actual)) << reference;
+            if (alsoTo) {
+                ASSERT_TRUE(WritePng(alsoTo, actual)) << alsoTo;
+            }
+            return;
+        }
+        RgbImage expected;
+        ASSERT_TRUE(ReadPng(reference, expected)) << "no reference " << reference;
+        std::string saved = std::string(LEXARO_BINARY_DIR) + "/actual-" + name;
+        if (expected.width != actual.width || expected.height != actual.height) {
+            WritePng(saved, actual);
+            FAIL() << name << ": " << actual.width << "x" << actual.height << " drawn, "
+                   << expected.width << "x" << expected.height << " expected; see " << saved;
+        }
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < actual.rgb.size(); i += 3) {
+            differing += actual.rgb[i] != expected.rgb[i] ||
+                         actual.rgb[i + 1] != expected.rgb[i + 1] ||
+                         actual.rgb[i + 2] != expected.rgb[i + 2];
+        }
+        if (differing)
+            WritePng(saved, actual);
+        EXPECT_EQ(differing, 0u) << name << ": pixels differ; see " << saved;
+    }
+
+    std::string error_;
+    desktop::Fonts fonts_;
+    std::unique_ptr<test::Driver> driver_;
+    std::unique_ptr<OffscreenBackend> backend_;
+    HINSTANCE hInst_ = nullptr;
+};
+
+void Add(HWND list, UINT msg, const char* text) {
+    SendMessage(list, msg, 0, reinterpret_cast<LPARAM>(text));
+}
+
+// The main dialog after a look-up of "etxe", as the README shows it.
+void FillLikeALookUp(HWND hDlg) {
+    HWND language = GetDlgItem(hDlg, IDC_LANGUAGE);
+    Add(language, CB_ADDSTRING, "Ingelesa");
+    SendMessage(language, CB_SETCURSEL, 0, 0);
+    SetDlgItemText(hDlg, IDC_SEARCHTEXT, "etxe");
+    const char* rows[] = {"etorri", "etorkizun",   "etsai",  "etxalde", "etxe", "etxebizitza",
+                          "etxeko", "etxekoandre", "etxola", "eurats",  "euri"};
+    for (const char* row : rows)
+        Add(GetDlgItem(hDlg, IDC_HEADWORDS), LB_ADDSTRING, row);
+    SendDlgItemMessage(hDlg, IDC_HEADWORDS, LB_SETCURSEL, 4, 0);
+    const char* translations[] = {"house", "home", "household"};
+    for (const char* t : translations)
+        Add(GetDlgItem(hDlg, IDC_TRANSLATIONS), LB_ADDSTRING, t);
+    SendDlgItemMessage(hDlg, IDC_TRANSLATIONS, LB_SETCURSEL, 0, 0);
+    SetDlgItemText(hDlg, IDC_RESULTTEXT, "house");
+    SetDlgItemText(hDlg, IDC_DICTBUTTON1, "&Ingelesa");
+    SetDlgItemText(hDlg, IDC_DICTBUTTON2, "&Gaztelania");
+    ShowWindow(GetDlgItem(hDlg, IDC_DICTBUTTON1), SW_SHOW);
+    ShowWindow(GetDlgItem(hDlg, IDC_DICTBUTTON2), SW_SHOW);
+    SetDlgItemText(hDlg, IDC_DICTLABEL, "Ingelesa");
+    EnableWindow(GetDlgItem(hDlg, IDOK), TRUE);
+    SetFocus(GetDlgItem(hDlg, IDC_TRANSLATIONS));
+}
+
+TEST_F(PixelTest, MainDialogAsFirstShown) {
+    HWND hDlg = CreateDialog(hInst_, "LXMAIN", nullptr, QuietDlgProc);
+    ASSERT_NE(hDlg, nullptr);
+    ExpectLike(Draw(hDlg), "lxmain.png");
+}
+
+TEST_F(PixelTest, MainDialogAfterALookUp) {
+    HWND hDlg = CreateDialog(hInst_, "LXMAIN", nullptr, QuietDlgProc);
+    ASSERT_NE(hDlg, nullptr);
+    FillLikeALookUp(hDlg);
+    ExpectLike(Draw(hDlg), "lxmain-lookup.png", LEXARO_SOURCE_DIR "/docs/lexaro.png");
+}
+
+TEST_F(PixelTest, AboutBox) {
+    HWND hDlg = CreateDialog(hInst_, "LXABOUT", nullptr, QuietDlgProc);
+    ASSERT_NE(hDlg, nullptr);
+    ExpectLike(Draw(hDlg), "lxabout.png");
+}
+
+}  // namespace
+}  // namespace lx::desktoptest
