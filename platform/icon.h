@@ -25,12 +25,18 @@ struct IconImage {
 bool DecodeIcon(const res::Icon& icon, IconImage& image);
 bool DecodeIconFile(const unsigned char* data, std::size_t size, IconImage& image);
 
-// The icon resource named `name` in any registered instance (backends render drawing lists,
-// whose icon commands carry only the name); null when none has it.
+// The layer's own standard icons, named "#32512" (application) to "#32516": what LoadIcon
+// gives for a null instance, and what message boxes show.
+extern const res::Icon kStandardIcons[];
+extern const std::size_t kStandardIconCount;
+
+// The icon resource named `name` in any registered instance, or the standard icon of that
+// name (backends render drawing lists, whose icon commands carry only the name); null when
+// there is none.
 const res::Icon* FindIconInAnyInstance(const char* name);
 
 // What an HICON from LoadIcon stands for: the resource name (a standard icon is "#<id>") and
-// the resource, which is null for a standard icon. Both are empty / null for a bad handle.
+// the resource. They are empty and null for a bad handle.
 std::string IconName(HICON hIcon);
 const res::Icon* IconResource(HICON hIcon);
 

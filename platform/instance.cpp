@@ -122,6 +122,11 @@ const res::Icon* FindIconInAnyInstance(const char* name) {
             return icon;
         }
     }
+    for (std::size_t i = 0; name != nullptr && i < kStandardIconCount; ++i) {
+        if (NameMatches(kStandardIcons[i].name, name)) {
+            return &kStandardIcons[i];
+        }
+    }
     return nullptr;
 }
 

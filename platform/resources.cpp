@@ -15,53 +15,49 @@ namespace {
 // Icon handles start above zero so that a null or small stray value is never a valid one.
 constexpr std::uintptr_t kFirstIcon = 0x100;
 
-struct IconSlot {
-    std::string name;
-    const res::Icon* resource;  // null for a standard icon
-};
-
-std::vector<IconSlot>& IconSlots() {
-    static std::vector<IconSlot> slots;
+std::vector<const res::Icon*>& IconSlots() {
+    static std::vector<const res::Icon*> slots;
     return slots;
 }
 
 // One handle per icon, as loading the same icon twice gives the same handle.
-HICON HandleFor(const std::string& name, const res::Icon* resource) {
+HICON HandleFor(const res::Icon* icon) {
     auto& slots = IconSlots();
-    std::size_t index = 0;
-    while (index < slots.size() &&
-           !(slots[index].resource == resource && slots[index].name == name)) {
-        ++index;
-    }
-    if (index == slots.size()) {
-        slots.push_back({name, resource});
+    const auto found = std::find(slots.begin(), slots.end(), icon);
+    const auto index = static_cast<std::uintptr_t>(found - slots.begin());
+    if (found == slots.end()) {
+        slots.push_back(icon);
     }
     return reinterpret_cast<HICON>(kFirstIcon + index);
 }
 
-const IconSlot* SlotOf(HICON hIcon) {
+const res::Icon* StandardIcon(LPCSTR name) {
+    if (!IS_INTRESOURCE(name)) {
+        return nullptr;
+    }
+    const std::string wanted = "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+    for (std::size_t i = 0; i < kStandardIconCount; ++i) {
+        if (wanted == kStandardIcons[i].name) {
+            return &kStandardIcons[i];
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const res::Icon* IconResource(HICON hIcon) {
     const auto value = reinterpret_cast<std::uintptr_t>(hIcon);
     const auto& slots = IconSlots();
     if (value < kFirstIcon || value - kFirstIcon >= slots.size()) {
         return nullptr;
     }
-    return &slots[value - kFirstIcon];
+    return slots[value - kFirstIcon];
 }
-
-bool IsStandardIcon(std::uintptr_t id) {
-    return id >= 32512 && id <= 32516;
-}
-
-}  // namespace
 
 std::string IconName(HICON hIcon) {
-    const IconSlot* slot = SlotOf(hIcon);
-    return slot != nullptr ? slot->name : std::string();
-}
-
-const res::Icon* IconResource(HICON hIcon) {
-    const IconSlot* slot = SlotOf(hIcon);
-    return slot != nullptr ? slot->resource : nullptr;
+    const res::Icon* icon = IconResource(hIcon);
+    return icon != nullptr ? icon->name : std::string();
 }
 
 void ResetIconHandles() {
@@ -95,16 +91,7 @@ HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName) {
     if (lpIconName == nullptr) {
         return nullptr;
     }
-    if (hInstance == nullptr) {
-        const auto id = reinterpret_cast<std::uintptr_t>(lpIconName);
-        if (!IS_INTRESOURCE(lpIconName) || !lx::IsStandardIcon(id)) {
-            return nullptr;
-        }
-        return lx::HandleFor("#" + std::to_string(id), nullptr);
-    }
-    const lx::res::Icon* icon = lx::FindIcon(hInstance, lpIconName);
-    if (icon == nullptr) {
-        return nullptr;
-    }
-    return lx::HandleFor(icon->name, icon);
+    const lx::res::Icon* icon =
+        hInstance == nullptr ? lx::StandardIcon(lpIconName) : lx::FindIcon(hInstance, lpIconName);
+    return icon != nullptr ? lx::HandleFor(icon) : nullptr;
 }

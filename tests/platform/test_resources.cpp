@@ -221,6 +221,21 @@ TEST_F(ResourcesTest, IconsAre32By32In16ColoursWithTransparency) {
     }
 }
 
+TEST(StandardIcons, EveryOneDecodesWithTransparency) {
+    ASSERT_EQ(lx::kStandardIconCount, 5u);
+    for (std::size_t i = 0; i < lx::kStandardIconCount; ++i) {
+        const lx::res::Icon& icon = lx::kStandardIcons[i];
+        EXPECT_EQ(std::string(icon.name), "#" + std::to_string(32512 + i));
+        lx::IconImage image;
+        ASSERT_TRUE(lx::DecodeIcon(icon, image)) << icon.name;
+        EXPECT_EQ(image.width, 32) << icon.name;
+        EXPECT_EQ(image.rgba[3], 0) << icon.name << ": the top-left corner is transparent";
+        EXPECT_EQ(image.rgba[(16 * 32 + 16) * 4 + 3], 255) << icon.name << ": the middle is not";
+        HICON hIcon = LoadIcon(nullptr, MAKEINTRESOURCE(static_cast<WORD>(32512 + i)));
+        EXPECT_EQ(lx::IconResource(hIcon), &icon) << icon.name;
+    }
+}
+
 // The arrow points right: its tip, at the right, is one narrow column near the middle, and
 // its head is taller than its shaft.
 TEST_F(ResourcesTest, TheSecondIconIsAnArrowPointingRight) {
@@ -270,8 +285,11 @@ TEST_F(ResourcesTest, LoadIconGivesOneHandlePerIcon) {
     HICON standard = LoadIcon(nullptr, IDI_APPLICATION);
     ASSERT_NE(standard, nullptr);
     EXPECT_EQ(lx::IconName(standard), "#32512");
-    EXPECT_EQ(lx::IconResource(standard), nullptr);
-    EXPECT_NE(LoadIcon(nullptr, IDI_EXCLAMATION), standard);
+    HICON exclamation = LoadIcon(nullptr, IDI_EXCLAMATION);
+    EXPECT_NE(exclamation, standard);
+    EXPECT_EQ(lx::IconName(exclamation), "#32515");
+    // Message boxes draw the exclamation icon by its name.
+    EXPECT_EQ(lx::FindIconInAnyInstance("#32515"), lx::IconResource(exclamation));
 
     EXPECT_EQ(LoadIcon(hInst_, "ICON_3"), nullptr);
     EXPECT_EQ(LoadIcon(nullptr, "ICON_1"), nullptr);
