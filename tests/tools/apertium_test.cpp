@@ -356,6 +356,20 @@ TEST_F(ApertiumFiles, LoopingAndExplodingSectionsAreSkipped) {
     EXPECT_EQ(stats.nHugeSections, 1u);
     EXPECT_EQ(stats.nLoopingSections, 2u);
 
+    // twenty diamonds, a million paths, are over the default bound
+    std::string tall;
+    for (int i = 0; i < 20; ++i) {
+        tall += std::to_string(i) + "\t" + std::to_string(i + 1) + "\ta\ta\n";
+        tall += std::to_string(i) + "\t" + std::to_string(i + 1) + "\tb\tb\n";
+    }
+    tall += "20\n--\n" + WordPair("ur", "water");
+    out.clear();
+    stats = {};
+    r = lxdict::ReadApertiumAttStats(Write("tall.att", tall), false, out, &stats);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(out.size(), 1u);
+    EXPECT_EQ(stats.nHugeSections, 1u);
+
     // the same ladder within the bound is read whole
     out.clear();
     r = lxdict::ReadApertiumAttStats(Write("ladder.att", ladder), false, out, &stats, 5000);

@@ -11,6 +11,7 @@
 
 #include "tools/lxdict/apertium.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace lxdict {
 namespace {
@@ -216,7 +218,8 @@ class AttReader {
     ReadResult ParseLine(const std::string& line, int nLine, Section& section);
     void FinishSection(Section& section);
     bool HasCycle(const Section& section) const;
-    bool CollectPaths(const Section& section,
+    std::size_t CountPaths(const Section& section, std::size_t cap) const;
+    void CollectPaths(const Section& section,
                       std::vector<std::pair<std::string, std::string>>& pairs,
                       std::vector<int>& lines);
     void AddPair(const std::string& left, const std::string& right, int nLine);
@@ -333,9 +336,34 @@ bool AttReader::HasCycle(const Section& section) const {
     return false;
 }
 
+// The number of paths of an acyclic section, counted per state without walking them, so that
+// a section with too many is refused before any is spelt. Saturates just above cap.
+std::size_t AttReader::CountPaths(const Section& section, std::size_t cap) const {
+    constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> aPaths(section.aArcs.size(), kUnknown);
+    std::vector<std::pair<int, std::size_t>> stack{{section.nStart, 0}};
+    while (!stack.empty()) {
+        auto& [state, next] = stack.back();
+        const auto& arcs = section.aArcs[state];
+        if (next < arcs.size()) {
+            const int target = arcs[next++].nTarget;
+            if (aPaths[target] == kUnknown) {
+                stack.push_back({target, 0});
+            }
+            continue;
+        }
+        std::size_t n = section.aFinal[state] ? 1 : 0;
+        for (const Arc& arc : arcs) {
+            n = std::min(n + aPaths[arc.nTarget], cap + 1);
+        }
+        aPaths[state] = n;
+        stack.pop_back();
+    }
+    return aPaths[section.nStart];
+}
+
 // Every path of an acyclic section, in the order of the arcs in the file, as its two lemmas.
-// Returns false when the section has more paths than the bound.
-bool AttReader::CollectPaths(const Section& section,
+void AttReader::CollectPaths(const Section& section,
                              std::vector<std::pair<std::string, std::string>>& pairs,
                              std::vector<int>& lines) {
     struct Frame {
@@ -345,12 +373,6 @@ bool AttReader::CollectPaths(const Section& section,
     std::vector<Frame> stack{{section.nStart, 0}};
     std::vector<const Token*> inputs;
     std::vector<const Token*> outputs;
-    std::vector<int> arcLines;
-    std::size_t nPaths = 0;
-    auto isFinal = [&](int s) { return section.aFinal[s]; };
-    if (isFinal(section.nStart)) {
-        ++nPaths;  // the empty path spells no lemma
-    }
     while (!stack.empty()) {
         Frame& top = stack.back();
         const auto& arcs = section.aArcs[top.nState];
@@ -359,25 +381,18 @@ bool AttReader::CollectPaths(const Section& section,
             if (!inputs.empty()) {
                 inputs.pop_back();
                 outputs.pop_back();
-                arcLines.pop_back();
             }
             continue;
         }
         const Arc& arc = arcs[top.nNext++];
         inputs.push_back(&tokens_[arc.nInput]);
         outputs.push_back(&tokens_[arc.nOutput]);
-        arcLines.push_back(arc.nLine);
         stack.push_back({arc.nTarget, 0});
-        if (isFinal(arc.nTarget)) {
-            if (++nPaths > nMaxPaths_) {
-                return false;
-            }
+        if (section.aFinal[arc.nTarget]) {
             pairs.emplace_back(LemmaOfTokens(inputs), LemmaOfTokens(outputs));
             lines.push_back(arc.nLine);
         }
     }
-    stats_.nPaths += nPaths;
-    return true;
 }
 
 void AttReader::AddPair(const std::string& left, const std::string& right, int nLine) {
@@ -428,12 +443,15 @@ void AttReader::FinishSection(Section& section) {
         ++stats_.nLoopingSections;
         return;
     }
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::vector<int> lines;
-    if (!CollectPaths(section, pairs, lines)) {
+    const std::size_t nPaths = CountPaths(section, nMaxPaths_);
+    if (nPaths > nMaxPaths_) {
         ++stats_.nHugeSections;
         return;
     }
+    stats_.nPaths += nPaths;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<int> lines;
+    CollectPaths(section, pairs, lines);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         AddPair(pairs[i].first, pairs[i].second, lines[i]);
     }

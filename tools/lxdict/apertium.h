@@ -27,8 +27,9 @@ struct ApertiumStats {
 inline constexpr std::size_t kApertiumMaxHeadword = 78;  // bytes in Windows-1252
 inline constexpr std::size_t kApertiumMaxItem = 79;      // characters of one translation
 inline constexpr std::size_t kApertiumMaxItems = 100;    // translations of one headword
-// Guards against a transducer that would enumerate without end.
-inline constexpr std::size_t kApertiumMaxPathsPerSection = 2000000;
+// Guards against a transducer that would enumerate without end (the largest section of the
+// Basque data has under 20,000 paths).
+inline constexpr std::size_t kApertiumMaxPathsPerSection = 500000;
 inline constexpr std::size_t kApertiumMaxPathSymbols = 1000;
 
 // As ReadApertiumAtt, and fills stats (which may be null) without printing anything. A section
