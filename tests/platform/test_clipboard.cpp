@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/clipboard.h"
 #include "platform/globalmem.h"
+#include "platform/headless/testdriver.h"
 #include "platform/winapi.h"
 
 namespace {
@@ -182,6 +183,31 @@ TEST_F(ClipboardTest, RefusesOtherFormatsAndBadBlocks) {
     CloseClipboard();
     EXPECT_EQ(backend_.writes, 0);
     EXPECT_EQ(GlobalFree(hMem), nullptr);
+}
+
+// The same round trip through the headless backend, as other programs see the clipboard.
+TEST(HeadlessClipboard, TextGoesBothWays) {
+    lx::test::Driver driver("/tmp/LEXARO.EXE", "/tmp");
+    driver.SetClipboard("etxe \xE9");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    HGLOBAL hText = GetClipboardData(CF_TEXT);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(hText)), "etxe \xE9");
+    GlobalUnlock(hText);
+    HGLOBAL hMem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 6);
+    std::strcpy(static_cast<char*>(GlobalLock(hMem)), "house");
+    GlobalUnlock(hMem);
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, hMem);
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_TRUE(driver.HasClipboardText());
+    EXPECT_EQ(driver.Clipboard(), "house");
+
+    driver.ClearClipboard();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+    CloseClipboard();
 }
 
 // ---- global memory ------------------------------------------------------------------------

@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/resource_data.h"
@@ -309,6 +313,66 @@ TEST(ResourceCompiler, EmittedTextsKeepEveryByte) {
     // Printable ASCII stays; quote, question mark, backslash and every other byte are octal.
     EXPECT_NE(source.find("{1, \"a\\042\\077\\134\\001\\351\"}"), std::string::npos) << source;
     EXPECT_NE(source.find("const Module kProgramResources"), std::string::npos);
+}
+
+// ---- the command -------------------------------------------------------------------------
+
+// Runs lxrc with these arguments (never through a shell); its messages go to `errors`.
+int RunLxrc(const std::vector<std::string>& args, const std::string& errors) {
+    std::vector<char*> argv;
+    std::string program = LXRC_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, LXRC_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return -1;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ResourceCompilerCommand, WritesTheModuleOrNothing) {
+    char pattern[] = "/tmp/lexaro-lxrc-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string out = dir + "/out.cpp";
+    const std::string errors = dir + "/errors.txt";
+    std::ofstream(dir + "/good.rc") << "STRINGTABLE\nBEGIN\n1 \"a\"\nEND\n";
+    std::ofstream(dir + "/bad.rc") << "STRINGTABLE\nBEGIN\n1 \"a\"\n2 WS_FOO\nEND\n";
+
+    ASSERT_EQ(RunLxrc({dir + "/good.rc", "-o", out}, errors), 0) << Slurp(errors);
+    EXPECT_NE(Slurp(out).find("const Module kProgramResources"), std::string::npos);
+
+    // A failed run reports the place and leaves the earlier output as it was.
+    const std::string before = Slurp(out);
+    EXPECT_EQ(RunLxrc({dir + "/bad.rc", "-o", out}, errors), 1);
+    EXPECT_EQ(Slurp(errors), dir + "/bad.rc:4: expected a text in quotes but found WS_FOO\n");
+    EXPECT_EQ(Slurp(out), before);
+    EXPECT_FALSE(fs::exists(out + ".tmp"));
+
+    EXPECT_EQ(RunLxrc({dir + "/good.rc"}, errors), 2);  // no output named
+    EXPECT_EQ(RunLxrc({"-x", dir + "/good.rc", "-o", out}, errors), 2);
+    EXPECT_EQ(RunLxrc({dir + "/missing.rc", "-o", out}, errors), 1);
+    EXPECT_EQ(Slurp(errors), dir + "/missing.rc: cannot read the script\n");
+    fs::remove_all(dir);
 }
 
 }  // namespace
