@@ -25,6 +25,8 @@ struct ListBox {
     int nExtent = 0;  // horizontal extent in pixels
     int nHPos = 0;    // horizontal scroll position in pixels
     bool bFocus = false;
+    int nAskedHeight = 0;   // the height the list was given, before fitting whole rows
+    bool bFitting = false;  // the list is resizing itself
     ScrollBars bars;
 };
 
@@ -168,14 +170,45 @@ int RowAt(HWND hwnd, const ListBox& lb, POINT pt) {
     return lb.list.Valid(nRow) ? nRow : -1;
 }
 
+// Without LBS_NOINTEGRALHEIGHT the list shrinks to show only whole rows.
+void FitHeight(HWND hwnd, ListBox& lb) {
+    DWORD style = StyleOf(hwnd);
+    if (style & LBS_NOINTEGRALHEIGHT) {
+        return;
+    }
+    bool bHBar = (style & WS_HSCROLL) && (style & LBS_DISABLENOSCROLL);
+    int nFrame = 2 * kBorderSize + (bHBar ? kScrollBarSize : 0);
+    int h = LineHeight(hwnd);
+    int nHeight = std::max(1, (lb.nAskedHeight - nFrame) / h) * h + nFrame;
+    RECT rc = ClientRectOf(hwnd);
+    if (nHeight != rc.bottom - rc.top) {
+        lb.bFitting = true;
+        SetWindowPos(hwnd, nullptr, 0, 0, rc.right - rc.left, nHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        lb.bFitting = false;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Handlers
 // ---------------------------------------------------------------------------------------------
 LRESULT OnCreate(HWND hwnd) {
     auto* lb = new ListBox;
+    lb->nAskedHeight = static_cast<int>(ClientRectOf(hwnd).bottom);
     SetControlData(hwnd, lb);
+    FitHeight(hwnd, *lb);
     Refresh(hwnd, *lb);
     return 0;
+}
+
+void OnResize(HWND hwnd, ListBox& lb, UINT msg) {
+    if (msg == WM_SIZE && !lb.bFitting) {
+        lb.nAskedHeight = static_cast<int>(ClientRectOf(hwnd).bottom);
+    }
+    if (!lb.bFitting) {
+        FitHeight(hwnd, lb);
+    }
+    Refresh(hwnd, lb);
 }
 
 void OnDestroy(HWND hwnd) {
@@ -474,7 +507,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFONT:
         case WM_SIZE: {
             LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-            Refresh(hwnd, *lb);
+            OnResize(hwnd, *lb, msg);
             return r;
         }
         case WM_ENABLE:

@@ -105,6 +105,34 @@ TEST_F(ListBoxTest, SetCurSelClearsWithMinusOneAndRefusesOutOfRange) {
     EXPECT_TRUE(notes.empty());
 }
 
+TEST_F(ListBoxTest, HeightShowsWholeRowsUnlessToldOtherwise) {
+    struct Case {
+        DWORD style;
+        int nRowsAndAHalf;  // asked for this many rows and half of one more
+        int nRowsShown;
+    };
+    const Case kCases[] = {
+        {WS_VSCROLL, 4, 4},
+        {WS_VSCROLL, 0, 1},  // never less than one row
+        {DWORD{WS_VSCROLL} | WS_HSCROLL | LBS_DISABLENOSCROLL, 3, 3},
+        {DWORD{WS_VSCROLL} | LBS_NOINTEGRALHEIGHT, 4, -1},  // -1: the height as given
+    };
+    for (const Case& c : kCases) {
+        HWND hProbe = Make("LISTBOX", 0, 0, 0, 10, 10, 999);
+        int h = ItemHeight(hProbe);
+        DestroyWindow(hProbe);
+        bool bHBar = (c.style & WS_HSCROLL) != 0;
+        int nFrame = 2 * kBorderSize + (bHBar ? kScrollBarSize : 0);
+        int nAsked = nFrame + c.nRowsAndAHalf * h + h / 2;
+        HWND hList = Make("LISTBOX", c.style, 10, 10, 100, nAsked, kListId);
+        RECT rc = Client(hList);
+        int nExpected = c.nRowsShown < 0 ? nAsked : nFrame + c.nRowsShown * h;
+        EXPECT_EQ(rc.bottom - rc.top, nExpected)
+            << "style " << c.style << ", rows " << c.nRowsAndAHalf;
+        DestroyWindow(hList);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Keys
 // ---------------------------------------------------------------------------------------------
