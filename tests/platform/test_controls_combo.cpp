@@ -246,6 +246,41 @@ TEST_F(ComboTest, ClickOnAnItemChoosesIt) {
     EXPECT_EQ(CountNotes(kComboId, CBN_SELCHANGE), 1);
 }
 
+TEST_F(ComboTest, LongListScrollsInsideTheDropDown) {
+    std::vector<std::string> items;
+    for (char ch = 'a'; ch <= 'l'; ++ch) {
+        items.push_back(std::string(3, ch));
+    }
+    HWND h = MakeCombo(items);
+    SendMessage(h, CB_SETCURSEL, 0, 0);
+    driver.Key(VK_F4);
+    HWND hDrop = DropWindow();
+    ASSERT_NE(hDrop, nullptr);
+    auto Shown = [&](const std::string& text) {
+        for (const lx::DrawCommand& c : driver.Drawing(hDrop)) {
+            if (c.kind == lx::DrawKind::Text && c.text == text) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(Shown("aaa"));
+    EXPECT_FALSE(Shown("lll")) << "more items than rows";
+    // The highlight pulls the list along.
+    driver.Key(VK_END);
+    EXPECT_TRUE(Shown("lll"));
+    EXPECT_FALSE(Shown("aaa"));
+    // The drop-down's own scroll bar moves it back without moving the highlight.
+    for (int i = 0; i < 12; ++i) {
+        driver.ClickScrollArrow(hDrop, SB_VERT, true);
+    }
+    EXPECT_TRUE(Shown("aaa"));
+    EXPECT_TRUE(SendMessage(h, CB_GETDROPPEDSTATE, 0, 0)) << "scrolling keeps the list down";
+    driver.Key(VK_RETURN);
+    EXPECT_EQ(driver.CurSel(h), 11);
+    EXPECT_EQ(CountNotes(kComboId, CBN_SELCHANGE), 1);
+}
+
 TEST_F(ComboTest, ClickElsewhereClosesUnchanged) {
     HWND h = MakeLanguages();
     SendMessage(h, CB_SETCURSEL, 0, 0);
