@@ -1,9 +1,11 @@
 // The window table: classes, windows, parent and owner, Z order, visibility, focus, activation
 // and the window record's words (GWL_*), plus the default window procedure.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "platform/help.h"
 #include "platform/icon.h"
 #include "platform/window_internal.h"
 #include "platform/window_table.h"
@@ -26,6 +28,7 @@ struct Table {
     HWND active = nullptr;
     HWND capture = nullptr;
     bool started = false;
+    bool exiting = false;  // the process is ending: backends may be gone already
 };
 
 Table& T() {
@@ -322,7 +325,7 @@ POINT ClientOrigin(HWND hwnd) {
 
 void NotifyChanged(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (!w || !IsTopLevel(*w) || w->destroying)
+    if (!w || !IsTopLevel(*w) || w->destroying || T().exiting)
         return;
     TopLevelInfo info;
     info.hwnd = hwnd;
@@ -350,7 +353,7 @@ void NotifyChanged(HWND hwnd) {
 void NotifyRedraw(HWND hwnd) {
     HWND top = TopLevelOf(hwnd);
     Window* w = Find(top);
-    if (w && !w->destroying)
+    if (w && !w->destroying && !T().exiting)
         CurrentBackend().Invalidate(top);
 }
 
@@ -361,11 +364,25 @@ HWND CaptureWindow() {
     return T().capture;
 }
 
+// As a task's windows go when it ends, whatever is left is destroyed at exit, so that every
+// window hears WM_DESTROY and its control frees what it holds.
+void DestroyAllAtExit() {
+    Table& t = T();
+    t.exiting = true;
+    SetHelpEngine(nullptr);  // it may be gone already as well
+    for (HWND h : std::vector<HWND>(t.zOrder)) {
+        if (Find(h))
+            DestroyWindow(h);
+    }
+}
+
 void EnsureStarted() {
     Table& t = T();
     if (t.started)
         return;
     t.started = true;
+    static const bool registered = std::atexit(DestroyAllAtExit) == 0;
+    (void)registered;
     RegisterCoreClasses();
     RegisterControlClasses();
 }
@@ -517,7 +534,8 @@ BOOL DestroyWindow(HWND hwnd) {
     if (top) {
         lx::core::ActivateNextAfter(hwnd);
         lx::core::RemoveFromZ(hwnd);
-        lx::CurrentBackend().WindowDestroyed(hwnd);
+        if (!T().exiting)
+            lx::CurrentBackend().WindowDestroyed(hwnd);
     }
     // Free the records of the whole tree.
     std::vector<HWND> stack{hwnd};

@@ -238,6 +238,58 @@ TEST_F(MainDialogTest, ActivationGivesTheFocusBackToTheLastControl) {
     EXPECT_EQ(FocusId(), IDC_RESULTTEXT);
 }
 
+// The headword list subclassed as the program does: the new procedure sees each key and
+// scroll action before the list, and passes it on.
+struct ListSpy {
+    static WNDPROC original;
+    static std::vector<std::string> seen;
+    static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == WM_KEYDOWN) {
+            seen.push_back("key " + std::to_string(wParam) + " at row " +
+                           std::to_string(SendMessage(hwnd, LB_GETCURSEL, 0, 0)));
+        } else if (msg == WM_VSCROLL) {
+            seen.push_back("vscroll " + std::to_string(LOWORD(wParam)) + " at " +
+                           std::to_string(GetScrollPos(hwnd, SB_VERT)));
+        }
+        return CallWindowProc(original, hwnd, msg, wParam, lParam);
+    }
+};
+WNDPROC ListSpy::original = nullptr;
+std::vector<std::string> ListSpy::seen;
+
+TEST_F(MainDialogTest, ASubclassedListSeesKeysAndScrollArrowsBeforeTheList) {
+    HWND list = Item(IDC_HEADWORDS);
+    for (int i = 0; i < 15; ++i) {
+        std::string row = "row" + std::to_string(i);
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    }
+    SendMessage(list, LB_SETCURSEL, 0, 0);
+    ListSpy::seen.clear();
+    ListSpy::original = reinterpret_cast<WNDPROC>(
+        SetWindowLong(list, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ListSpy::Proc)));
+    ASSERT_NE(ListSpy::original, nullptr);
+    SetFocus(list);
+
+    driver.Key(VK_DOWN);
+    EXPECT_EQ(driver.CurSel(list), 1) << "the list still handles the key";
+    driver.ClickScrollArrow(list, SB_VERT, false);
+    int pos = driver.ScrollPos(list, SB_VERT);
+    driver.ClickScrollArrow(list, SB_VERT, true);
+    const std::vector<std::string> expected{
+        "key " + std::to_string(VK_DOWN) + " at row 0",
+        "vscroll " + std::to_string(SB_LINEDOWN) + " at 0",
+        "vscroll " + std::to_string(SB_LINEUP) + " at " + std::to_string(pos),
+    };
+    // The list may follow each arrow with SB_ENDSCROLL; only the first codes matter here.
+    std::vector<std::string> got;
+    for (const std::string& s : ListSpy::seen) {
+        if (s.rfind("vscroll " + std::to_string(SB_ENDSCROLL), 0) != 0)
+            got.push_back(s);
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(driver.ScrollPos(list, SB_VERT), 0);
+}
+
 // A template of our own: two groups of push buttons and a field.
 const lx::res::DialogItem kGroupItems[] = {
     {11, "BUTTON", "&One", 4, 4, 40, 14, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON},
