@@ -358,5 +358,42 @@ TEST_F(StartupTest, NoMainDialogShowsMessage202AndEndsWithoutWritingSettings) {
     EXPECT_EQ(driver->FindTopLevel("LEXARO"), nullptr);
 }
 
+// Another window class of the same name already taken: the host's class cannot be registered.
+TEST_F(StartupTest, ClassRegistrationFailureShowsMessage202BeforeReadingAnything) {
+    folder.WriteSettings("[Lexaro]\nx=1\ny=2\n");
+    driver = std::make_unique<lx::test::Driver>(folder.ModulePath(), folder.WindowsDir());
+    HINSTANCE hInstance = driver->Instance();
+    nLanguages = -1;  // a value the language list could not leave
+    driver->Start([hInstance] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.hInstance = hInstance;
+        wc.lpszClassName = "LEXARO";
+        RegisterClass(&wc);
+        return WinMain(hInstance, nullptr, const_cast<LPSTR>(""), 1);
+    });
+    ASSERT_TRUE(driver->MessageBoxOpen());
+    EXPECT_EQ(driver->OpenMessageBox().text, "Ezin dut leihoa zabaldu");
+    driver->AnswerMessageBox(IDOK);
+    driver->RunUntilIdle();
+    EXPECT_FALSE(driver->Running());
+    EXPECT_EQ(driver->ExitCode(), 0);
+    EXPECT_EQ(nLanguages, -1) << "the language list is not read";
+    EXPECT_EQ(folder.Setting("x"), "1") << "the settings are not written";
+    std::vector<std::string> calls = driver->Ctl3dCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "Ctl3dUnregister");
+}
+
+TEST_F(StartupTest, CloseSentToTheDialogEndsTheProgramAsEzDoes) {
+    Start();
+    driver->UserMove(hDlg, 11, 12);
+    PostMessage(hDlg, WM_CLOSE, 0, 0);
+    driver->RunUntilIdle();
+    EXPECT_FALSE(driver->Running());
+    EXPECT_EQ(folder.Setting("x"), "11");
+    EXPECT_EQ(hMainDlg, nullptr);
+}
+
 }  // namespace
 }  // namespace shelltest
