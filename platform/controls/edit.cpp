@@ -240,7 +240,7 @@ bool Printable(unsigned char ch) {
 // Backspace and the editing keys arrive as WM_KEYDOWN; the control characters that some
 // keys also produce as WM_CHAR are ignored.
 void OnChar(HWND hwnd, Edit& e, unsigned char ch) {
-    if (!Printable(ch) || CtrlDown()) {
+    if (!Printable(ch)) {
         return;
     }
     if (!e.HasSelection() && e.text.size() >= e.nLimit) {

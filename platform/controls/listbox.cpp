@@ -234,12 +234,14 @@ void OnChar(HWND hwnd, ListBox& lb, unsigned char ch) {
     }
 }
 
+// A press on a scroll bar scrolls and leaves the focus where it was; a press on the rows takes
+// the focus.
 void OnButtonDown(HWND hwnd, ListBox& lb, POINT pt, bool bDouble) {
-    if (GetFocus() != hwnd) {
-        SetFocus(hwnd);
-    }
     if (lb.bars.MouseDown(hwnd, pt)) {
         return;
+    }
+    if (GetFocus() != hwnd) {
+        SetFocus(hwnd);
     }
     int nRow = RowAt(hwnd, lb, pt);
     if (nRow < 0) {

@@ -89,6 +89,16 @@ TEST_F(EditTest, OnlyPrintableWindows1252BytesAreTyped) {
     EXPECT_EQ(TextOf(h), "ab\xe9\x80\xff");
 }
 
+TEST_F(EditTest, CharactersTypedWithAltGrAreTaken) {
+    HWND h = MakeEdit();
+    // AltGr comes as Ctrl+Alt with the character on its own.
+    lx::InputKey('Q', true, lx::kModCtrl | lx::kModAlt);
+    lx::InputChar('@');
+    lx::InputKey('Q', false, lx::kModCtrl | lx::kModAlt);
+    driver.RunUntilIdle();
+    EXPECT_EQ(TextOf(h), "@");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Selection
 // ---------------------------------------------------------------------------------------------
@@ -330,6 +340,21 @@ TEST_F(EditTest, ClickPlacesTheCaret) {
     driver.ClickAt(h, lx::kBorderSize + 1 + 2 * nChar + 1, 12);
     EXPECT_EQ(driver.Focus(), h);
     EXPECT_EQ(GetSel(h), (Sel{2, 2}));
+}
+
+TEST_F(EditTest, DragAndDoubleClickSelect) {
+    HWND h = MakeEdit("abcdef");
+    int nChar = static_cast<int>(lx::CurrentBackend().MeasureText(lx::WindowFont(h), "a", 1).cx);
+    int x0 = lx::kBorderSize + 1;
+    Mouse(h, x0 + nChar + 1, 12, lx::MouseAction::Down);
+    Mouse(h, x0 + 4 * nChar + 1, 12, lx::MouseAction::Move);
+    Mouse(h, x0 + 4 * nChar + 1, 12, lx::MouseAction::Up);
+    EXPECT_EQ(GetSel(h), (Sel{1, 4}));
+    Mouse(h, x0 + 6 * nChar + 1, 12, lx::MouseAction::Move);
+    EXPECT_EQ(GetSel(h), (Sel{1, 4})) << "moves after the button is up select nothing";
+    EXPECT_EQ(GetCapture(), nullptr);
+    driver.DoubleClick(h, x0 + 2 * nChar, 12);
+    EXPECT_EQ(GetSel(h), (Sel{0, 6}));
 }
 
 TEST_F(EditTest, SelectionIsDrawnHighlightedWhileFocused) {

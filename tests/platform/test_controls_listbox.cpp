@@ -334,6 +334,17 @@ TEST_F(ListBoxTest, ArrowClicksSendCodesToTheControlItself) {
     }
 }
 
+TEST_F(ListBoxTest, ScrollBarPressLeavesTheFocusWhereItWas) {
+    HWND hList = MakeList(15);
+    SetFocus(hHost);
+    driver.ClickScrollArrow(hList, SB_VERT, false);
+    EXPECT_EQ(driver.TopIndex(hList), 1);
+    EXPECT_EQ(driver.Focus(), hHost);
+    POINT pt = RowPoint(hList, 0);
+    driver.ClickAt(hList, pt.x, pt.y);
+    EXPECT_EQ(driver.Focus(), hList);
+}
+
 TEST_F(ListBoxTest, SubclassThatTakesTheCodeStopsTheScroll) {
     HWND hList = MakeList(15);
     SendMessage(hList, LB_SETTOPINDEX, 3, 0);
