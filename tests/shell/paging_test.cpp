@@ -159,6 +159,21 @@ TEST_F(PagingTest, ScrollDownArrowAtTheBottomMovesForward) {
     EXPECT_EQ(Result(), "");
 }
 
+TEST_F(PagingTest, ScrollDownArrowAtTheLastEntryStaysButClears) {
+    LookUp(NumberedHeadword(kEntries - 1));  // window 85..99, row 14
+    ASSERT_EQ(SelectedEntry(), kEntries - 1);
+    for (int click = 0; click < 30 && Selected() >= 0; ++click) {
+        driver->ClickScrollArrow(List(), SB_VERT, false);
+    }
+    ExpectWholeWindow();
+    EXPECT_EQ(WindowStart(), kEntries - 15);
+    EXPECT_EQ(Selected(), -1);
+    EXPECT_TRUE(Translations().empty());
+    EXPECT_EQ(Result(), "");
+    EXPECT_EQ(driver->Focus(), List());
+    EXPECT_GT(driver->TopIndex(List()), 0) << "the rows after the old window come into view";
+}
+
 TEST_F(PagingTest, ScrollArrowsNeverLeaveTheDictionary) {
     LookUp("");
     for (int click = 0; click < 40; ++click) {

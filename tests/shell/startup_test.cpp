@@ -209,6 +209,18 @@ TEST_F(StartupTest, HostIsHiddenBehindTheDialogWithItsSize) {
     Close();
 }
 
+TEST_F(StartupTest, BothListsScrollSidewaysForLongTexts) {
+    Start();
+    HWND hHeadwords = Item(IDC_HEADWORDS);
+    HWND hTranslations = Item(IDC_TRANSLATIONS);
+    LRESULT extent = SendMessage(hHeadwords, LB_GETHORIZONTALEXTENT, 0, 0);
+    RECT rc;
+    GetClientRect(hHeadwords, &rc);
+    EXPECT_GT(extent, rc.right - rc.left) << "room for about eighty characters";
+    EXPECT_EQ(SendMessage(hTranslations, LB_GETHORIZONTALEXTENT, 0, 0), extent);
+    Close();
+}
+
 TEST_F(StartupTest, CloseFromTheSystemMenuWritesTheSettingsAndLeavesTheClipboard) {
     Start();
     driver->SetClipboard("other program's text");
