@@ -71,9 +71,6 @@ BOOL OnInitDialog(HWND hDlg) {
 
 // The dialog follows the host, and the position saved at exit is the host's.
 BOOL OnMove(HWND hDlg) {
-    if (hDlg != hMainDlg) {
-        return TRUE;  // a move before set-up: the host has no size yet to follow
-    }
     RECT rc;
     GetWindowRect(hMainWnd, &rc);
     xPos = static_cast<short>(rc.left);
