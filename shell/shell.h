@@ -6,7 +6,8 @@
 
 #include "platform/winapi.h"
 
-inline constexpr char kHostClassName[] = "LEXARO";  // also the host's title under its icon
+inline constexpr char kHostClassName[] = "LEXARO";
+inline constexpr char kHostTitle[] = "LEXARO";  // shown under the icon when minimised
 
 // Start-up, host window and message loop (winmain.cpp).
 extern HWND hMainWnd;   // the hidden host window behind the dialog

@@ -64,9 +64,8 @@ BOOL CreateMainWindows(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
     LoadSettings();
     LoadLanguageList();
 
-    hMainWnd =
-        CreateWindow(kHostClassName, kHostClassName, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, xPos,
-                     yPos, 0, 0, nullptr, nullptr, hInst, nullptr);
+    hMainWnd = CreateWindow(kHostClassName, kHostTitle, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                            xPos, yPos, 0, 0, nullptr, nullptr, hInst, nullptr);
     if (hMainWnd == nullptr) {
         return FailStart();
     }
