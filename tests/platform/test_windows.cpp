@@ -436,6 +436,77 @@ TEST_F(WindowsTest, HelpAndCtl3dCallsAreRecorded) {
     EXPECT_EQ(calls[1].key, "");
 }
 
+TEST_F(WindowsTest, ShowingActivatesUnlessAskedNotTo) {
+    struct Case {
+        int cmd;
+        bool activates;
+    };
+    const Case cases[] = {
+        {SW_SHOW, true}, {SW_SHOWNORMAL, true}, {SW_SHOWNA, false}, {SW_SHOWNOACTIVATE, false}};
+    for (const Case& k : cases) {
+        HWND first = TopLevel("first");
+        HWND w = TopLevel("w", nullptr, WS_CAPTION);
+        ASSERT_EQ(driver.Active(), first);
+        EXPECT_FALSE(ShowWindow(w, k.cmd)) << "it was hidden; cmd " << k.cmd;
+        EXPECT_TRUE(driver.Visible(w));
+        EXPECT_EQ(driver.Active() == w, k.activates) << "cmd " << k.cmd;
+        EXPECT_TRUE(ShowWindow(w, SW_HIDE)) << "it was visible; cmd " << k.cmd;
+        DestroyWindow(w);
+        DestroyWindow(first);
+    }
+}
+
+TEST_F(WindowsTest, DestroyingOrHidingTheActiveWindowActivatesItsOwner) {
+    HWND owner = TopLevel("owner");
+    HWND owned = TopLevel("owned", owner);
+    EXPECT_EQ(driver.Active(), owned);
+    ShowWindow(owned, SW_HIDE);
+    EXPECT_EQ(driver.Active(), owner);
+    ShowWindow(owned, SW_SHOW);
+    EXPECT_EQ(driver.Active(), owned);
+    DestroyWindow(owned);
+    EXPECT_EQ(driver.Active(), owner);
+}
+
+TEST_F(WindowsTest, ClickingAnInactiveWindowActivatesIt) {
+    HWND a = TopLevel("a");
+    HWND b = TopLevel("b", nullptr, WS_CAPTION | WS_VISIBLE, RECT{300, 20, 400, 80});
+    ASSERT_EQ(driver.Active(), b);
+    driver.ClickAt(a, 5, 5);
+    EXPECT_EQ(driver.Active(), a);
+    EXPECT_EQ(driver.TopLevels().front(), a) << "and brings it to the front";
+    // A disabled window hands the activation to the enabled window it owns.
+    HWND box = TopLevel("box", a, WS_CAPTION | WS_VISIBLE, RECT{50, 50, 90, 90});
+    EnableWindow(a, FALSE);
+    driver.Activate(b, true);
+    EXPECT_EQ(driver.Active(), b);
+    driver.Activate(a, true);
+    EXPECT_EQ(driver.Active(), box);
+}
+
+TEST_F(WindowsTest, HiddenChildrenTakeNoClicksAndAreNotDrawn) {
+    HWND w = TopLevel("w");
+    HWND under = Child(w, 1, RECT{0, 0, 40, 40});
+    HWND over = Child(w, 2, RECT{0, 0, 40, 40});
+    Log().clear();
+    driver.ClickAt(w, 5, 5);
+    ASSERT_FALSE(Of(WM_LBUTTONDOWN).empty());
+    EXPECT_EQ(Of(WM_LBUTTONDOWN)[0].hwnd, over) << "the later child lies on top";
+    ShowWindow(over, SW_HIDE);
+    Log().clear();
+    driver.ClickAt(w, 5, 5);
+    ASSERT_FALSE(Of(WM_LBUTTONDOWN).empty());
+    EXPECT_EQ(Of(WM_LBUTTONDOWN)[0].hwnd, under);
+}
+
+TEST_F(WindowsTest, AltF4ClosesTheTopLevelWindow) {
+    HWND w = TopLevel("w");
+    HWND c = Child(w, 1);
+    SetFocus(c);
+    driver.Key(VK_F4, lx::kModAlt);
+    EXPECT_FALSE(IsWindow(w));
+}
+
 TEST_F(WindowsTest, AFreshDriverStartsFromNothing) {
     TopLevel("left over");
     driver.SetClipboard("x");
