@@ -290,6 +290,45 @@ TEST_F(MainDialogTest, ASubclassedListSeesKeysAndScrollArrowsBeforeTheList) {
     EXPECT_EQ(driver.ScrollPos(list, SB_VERT), 0);
 }
 
+TEST_F(MainDialogTest, DefaultHandlingOfCloseAndOfTheNextControlMessage) {
+    // A dialog that leaves WM_CLOSE alone hears it as Cancel.
+    SendMessage(dlg, WM_CLOSE, 0, 0);
+    driver.RunUntilIdle();
+    ASSERT_EQ(Commands().size(), 1u);
+    EXPECT_EQ(Commands()[0].id, IDCANCEL);
+    EXPECT_EQ(Commands()[0].hwnd, Item(IDCANCEL));
+    EXPECT_TRUE(IsWindow(dlg));
+
+    SetFocus(Item(IDC_SEARCHTEXT));
+    SendMessage(dlg, WM_NEXTDLGCTL, 0, 0);
+    EXPECT_EQ(FocusId(), IDC_HEADWORDS);
+    SendMessage(dlg, WM_NEXTDLGCTL, 1, 0);
+    EXPECT_EQ(FocusId(), IDC_SEARCHTEXT);
+    SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDC_HELPBUTTON)), TRUE);
+    EXPECT_EQ(FocusId(), IDC_HELPBUTTON);
+
+    // Ending a modeless dialog only hides it.
+    EXPECT_TRUE(EndDialog(dlg, 5));
+    EXPECT_TRUE(IsWindow(dlg));
+    EXPECT_FALSE(driver.Visible(dlg));
+}
+
+TEST_F(MainDialogTest, DialogItemHelpers) {
+    EXPECT_TRUE(SetDlgItemText(dlg, IDC_SEARCHTEXT, "etxea"));
+    char buf[4];
+    EXPECT_EQ(GetDlgItemText(dlg, IDC_SEARCHTEXT, buf, sizeof buf), 3u);
+    EXPECT_STREQ(buf, "etx");
+    EXPECT_EQ(GetDlgItemText(dlg, 999, buf, sizeof buf), 0u);
+    EXPECT_STREQ(buf, "") << "a missing control gives an empty text";
+    EXPECT_EQ(SendDlgItemMessage(dlg, IDC_SEARCHTEXT, WM_GETTEXTLENGTH, 0, 0), 5);
+    EXPECT_EQ(SendDlgItemMessage(dlg, 999, WM_GETTEXTLENGTH, 0, 0), 0);
+    EXPECT_TRUE(CheckDlgButton(dlg, IDC_ALWAYSONTOP, BST_CHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_ALWAYSONTOP), BST_CHECKED);
+    EXPECT_TRUE(driver.Checked(Item(IDC_ALWAYSONTOP)));
+    EXPECT_FALSE(CheckDlgButton(dlg, 999, BST_CHECKED));
+    EXPECT_EQ(GetParent(Item(IDOK)), dlg);
+}
+
 // A template of our own: two groups of push buttons and a field.
 const lx::res::DialogItem kGroupItems[] = {
     {11, "BUTTON", "&One", 4, 4, 40, 14, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON},
