@@ -1,5 +1,5 @@
 // libFuzzer target over the dictionary reader: the input is a dictionary file, opened in
-// slot 0; every entry of the window is read and listed, and a word is looked up.
+// slot 0; words are looked up, every row of the window listed and the window moved.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,11 +7,15 @@
 #include "tests/engine/support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // One layer for the whole run, never torn down: the layer's own tables end with the process.
     static lxtest::EngineHarness* harness = new lxtest::EngineHarness();
     harness->UseBytes(0, std::string(reinterpret_cast<const char*>(data), size));
     for (const char* word : {"etxe", "", "zzzz"}) {
         harness->Search(0, word);
-        for (int row = 0; row < kWindowRows; ++row) {
+        if (aSlots[0].header.count == 0) {
+            break;  // refused: the box was shown, nothing else to read
+        }
+        for (int row = 0; row < static_cast<int>(harness->Rows().size()); ++row) {
             ShowTranslations(row);
         }
         PageForward(TRUE);

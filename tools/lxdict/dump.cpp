@@ -57,6 +57,7 @@ int RunDump(int argc, char** argv) {
     }
     std::string error;
     if (!StartEngineHost(nullptr, error) || !OpenInSlot0(file, error)) {
+        StopEngineHost();
         return Refuse(error);
     }
     bSearchDone = TRUE;
@@ -74,7 +75,7 @@ int RunDump(int argc, char** argv) {
             PrintEntryTsv(rec.text, items);
         }
     }
-    CloseAllDictionaries();
+    StopEngineHost();
     return std::fflush(stdout) == 0 ? kExitOk : kExitProblems;
 }
 

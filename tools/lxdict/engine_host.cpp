@@ -30,6 +30,17 @@ bool StartEngineHost(DLGPROC dlgProc, std::string& error) {
     return true;
 }
 
+void StopEngineHost() {
+    CloseAllDictionaries();
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        ResetDictionarySlot(slot);
+    }
+    if (hMainDlg != nullptr) {
+        DestroyWindow(hMainDlg);
+        hMainDlg = nullptr;
+    }
+}
+
 bool OpenInSlot0(const std::string& path, std::string& error) {
     std::string name;
     if (!lx::Utf8ToCp1252Strict(path, name)) {

@@ -13,6 +13,9 @@ namespace lxdict {
 // null for a dialog that only holds the controls.
 bool StartEngineHost(DLGPROC dlgProc, std::string& error);
 
+// Closes the dictionaries and destroys the dialog.
+void StopEngineHost();
+
 // Puts path (UTF-8) into slot 0 and opens it as the program would; false with the reason when
 // it cannot be named in the slot or the program refuses it (the box it shows is answered).
 bool OpenInSlot0(const std::string& path, std::string& error);
