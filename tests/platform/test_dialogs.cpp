@@ -9,6 +9,7 @@
 #include "platform/headless/testdriver.h"
 #include "platform/instance.h"
 #include "platform/winapi.h"
+#include "platform/window_internal.h"
 #include "resources/resource.h"
 
 namespace {
@@ -84,6 +85,9 @@ TEST_F(MainDialogTest, EveryControlSitsAtItsTemplatePlace) {
         }
         EXPECT_EQ(driver.Visible(c), (it.style & WS_VISIBLE) != 0) << "control " << it.id;
         EXPECT_EQ(driver.Enabled(c), (it.style & WS_DISABLED) == 0) << "control " << it.id;
+        EXPECT_EQ(lx::WindowFont(c), lx::FontId::Dialog) << "control " << it.id;
+        EXPECT_EQ(SendMessage(c, WM_GETFONT, 0, 0), static_cast<LRESULT>(lx::FontId::Dialog))
+            << "control " << it.id;
     }
     EXPECT_EQ(driver.Text(Item(IDC_HELPBUTTON)), "&Laguntza");
     EXPECT_EQ(driver.Text(Item(IDC_ALWAYSONTOP)), "&Beti gainean");

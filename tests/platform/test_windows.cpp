@@ -521,3 +521,54 @@ TEST_F(WindowsTest, AFreshDriverStartsFromNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramThread, TakesTurnsWithTheTestAndEndsWithTheDriver) {
+    static int loops = 0;
+    static int quitCode = -1;
+    loops = 0;
+    quitCode = -1;
+    {
+        lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
+        driver.Start([] {
+            WNDCLASS wc{};
+            wc.lpfnWndProc = DefWindowProc;
+            wc.lpszClassName = "LXLOOP";
+            RegisterClass(&wc);
+            CreateWindow("LXLOOP", "loop", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 10, 10,
+                         nullptr, nullptr, nullptr, nullptr);
+            MSG msg;
+            while (GetMessage(&msg, nullptr, 0, 0)) {
+                ++loops;
+                DispatchMessage(&msg);
+            }
+            quitCode = static_cast<int>(msg.wParam);
+            return 4;
+        });
+        ASSERT_TRUE(driver.Running());
+        HWND w = driver.FindTopLevel("loop");
+        ASSERT_NE(w, nullptr) << "the program ran up to its first wait";
+        EXPECT_EQ(loops, 0);
+        driver.Type("ab");
+        EXPECT_EQ(loops, 2) << "each input ran until the program was idle again";
+        EXPECT_TRUE(driver.Running());
+    }
+    EXPECT_EQ(quitCode, 0) << "the driver ended the program with a quit";
+}
+
+TEST(ProgramThread, ExitCodeOnceTheProgramEnds) {
+    lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
+    driver.Start([] {
+        PostQuitMessage(9);
+        MSG msg;
+        while (GetMessage(&msg, nullptr, 0, 0)) {
+        }
+        return static_cast<int>(msg.wParam);
+    });
+    EXPECT_FALSE(driver.Running());
+    EXPECT_EQ(driver.ExitCode(), 9);
+    driver.RunUntilIdle();  // nothing left to run
+}
+
+}  // namespace
