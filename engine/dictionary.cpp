@@ -217,7 +217,8 @@ void AddHeadwordRow(const EntryRecord& rec, int row) {
 }
 
 void ShowTranslations(int row) {
-    if (!bSearchDone) {
+    // A row number from the list (LB_ERR when nothing is selected) must name a window row.
+    if (!bSearchDone || row < 0 || row >= kWindowRows) {
         return;
     }
     HCURSOR hPrevious = BeginWait();

@@ -272,6 +272,17 @@ TEST(Translations, NothingBeforeAButtonWasPressed) {
     EXPECT_EQ(h.Result(), "house");
 }
 
+TEST(Translations, RowsOutsideTheWindowChangeNothing) {
+    EngineHarness h;
+    h.UseBytes(0, lxtest::ThreeEntryExample());
+    h.Search(0, "etxe");
+    for (int row : {-1, 15, 1000}) {
+        ShowTranslations(row);
+        EXPECT_EQ(h.Translations(), std::vector<std::string>({"house", "home"})) << row;
+        EXPECT_EQ(h.Result(), "house") << row;
+    }
+}
+
 TEST(Slots, OpenOnceAndSwitch) {
     EngineHarness h;
     h.UseBytes(0, lxtest::ThreeEntryExample(), "a.dic");

@@ -112,6 +112,12 @@ int main(int argc, char** argv) {
         return UsageError("");
     }
     const std::string command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            PrintUsage(true);
+            return kExitOk;
+        }
+    }
     if (command == "build") {
         return RunBuild(argc - 1, argv + 1);
     }
