@@ -1,4 +1,5 @@
 // Start-up, settings and languages, and the end of the program, through the real WinMain.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -206,6 +207,11 @@ TEST_F(StartupTest, HostIsHiddenBehindTheDialogWithItsSize) {
     EXPECT_EQ(host.right - host.left, dlg.right - dlg.left);
     EXPECT_EQ(host.bottom - host.top, dlg.bottom - dlg.top);
     EXPECT_EQ(GetWindowOwner(hDlg), hMainWnd);
+    std::vector<HWND> z = driver->TopLevels();
+    auto dlgAt = std::find(z.begin(), z.end(), hDlg);
+    ASSERT_NE(dlgAt, z.end());
+    ASSERT_NE(dlgAt + 1, z.end());
+    EXPECT_EQ(*(dlgAt + 1), hMainWnd) << "the host lies right behind the dialog";
     Close();
 }
 
