@@ -112,9 +112,15 @@ bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
 // A scratch program folder (also the Windows directory), removed at the end.
 class ScratchFolder {
   public:
+    // In $TMPDIR when the program's path there fits its 79 characters, else in /tmp.
     ScratchFolder() {
-        char pattern[] = "/tmp/lxdict-lookup-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+        if (base.size() > 40) {
+            base = "/tmp";
+        }
+        std::string pattern = base + "/lxdict-lookup-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
         }
     }
