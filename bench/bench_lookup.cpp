@@ -80,12 +80,13 @@ struct EngineRun {
     lxtest::EngineHarness harness;
 };
 
+// The layer and its dialog live until the process ends (the layer's own tables go first).
 EngineRun& EngineFor(const std::string& path) {
-    static std::unique_ptr<EngineRun> run;
+    static EngineRun* run = nullptr;
     static std::string current;
-    if (!run || current != path) {
-        run.reset();
-        run = std::make_unique<EngineRun>();
+    if (run == nullptr || current != path) {
+        delete run;
+        run = new EngineRun();
         current = path;
     }
     run->harness.UsePath(0, path);

@@ -1,5 +1,11 @@
-// The buffered binary input stream: absolute seeks, byte, block and line reads over a small
-// least-recently-used set of blocks.
+// The buffered binary input stream: absolute seeks, byte, block and line reads over a small,
+// fixed set of blocks.
+//
+// The blocks are kept as a segmented least-recently-used cache, in sets: a block read once
+// waits in its set's probation part; a block used again is protected and leaves only when
+// more recently protected blocks of its set push it out. Every binary search starts with the same
+// few probes (the middle entry, then a quarter...), so their index and entry blocks stay protected
+// across look-ups, while the blocks of one look-up's last probes pass through probation.
 #include <cstring>
 #include <new>
 
@@ -8,13 +14,19 @@
 namespace {
 
 struct CacheBlock {
-    LONG lStart;    // file offset of aData[0]; -1 while the block holds nothing
-    LONG nValid;    // bytes of aData that the file had (fewer at its end)
-    unsigned nAge;  // clock value of the last use, for the least-recently-used choice
+    LONG lStart;      // file offset of aData[0]; -1 while the block holds nothing
+    LONG nValid;      // bytes of aData that the file had (fewer at its end)
+    unsigned nAge;    // clock value of the last use, for the least-recently-used choice
+    BOOL bProtected;  // used again after it was read: in the protected part
     BYTE aData[kStreamBlockSize];
 };
 
 StreamCounters g_counters = {0, 0};  // all streams together, for the benchmarks
+
+constexpr int kSetWays = 8;                              // blocks per set
+constexpr int kSetCount = kStreamBlockCount / kSetWays;  // sets in a stream
+constexpr int kProtectedWays = kSetWays * 3 / 4;         // the rest of a set is on probation
+static_assert(kStreamBlockCount % kSetWays == 0, "whole sets");
 
 }  // namespace
 
@@ -53,18 +65,53 @@ void LoadBlock(DictionaryStream* s, CacheBlock* b, LONG lStart) {
     g_counters.lBytesRead += static_cast<std::uint64_t>(n);
 }
 
-// The block that holds the stream's position, read from the file when not kept.
-CacheBlock* BlockAt(DictionaryStream* s, LONG lStart) {
-    CacheBlock* victim = &s->aBlocks[0];
-    for (CacheBlock& b : s->aBlocks) {
-        if (b.lStart == lStart) {
-            b.nAge = ++s->nClock;
-            return &b;
-        }
-        if (b.nAge < victim->nAge) {
-            victim = &b;
+// A block's place: blocks are kept in small sets (a set-associative cache), so that finding
+// one looks at a few blocks only. Neighbouring blocks fall into different sets.
+CacheBlock* SetOf(DictionaryStream* s, LONG lStart) {
+    const auto nBlock = static_cast<std::uint32_t>(lStart) / kStreamBlockSize;
+    const std::uint32_t nSet = (nBlock * 2654435761u) >> 16;
+    return &s->aBlocks[(nSet % kSetCount) * kSetWays];
+}
+
+// The least recently used block of one part of a set.
+CacheBlock* OldestBlock(CacheBlock* set, BOOL bProtected) {
+    CacheBlock* oldest = nullptr;
+    for (int i = 0; i < kSetWays; ++i) {
+        CacheBlock& b = set[i];
+        if (b.bProtected == bProtected && (oldest == nullptr || b.nAge < oldest->nAge)) {
+            oldest = &b;
         }
     }
+    return oldest;
+}
+
+// A block used again: protected, and the protected part of its set kept to its size.
+void TouchBlock(DictionaryStream* s, CacheBlock* set, CacheBlock* b) {
+    b->nAge = ++s->nClock;
+    if (b->bProtected) {
+        return;
+    }
+    b->bProtected = TRUE;
+    int nProtected = 0;
+    for (int i = 0; i < kSetWays; ++i) {
+        nProtected += set[i].bProtected ? 1 : 0;
+    }
+    if (nProtected > kProtectedWays) {
+        OldestBlock(set, TRUE)->bProtected = FALSE;
+    }
+}
+
+// The block that holds the stream's position, read from the file when not kept.
+CacheBlock* BlockAt(DictionaryStream* s, LONG lStart) {
+    CacheBlock* set = SetOf(s, lStart);
+    for (int i = 0; i < kSetWays; ++i) {
+        if (set[i].lStart == lStart) {
+            TouchBlock(s, set, &set[i]);
+            return &set[i];
+        }
+    }
+    // The probation part is never empty: the protected part is smaller than the set.
+    CacheBlock* victim = OldestBlock(set, FALSE);
     LoadBlock(s, victim, lStart);
     victim->nAge = ++s->nClock;
     return victim;
@@ -87,6 +134,7 @@ DictionaryStream* StreamOpen(HFILE hFile) {
         b.lStart = -1;
         b.nValid = 0;
         b.nAge = 0;
+        b.bProtected = FALSE;
     }
     return s;
 }

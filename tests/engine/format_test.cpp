@@ -233,7 +233,7 @@ TEST(Stream, LineReadByteReadAndEnd) {
 }
 
 TEST(Stream, KeepsRecentBlocks) {
-    std::string bytes(64 * 1024, '\0');
+    std::string bytes(static_cast<std::size_t>(kStreamBlockCount + 8) * 2048, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>(i * 7);
     }
