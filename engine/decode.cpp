@@ -11,10 +11,8 @@
 // AppState: the program's one bit reader.
 // ---------------------------------------------------------------------------------------------
 namespace {
-std::uint8_t nBitByte = 0;   // the byte being taken apart, its next bit highest
-std::uint8_t nBitsLeft = 0;  // bits of nBitByte not yet taken (0 to 7)
-BOOL bBitEof = FALSE;        // the end of the file was met since the last reset
-int nTreeNodes = 0;          // nodes of the tree being read; more than 511 is refused
+BitReader bitReader = {0, 0, FALSE};  // the program's one bit reader, over the current stream
+int nTreeNodes = 0;                   // nodes of the tree being read; more than 511 is refused
 }  // namespace
 
 namespace {
@@ -58,28 +56,27 @@ CodeTreeNode* ReadTreeNode() {
 }  // namespace
 
 void ResetBitReader() {
-    nBitByte = 0;
-    nBitsLeft = 0;
-    bBitEof = FALSE;
+    bitReader = {0, 0, FALSE};
 }
 
 int ReadBit() {
-    if (bBitEof) {
+    BitReader& r = bitReader;
+    if (r.bEof) {
         return -1;
     }
-    if (nBitsLeft != 0) {
-        --nBitsLeft;
+    if (r.nBitsLeft != 0) {
+        --r.nBitsLeft;
     } else {
         const int c = StreamGetByte(lpCurrentStream);
         if (c < 0) {
-            bBitEof = TRUE;
+            r.bEof = TRUE;
             return -1;
         }
-        nBitByte = static_cast<std::uint8_t>(c);
-        nBitsLeft = 7;
+        r.nByte = static_cast<std::uint8_t>(c);
+        r.nBitsLeft = 7;
     }
-    const int bit = (nBitByte >> 7) & 1;
-    nBitByte = static_cast<std::uint8_t>(nBitByte << 1);
+    const int bit = (r.nByte >> 7) & 1;
+    r.nByte = static_cast<std::uint8_t>(r.nByte << 1);
     return bit;
 }
 

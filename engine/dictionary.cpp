@@ -33,7 +33,6 @@ char aszRowText[kWindowRows][kTextSize];      // the headword of each row on sho
 std::int32_t alRowOffset[kWindowRows];        // where each row's translations are read from
 char aszTranslations[kMaxItems][kTextSize];   // the items of the row shown last
 char szResultText[kTextSize];                 // the result field's text when last set or read
-char szSearchText[kTextSize];                 // the search text, trimmed by the look-up
 BOOL bSearchDone = FALSE;                     // a dictionary button was pressed
 
 namespace {

@@ -97,6 +97,12 @@ void PageForward(BOOL select);
 // ---------------------------------------------------------------------------------------------
 // Coded text.
 // ---------------------------------------------------------------------------------------------
+struct BitReader {
+    std::uint8_t nByte;      // the byte being taken apart, its next bit highest
+    std::uint8_t nBitsLeft;  // bits of nByte not yet taken (0 to 7)
+    BOOL bEof;               // the end of the file was met since the last reset
+};
+
 int ReadBit();
 CodeTreeNode* ReadCodeTree();
 unsigned char DecodeSymbol();

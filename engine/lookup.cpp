@@ -8,6 +8,7 @@
 // ---------------------------------------------------------------------------------------------
 std::int32_t lWindowStart = 0;  // entry in row 0; kept between calls, put into range on a fill
 std::int32_t lWindowEnd = 0;    // entry in the last row
+char szSearchText[kTextSize];   // the search text; the dialog fills it, the look-up trims it
 namespace {
 EntryRecord recFirst;  // each row of the window is read through it
 EntryRecord recHigh;   // the search's upper bound
