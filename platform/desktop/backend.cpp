@@ -92,6 +92,8 @@ bool SdlBackend::Open(std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A terminating signal ends the program as it would any other, not as a quiet SDL_QUIT.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (error)
             *error = SDL_GetError();
@@ -132,8 +134,13 @@ void SdlBackend::WindowChanged(const TopLevelInfo& info) {
     Shown& shown = shown_[info.hwnd];
     bool wanted = info.visible && info.kind != TopLevelKind::Hidden;
     if (!wanted) {
-        if (shown.window && shown.mapped)
-            SDL_HideWindow(shown.window);
+        if (shown.window && shown.mapped) {
+            if (SDL_GetWindowFlags(shown.window) & SDL_WINDOW_SHOWN) {
+                SDL_HideWindow(shown.window);
+            } else {
+                Withdraw(shown.window);
+            }
+        }
         shown.mapped = false;
         shown.info = info;
         return;
@@ -167,11 +174,15 @@ void SdlBackend::Create(Shown& shown) {
         MakeModalFor(shown.window, owner != shown_.end() ? owner->second.window : nullptr);
     }
     SetIconName(shown.window, title);
+    if (info.kind == TopLevelKind::Normal) {
+        UseClientPositions(shown.window, info.rect.left, info.rect.top);
+    }
     SetIcon(shown);
     AttachRenderer(shown);
+    SDL_ShowWindow(shown.window);
+    // Iconified only once mapped: the window manager ignores the request before.
     if (info.minimized)
         SDL_MinimizeWindow(shown.window);
-    SDL_ShowWindow(shown.window);
     shown.mapped = true;
     shown.dirty = true;
 }
@@ -196,7 +207,11 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
     }
     SDL_GetWindowPosition(shown.window, &x, &y);
     if (x != info.rect.left || y != info.rect.top) {
-        SDL_SetWindowPosition(shown.window, info.rect.left, info.rect.top);
+        if (info.kind == TopLevelKind::Popup) {
+            SDL_SetWindowPosition(shown.window, info.rect.left, info.rect.top);
+        } else {
+            MoveClientTo(shown.window, info.rect.left, info.rect.top);
+        }
     }
     if (info.topmost != old.topmost && info.kind != TopLevelKind::Popup) {
         SDL_SetWindowAlwaysOnTop(shown.window, info.topmost ? SDL_TRUE : SDL_FALSE);

@@ -51,6 +51,39 @@ void SetIconName(SDL_Window* window, const std::string& utf8) {
                     static_cast<int>(utf8.size()));
 }
 
+void UseClientPositions(SDL_Window* window, int x, int y) {
+    X11Handles h = HandlesOf(window);
+    if (!h.display)
+        return;
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints)
+        return;
+    long supplied = 0;
+    XGetWMNormalHints(h.display, h.window, hints, &supplied);
+    hints->flags |= PWinGravity | USPosition | PPosition;
+    hints->win_gravity = StaticGravity;
+    hints->x = x;
+    hints->y = y;
+    XSetWMNormalHints(h.display, h.window, hints);
+    XFree(hints);
+}
+
+void MoveClientTo(SDL_Window* window, int x, int y) {
+    X11Handles h = HandlesOf(window);
+    if (!h.display)
+        return;
+    XMoveWindow(h.display, h.window, x, y);
+    XFlush(h.display);
+}
+
+void Withdraw(SDL_Window* window) {
+    X11Handles h = HandlesOf(window);
+    if (!h.display)
+        return;
+    XWithdrawWindow(h.display, h.window, DefaultScreen(h.display));
+    XFlush(h.display);
+}
+
 void FlushDisplay(SDL_Window* window) {
     X11Handles x = HandlesOf(window);
     if (x.display)

@@ -12,6 +12,13 @@ namespace lx::desktop {
 void MakeModalFor(SDL_Window* window, SDL_Window* owner);
 // The name under the minimised window (WM_ICON_NAME and _NET_WM_ICON_NAME).
 void SetIconName(SDL_Window* window, const std::string& utf8);
+// Positions name the client area's top-left corner, as the layer's rectangles do, so that a
+// position read back from a moved window opens the next window at the same place.
+void UseClientPositions(SDL_Window* window, int x, int y);
+void MoveClientTo(SDL_Window* window, int x, int y);
+// Hides a window whatever SDL believes its state to be (an iconified window counts as hidden
+// to SDL, which then leaves it on the desktop as an icon).
+void Withdraw(SDL_Window* window);
 void FlushDisplay(SDL_Window* window);
 void RingBell(SDL_Window* window);
 

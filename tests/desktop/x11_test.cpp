@@ -20,7 +20,7 @@ namespace {
 const std::string kKeeper = LEXARO_PROGRAM_DIR "/lexaro-clipkeeper";
 
 std::string ClipboardAs(const std::string& target) {
-    return Run({"xclip", "-o", "-selection", "clipboard", "-t", target}).out;
+    return RunTool({"xclip", "-o", "-selection", "clipboard", "-t", target}).out;
 }
 
 // Keepers of ours serving this test's display (other tests run their own servers at once).
@@ -63,7 +63,7 @@ bool Eventually(F condition) {
 
 // xclip takes the selection from its background copy: wait until it serves the text.
 void SetClipboard(const std::string& bytes, const std::string& target) {
-    Run({"xclip", "-i", "-selection", "clipboard", "-t", target}, bytes, {}, false);
+    RunTool({"xclip", "-i", "-selection", "clipboard", "-t", target}, bytes, {}, false);
     ASSERT_TRUE(Eventually([&] { return ClipboardAs(target) == bytes; })) << bytes;
 }
 
@@ -161,8 +161,7 @@ TEST(NoDisplay, ProgramPrintsTheMessageAndExitsWithOne) {
     const std::string program = LEXARO_PROGRAM_DIR "/LEXARO.EXE";
     if (access(program.c_str(), X_OK) != 0)
         GTEST_SKIP() << "LEXARO.EXE is not built";
-    RunResult r =
-        lx::desktoptest::Run({program}, "", {"DISPLAY=", "WAYLAND_DISPLAY=", "XAUTHORITY="});
+    RunResult r = RunTool({program}, "", {"DISPLAY=", "WAYLAND_DISPLAY=", "XAUTHORITY="});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "\tWindows-en erabili behar da programa hau.\n");
 }

@@ -91,7 +91,7 @@ Xvfb::Xvfb(bool windowManager) {
         posix_spawn_file_actions_destroy(&actions);
         // Wait until the manager has taken its selection, so that windows get decorated.
         for (int i = 0; i < 100; ++i) {
-            RunResult r = Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+            RunResult r = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
             if (r.out.find("window id") != std::string::npos)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -104,8 +104,8 @@ Xvfb::~Xvfb() {
     Stop(pid_);
 }
 
-RunResult Run(const std::vector<std::string>& argv, const std::string& input,
-              const std::vector<std::string>& env, bool captureOutput) {
+RunResult RunTool(const std::vector<std::string>& argv, const std::string& input,
+                  const std::vector<std::string>& env, bool captureOutput) {
     RunResult result;
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {

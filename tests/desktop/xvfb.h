@@ -33,8 +33,8 @@ struct RunResult {
 // Runs argv[0] from PATH with `input` on standard input; env entries are added to (or, with
 // an empty value after '=', removed from) the environment.
 // A tool that stays in the background (xclip -i) gets no output pipe: captureOutput false.
-RunResult Run(const std::vector<std::string>& argv, const std::string& input = "",
-              const std::vector<std::string>& env = {}, bool captureOutput = true);
+RunResult RunTool(const std::vector<std::string>& argv, const std::string& input = "",
+                  const std::vector<std::string>& env = {}, bool captureOutput = true);
 
 bool OnPath(const std::string& program);
 

@@ -1,0 +1,258 @@
+// The real program on a private X server with a window manager, driven by xdotool as a
+// person would: clipboard in, a look-up by access key, another translation, Enter on "Bai",
+// and the translation still on the clipboard after the program has ended.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/desktop/xvfb.h"
+#include "tests/shell/program_fixture.h"
+
+extern char** environ;
+
+namespace lx::desktoptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename F>
+bool Eventually(F condition) {
+    for (int i = 0; i < 200; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return condition();
+}
+
+std::string Trim(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+
+// The one window with exactly this name (xdotool's own search ignores case), else "".
+std::string WindowNamed(const std::string& name, bool onlyVisible) {
+    std::vector<std::string> argv{"xdotool", "search"};
+    if (onlyVisible)
+        argv.push_back("--onlyvisible");
+    argv.insert(argv.end(), {"--name", "^" + name + "$"});
+    std::istringstream ids(RunTool(argv).out);
+    std::string id, found;
+    int count = 0;
+    while (std::getline(ids, id)) {
+        if (Trim(RunTool({"xdotool", "getwindowname", id}).out) == name) {
+            found = id;
+            ++count;
+        }
+    }
+    return count == 1 ? found : "";
+}
+
+std::string ClipboardText() {
+    return RunTool({"xclip", "-o", "-selection", "clipboard"}).out;
+}
+
+class ProgramOnDesktop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "xprop"}) {
+            if (!OnPath(tool))
+                GTEST_SKIP() << tool << " is not installed";
+        }
+        server_ = std::make_unique<Xvfb>(true);
+        if (!server_->Running())
+            GTEST_SKIP() << "Xvfb does not start";
+        char pattern[] = "/tmp/lexaro-e2e-XXXXXX";
+        root_ = mkdtemp(pattern);
+        fs::create_directories(root_ + "/prog");
+        fs::create_directories(root_ + "/config");
+        for (const char* name : {"LEXARO.EXE", "lexaro-clipkeeper", "LEXARO.HLP", "WINHELP.HLP"}) {
+            fs::copy_file(std::string(LEXARO_PROGRAM_DIR) + "/" + name, root_ + "/prog/" + name);
+        }
+        Write("prog/LEXARO.CFG", shelltest::kTwoLanguages);
+        Write("prog/LEXARO.EIN", shelltest::PlainDictionary({{"aita", "father"},
+                                                             {"ama", "mother"},
+                                                             {"etxe", "house,home,building"},
+                                                             {"txakur", "dog"}}));
+    }
+    void TearDown() override {
+        Stop();
+        server_.reset();
+        if (!root_.empty())
+            fs::remove_all(root_);
+    }
+    void Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
+    }
+    std::string Settings() {
+        std::ifstream in(root_ + "/config/LEXARO.INI", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void SetClipboard(const std::string& text) {
+        RunTool({"xclip", "-i", "-selection", "clipboard"}, text, {}, false);
+        ASSERT_TRUE(Eventually([&] { return ClipboardText() == text; }));
+    }
+
+    // Starts the program and waits for its dialog; returns its X window id.
+    std::string Start() {
+        std::string program = root_ + "/prog/LEXARO.EXE";
+        std::string config = "XDG_CONFIG_HOME=" + root_ + "/config";
+        std::vector<std::string> envStrings{config};
+        for (char** e = environ; *e; ++e) {
+            if (std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0)
+                envStrings.push_back(*e);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : envStrings)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char* const argv[] = {program.data(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+            pid_ = -1;
+            return "";
+        }
+        std::string window;
+        Eventually([&] {
+            window = WindowNamed("Lexaro", true);
+            return !window.empty();
+        });
+        if (!window.empty()) {
+            RunTool({"xdotool", "windowactivate", "--sync", window});
+            // The first frame has been drawn once the window has its state.
+            Eventually([&] { return RunTool({"xprop", "-id", window, "WM_STATE"}).exitCode == 0; });
+        }
+        return window;
+    }
+    void Keys(const std::vector<std::string>& keys) {
+        for (const std::string& key : keys) {
+            RunTool({"xdotool", "key", "--clearmodifiers", key});
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    // Waits for the program's end; its exit code, or -1 when it is still running.
+    int Ended() {
+        int status = 0;
+        bool ended = Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+        if (!ended)
+            return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    }
+    void Stop() {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    std::string Property(const std::string& window, const std::string& name) {
+        return RunTool({"xprop", "-id", window, name}).out;
+    }
+
+    std::unique_ptr<Xvfb> server_;
+    std::string root_;
+    pid_t pid_ = -1;
+};
+
+TEST_F(ProgramOnDesktop, BaiLeavesTheChosenTranslationOnTheClipboard) {
+    SetClipboard("etxe");
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    // Alt+E: "&Euskaratik"; the focus lands in the translations; Down picks "home".
+    Keys({"alt+e", "Down", "Return"});
+    ASSERT_EQ(Ended(), 0);
+    EXPECT_EQ(ClipboardText(), "home");
+}
+
+TEST_F(ProgramOnDesktop, EzLeavesTheClipboardAsItWas) {
+    SetClipboard("etxe");
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    Keys({"alt+e", "Down", "Escape"});
+    ASSERT_EQ(Ended(), 0);
+    EXPECT_EQ(ClipboardText(), "etxe");
+}
+
+TEST_F(ProgramOnDesktop, TypedWordsAreLookedUp) {
+    SetClipboard("txakur");
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    // Tab from the language box into the search field selects its text; typing replaces it.
+    Keys({"Tab", "a", "m", "a", "alt+e", "Return"});
+    ASSERT_EQ(Ended(), 0);
+    EXPECT_EQ(ClipboardText(), "mother");
+}
+
+TEST_F(ProgramOnDesktop, AlwaysOnTopShowsInTheWindowStateAndIsSaved) {
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    Keys({"alt+b"});
+    EXPECT_TRUE(Eventually([&] {
+        return Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos;
+    }));
+    Keys({"Escape"});
+    ASSERT_EQ(Ended(), 0);
+    EXPECT_NE(Settings().find("Gainean=1"), std::string::npos) << Settings();
+}
+
+TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) {
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    RunTool({"xdotool", "windowminimize", "--sync", window});
+    std::string host;
+    ASSERT_TRUE(Eventually([&] {
+        host = WindowNamed("LEXARO", false);
+        return !host.empty() && Property(host, "WM_STATE").find("Iconic") != std::string::npos;
+    }));
+    EXPECT_NE(Property(host, "WM_ICON_NAME").find("\"LEXARO\""), std::string::npos);
+    EXPECT_NE(Property(host, "_NET_WM_ICON").find("32"), std::string::npos) << "the icon of ICON_1";
+    RunTool({"xdotool", "windowactivate", host});
+    EXPECT_TRUE(Eventually([&] {
+        return !WindowNamed("Lexaro", true).empty() &&
+               Property(host, "WM_STATE").find("Iconic") == std::string::npos;
+    }));
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+}
+
+TEST_F(ProgramOnDesktop, AMovedWindowOpensThereNextTime) {
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    std::string at = RunTool({"xdotool", "getwindowgeometry", window}).out;
+    RunTool({"xdotool", "windowmove", "--sync", window, "300", "200"});
+    std::string before;
+    Eventually([&] {
+        before = RunTool({"xdotool", "getwindowgeometry", window}).out;
+        return before != at;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Keys({"Escape"});
+    ASSERT_EQ(Ended(), 0);
+    std::string settings = Settings();
+    EXPECT_EQ(settings.find("x=0\n"), std::string::npos) << settings;
+
+    window = Start();
+    ASSERT_FALSE(window.empty());
+    std::string after = RunTool({"xdotool", "getwindowgeometry", window}).out;
+    EXPECT_EQ(after.substr(after.find("Position")), before.substr(before.find("Position")))
+        << settings;
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+}
+
+}  // namespace
+}  // namespace lx::desktoptest
