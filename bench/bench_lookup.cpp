@@ -93,11 +93,11 @@ EngineRun& EngineFor(const std::string& path) {
     return *run;
 }
 
-void SetCounters(benchmark::State& state, const StreamCounters& before) {
+void SetCounters(benchmark::State& state, const StreamCounters& before, const std::string& per) {
     const StreamCounters after = GetStreamCounters();
     const double n = static_cast<double>(state.iterations());
-    state.counters["bytes/lookup"] = static_cast<double>(after.lBytesRead - before.lBytesRead) / n;
-    state.counters["syscalls/lookup"] =
+    state.counters["bytes/" + per] = static_cast<double>(after.lBytesRead - before.lBytesRead) / n;
+    state.counters["syscalls/" + per] =
         static_cast<double>(after.lSystemCalls - before.lSystemCalls) / n;
     state.counters["peak_kb"] = PeakMemoryKb();
 }
@@ -114,7 +114,7 @@ void BM_EngineLookup(benchmark::State& state) {
         std::memcpy(szSearchText, word.c_str(), word.size() + 1);
         SearchDictionary(0);
     }
-    SetCounters(state, before);
+    SetCounters(state, before, "lookup");
 }
 
 void BM_EngineMove(benchmark::State& state) {
@@ -122,17 +122,16 @@ void BM_EngineMove(benchmark::State& state) {
     const bool coded = state.range(1) != 0;
     EngineRun& run = EngineFor(DictionaryFile(count, coded));
     run.harness.Search(0, Headword(count / 2));
-    bool forward = true;
     const StreamCounters before = GetStreamCounters();
     for (auto _ : state) {
-        if (forward) {
-            PageForward(TRUE);
-        } else {
-            PageBack(TRUE);
+        // Paging on through the dictionary, as a user holding Page Down; back to the start
+        // at its end.
+        if (lWindowEnd >= count - 1) {
+            lWindowStart = -kWindowMove;
         }
-        forward = !forward;
+        PageForward(TRUE);
     }
-    SetCounters(state, before);
+    SetCounters(state, before, "move");
 }
 
 // The same look-up straight on the file: the search, the window's fifteen entries and the
