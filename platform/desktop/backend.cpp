@@ -176,6 +176,7 @@ void SdlBackend::Create(Shown& shown) {
     SetIconName(shown.window, title);
     if (info.kind == TopLevelKind::Normal) {
         UseClientPositions(shown.window, info.rect.left, info.rect.top);
+        SetFrameFunctions(shown.window, info.minimizeBox);
     }
     SetIcon(shown);
     AttachRenderer(shown);

@@ -84,6 +84,25 @@ void Withdraw(SDL_Window* window) {
     XFlush(h.display);
 }
 
+void SetFrameFunctions(SDL_Window* window, bool minimizeBox) {
+    X11Handles h = HandlesOf(window);
+    if (!h.display)
+        return;
+    // The Motif hints record: flags, functions, decorations, input mode, status.
+    enum : long { kFunctions = 1, kDecorations = 2 };
+    enum : long { kFuncMove = 4, kFuncMinimize = 8, kFuncClose = 32 };
+    enum : long { kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16, kDecorMinimize = 32 };
+    long hints[5] = {kFunctions | kDecorations, kFuncMove | kFuncClose,
+                     kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
+    if (minimizeBox) {
+        hints[1] |= kFuncMinimize;
+        hints[2] |= kDecorMinimize;
+    }
+    Atom motif = XInternAtom(h.display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(h.display, h.window, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
 void FlushDisplay(SDL_Window* window) {
     X11Handles x = HandlesOf(window);
     if (x.display)

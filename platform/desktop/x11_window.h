@@ -19,6 +19,9 @@ void MoveClientTo(SDL_Window* window, int x, int y);
 // Hides a window whatever SDL believes its state to be (an iconified window counts as hidden
 // to SDL, which then leaves it on the desktop as an icon).
 void Withdraw(SDL_Window* window);
+// The window manager's buttons and functions: move and close always, minimise when the window
+// has a minimise box; never maximise or resize (the layer's windows have a fixed size).
+void SetFrameFunctions(SDL_Window* window, bool minimizeBox);
 void FlushDisplay(SDL_Window* window);
 void RingBell(SDL_Window* window);
 

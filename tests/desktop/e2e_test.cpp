@@ -254,5 +254,31 @@ TEST_F(ProgramOnDesktop, AMovedWindowOpensThereNextTime) {
     EXPECT_EQ(Ended(), 0);
 }
 
+TEST_F(ProgramOnDesktop, TheAboutBoxIsModalForTheWindowManager) {
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    // The help menu, then its last item "&Lexaro" ('l' would pick "&Laguntza sistema" first).
+    Keys({"alt+l", "Up", "Return"});
+    std::string about;
+    ASSERT_TRUE(Eventually([&] { return !(about = WindowNamed("LEXARO", true)).empty(); }));
+    EXPECT_NE(Property(about, "WM_TRANSIENT_FOR").find("window id"), std::string::npos);
+    EXPECT_NE(Property(about, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL"), std::string::npos);
+    Keys({"Return"});
+    EXPECT_TRUE(Eventually([&] { return WindowNamed("LEXARO", true).empty(); }));
+    RunTool({"xdotool", "windowactivate", "--sync", window});
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+}
+
+TEST_F(ProgramOnDesktop, HelpOpensItsWindowAndClosesWithTheProgram) {
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    Keys({"alt+l", "a"});  // "&Aurkibidea"
+    ASSERT_TRUE(Eventually([&] { return !WindowNamed("Laguntza", true).empty(); }));
+    RunTool({"xdotool", "windowactivate", "--sync", window});
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+}
+
 }  // namespace
 }  // namespace lx::desktoptest
