@@ -24,14 +24,14 @@ namespace {
 constexpr std::size_t kMaxText = 64 * 1024;
 
 struct Atoms {
-    Atom clipboard, targets, utf8, text, save, manager, saveProp, stamp, atomPair;
+    Atom clipboard, targets, utf8, text, save, manager, saveProp, stamp, atomPair, multiple;
 };
 
 Atoms InternAtoms(Display* display) {
     auto get = [display](const char* name) { return XInternAtom(display, name, False); };
-    return {get("CLIPBOARD"), get("TARGETS"),      get("UTF8_STRING"),
-            get("TEXT"),      get("SAVE_TARGETS"), get("CLIPBOARD_MANAGER"),
-            get("LX_SAVE"),   get("LX_STAMP"),     get("ATOM_PAIR")};
+    return {get("CLIPBOARD"),    get("TARGETS"),           get("UTF8_STRING"), get("TEXT"),
+            get("SAVE_TARGETS"), get("CLIPBOARD_MANAGER"), get("LX_SAVE"),     get("LX_STAMP"),
+            get("ATOM_PAIR"),    get("MULTIPLE")};
 }
 
 bool ReadAll(int fd, std::string& out) {
@@ -144,22 +144,54 @@ class Keeper {
     bool Serve(const XSelectionRequestEvent& request, Atom property) {
         if (request.time != CurrentTime && request.time < ownedSince_)
             return false;
-        if (request.target == atoms_.targets) {
-            Atom list[] = {atoms_.targets, atoms_.utf8, XA_STRING, atoms_.text};
-            Put(request.requestor, property, XA_ATOM, 32, list, 4);
+        if (request.target == atoms_.multiple)
+            return ServeMultiple(request.requestor, property);
+        return ServeOne(request.requestor, request.target, property);
+    }
+
+    bool ServeOne(Window requestor, Atom target, Atom property) {
+        if (target == atoms_.targets) {
+            Atom list[] = {atoms_.targets, atoms_.multiple, atoms_.utf8, XA_STRING, atoms_.text};
+            Put(requestor, property, XA_ATOM, 32, list, 5);
             return true;
         }
-        if (request.target == atoms_.utf8 || request.target == atoms_.text) {
-            Put(request.requestor, property, atoms_.utf8, 8, utf8_.data(),
-                static_cast<int>(utf8_.size()));
+        if (target == atoms_.utf8 || target == atoms_.text) {
+            Put(requestor, property, atoms_.utf8, 8, utf8_.data(), static_cast<int>(utf8_.size()));
             return true;
         }
-        if (request.target == XA_STRING) {
-            Put(request.requestor, property, XA_STRING, 8, latin1_.data(),
+        if (target == XA_STRING) {
+            Put(requestor, property, XA_STRING, 8, latin1_.data(),
                 static_cast<int>(latin1_.size()));
             return true;
         }
         return false;
+    }
+
+    // MULTIPLE: the requestor's property lists (target, property) pairs; each is served, and
+    // a target we cannot give is replaced by None in the list, as the convention asks.
+    bool ServeMultiple(Window requestor, Atom property) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, requestor, property, 0, 1024, False, AnyPropertyType,
+                               &type, &format, &count, &after, &data) != Success ||
+            !data || format != 32 || count % 2 != 0) {
+            if (data)
+                XFree(data);
+            return false;
+        }
+        // Format-32 properties come back as longs, whatever the size of long.
+        auto* pairs = reinterpret_cast<Atom*>(data);
+        for (unsigned long i = 0; i + 1 < count; i += 2) {
+            if (pairs[i + 1] == None || !ServeOne(requestor, pairs[i], pairs[i + 1])) {
+                pairs[i] = None;
+            }
+        }
+        XChangeProperty(display_, requestor, property, type, 32, PropModeReplace, data,
+                        static_cast<int>(count));
+        XFree(data);
+        return true;
     }
 
     void Put(Window requestor, Atom property, Atom type, int format, const void* data, int count) {

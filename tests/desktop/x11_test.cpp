@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/desktop/clipboard_x11.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/selection_probe.h"
 #include "tests/desktop/xvfb.h"
 
 namespace lx::desktoptest {
@@ -24,11 +27,11 @@ std::string ClipboardAs(const std::string& target) {
 }
 
 // Keepers of ours serving this test's display (other tests run their own servers at once).
-int KeepersOnDisplay(const std::string& display) {
-    int count = 0;
+std::vector<std::string> KeeperPids(const std::string& display) {
+    std::vector<std::string> pids;
     DIR* proc = opendir("/proc");
     if (!proc)
-        return 0;
+        return pids;
     while (dirent* entry = readdir(proc)) {
         std::string pid = entry->d_name;
         if (pid.find_first_not_of("0123456789") != std::string::npos)
@@ -44,10 +47,44 @@ int KeepersOnDisplay(const std::string& display) {
         text << environ.rdbuf();
         std::string wanted = std::string("DISPLAY=") + display + '\0';
         if (text.str().find(wanted) != std::string::npos)
-            ++count;
+            pids.push_back(pid);
     }
     closedir(proc);
-    return count;
+    return pids;
+}
+
+int KeepersOnDisplay(const std::string& display) {
+    return static_cast<int>(KeeperPids(display).size());
+}
+
+// What a process holds open: "/dev/null", "socket:[...]", paths...
+std::vector<std::string> OpenFiles(const std::string& pid) {
+    std::vector<std::string> files;
+    DIR* fds = opendir(("/proc/" + pid + "/fd").c_str());
+    if (!fds)
+        return files;
+    while (dirent* entry = readdir(fds)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        char target[4096];
+        ssize_t n =
+            readlink(("/proc/" + pid + "/fd/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (n > 0)
+            files.emplace_back(target, static_cast<std::size_t>(n));
+    }
+    closedir(fds);
+    return files;
+}
+
+// The session id: field 6 of /proc/<pid>/stat, after the parenthesised command name.
+long SessionOf(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    std::string state;
+    long parent = 0, group = 0, session = 0;
+    rest >> state >> parent >> group >> session;
+    return session;
 }
 
 // Waits (bounded) for a condition that another process brings about.
@@ -89,10 +126,48 @@ TEST_F(X11Test, KeeperServesEveryTextTarget) {
         {"TEXT", "etxe \xc3\xb1 \xe2\x82\xac"},
         // Latin-1 has the n with tilde but no euro sign.
         {"STRING", "etxe \xf1 ?"},
-        {"TARGETS", "TARGETS\nUTF8_STRING\nSTRING\nTEXT\n"},
+        {"TARGETS", "TARGETS\nMULTIPLE\nUTF8_STRING\nSTRING\nTEXT\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClipboardAs(c.target), c.expected) << c.target;
+}
+
+TEST_F(X11Test, KeeperRunsDetachedAndHoldsNothingOfOurs) {
+    // A descriptor of ours that a careless spawn would pass on.
+    std::FILE* ours = std::tmpfile();
+    ASSERT_NE(ours, nullptr);
+    ASSERT_TRUE(desktop::HandTextToKeeper(kKeeper, "bakarrik", 5000));
+    std::vector<std::string> pids = KeeperPids(server_.Display());
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_NE(SessionOf(pids[0]), static_cast<long>(getsid(0)));
+    for (const std::string& file : OpenFiles(pids[0])) {
+        EXPECT_TRUE(file == "/dev/null" || file.rfind("socket:", 0) == 0) << file;
+    }
+    std::fclose(ours);
+}
+
+TEST_F(X11Test, KeeperServesSeveralTargetsAtOnce) {
+    ASSERT_TRUE(desktop::HandTextToKeeper(kKeeper, "kaf\xc3\xa9", 5000));
+    std::vector<std::optional<std::string>> values;
+    ASSERT_TRUE(
+        desktop::ConvertMultiple({"UTF8_STRING", "STRING", "image/png", "TEXT"}, values, 5000));
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[0], std::optional<std::string>("kaf\xc3\xa9"));
+    EXPECT_EQ(values[1], std::optional<std::string>("kaf\xe9"));
+    EXPECT_EQ(values[2], std::nullopt) << "a target we do not have is refused";
+    EXPECT_EQ(values[3], std::optional<std::string>("kaf\xc3\xa9"));
+}
+
+TEST_F(X11Test, KeeperHandsItsTextToARunningClipboardManager) {
+    desktop::ClipboardManagerStandIn manager;
+    ASSERT_TRUE(manager.Open());
+    ASSERT_TRUE(desktop::HandTextToKeeper(kKeeper, "gordeta", 5000));
+    std::vector<std::string> targets;
+    std::string saved;
+    ASSERT_TRUE(manager.WaitForSave(5000, targets, saved));
+    EXPECT_EQ(saved, "gordeta");
+    EXPECT_EQ(targets,
+              (std::vector<std::string>{"TARGETS", "MULTIPLE", "UTF8_STRING", "STRING", "TEXT"}));
 }
 
 TEST_F(X11Test, KeeperEndsWhenAnotherProgramTakesTheClipboard) {

@@ -1,0 +1,181 @@
+// Selection helpers for the tests.
+#include "platform/desktop/selection_probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <chrono>
+
+namespace lx::desktop {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The next event matching `want`, or false at the deadline.
+template <typename Want>
+bool NextEvent(Display* display, Clock::time_point deadline, XEvent& event, Want want) {
+    for (;;) {
+        while (XPending(display) > 0) {
+            XNextEvent(display, &event);
+            if (want(event))
+                return true;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{ConnectionNumber(display), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(left.count()));
+    }
+}
+
+bool ReadProperty(Display* display, Window window, Atom property, std::string& bytes, int& format) {
+    Atom type = None;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 16, True, AnyPropertyType, &type,
+                           &format, &count, &after, &data) != Success ||
+        !data) {
+        return false;
+    }
+    std::size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
+    bytes.assign(reinterpret_cast<const char*>(data), count * unit);
+    XFree(data);
+    return true;
+}
+
+bool Convert(Display* display, Window window, Atom target, Clock::time_point deadline,
+             std::string& bytes, int& format) {
+    Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    Atom property = XInternAtom(display, "LX_PROBE", False);
+    XConvertSelection(display, clipboard, target, property, window, CurrentTime);
+    XFlush(display);
+    XEvent event;
+    if (!NextEvent(display, deadline, event,
+                   [](const XEvent& e) { return e.type == SelectionNotify; })) {
+        return false;
+    }
+    return event.xselection.property != None &&
+           ReadProperty(display, window, property, bytes, format);
+}
+
+struct Connection {
+    Display* display = nullptr;
+    Window window = None;
+    bool Open() {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            return false;
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        return true;
+    }
+    ~Connection() {
+        if (display)
+            XCloseDisplay(display);
+    }
+};
+
+}  // namespace
+
+struct ClipboardManagerStandIn::Impl {
+    Connection x;
+};
+
+ClipboardManagerStandIn::ClipboardManagerStandIn() : impl_(std::make_unique<Impl>()) {}
+ClipboardManagerStandIn::~ClipboardManagerStandIn() = default;
+
+bool ClipboardManagerStandIn::Open() {
+    if (!impl_->x.Open())
+        return false;
+    Atom manager = XInternAtom(impl_->x.display, "CLIPBOARD_MANAGER", False);
+    XSetSelectionOwner(impl_->x.display, manager, impl_->x.window, CurrentTime);
+    return XGetSelectionOwner(impl_->x.display, manager) == impl_->x.window;
+}
+
+bool ClipboardManagerStandIn::WaitForSave(int timeoutMs, std::vector<std::string>& targets,
+                                          std::string& utf8) {
+    Display* display = impl_->x.display;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    Atom save = XInternAtom(display, "SAVE_TARGETS", False);
+    XEvent event;
+    if (!NextEvent(display, deadline, event, [save](const XEvent& e) {
+            return e.type == SelectionRequest && e.xselectionrequest.target == save;
+        })) {
+        return false;
+    }
+    XSelectionRequestEvent request = event.xselectionrequest;
+    std::string bytes;
+    int format = 0;
+    bool ok = Convert(display, impl_->x.window, XInternAtom(display, "TARGETS", False), deadline,
+                      bytes, format) &&
+              format == 32;
+    if (ok) {
+        auto* atoms = reinterpret_cast<const long*>(bytes.data());
+        for (std::size_t i = 0; i < bytes.size() / sizeof(long); ++i) {
+            char* name = XGetAtomName(display, static_cast<Atom>(atoms[i]));
+            targets.emplace_back(name ? name : "");
+            if (name)
+                XFree(name);
+        }
+        ok = Convert(display, impl_->x.window, XInternAtom(display, "UTF8_STRING", False), deadline,
+                     utf8, format);
+    }
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.property = ok ? request.property : None;
+    reply.time = request.time;
+    XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XFlush(display);
+    return ok;
+}
+
+bool ConvertMultiple(const std::vector<std::string>& targets,
+                     std::vector<std::optional<std::string>>& values, int timeoutMs) {
+    Connection x;
+    if (!x.Open())
+        return false;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::vector<long> pairs;
+    std::vector<Atom> properties;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        Atom property = XInternAtom(x.display, ("LX_PART" + std::to_string(i)).c_str(), False);
+        properties.push_back(property);
+        pairs.push_back(static_cast<long>(XInternAtom(x.display, targets[i].c_str(), False)));
+        pairs.push_back(static_cast<long>(property));
+    }
+    Atom list = XInternAtom(x.display, "LX_MULTIPLE", False);
+    XChangeProperty(x.display, x.window, list, XInternAtom(x.display, "ATOM_PAIR", False), 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(pairs.data()),
+                    static_cast<int>(pairs.size()));
+    Atom clipboard = XInternAtom(x.display, "CLIPBOARD", False);
+    XConvertSelection(x.display, clipboard, XInternAtom(x.display, "MULTIPLE", False), list,
+                      x.window, CurrentTime);
+    XFlush(x.display);
+    XEvent event;
+    if (!NextEvent(x.display, deadline, event,
+                   [](const XEvent& e) { return e.type == SelectionNotify; }) ||
+        event.xselection.property == None) {
+        return false;
+    }
+    std::string answer;
+    int format = 0;
+    if (!ReadProperty(x.display, x.window, list, answer, format) || format != 32)
+        return false;
+    auto* answered = reinterpret_cast<const long*>(answer.data());
+    values.clear();
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        std::string bytes;
+        if (2 * i < answer.size() / sizeof(long) && answered[2 * i] != None &&
+            ReadProperty(x.display, x.window, properties[i], bytes, format)) {
+            values.emplace_back(bytes);
+        } else {
+            values.emplace_back(std::nullopt);
+        }
+    }
+    return true;
+}
+
+}  // namespace lx::desktop

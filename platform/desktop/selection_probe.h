@@ -1,0 +1,35 @@
+// Test helpers on the X11 selections, for the keeper's tests (only this folder may speak
+// Xlib): a stand-in clipboard manager and a MULTIPLE requestor.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lx::desktop {
+
+class ClipboardManagerStandIn {
+  public:
+    ClipboardManagerStandIn();
+    ~ClipboardManagerStandIn();
+    ClipboardManagerStandIn(const ClipboardManagerStandIn&) = delete;
+    ClipboardManagerStandIn& operator=(const ClipboardManagerStandIn&) = delete;
+
+    // Owns CLIPBOARD_MANAGER on $DISPLAY.
+    bool Open();
+    // Waits for the CLIPBOARD owner's SAVE_TARGETS request, then saves as a manager does: asks
+    // the owner for TARGETS and UTF8_STRING, and answers the request.
+    bool WaitForSave(int timeoutMs, std::vector<std::string>& targets, std::string& utf8);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Asks the CLIPBOARD owner for several targets in one MULTIPLE request; a refused target
+// comes back empty.
+bool ConvertMultiple(const std::vector<std::string>& targets,
+                     std::vector<std::optional<std::string>>& values, int timeoutMs);
+
+}  // namespace lx::desktop
