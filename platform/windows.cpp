@@ -240,6 +240,57 @@ void Restore(HWND hwnd) {
 
 void DestroyTree(HWND hwnd);
 
+// Before a window goes: the focus leaves it quietly (the window still hears of it), and so
+// does the mouse capture.
+void DropFocusAndCapture(HWND hwnd) {
+    Table& t = T();
+    if (t.focus && IsDescendant(hwnd, t.focus)) {
+        HWND old = t.focus;
+        t.focus = nullptr;
+        SendMessage(old, WM_KILLFOCUS, 0, 0);
+    }
+    if (t.capture && IsDescendant(hwnd, t.capture))
+        t.capture = nullptr;
+}
+
+// Frees the records of a window and all its children.
+void FreeTree(HWND hwnd) {
+    Table& t = T();
+    std::vector<HWND> stack{hwnd};
+    while (!stack.empty()) {
+        HWND h = stack.back();
+        stack.pop_back();
+        Window* x = Find(h);
+        if (!x)
+            continue;
+        for (HWND c : x->children)
+            stack.push_back(c);
+        if (t.active == h)
+            t.active = nullptr;
+        if (t.focus == h)
+            t.focus = nullptr;
+        t.slots[Index(h)].reset();
+    }
+}
+
+// Hides a visible window; the focus inside it goes back to its top-level window (or goes
+// away with a hidden top-level window), and a hidden top-level window passes on activation.
+void Hide(HWND hwnd, bool top) {
+    Window* w = Find(hwnd);
+    w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+    SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+    if (T().focus && IsDescendant(hwnd, T().focus)) {
+        HWND owner = TopLevelOf(hwnd);
+        SetFocus(owner != hwnd && IsWindowVisible(owner) ? owner : nullptr);
+    }
+    if (top) {
+        NotifyChanged(hwnd);
+        ActivateNextAfter(hwnd);
+    } else {
+        NotifyRedraw(hwnd);
+    }
+}
+
 void DestroyChildren(Window& w) {
     std::vector<HWND> kids = w.children;
     for (HWND c : kids)
@@ -518,15 +569,7 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     if (!(w = Find(hwnd)) || w->destroying)
         return TRUE;
-    lx::core::Table& t = T();
-    if (t.focus && lx::core::IsDescendant(hwnd, t.focus)) {
-        // The focus leaves quietly; the window going away still hears of it.
-        HWND old = t.focus;
-        t.focus = nullptr;
-        SendMessage(old, WM_KILLFOCUS, 0, 0);
-    }
-    if (t.capture && lx::core::IsDescendant(hwnd, t.capture))
-        t.capture = nullptr;
+    lx::core::DropFocusAndCapture(hwnd);
     lx::core::DestroyTree(hwnd);
     if (!(w = Find(hwnd)))
         return TRUE;
@@ -537,22 +580,7 @@ BOOL DestroyWindow(HWND hwnd) {
         if (!T().exiting)
             lx::CurrentBackend().WindowDestroyed(hwnd);
     }
-    // Free the records of the whole tree.
-    std::vector<HWND> stack{hwnd};
-    while (!stack.empty()) {
-        HWND h = stack.back();
-        stack.pop_back();
-        Window* x = Find(h);
-        if (!x)
-            continue;
-        for (HWND c : x->children)
-            stack.push_back(c);
-        if (t.active == h)
-            t.active = nullptr;
-        if (t.focus == h)
-            t.focus = nullptr;
-        t.slots[lx::core::Index(h)].reset();
-    }
+    lx::core::FreeTree(hwnd);
     if (Window* p = Find(parent)) {
         p->children.erase(std::remove(p->children.begin(), p->children.end(), hwnd),
                           p->children.end());
@@ -588,20 +616,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     bool top = lx::core::IsTopLevel(*w);
     switch (cmd) {
         case SW_HIDE:
-            if (!wasVisible)
-                return wasVisible;
-            w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-            SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
-            if (T().focus && lx::core::IsDescendant(hwnd, T().focus)) {
-                HWND top2 = lx::core::TopLevelOf(hwnd);
-                SetFocus(top2 != hwnd && IsWindowVisible(top2) ? top2 : nullptr);
-            }
-            if (top) {
-                lx::core::NotifyChanged(hwnd);
-                lx::core::ActivateNextAfter(hwnd);
-            } else {
-                lx::core::NotifyRedraw(hwnd);
-            }
+            if (wasVisible)
+                lx::core::Hide(hwnd, top);
             return wasVisible;
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:
