@@ -382,8 +382,9 @@ Dictd SampleDictd() {
         {"dog", "dog /dog/\nchien; chienne, chien\n"},
         {"hyphen",
          "hyphen\ntrait\xE2\x80\x90"
-         "d'union, tiret\n"},  // U+2010 is not kept
+         "d'union, tiret\n"},  // U+2010 becomes '-'
         {"long", "long\n" + std::string(90, 'l') + ", court\n"},
+        {"paris", "Paris /paris/\nParis\n"},  // the headword line repeats it in capitals
     };
     Dictd d;
     for (const auto& [word, text] : defs) {
@@ -397,7 +398,8 @@ Dictd SampleDictd() {
 TEST_F(CliTest, BuildFromDictd) {
     const Dictd d = SampleDictd();
     const std::string expected =
-        "cat\tchat,matou,chatte\ndog\tchien,chienne\nhyphen\ttiret\nlong\tcourt\n";
+        "cat\tchat,matou,chatte\ndog\tchien,chienne\nhyphen\ttrait-d'union,tiret\nlong\tcourt\n"
+        "paris\tParis\n";
     struct Case {
         const char* what;
         bool compressed;

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -81,6 +82,32 @@ std::string StemOf(const std::string& path) {
         }
     }
     return path;
+}
+
+// ASCII letters compared without case: index headwords are often folded to small letters
+// while the definition repeats the headword as written.
+bool StartsWithIgnoringCase(const std::string& s, const std::string& prefix) {
+    if (s.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const auto a = static_cast<unsigned char>(s[i]);
+        const auto b = static_cast<unsigned char>(prefix[i]);
+        if (std::tolower(a) != std::tolower(b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The Unicode hyphens (U+2010, U+2011) that some databases use, as the ASCII hyphen.
+std::string PlainHyphens(std::string s) {
+    for (const char* hyphen : {"\xE2\x80\x90", "\xE2\x80\x91"}) {
+        for (std::size_t at; (at = s.find(hyphen)) != std::string::npos;) {
+            s.replace(at, 3, "-");
+        }
+    }
+    return s;
 }
 
 // The number at the start of a line such as "1. word" or "2) word"; npos when none.
@@ -186,7 +213,7 @@ bool DecodeBase64Number(const std::string& digits, unsigned long long& value) {
 
 std::vector<std::string> SplitDefinition(const std::string& headword, const std::string& text) {
     std::vector<std::string> lines = SplitAt(text, '\n');
-    if (!lines.empty() && Trim(lines[0]).rfind(headword, 0) == 0) {
+    if (!lines.empty() && StartsWithIgnoringCase(Trim(lines[0]), headword)) {
         lines.erase(lines.begin());
     }
     std::vector<std::string> items;
@@ -195,7 +222,7 @@ std::vector<std::string> SplitDefinition(const std::string& headword, const std:
         line = Trim(line.substr(SkipNumbering(line)));
         std::replace(line.begin(), line.end(), ';', ',');
         for (const std::string& part : SplitAt(line, ',')) {
-            std::string item = Trim(part);
+            std::string item = PlainHyphens(Trim(part));
             if (!item.empty() && std::find(items.begin(), items.end(), item) == items.end()) {
                 items.push_back(item);
             }

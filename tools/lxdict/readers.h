@@ -32,9 +32,9 @@ std::string DictdDataPath(const std::string& indexPath);
 ReadResult ReadDictd(const std::string& path, std::vector<SourceEntry>& out, DictdStats* stats);
 
 // A definition's text as translation items: the first line is dropped when it repeats the
-// headword (with its pronunciation), a leading "1." style number is removed from each line,
-// each line is split at ',' and ';', items are trimmed of spaces, and empty items and
-// repetitions are dropped.
+// headword (with its pronunciation; letters compared without case), a leading "1." style
+// number is removed from each line, each line is split at ',' and ';', items are trimmed of
+// spaces, Unicode hyphens become '-', and empty items and repetitions are dropped.
 std::vector<std::string> SplitDefinition(const std::string& headword, const std::string& text);
 
 // Decodes the index's base64 numbers (A-Z a-z 0-9 + /, most significant digit first).
