@@ -235,7 +235,14 @@ void Restore(HWND hwnd) {
     NotifyChanged(hwnd);
     if (wasMin)
         ShowOwnedFor(hwnd);
-    SetActiveWindow(hwnd);
+    // A window made active while still an icon took no focus then (the window manager may
+    // report the activation before the restore): it hears its activation again now.
+    if (GetActiveWindow() == hwnd) {
+        if (!IsDescendant(hwnd, GetFocus()))
+            SendMessage(hwnd, WM_ACTIVATE, 1, 0);
+    } else {
+        SetActiveWindow(hwnd);
+    }
 }
 
 void DestroyTree(HWND hwnd);

@@ -333,6 +333,48 @@ TEST_F(MainDialogTest, DialogItemHelpers) {
     EXPECT_EQ(GetParent(Item(IDOK)), dlg);
 }
 
+// A host window behind the dialog, as the program has: it passes its focus on to the dialog.
+HWND gForwardTo = nullptr;
+LRESULT HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SETFOCUS && IsWindow(gForwardTo)) {
+        SendMessage(gForwardTo, msg, wParam, lParam);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST(HostAndDialog, RestoringGivesTheFocusBackWhateverOrderTheWindowManagerUses) {
+    struct Case {
+        const char* what;
+        bool activateFirst;  // the activation arrives while the host is still an icon
+    };
+    for (const Case& k : {Case{"restore only", false}, Case{"activate, then restore", true}}) {
+        lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
+        WNDCLASS wc{};
+        wc.lpfnWndProc = HostProc;
+        wc.lpszClassName = "LXHOST";
+        ASSERT_TRUE(RegisterClass(&wc));
+        HWND host = CreateWindow("LXHOST", "LEXARO", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
+                                 0, 0, nullptr, nullptr, nullptr, nullptr);
+        HWND dlg = CreateDialog(driver.Instance(), "LXMAIN", host, RecordingDlgProc);
+        ASSERT_NE(dlg, nullptr);
+        gForwardTo = dlg;
+        HWND list = GetDlgItem(dlg, IDC_TRANSLATIONS);
+        SetFocus(list);
+
+        driver.SysCommand(host, SC_MINIMIZE);
+        EXPECT_FALSE(driver.Visible(dlg)) << k.what;
+        EXPECT_EQ(driver.Focus(), nullptr) << k.what;
+        if (k.activateFirst)
+            driver.Activate(host, true);
+        driver.SysCommand(host, SC_RESTORE);
+        EXPECT_TRUE(driver.Visible(dlg)) << k.what;
+        EXPECT_EQ(driver.Focus(), list) << k.what;
+        EXPECT_EQ(driver.Active(), dlg) << k.what;
+        gForwardTo = nullptr;
+    }
+}
+
 // A template of our own: two groups of push buttons and a field.
 const lx::res::DialogItem kGroupItems[] = {
     {11, "BUTTON", "&One", 4, 4, 40, 14, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON},
