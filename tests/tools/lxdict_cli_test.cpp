@@ -385,6 +385,7 @@ Dictd SampleDictd() {
          "d'union, tiret\n"},  // U+2010 becomes '-'
         {"long", "long\n" + std::string(90, 'l') + ", court\n"},
         {"paris", "Paris /paris/\nParis\n"},  // the headword line repeats it in capitals
+        {"isnt it", "isn't it /iznt it/\nn'est-ce pas\n"},  // and with punctuation
     };
     Dictd d;
     for (const auto& [word, text] : defs) {
@@ -398,8 +399,8 @@ Dictd SampleDictd() {
 TEST_F(CliTest, BuildFromDictd) {
     const Dictd d = SampleDictd();
     const std::string expected =
-        "cat\tchat,matou,chatte\ndog\tchien,chienne\nhyphen\ttrait-d'union,tiret\nlong\tcourt\n"
-        "paris\tParis\n";
+        "cat\tchat,matou,chatte\ndog\tchien,chienne\nhyphen\ttrait-d'union,tiret\n"
+        "isnt it\tn'est-ce pas\nlong\tcourt\nparis\tParis\n";
     struct Case {
         const char* what;
         bool compressed;

@@ -5,11 +5,11 @@
 
 #include <sys/stat.h>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "engine/engine.h"
 #include "platform/cp1252.h"
 #include "tools/lxdict/dictfile.h"
 
@@ -84,20 +84,16 @@ std::string StemOf(const std::string& path) {
     return path;
 }
 
-// ASCII letters compared without case: index headwords are often folded to small letters
-// while the definition repeats the headword as written.
-bool StartsWithIgnoringCase(const std::string& s, const std::string& prefix) {
-    if (s.size() < prefix.size()) {
-        return false;
+// The definition's first line repeats the headword, as written and perhaps followed by its
+// pronunciation between slashes; index headwords are often folded to small letters and
+// stripped of punctuation, so the two are compared by the program's own collation.
+bool RepeatsHeadword(const std::string& line, const std::string& headword) {
+    std::string text = Trim(line);
+    const std::size_t slash = text.find(" /");
+    if (slash != std::string::npos && text.size() > slash + 2 && text.back() == '/') {
+        text = Trim(text.substr(0, slash));
     }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const auto a = static_cast<unsigned char>(s[i]);
-        const auto b = static_cast<unsigned char>(prefix[i]);
-        if (std::tolower(a) != std::tolower(b)) {
-            return false;
-        }
-    }
-    return true;
+    return CompareSimple(lx::Utf8ToCp1252(text).c_str(), lx::Utf8ToCp1252(headword).c_str()) == 0;
 }
 
 // The Unicode hyphens (U+2010, U+2011) that some databases use, as the ASCII hyphen.
@@ -213,7 +209,7 @@ bool DecodeBase64Number(const std::string& digits, unsigned long long& value) {
 
 std::vector<std::string> SplitDefinition(const std::string& headword, const std::string& text) {
     std::vector<std::string> lines = SplitAt(text, '\n');
-    if (!lines.empty() && StartsWithIgnoringCase(Trim(lines[0]), headword)) {
+    if (!lines.empty() && RepeatsHeadword(lines[0], headword)) {
         lines.erase(lines.begin());
     }
     std::vector<std::string> items;

@@ -32,7 +32,7 @@ std::string DictdDataPath(const std::string& indexPath);
 ReadResult ReadDictd(const std::string& path, std::vector<SourceEntry>& out, DictdStats* stats);
 
 // A definition's text as translation items: the first line is dropped when it repeats the
-// headword (with its pronunciation; letters compared without case), a leading "1." style
+// headword (perhaps with its pronunciation; compared by the collation), a leading "1." style
 // number is removed from each line, each line is split at ',' and ';', items are trimmed of
 // spaces, Unicode hyphens become '-', and empty items and repetitions are dropped.
 std::vector<std::string> SplitDefinition(const std::string& headword, const std::string& text);
