@@ -283,6 +283,25 @@ TEST(Translations, RowsOutsideTheWindowChangeNothing) {
     }
 }
 
+TEST(Slots, LaterLookupsDoNotReadTheHeaderAgain) {
+    EngineHarness h;
+    h.UseBytes(0, lxtest::ThreeEntryExample());
+    h.Search(0, "etxe");
+    ASSERT_EQ(h.Result(), "house");
+    // Spoil the signature on disk: the open stream and the header already read stay in use.
+    lxtest::DictionaryBytes spoiled(lxtest::ThreeEntryExample());
+    spoiled.SetByte(0, 'X');
+    h.dir().Write("dict.dic", spoiled.bytes());
+    h.Search(0, "ur");
+    EXPECT_EQ(h.Result(), "water");
+    EXPECT_TRUE(h.Boxes().empty());
+    // Once the language changes the slot is reset, and the next open checks the file again.
+    ResetDictionarySlot(0);
+    h.Search(0, "ur");
+    EXPECT_EQ(h.Boxes().size(), 1u);
+    EXPECT_TRUE(h.Rows().empty());
+}
+
 TEST(Slots, OpenOnceAndSwitch) {
     EngineHarness h;
     h.UseBytes(0, lxtest::ThreeEntryExample(), "a.dic");

@@ -130,9 +130,10 @@ TEST(Refusal, BadFilesShowMessage203EveryTime) {
         const char* what;
         std::string bytes;  // empty: no file at all
     };
-    auto changed = [](std::string b, std::size_t at, char v) {
-        b[at] = v;
-        return b;
+    auto changed = [](const std::string& b, std::size_t at, unsigned char v) {
+        DictionaryBytes d(b);
+        d.SetByte(at, v);
+        return d.bytes();
     };
     auto withCount = [](const std::string& b, std::int32_t n) {
         DictionaryBytes d(b);
