@@ -358,6 +358,19 @@ TEST_F(CliTest, CheckReportsProblems) {
     EXPECT_NE(r.out.find("entry 3: the translations do not end"), std::string::npos) << r.out;
 }
 
+TEST_F(CliTest, DumpStopsWhereTheIndexTableEnds) {
+    std::string bytes = Read(Build("a\tb\nc\td\n", {}));
+    bytes[60] = '\xFF';
+    bytes[61] = '\xFF';
+    bytes[62] = '\xFF';
+    bytes[63] = '\x7F';  // a count of 2147483647
+    const Outcome r = Lxdict({"dump", Write("lying.dic", bytes)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("the index table holds"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.substr(0, 8), "a\tb\nc\td\n");
+    EXPECT_LT(r.out.size(), 100u);
+}
+
 // A dict-server database of three definitions and its own information entry.
 struct Dictd {
     std::string index;

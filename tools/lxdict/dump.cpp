@@ -61,7 +61,16 @@ int RunDump(int argc, char** argv) {
         return Refuse(error);
     }
     bSearchDone = TRUE;
-    const std::int32_t count = aSlots[0].header.count;
+    // A count beyond the index table would only add empty entries, up to two thousand million
+    // of them: the dump stops where the table ends, and says so.
+    std::int32_t count = aSlots[0].header.count;
+    const std::int64_t inFile = (static_cast<std::int64_t>(f.bytes.size()) - f.indexOffset) / 4;
+    if (count > inFile) {
+        std::fprintf(stderr,
+                     "lxdict dump: %s: the count says %d entries, the index table holds %lld\n",
+                     file.c_str(), count, static_cast<long long>(inFile < 0 ? 0 : inFile));
+        count = static_cast<std::int32_t>(inFile < 0 ? 0 : inFile);
+    }
     for (std::int32_t n = 0; n < count; ++n) {
         EntryRecord rec;
         SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_RESETCONTENT, 0, 0);
