@@ -50,6 +50,7 @@ const res::Module kHelpModule = {nullptr, 0, &kHelpDialog, 1, nullptr, 0, nullpt
 // The one help window and what it shows: the state of a window system's accessory.
 struct HelpState {
     HWND hwnd = nullptr;
+    WNDPROC listProc = nullptr;  // the list box's own procedure, under our keys
     HINSTANCE instance = nullptr;
     HelpFile file;
     int topic = -1;  // -1: the topic list
@@ -121,9 +122,32 @@ BOOL OnCommand(int id, WORD code) {
     }
 }
 
+// The program's loop passes only its own dialog's messages through the dialog manager, so
+// the help window's keys are the list's: Enter opens, Backspace goes back, Escape closes.
+LRESULT HelpListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_KEYDOWN) {
+        switch (wParam) {
+            case VK_RETURN:
+                OpenSelected();
+                return 0;
+            case VK_BACK:
+                ShowIndex(g.file.contentsTitle);
+                return 0;
+            case VK_ESCAPE:
+                DestroyWindow(g.hwnd);
+                return 0;
+            default:
+                break;
+        }
+    }
+    return CallWindowProc(g.listProc, hwnd, msg, wParam, lParam);
+}
+
 BOOL HelpDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_INITDIALOG:
+            g.listProc = reinterpret_cast<WNDPROC>(SetWindowLong(
+                GetDlgItem(hDlg, kIdList), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(HelpListProc)));
             return TRUE;
         case WM_COMMAND:
             return OnCommand(LOWORD(wParam), HIWORD(static_cast<std::uintptr_t>(lParam)));

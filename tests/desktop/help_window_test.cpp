@@ -100,6 +100,20 @@ TEST_F(HelpWindowTest, ButtonsOpenATopicAndGoBackToTheList) {
     EXPECT_EQ(Window(), nullptr);
 }
 
+TEST_F(HelpWindowTest, KeysOfTheListOpenGoBackAndClose) {
+    Call(HelpPath(), HELP_INDEX);
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_EQ(driver_->Focus(), Item(12));
+    driver_->Key(VK_DOWN);
+    driver_->Key(VK_RETURN);
+    EXPECT_EQ(Heading(), "Aginduak");
+    driver_->Key(VK_BACK);
+    EXPECT_EQ(Heading(), "Gaiak");
+    EXPECT_EQ(driver_->CurSel(Item(12)), 0);
+    driver_->Key(VK_ESCAPE);
+    EXPECT_EQ(Window(), nullptr);
+}
+
 TEST_F(HelpWindowTest, TheEnginesOwnHelpIsFoundBesideTheProgram) {
     Call("WINHELP.HLP", HELP_INDEX);
     ASSERT_NE(Window(), nullptr);
