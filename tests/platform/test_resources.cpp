@@ -185,6 +185,24 @@ TEST_F(ResourcesTest, TemplatesAreFoundByNameIgnoringCase) {
     EXPECT_EQ(lx::FindDialogTemplate(nullptr, "LXMAIN"), nullptr);
 }
 
+// A template compiled from a numeric name is found by that number.
+TEST(ResourceNames, NumericNamesMatchTheirId) {
+    const lx::res::Dialog dialogs[] = {{"#100", 0, 0, 0, 10, 10, "", 0, "", nullptr, 0},
+                                       {"NAMED", 0, 0, 0, 10, 10, "", 0, "", nullptr, 0}};
+    const lx::res::Module module = {nullptr, 0, dialogs, 2, nullptr, 0, nullptr};
+    HINSTANCE hInst = lx::RegisterInstance(&module);
+    EXPECT_EQ(lx::FindDialogTemplate(hInst, MAKEINTRESOURCE(100)), &dialogs[0]);
+    EXPECT_EQ(lx::FindDialogTemplate(hInst, "#100"), &dialogs[0]);
+    EXPECT_EQ(lx::FindDialogTemplate(hInst, MAKEINTRESOURCE(10)), nullptr);
+    EXPECT_EQ(lx::FindDialogTemplate(hInst, "named"), &dialogs[1]);
+    // A second module has its own handle and its own resources.
+    HINSTANCE hProgram = lx::RegisterInstance(&lx::res::kProgramResources);
+    EXPECT_NE(hProgram, hInst);
+    EXPECT_EQ(lx::FindDialogTemplate(hProgram, MAKEINTRESOURCE(100)), nullptr);
+    EXPECT_EQ(lx::FindDialogTemplate(hInst, "LXMAIN"), nullptr);
+    lx::ResetInstances();
+}
+
 TEST_F(ResourcesTest, InstancesAreDistinctFromStrayValues) {
     EXPECT_EQ(lx::RegisterInstance(&lx::res::kProgramResources), hInst_);
     EXPECT_EQ(lx::RegisterInstance(nullptr), nullptr);
