@@ -31,20 +31,13 @@ void Emit(const DrawContext& dc, DrawKind kind, const RECT& rc, COLORREF color, 
     if (!dc.out)
         return;
     RECT placed = Offset(rc, dc.origin);
-    // A line or an empty text box may be thin; only what lies wholly outside the clip goes.
-    RECT probe = placed;
-    if (probe.right == probe.left)
-        ++probe.right;
-    if (probe.bottom == probe.top)
-        ++probe.bottom;
-    if (probe.right < probe.left || probe.bottom < probe.top) {
-        probe =
-            RECT{std::min(placed.left, placed.right), std::min(placed.top, placed.bottom),
-                 std::max(placed.left, placed.right) + 1, std::max(placed.top, placed.bottom) + 1};
-    }
-    if (Empty(Intersect(probe, dc.clip)) && !(flags & kTextNoClip && kind == DrawKind::Text)) {
+    // What lies wholly outside the clip is left out. The bounds count the last pixel, so that
+    // lines (whose corners may come in any order) and thin boxes are judged by what they touch.
+    RECT bounds{std::min(placed.left, placed.right), std::min(placed.top, placed.bottom),
+                std::max(placed.left, placed.right) + 1, std::max(placed.top, placed.bottom) + 1};
+    bool unclipped = kind == DrawKind::Text && (flags & kTextNoClip);
+    if (!unclipped && Empty(Intersect(bounds, dc.clip)))
         return;
-    }
     dc.out->push_back(DrawCommand{kind, placed, dc.clip, color, flags, dc.font, std::move(text)});
 }
 
