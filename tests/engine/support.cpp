@@ -17,28 +17,6 @@
 namespace lxtest {
 namespace {
 
-// The controls the engine touches, and the texts its warning box loads.
-const lx::res::DialogItem kItems[] = {
-    {IDC_SEARCHTEXT, "EDIT", "", 8, 8, 120, 12, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER},
-    {IDC_HEADWORDS, "LISTBOX", "", 8, 24, 120, 100,
-     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY},
-    {IDC_TRANSLATIONS, "LISTBOX", "", 136, 24, 120, 100,
-     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY},
-    {IDC_RESULTTEXT, "EDIT", "", 136, 128, 120, 12,
-     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-    {IDOK, "BUTTON", "Bai", 8, 146, 40, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
-    {IDCANCEL, "BUTTON", "Ez", 56, 146, 40, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP},
-};
-const lx::res::Dialog kDialogs[] = {
-    {"LXMAIN", WS_POPUP | WS_CAPTION, 0, 0, 264, 166, "Lexaro", 0, "", kItems,
-     sizeof kItems / sizeof kItems[0]},
-};
-const lx::res::StringEntry kStrings[] = {
-    {IDS_ERROR_CAPTION, "Lexaro --- Hutsa"},
-    {IDS_ERROR_DICTIONARY, "Ez dut hiztegia aurkitu"},
-};
-const lx::res::Module kTestModule = {kStrings, 2, kDialogs, 1, nullptr, 0, nullptr};
-
 // As the main dialog: the result field's updates keep the OK button's state.
 BOOL TestDlgProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
@@ -163,12 +141,11 @@ std::int32_t DictionaryBytes::Long(std::size_t at) const {
 EngineHarness::EngineHarness() {
     ResetEngineState();
     driver_ = std::make_unique<lx::test::Driver>(dir_.path() + "/LEXARO.EXE", dir_.path());
-    hInst = lx::RegisterInstance(&kTestModule);
+    hInst = lx::RegisterInstance(&lx::res::kProgramResources);
     hMainDlg = CreateDialog(hInst, "LXMAIN", nullptr, TestDlgProc);
     if (hMainDlg == nullptr) {
         throw std::runtime_error("the test dialog could not be created");
     }
-    ShowWindow(hMainDlg, SW_SHOW);
     driver_->RunUntilIdle();
 }
 

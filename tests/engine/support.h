@@ -55,8 +55,8 @@ class DictionaryBytes {
     std::string bytes_;
 };
 
-// The engine with the main dialog: a fresh layer, a test "LXMAIN" with the controls the
-// engine uses, and every slot reset. In-process: each call runs to its end.
+// The engine with the main dialog: a fresh layer, the program's "LXMAIN" under a small test
+// dialog procedure, and every slot reset. In-process: each call runs to its end.
 class EngineHarness {
   public:
     EngineHarness();
