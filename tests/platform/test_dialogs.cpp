@@ -530,6 +530,15 @@ TEST(MessageBoxes, SystemModalBoxBlocksTheProgramUntilAnswered) {
         EXPECT_TRUE(driver.Topmost(win));
         EXPECT_EQ(driver.TopLevels().front(), win);
         EXPECT_FALSE(driver.Enabled(owner)) << "system-modal: every other window waits";
+        bool textShown = false;
+        bool iconShown = false;
+        for (const lx::DrawCommand& c : driver.Drawing(win)) {
+            textShown |= c.kind == lx::DrawKind::Text && c.text == "Ez dut hiztegia aurkitu";
+            iconShown |= c.kind == lx::DrawKind::Icon;
+        }
+        EXPECT_TRUE(textShown);
+        EXPECT_TRUE(iconShown) << "the exclamation icon";
+        EXPECT_EQ(driver.Text(GetDlgItem(win, IDOK)), "OK");
 
         if (k.byKey) {
             driver.Key(VK_RETURN);

@@ -66,6 +66,12 @@ TEST(PopupMenu, ShowsItsItemsAtTheAskedPlaceAsATopmostPopup) {
     EXPECT_EQ(driver.Rect(menu).left, 140);
     EXPECT_EQ(driver.Rect(menu).top, 80);
     EXPECT_TRUE(driver.Visible(menu));
+    std::vector<std::string> texts;
+    for (const lx::DrawCommand& c : driver.Drawing(menu)) {
+        if (c.kind == lx::DrawKind::Text)
+            texts.push_back(c.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"&Aurkibidea", "&Sarrera", "A&ginduak", "&Lexaro"}));
     driver.ChooseMenuItem(0);
     EXPECT_FALSE(driver.MenuOpen());
     EXPECT_FALSE(IsWindow(menu));
