@@ -165,6 +165,8 @@ HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* lpReOpenBuff, UINT uStyle) {
     }
     lx::CopyPathName(lpReOpenBuff, lx::Utf8ToCp1252(lx::AbsolutePath(opened)));
     if ((uStyle & OF_EXIST) != 0) {
+        // Only asks whether the file is there: nothing stays open, and the answer is a
+        // positive value that no caller can mistake for an error.
         close(fd);
         return 1;
     }

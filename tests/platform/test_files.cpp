@@ -106,6 +106,31 @@ TEST_F(FilesTest, OpensForReadingOnlyAndNotIntoChildProcesses) {
     _lclose(file);
 }
 
+TEST_F(FilesTest, ARelativeNameIsReportedWithItsFullPath) {
+    Make("LEXARO.ING", "x");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    OFSTRUCT of{};
+    const HFILE file = OpenFile("lexaro.ing", &of, OF_READ);
+    fs::current_path(previous);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(std::string(of.szPathName), Cp1252Path("LEXARO.ING"));
+    _lclose(file);
+}
+
+TEST_F(FilesTest, AnExistenceCheckLeavesNothingOpen) {
+    Make("LEXARO.HLP", "x");
+    OFSTRUCT of{};
+    const int before = dup(0);
+    close(before);
+    EXPECT_EQ(OpenFile(Cp1252Path("lexaro.hlp").c_str(), &of, OF_EXIST), 1);
+    EXPECT_EQ(std::string(of.szPathName), Cp1252Path("LEXARO.HLP"));
+    const int after = dup(0);
+    close(after);
+    EXPECT_EQ(after, before);  // the lowest free descriptor is still free
+    EXPECT_EQ(OpenFile(Cp1252Path("NONE.HLP").c_str(), &of, OF_EXIST), HFILE_ERROR);
+}
+
 TEST_F(FilesTest, RefusesWhatIsNoRegularFile) {
     fs::create_directory(dir_ + "/FOLDER.ING");
     ASSERT_EQ(mkfifo((dir_ + "/PIPE.ING").c_str(), 0600), 0);
