@@ -220,8 +220,11 @@ TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) 
     }));
     EXPECT_NE(Property(host, "WM_ICON_NAME").find("\"LEXARO\""), std::string::npos);
     EXPECT_NE(Property(host, "_NET_WM_ICON").find("32"), std::string::npos) << "the icon of ICON_1";
-    RunTool({"xdotool", "windowactivate", host});
+    // As a person clicking the icon; asked again while the manager may still be iconifying.
+    int attempts = 0;
     EXPECT_TRUE(Eventually([&] {
+        if (attempts++ % 20 == 0)
+            RunTool({"xdotool", "windowactivate", host});
         return !WindowNamed("Lexaro", true).empty() &&
                Property(host, "WM_STATE").find("Iconic") == std::string::npos;
     }));
