@@ -25,8 +25,9 @@ struct ListBox {
     int nExtent = 0;  // horizontal extent in pixels
     int nHPos = 0;    // horizontal scroll position in pixels
     bool bFocus = false;
-    int nAskedHeight = 0;   // the height the list was given, before fitting whole rows
-    bool bFitting = false;  // the list is resizing itself
+    int nAskedHeight = 0;    // the height the list was given, before fitting whole rows
+    bool bFitting = false;   // the list is resizing itself
+    bool bDragging = false;  // the button went down on a row and is still down
     ScrollBars bars;
 };
 
@@ -247,10 +248,47 @@ void OnButtonDown(HWND hwnd, ListBox& lb, POINT pt, bool bDouble) {
     if (nRow < 0) {
         return;
     }
+    if (!bDouble) {
+        lb.bDragging = true;
+        SetCapture(hwnd);
+    }
     SelectByUser(hwnd, lb, nRow);
     if (bDouble && IsWindow(hwnd) && Notifies(hwnd)) {
         NotifyParent(hwnd, LBN_DBLCLK);
     }
+}
+
+// While the button is held the selection follows the pointer over the visible rows.
+void OnMouseMove(HWND hwnd, ListBox& lb, POINT pt) {
+    if (!lb.bDragging) {
+        lb.bars.MouseMove(hwnd, pt);
+        return;
+    }
+    int nCount = lb.list.Count();
+    if (nCount == 0) {
+        return;
+    }
+    const RECT& c = lb.bars.layout.content;
+    int nOffset = pt.y < c.top ? 0 : static_cast<int>(pt.y - c.top) / LineHeight(hwnd);
+    int nLast = std::min(nCount - 1, lb.nTop + VisibleRows(hwnd, lb) - 1);
+    SelectByUser(hwnd, lb, std::clamp(lb.nTop + nOffset, lb.nTop, nLast));
+}
+
+void EndDrag(HWND hwnd, ListBox& lb) {
+    if (lb.bDragging) {
+        lb.bDragging = false;
+        if (GetCapture() == hwnd) {
+            ReleaseCapture();
+        }
+    }
+}
+
+void OnButtonUp(HWND hwnd, ListBox& lb, POINT pt) {
+    if (lb.bDragging) {
+        EndDrag(hwnd, lb);
+        return;
+    }
+    lb.bars.MouseUp(hwnd, pt);
 }
 
 // The list's own answer to the scroll codes: move the top row or the horizontal offset.
@@ -301,6 +339,9 @@ void OnWheel(HWND hwnd, ListBox& lb, WPARAM wParam) {
 }
 
 void OnFocus(HWND hwnd, ListBox& lb, bool bFocus) {
+    if (!bFocus) {
+        EndDrag(hwnd, lb);
+    }
     lb.bFocus = bFocus;
     InvalidateRect(hwnd, nullptr, FALSE);
     NotifyParent(hwnd, bFocus ? LBN_SETFOCUS : LBN_KILLFOCUS);
@@ -490,10 +531,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             OnButtonDown(hwnd, *lb, PointFromLParam(lParam), msg == WM_LBUTTONDBLCLK);
             return 0;
         case WM_MOUSEMOVE:
-            lb->bars.MouseMove(hwnd, PointFromLParam(lParam));
+            OnMouseMove(hwnd, *lb, PointFromLParam(lParam));
             return 0;
         case WM_LBUTTONUP:
-            lb->bars.MouseUp(hwnd, PointFromLParam(lParam));
+            OnButtonUp(hwnd, *lb, PointFromLParam(lParam));
             return 0;
         case WM_MOUSEWHEEL:
             OnWheel(hwnd, *lb, wParam);

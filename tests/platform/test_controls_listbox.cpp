@@ -229,6 +229,23 @@ TEST_F(ListBoxTest, SelChangeOnlyForTheUsersChanges) {
     EXPECT_EQ(notes.back().hwnd, hList);
 }
 
+TEST_F(ListBoxTest, SelectionFollowsThePointerWhileTheButtonIsHeld) {
+    HWND hList = MakeList(15);
+    POINT a = RowPoint(hList, 1);
+    POINT b = RowPoint(hList, 3);
+    Mouse(hList, a.x, a.y, lx::MouseAction::Down);
+    Mouse(hList, b.x, b.y, lx::MouseAction::Move);
+    EXPECT_EQ(driver.CurSel(hList), 3);
+    Mouse(hList, b.x, b.y + 500, lx::MouseAction::Move);
+    EXPECT_EQ(driver.CurSel(hList), kRows - 1) << "below the list: the last visible row";
+    Mouse(hList, b.x, b.y + 500, lx::MouseAction::Up);
+    EXPECT_EQ(CountNotes(kListId, LBN_SELCHANGE), 3);
+    EXPECT_EQ(GetCapture(), nullptr);
+    Mouse(hList, a.x, a.y, lx::MouseAction::Move);
+    EXPECT_EQ(driver.CurSel(hList), kRows - 1) << "with the button up, moves select nothing";
+    EXPECT_EQ(driver.TopIndex(hList), 0);
+}
+
 TEST_F(ListBoxTest, ClickBelowTheLastItemSelectsNothing) {
     HWND hList = MakeList(2);
     POINT pt = RowPoint(hList, 3);
