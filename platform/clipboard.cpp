@@ -5,6 +5,7 @@
 // backend when it closes the clipboard.
 #include "platform/clipboard.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/backend.h"
@@ -18,7 +19,8 @@ struct ClipboardState {
     HWND hOwner = nullptr;       // the window that opened it
     bool bEmptied = false;       // EmptyClipboard was called since it was opened
     HGLOBAL hPending = nullptr;  // set by SetClipboardData, written on close; owned here
-    HGLOBAL hRead = nullptr;     // the backend's text handed out by GetClipboardData; owned here
+    HGLOBAL hRead = nullptr;     // the backend's text, read once per opening; owned here
+    bool bReadDone = false;      // the backend was asked since the clipboard was opened
 };
 
 ClipboardState& State() {
@@ -31,6 +33,21 @@ void FreeOwned(HGLOBAL& hMem) {
         ::GlobalFree(hMem);
         hMem = nullptr;
     }
+}
+
+// Asks the backend once per opening, so that what IsClipboardFormatAvailable saw is what
+// GetClipboardData gives, and a slow clipboard (another program on the display) is asked once.
+HGLOBAL BackendText(ClipboardState& state) {
+    if (!state.bReadDone) {
+        state.bReadDone = true;
+        std::string text;
+        if (CurrentBackend().ReadClipboardText(text)) {
+            // Text is NUL-terminated inside the program: anything after a NUL is not text.
+            text.resize(std::min(text.size(), text.find('\0')));
+            state.hRead = GlobalFromText(text);
+        }
+    }
+    return state.hRead;
 }
 
 }  // namespace
@@ -49,9 +66,9 @@ BOOL OpenClipboard(HWND hwnd) {
     if (state.bOpen) {
         return FALSE;
     }
+    state = lx::ClipboardState{};
     state.bOpen = true;
     state.hOwner = hwnd;
-    state.bEmptied = false;
     return TRUE;
 }
 
@@ -70,15 +87,15 @@ BOOL IsClipboardFormatAvailable(UINT format) {
     if (format != CF_TEXT) {
         return FALSE;
     }
-    const auto& state = lx::State();
+    auto& state = lx::State();
     if (state.hPending != nullptr) {
         return TRUE;
     }
-    if (state.bOpen && state.bEmptied) {
-        return FALSE;
+    if (!state.bOpen) {
+        std::string text;
+        return lx::CurrentBackend().ReadClipboardText(text) ? TRUE : FALSE;
     }
-    std::string text;
-    return lx::CurrentBackend().ReadClipboardText(text) ? TRUE : FALSE;
+    return !state.bEmptied && lx::BackendText(state) != nullptr ? TRUE : FALSE;
 }
 
 HGLOBAL GetClipboardData(UINT format) {
@@ -89,19 +106,7 @@ HGLOBAL GetClipboardData(UINT format) {
     if (state.hPending != nullptr) {
         return state.hPending;
     }
-    if (state.bEmptied) {
-        return nullptr;
-    }
-    if (state.hRead == nullptr) {
-        std::string text;
-        if (!lx::CurrentBackend().ReadClipboardText(text)) {
-            return nullptr;
-        }
-        // Text is NUL-terminated inside the program: anything after a NUL is not text.
-        text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
-        state.hRead = lx::GlobalFromText(text);
-    }
-    return state.hRead;
+    return state.bEmptied ? nullptr : lx::BackendText(state);
 }
 
 HGLOBAL SetClipboardData(UINT format, HGLOBAL hMem) {
@@ -129,8 +134,6 @@ BOOL CloseClipboard() {
     }
     lx::FreeOwned(state.hPending);
     lx::FreeOwned(state.hRead);
-    state.bOpen = false;
-    state.hOwner = nullptr;
-    state.bEmptied = false;
+    state = lx::ClipboardState{};
     return TRUE;
 }

@@ -118,6 +118,23 @@ TEST_F(ClipboardTest, OtherProgramsTextArrivesUpToItsFirstNul) {
     }
 }
 
+// Within one opening the program sees one text, however often it asks, and the backend is
+// asked once.
+TEST_F(ClipboardTest, OneOpeningSeesOneText) {
+    backend_.text = "lehena";
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    backend_.text = "bigarrena";  // another program copies meanwhile
+    HGLOBAL hText = GetClipboardData(CF_TEXT);
+    EXPECT_EQ(GetClipboardData(CF_TEXT), hText);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(hText)), "lehena");
+    GlobalUnlock(hText);
+    EXPECT_EQ(backend_.reads, 1);
+    CloseClipboard();
+    EXPECT_EQ(GlobalSize(hText), 0u);  // the clipboard's own block is gone with the opening
+    EXPECT_EQ(TakeText(), std::optional<std::string>("bigarrena"));
+}
+
 TEST_F(ClipboardTest, OnlyOneOpenerAtATime) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_FALSE(OpenClipboard(nullptr));
