@@ -42,6 +42,7 @@ constexpr std::array kNames = {
     NamedValue{"BS_CHECKBOX", BS_CHECKBOX},
     NamedValue{"BS_AUTOCHECKBOX", BS_AUTOCHECKBOX},
     NamedValue{"BS_GROUPBOX", BS_GROUPBOX},
+    NamedValue{"BS_TYPEMASK", BS_TYPEMASK},
     // edit styles
     NamedValue{"ES_LEFT", ES_LEFT},
     NamedValue{"ES_CENTER", ES_CENTER},
@@ -51,6 +52,7 @@ constexpr std::array kNames = {
     NamedValue{"SS_CENTER", SS_CENTER},
     NamedValue{"SS_RIGHT", SS_RIGHT},
     NamedValue{"SS_ICON", SS_ICON},
+    NamedValue{"SS_TYPEMASK", SS_TYPEMASK},
     // list box styles
     NamedValue{"LBS_NOTIFY", LBS_NOTIFY},
     NamedValue{"LBS_SORT", LBS_SORT},
@@ -60,6 +62,7 @@ constexpr std::array kNames = {
     NamedValue{"CBS_SIMPLE", CBS_SIMPLE},
     NamedValue{"CBS_DROPDOWN", CBS_DROPDOWN},
     NamedValue{"CBS_DROPDOWNLIST", CBS_DROPDOWNLIST},
+    NamedValue{"CBS_TYPEMASK", CBS_TYPEMASK},
     NamedValue{"CBS_SORT", CBS_SORT},
     // standard dialog ids
     NamedValue{"IDOK", IDOK},

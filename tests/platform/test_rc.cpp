@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -271,6 +272,27 @@ TEST(ResourceCompiler, StyleNamesHaveTheLayersValues) {
     }
     EXPECT_FALSE(lxrc::NamedConstant("WS_FOO").has_value());
     EXPECT_FALSE(lxrc::NamedConstant("ws_popup").has_value());
+}
+
+// Every style constant the layer defines is known to the compiler, with the same value, so a
+// style added to the layer can be used in a script at once.
+TEST(ResourceCompiler, KnowsEveryStyleOfTheLayer) {
+    std::ifstream in(LEXARO_SOURCE_DIR "/platform/winapi.h");
+    std::ostringstream header;
+    header << in.rdbuf();
+    const std::string text = header.str();
+    const std::regex definition(
+        R"(\b((?:WS|DS|BS|ES|SS|LBS|CBS)_[A-Z0-9_]+)\s*=\s*(0x[0-9A-Fa-f]+|[0-9]+)u?\b)");
+    int seen = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), definition), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        const auto expected = static_cast<std::uint32_t>(std::stoul((*it)[2], nullptr, 0));
+        const auto value = lxrc::NamedConstant(name);
+        ASSERT_TRUE(value.has_value()) << name;
+        EXPECT_EQ(*value, expected) << name;
+        ++seen;
+    }
+    EXPECT_GT(seen, 30);  // the header was found and read
 }
 
 // The tables linked into the program are those of the script as it stands.
