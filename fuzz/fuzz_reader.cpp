@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "resources/resource.h"
 #include "tests/engine/support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PageForward(TRUE);
         PageBack(FALSE);
     }
-    CloseAllDictionaries();
+    // Nothing of this input outlives it (the leak check runs whenever something does).
+    ResetDictionarySlot(0);
+    SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_RESETCONTENT, 0, 0);
+    SendDlgItemMessage(hMainDlg, IDC_TRANSLATIONS, LB_RESETCONTENT, 0, 0);
+    SetDlgItemText(hMainDlg, IDC_RESULTTEXT, "");
     return 0;
 }
