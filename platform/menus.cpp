@@ -326,7 +326,9 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT, int x, int y, int, HWND hwnd, const RECT*
     }
     SetWindowPos(win, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(win, SW_SHOWNA);
-    HWND oldCapture = SetCapture(win);
+    // The menu takes the mouse for itself; whoever held it (a button in the middle of its
+    // press) has lost it for good, as after a click elsewhere.
+    SetCapture(win);
 
     UINT chosen = 0;
     MSG msg;
@@ -337,7 +339,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT, int x, int y, int, HWND hwnd, const RECT*
         chosen = 0;
     }
     if (GetCapture() == win)
-        SetCapture(IsWindow(oldCapture) ? oldCapture : nullptr);
+        ReleaseCapture();
     s.open = OpenMenuInfo{};
     s.tracked = nullptr;
     s.highlight = -1;

@@ -162,6 +162,27 @@ TEST(PopupMenu, AClickOutsideDismissesIt) {
     EXPECT_EQ(driver.ExitCode(), 0);
 }
 
+TEST(PopupMenu, TakesTheMouseAndLeavesNoCaptureBehind) {
+    Got() = Received{};
+    lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
+    driver.Start([] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = MenuOwnerProc;
+        wc.lpszClassName = "LXMENUOWNER";
+        RegisterClass(&wc);
+        HWND w = CreateWindow("LXMENUOWNER", "owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 30,
+                              200, 100, nullptr, nullptr, nullptr, nullptr);
+        SetCapture(w);  // as a button does while it is pressed
+        HMENU m = CreatePopupMenu();
+        AppendMenu(m, MF_STRING, 1, "&One");
+        TrackPopupMenu(m, 0, 0, 0, 0, w, nullptr);
+        return GetCapture() == nullptr ? 1 : 0;
+    });
+    ASSERT_TRUE(driver.MenuOpen());
+    driver.ChooseMenuItem(1);
+    EXPECT_EQ(driver.ExitCode(), 1);
+}
+
 TEST(PopupMenu, BuildingChecksItsHandles) {
     lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
     HMENU m = CreatePopupMenu();
