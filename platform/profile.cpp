@@ -102,9 +102,16 @@ std::string ProfilePath(LPCSTR lpFileName, bool& bare) {
 // False when the file exists but cannot be read: such a file must not be replaced.
 bool ReadProfile(const std::string& path, Profile& profile) {
     profile = Profile{};
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is a profile; O_NONBLOCK keeps a pipe in its place from stopping the
+    // program at the open.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return errno == ENOENT;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return false;
     }
     std::string bytes;
     char buffer[8192];

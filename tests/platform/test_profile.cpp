@@ -358,6 +358,13 @@ TEST_F(ProfileTest, AProfileThatIsNoFileIsNeitherReadNorReplaced) {
     EXPECT_FALSE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI"));
     EXPECT_TRUE(fs::is_directory(Path()));
     EXPECT_EQ(Get("Lexaro", "x", "100"), "100");
+    // A pipe in its place gives the defaults at once instead of waiting for a writer.
+    ASSERT_EQ(mkfifo(Path("PIPE.INI").c_str(), 0600), 0);
+    char buffer[8];
+    EXPECT_EQ(GetPrivateProfileString("Lexaro", "x", "100", buffer, sizeof buffer, "PIPE.INI"), 3);
+    EXPECT_EQ(GetPrivateProfileInt("Lexaro", "x", 100, "PIPE.INI"), 100u);
+    EXPECT_FALSE(WritePrivateProfileString("Lexaro", "x", "2", "PIPE.INI"));
+    EXPECT_TRUE(fs::is_fifo(Path("PIPE.INI")));
 }
 
 }  // namespace
