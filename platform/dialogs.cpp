@@ -323,6 +323,8 @@ std::vector<HWND> WindowsToDisable(HWND owner, bool systemModal) {
 int RunModalDialog(HWND hDlg, const std::vector<HWND>& disable) {
     for (HWND h : disable)
         EnableWindow(h, FALSE);
+    // The box is what the mouse works on now, whoever held it before.
+    ReleaseCapture();
     ShowWindow(hDlg, SW_SHOW);
     int result = -1;
     MSG msg;

@@ -553,6 +553,18 @@ TEST(MessageBoxes, SystemModalBoxBlocksTheProgramUntilAnswered) {
     }
 }
 
+TEST(MessageBoxes, TheBoxGetsTheMouseEvenFromAWindowHoldingIt) {
+    lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
+    driver.Start([] {
+        SetCapture(MakeOwner());
+        return MessageBox(nullptr, "t", "c", MB_OKCANCEL);
+    });
+    ASSERT_TRUE(driver.MessageBoxOpen());
+    driver.AnswerMessageBox(IDCANCEL);
+    EXPECT_FALSE(driver.Running());
+    EXPECT_EQ(driver.ExitCode(), IDCANCEL);
+}
+
 TEST(MessageBoxes, AnswerWithoutAProgramThreadIsOk) {
     lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
     EXPECT_EQ(MessageBox(nullptr, "a\nb", "c", MB_OK), IDOK);
