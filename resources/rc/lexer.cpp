@@ -1,5 +1,6 @@
 #include "resources/rc/lexer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -345,12 +346,10 @@ class Preprocessor {
 
     bool Directive(const std::string& text, const std::string& fileName, int line, int depth) {
         const std::string place = fileName + ":" + std::to_string(line);
-        std::size_t pos = text.find_first_not_of(" \t");
-        std::size_t end = pos == std::string::npos ? pos : text.find_first_of(" \t/\"<", pos);
-        const std::string name = pos == std::string::npos
-                                     ? ""
-                                     : text.substr(pos, end == std::string::npos ? end : end - pos);
-        const std::string rest = end == std::string::npos ? "" : text.substr(end);
+        const std::size_t start = std::min(text.find_first_not_of(" \t"), text.size());
+        const std::size_t stop = std::min(text.find_first_of(" \t/\"<", start), text.size());
+        const std::string name = text.substr(start, stop - start);
+        const std::string rest = text.substr(stop);
         if (name == "ifdef" || name == "ifndef" || name == "else" || name == "endif") {
             return Conditional(name, rest, fileName, line);
         }
