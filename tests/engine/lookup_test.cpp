@@ -302,6 +302,23 @@ TEST(Slots, LaterLookupsDoNotReadTheHeaderAgain) {
     EXPECT_TRUE(h.Rows().empty());
 }
 
+TEST(Slots, TheStreamKeepsWhatALookupRead) {
+    for (const FileKind& kind : kFileKinds) {
+        EngineHarness h;
+        h.UseBytes(0, lxtest::MakeDictionary(NumberedEntries(5000), kind.coded, kind.digraph));
+        h.Search(0, NumberedHeadword(1234));
+        ResetStreamCounters();
+        h.Search(0, NumberedHeadword(1234));
+        PageForward(TRUE);
+        PageBack(TRUE);
+        EXPECT_EQ(GetStreamCounters().lSystemCalls, 0u) << KindName(kind);
+        EXPECT_EQ(h.Result(), "t1237") << KindName(kind);  // row 7 after the moves
+        h.Search(0, NumberedHeadword(4321));
+        EXPECT_GT(GetStreamCounters().lSystemCalls, 0u) << KindName(kind);
+        EXPECT_EQ(h.Result(), "t4321") << KindName(kind);
+    }
+}
+
 TEST(Slots, OpenOnceAndSwitch) {
     EngineHarness h;
     h.UseBytes(0, lxtest::ThreeEntryExample(), "a.dic");
