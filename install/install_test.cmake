@@ -107,10 +107,16 @@ if(NOT status EQUAL 0 OR NOT text STREQUAL want)
   fail("lexaro passed on (${status}):\n${text}\ninstead of:\n${want}")
 endif()
 
+# Without its program, or its whole program folder, it says what is missing.
 file(REMOVE ${fake}/lib/lexaro/LEXARO.EXE)
 run(status text ${fake}/bin/lexaro)
-if(NOT status EQUAL 127 OR NOT text MATCHES "LEXARO.EXE is missing")
+if(NOT status EQUAL 127 OR NOT text MATCHES "lib/lexaro/LEXARO.EXE is missing")
   fail("lexaro without its program (${status}):\n${text}")
+endif()
+file(REMOVE_RECURSE ${fake}/lib)
+run(status text ${fake}/bin/lexaro)
+if(NOT status EQUAL 127 OR NOT text MATCHES "lib/lexaro/LEXARO.EXE is missing")
+  fail("lexaro without its program folder (${status}):\n${text}")
 endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
