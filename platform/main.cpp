@@ -27,12 +27,16 @@ std::string JoinArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::string error;
-    // Held until exit on purpose: the layer may still talk to the backend while the process
-    // tears down its own state.
-    static std::unique_ptr<lx::desktop::DesktopBackend> backend;
-    backend = lx::desktop::OpenDesktopBackend({}, &error);
-    if (!backend) {
+    lx::desktop::OpenFailure failure = lx::desktop::OpenFailure::None;
+    std::unique_ptr<lx::desktop::DesktopBackend> backend =
+        lx::desktop::OpenDesktopBackend({}, &error, &failure);
+    if (failure == lx::desktop::OpenFailure::NoDisplay) {
         std::fputs("\tWindows-en erabili behar da programa hau.\n", stdout);
+        return 1;
+    }
+    if (!backend) {
+        // A display without fonts is a broken installation, not a start outside the desktop.
+        std::fprintf(stderr, "LEXARO: %s\n", error.c_str());
         return 1;
     }
     lx::SetBackend(backend.get());
@@ -44,6 +48,8 @@ int main(int argc, char** argv) {
     int exitCode = WinMain(hInst, nullptr, cmdLine.data(), SW_SHOWNORMAL);
 
     lx::SetHelpEngine(nullptr);
+    // The layer goes back to its headless backend before ours goes away.
+    lx::SetBackend(nullptr);
     backend->Close();
     std::fflush(stdout);
     return exitCode;

@@ -43,7 +43,7 @@ class SdlBackend final : public DesktopBackend {
     }
     ~SdlBackend() override { Close(); }
 
-    bool Open(std::string* error);
+    OpenFailure Open(std::string* error);
     void Close() override;
 
     void WindowChanged(const TopLevelInfo& info) override;
@@ -84,7 +84,7 @@ class SdlBackend final : public DesktopBackend {
     bool suppressText_ = false;  // the last key was an Alt or Ctrl shortcut
 };
 
-bool SdlBackend::Open(std::string* error) {
+OpenFailure SdlBackend::Open(std::string* error) {
     // Ask for X11 by name: without a display SDL would otherwise pick an invisible driver.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -97,15 +97,15 @@ bool SdlBackend::Open(std::string* error) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (error)
             *error = SDL_GetError();
-        return false;
+        return OpenFailure::NoDisplay;
     }
     open_ = true;
     if (!fonts_.Open(options_.dpi > 0 ? options_.dpi : ScreenDpi(), error)) {
         Close();
-        return false;
+        return OpenFailure::NoFont;
     }
     SDL_StartTextInput();
-    return true;
+    return OpenFailure::None;
 }
 
 void SdlBackend::Close() {
@@ -476,9 +476,12 @@ bool SdlBackend::HandleWheel(const SDL_MouseWheelEvent& event) {
 }  // namespace
 
 std::unique_ptr<DesktopBackend> OpenDesktopBackend(const DesktopOptions& options,
-                                                   std::string* error) {
+                                                   std::string* error, OpenFailure* failure) {
     auto backend = std::make_unique<SdlBackend>(options);
-    if (!backend->Open(error))
+    OpenFailure result = backend->Open(error);
+    if (failure)
+        *failure = result;
+    if (result != OpenFailure::None)
         return nullptr;
     return backend;
 }

@@ -22,9 +22,16 @@ class DesktopBackend : public Backend {
     virtual void Close() = 0;
 };
 
-// Opens the X display through SDL's x11 driver. Null, with the reason in *error, when no
-// display can be opened.
+enum class OpenFailure {
+    None,
+    NoDisplay,  // no X display can be opened: the program is outside the windowing system
+    NoFont,     // the display is there, but no usable sans-serif font
+};
+
+// Opens the X display through SDL's x11 driver. Null, with the reason in *error and the kind
+// in *failure, when the desktop cannot be used.
 std::unique_ptr<DesktopBackend> OpenDesktopBackend(const DesktopOptions& options,
-                                                   std::string* error);
+                                                   std::string* error,
+                                                   OpenFailure* failure = nullptr);
 
 }  // namespace lx::desktop
