@@ -324,9 +324,10 @@ void OnDraw(HWND hwnd, const Edit& e, const DrawContext& dc) {
 // The EM_ messages and the text
 // ---------------------------------------------------------------------------------------------
 // EM_SETSEL takes the ends in wParam and lParam; the older form packs both into lParam's two
-// words, which shows as a value no single end can have.
+// words, which shows as a start of 0 with an end past any text's length. A packed start of
+// -1 reads as the newer form's "0 to the end", the safer meaning of such a value.
 void DecodeSetSel(WPARAM wParam, LPARAM lParam, long& nStart, long& nEnd) {
-    if (wParam == 0 && (lParam < -1 || lParam > 0xFFFF)) {
+    if (wParam == 0 && lParam > 0xFFFF && LOWORD(static_cast<std::uintptr_t>(lParam)) != 0xFFFF) {
         auto packed = static_cast<std::uintptr_t>(lParam);
         nStart = static_cast<std::int16_t>(LOWORD(packed));
         nEnd = static_cast<std::int16_t>(HIWORD(packed));

@@ -130,6 +130,9 @@ TEST_F(EditTest, SetSelTakesThePackedFormToo) {
     EXPECT_EQ(GetSel(h), (Sel{1, 4}));
     SendMessage(h, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
     EXPECT_EQ(GetSel(h), (Sel{0, 6}));
+    SendMessage(h, EM_SETSEL, 0, MAKELONG(2, 3));
+    SendMessage(h, EM_SETSEL, 0, 0x7FFFFFFF);  // the newer form with a large end
+    EXPECT_EQ(GetSel(h), (Sel{0, 6}));
 }
 
 TEST_F(EditTest, RemovingTheSelectionKeepsTheCaret) {
