@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -43,7 +44,12 @@ std::string FolderOf(const std::string& path) {
 class Scanner {
   public:
     Scanner(std::string_view text, std::string file, int line = 1)
-        : text_(text), file_(std::move(file)), line_(line) {}
+        : text_(text), file_(std::move(file)), line_(line) {
+        // Editors may open a UTF-8 file with a byte order mark; it is no part of the script.
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
+            pos_ = 3;
+        }
+    }
 
     // Skips blanks and comments; reports whether a new line began on the way.
     bool SkipSpace(bool& newLine, std::string& error) {
@@ -120,7 +126,11 @@ class Scanner {
             ++pos_;
             return true;
         }
-        error = Place(line_) + ": unexpected character '" + std::string(1, c) + "'";
+        const auto byte = static_cast<unsigned char>(c);
+        char shown[16];
+        std::snprintf(shown, sizeof shown, byte >= 0x20 && byte < 0x7F ? "'%c'" : "byte 0x%02X",
+                      byte);
+        error = Place(line_) + ": unexpected character " + shown;
         return false;
     }
 

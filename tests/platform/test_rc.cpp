@@ -217,6 +217,20 @@ TEST(ResourceCompiler, DialogHeadersGiveStyleCaptionAndFont) {
     }
 }
 
+TEST(ResourceCompiler, AByteOrderMarkIsNoPartOfTheScript) {
+    lxrc::Script script;
+    std::string error;
+    ASSERT_TRUE(Compile("\xEF\xBB\xBF#define N 4\nSTRINGTABLE\nBEGIN\nN \"\xC3\xB1\"\nEND\n",
+                        script, error))
+        << error;
+    ASSERT_EQ(script.strings.size(), 1u);
+    EXPECT_EQ(script.strings[0].id, 4u);
+    EXPECT_EQ(script.strings[0].text, "\xF1");
+    // Anywhere else it is a character out of place.
+    EXPECT_FALSE(Compile("STRINGTABLE\n\xEF\xBB\xBF", script, error));
+    EXPECT_EQ(error, "test.rc:2: unexpected character byte 0xEF");
+}
+
 TEST(ResourceCompiler, ConditionsChooseWhatIsCompiled) {
     lxrc::Script script;
     std::string error;
