@@ -51,10 +51,6 @@ void ResetQueue() {
     Q() = Queue{};
 }
 
-bool QuitPending() {
-    return Q().quitPending;
-}
-
 bool NextModalMessage(MSG& msg) {
     for (;;) {
         if (Q().quitPending)

@@ -71,17 +71,12 @@ HWND TopLevelOf(HWND hwnd);
 bool IsDescendant(HWND ancestor, HWND hwnd);  // true for hwnd == ancestor too
 // Top-level windows in Z order, the front one first.
 const std::vector<HWND>& ZOrder();
-std::vector<HWND> AllWindows();
 // Screen position of a window's client (0, 0).
 POINT ClientOrigin(HWND hwnd);
 
 // Tells the backend how a top-level window looks now, or that its drawing changed.
 void NotifyChanged(HWND hwnd);
 void NotifyRedraw(HWND hwnd);
-
-// Focus and capture state kept by the window table.
-HWND FocusWindow();
-HWND CaptureWindow();
 
 // Resets the whole table: destroys every window, forgets the classes and registers the
 // control classes again.
@@ -92,7 +87,6 @@ void RegisterCoreClasses();
 
 // The queue.
 void ResetQueue();
-bool QuitPending();
 // One message for a modal loop: false when the loop must end (quit posted or no more input;
 // a quit is left pending for the outer loop).
 bool NextModalMessage(MSG& msg);

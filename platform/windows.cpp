@@ -361,15 +361,6 @@ const std::vector<HWND>& ZOrder() {
     return T().zOrder;
 }
 
-std::vector<HWND> AllWindows() {
-    std::vector<HWND> out;
-    for (std::size_t i = 1; i < kMaxHandles; ++i) {
-        if (T().slots[i])
-            out.push_back(reinterpret_cast<HWND>(i));
-    }
-    return out;
-}
-
 POINT ClientOrigin(HWND hwnd) {
     POINT p{0, 0};
     for (Window* w = Find(hwnd); w; w = Find(w->parent)) {
@@ -413,13 +404,6 @@ void NotifyRedraw(HWND hwnd) {
     Window* w = Find(top);
     if (w && !w->destroying && !T().exiting)
         CurrentBackend().Invalidate(top);
-}
-
-HWND FocusWindow() {
-    return T().focus;
-}
-HWND CaptureWindow() {
-    return T().capture;
 }
 
 // As a task's windows go when it ends, whatever is left is destroyed at exit, so that every
