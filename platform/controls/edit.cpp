@@ -140,10 +140,33 @@ void MoveCaret(HWND hwnd, Edit& e, std::size_t nTo, bool bExtend) {
     Redraw(hwnd, e);
 }
 
+// The start of the word before or after pos: Ctrl with Left or Right jumps there.
+std::size_t WordStop(const std::string& text, std::size_t pos, bool bLeft) {
+    auto IsSpace = [&text](std::size_t i) { return text[i] == ' '; };
+    if (bLeft) {
+        while (pos > 0 && IsSpace(pos - 1)) {
+            --pos;
+        }
+        while (pos > 0 && !IsSpace(pos - 1)) {
+            --pos;
+        }
+        return pos;
+    }
+    while (pos < text.size() && !IsSpace(pos)) {
+        ++pos;
+    }
+    while (pos < text.size() && IsSpace(pos)) {
+        ++pos;
+    }
+    return pos;
+}
+
 // Left and Right without Shift first collapse a selection onto its near end.
 void OnArrow(HWND hwnd, Edit& e, bool bLeft, bool bShift) {
     std::size_t nTo = e.nCaret;
-    if (!bShift && e.HasSelection()) {
+    if (CtrlDown()) {
+        nTo = WordStop(e.text, nTo, bLeft);
+    } else if (!bShift && e.HasSelection()) {
         nTo = bLeft ? e.SelStart() : e.SelEnd();
     } else if (bLeft) {
         nTo = nTo > 0 ? nTo - 1 : 0;

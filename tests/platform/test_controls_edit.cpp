@@ -186,6 +186,34 @@ TEST_F(EditTest, EditingKeys) {
     }
 }
 
+TEST_F(EditTest, CtrlArrowsJumpByWords) {
+    struct Case {
+        DWORD nFrom;
+        Press key;
+        Sel sel;
+    };
+    // "one two three": the words start at 0, 4 and 8; the text ends at 13.
+    const Case kCases[] = {
+        {9, {VK_LEFT, lx::kModCtrl}, {8, 8}},
+        {8, {VK_LEFT, lx::kModCtrl}, {4, 4}},
+        {5, {VK_LEFT, lx::kModCtrl}, {4, 4}},
+        {0, {VK_LEFT, lx::kModCtrl}, {0, 0}},
+        {1, {VK_RIGHT, lx::kModCtrl}, {4, 4}},
+        {4, {VK_RIGHT, lx::kModCtrl}, {8, 8}},
+        {9, {VK_RIGHT, lx::kModCtrl}, {13, 13}},
+        {0, {VK_RIGHT, lx::kModCtrl | lx::kModShift}, {0, 4}},
+        {13, {VK_LEFT, lx::kModCtrl | lx::kModShift}, {8, 13}},
+    };
+    for (const Case& c : kCases) {
+        HWND h = MakeEdit("one two three");
+        SetSel(h, static_cast<long>(c.nFrom), static_cast<long>(c.nFrom));
+        driver.Key(c.key.vk, c.key.mods);
+        EXPECT_EQ(GetSel(h), c.sel)
+            << "from " << c.nFrom << ", key " << c.key.vk << " mods " << c.key.mods;
+        DestroyWindow(h);
+    }
+}
+
 TEST_F(EditTest, TypedTextReplacesTheSelection) {
     HWND h = MakeEdit("abcdef");
     SetSel(h, 2, 4);
