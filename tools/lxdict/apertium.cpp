@@ -216,7 +216,7 @@ class AttReader {
     int Intern(const std::string& s);
     bool ParseState(const std::string& field, int& state) const;
     ReadResult ParseLine(const std::string& line, int nLine, Section& section);
-    void FinishSection(Section& section);
+    void FinishSection(const Section& section);
     bool HasCycle(const Section& section) const;
     std::size_t CountPaths(const Section& section, std::size_t cap) const;
     void CollectPaths(const Section& section,
@@ -434,7 +434,7 @@ void AttReader::AddPair(const std::string& left, const std::string& right, int n
     entry.items.push_back(item);
 }
 
-void AttReader::FinishSection(Section& section) {
+void AttReader::FinishSection(const Section& section) {
     ++stats_.nSections;
     if (section.nStart < 0) {
         return;  // no arcs: nothing to spell
