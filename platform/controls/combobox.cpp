@@ -77,7 +77,9 @@ int DropRows(const DropList& d) {
     return std::max(1, static_cast<int>(c.bottom - c.top) / LineHeight(d.hCombo));
 }
 
-void RefreshDrop(HWND hDrop) {
+// Brings the drop-down's scroll state up to date; with bFollow its rows scroll to show the
+// highlighted item.
+void RefreshDrop(HWND hDrop, bool bFollow = true) {
     DropList* d = DropOf(hDrop);
     Combo* c = d ? StateOf(d->hCombo) : nullptr;
     if (!c) {
@@ -89,7 +91,7 @@ void RefreshDrop(HWND hDrop) {
     d->bars.layout = LayoutScrollBars(client, 1, c->list.Count() > nRowsPlain, false);
     int nRows = DropRows(*d);
     int nMaxTop = std::max(0, c->list.Count() - nRows);
-    if (c->list.Valid(c->nHilite)) {
+    if (bFollow && c->list.Valid(c->nHilite)) {
         if (c->nHilite < c->nDropTop) {
             c->nDropTop = c->nHilite;
         } else if (c->nHilite >= c->nDropTop + nRows) {
@@ -207,11 +209,8 @@ void OnDropScroll(HWND hDrop, WPARAM wParam) {
         default:
             return;
     }
-    // Scrolling does not move the highlight, so keep it from pulling the list back.
-    int nKeep = c->nHilite;
-    c->nHilite = -1;
-    RefreshDrop(hDrop);
-    c->nHilite = nKeep;
+    // Scrolling leaves the highlight where it is, even out of view.
+    RefreshDrop(hDrop, false);
 }
 
 // ---------------------------------------------------------------------------------------------
