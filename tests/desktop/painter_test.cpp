@@ -1,0 +1,181 @@
+// The renderer's primitives on small surfaces: bevels, clipping, access-key underlines, word
+// breaks, focus dots, and drawing commands that name nothing drawable.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/desktop/fonts.h"
+#include "platform/desktop/painter.h"
+
+namespace lx::desktop {
+namespace {
+
+class PainterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(fonts_.Open(96, &error)) << error;
+    }
+    void TearDown() override {
+        if (surface_)
+            SDL_FreeSurface(surface_);
+    }
+    void Draw(const DrawList& list, int width, int height) {
+        if (surface_)
+            SDL_FreeSurface(surface_);
+        surface_ = RenderToSurface(list, fonts_, width, height);
+        ASSERT_NE(surface_, nullptr);
+    }
+    COLORREF At(int x, int y) const {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
+                                                    y * surface_->pitch);
+        Uint8 r, g, b;
+        SDL_GetRGB(row[x], surface_->format, &r, &g, &b);
+        return RGB(r, g, b);
+    }
+    // Pixels in the rectangle that are not the face colour.
+    int Inked(const RECT& rc) const {
+        int count = 0;
+        for (int y = rc.top; y < rc.bottom; ++y) {
+            for (int x = rc.left; x < rc.right; ++x)
+                count += At(x, y) != kColorFace;
+        }
+        return count;
+    }
+    static DrawCommand Command(DrawKind kind, RECT rc, unsigned flags = 0,
+                               COLORREF color = kColorText, std::string text = "") {
+        return {kind, rc, {0, 0, 64, 64}, color, flags, FontId::Dialog, std::move(text)};
+    }
+
+    Fonts fonts_;
+    SDL_Surface* surface_ = nullptr;
+};
+
+TEST_F(PainterTest, BevelsLightAndShadeTheRightEdges) {
+    struct Case {
+        const char* what;
+        unsigned style;
+        COLORREF outerTopLeft, outerBottomRight, innerTopLeft, innerBottomRight;
+    };
+    const Case cases[] = {
+        {"raised", kBevelRaised, kColorHighlight, kColorDarkShadow, kColorFace, kColorShadow},
+        {"sunken", kBevelSunken, kColorShadow, kColorHighlight, kColorDarkShadow, kColorFace},
+        {"pressed", kBevelPressed, kColorDarkShadow, kColorDarkShadow, kColorShadow, kColorFace},
+    };
+    for (const Case& c : cases) {
+        Draw({Command(DrawKind::Bevel, {2, 2, 12, 12}, c.style)}, 16, 16);
+        EXPECT_EQ(At(2, 2), c.outerTopLeft) << c.what;
+        EXPECT_EQ(At(11, 11), c.outerBottomRight) << c.what;
+        EXPECT_EQ(At(3, 3), c.innerTopLeft) << c.what;
+        EXPECT_EQ(At(10, 10), c.innerBottomRight) << c.what;
+        EXPECT_EQ(At(6, 6), kColorFace) << c.what << ": the face stays";
+        EXPECT_EQ(At(1, 1), kColorFace) << c.what << ": nothing outside";
+        EXPECT_EQ(At(12, 12), kColorFace) << c.what << ": right and bottom are exclusive";
+    }
+}
+
+TEST_F(PainterTest, NothingIsDrawnOutsideTheClip) {
+    DrawCommand fill = Command(DrawKind::FillRect, {0, 0, 20, 20}, 0, kColorSelection);
+    fill.clip = {5, 5, 10, 10};
+    DrawCommand empty = Command(DrawKind::FillRect, {0, 0, 20, 20}, 0, kColorText);
+    empty.clip = {12, 12, 12, 20};  // no width: nothing at all
+    Draw({fill, empty}, 20, 20);
+    EXPECT_EQ(At(5, 5), kColorSelection);
+    EXPECT_EQ(At(9, 9), kColorSelection);
+    EXPECT_EQ(At(4, 5), kColorFace);
+    EXPECT_EQ(At(10, 9), kColorFace);
+    EXPECT_EQ(Inked({0, 0, 20, 20}), 25);
+}
+
+TEST_F(PainterTest, AccessKeyUnderlinesOnlyItsLetter) {
+    struct Case {
+        const char* text;
+        bool underlined;
+    };
+    const Case cases[] = {
+        {"&Bai", true},
+        {"Bai", false},
+        {"A&&B", false},  // "&&" is one '&', and marks nothing
+        {"Bai&", false},  // a trailing marker has no letter
+    };
+    const RECT rc{0, 0, 60, 20};
+    int ascent = fonts_.Metrics(FontId::Dialog).ascent;
+    for (const Case& c : cases) {
+        Draw({Command(DrawKind::Text, rc, kTextPrefix, kColorText, c.text)}, 64, 24);
+        int underline = 0;
+        for (int x = 0; x < 60; ++x)
+            underline += At(x, ascent + 1) == kColorText;
+        EXPECT_EQ(underline > 2, c.underlined) << c.text << ": " << underline << " pixels";
+    }
+    // The underline sits under the marked letter: "B&ai" underlines a later stretch than "&Bai".
+    auto firstInk = [&](const char* text) {
+        Draw({Command(DrawKind::Text, rc, kTextPrefix, kColorText, text)}, 64, 24);
+        for (int x = 0; x < 60; ++x) {
+            if (At(x, ascent + 1) == kColorText)
+                return x;
+        }
+        return -1;
+    };
+    EXPECT_LT(firstInk("&Bai"), firstInk("B&ai"));
+}
+
+TEST_F(PainterTest, LongTextBreaksAtSpacesWhereThereIsRoomForLines) {
+    const char* text = "Hiztegi elebidunen kontsulta";
+    int width = fonts_.Measure(FontId::Dialog, text, 28).cx;
+    int line = fonts_.Metrics(FontId::Dialog).height;
+    // One line high: kept on one line (and cut by the clip); two lines high: broken.
+    Draw({Command(DrawKind::Text, {0, 0, width / 2, line}, 0, kColorText, text)}, 64, 64);
+    EXPECT_EQ(Inked({0, line, 64, 2 * line}), 0);
+    DrawCommand tall =
+        Command(DrawKind::Text, {0, 0, width / 2 + 8, 3 * line}, 0, kColorText, text);
+    tall.clip = {0, 0, 200, 64};
+    Draw({tall}, 200, 64);
+    EXPECT_GT(Inked({0, line, 200, 2 * line}), 0) << "a second line";
+    EXPECT_EQ(Inked({width / 2 + 8, 0, 200, 64}), 0) << "nothing past the width";
+}
+
+TEST_F(PainterTest, WindowsOnlyCharactersAreDrawn) {
+    // The euro sign and the ellipsis exist in Windows-1252 only, above 0x7F.
+    Draw({Command(DrawKind::Text, {0, 0, 40, 20}, 0, kColorText, "\x80\x85")}, 40, 20);
+    EXPECT_GT(Inked({0, 0, 40, 20}), 10);
+}
+
+TEST_F(PainterTest, FocusRectangleIsDotted) {
+    Draw({Command(DrawKind::FocusRect, {2, 2, 12, 8})}, 16, 16);
+    EXPECT_EQ(At(2, 2), kColorText);
+    EXPECT_EQ(At(3, 2), kColorFace);
+    EXPECT_EQ(At(4, 2), kColorText);
+    EXPECT_EQ(At(2, 3), kColorFace);
+    EXPECT_EQ(At(6, 5), kColorFace) << "hollow";
+    EXPECT_EQ(Inked({0, 0, 16, 16}) - Inked({2, 2, 12, 8}), 0) << "inside its rectangle";
+}
+
+TEST_F(PainterTest, GlyphsStayInsideTheirRectangle) {
+    struct Case {
+        const char* what;
+        DrawKind kind;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {"arrow up", DrawKind::Arrow, kArrowUp},     {"arrow down", DrawKind::Arrow, kArrowDown},
+        {"arrow left", DrawKind::Arrow, kArrowLeft}, {"arrow right", DrawKind::Arrow, kArrowRight},
+        {"check mark", DrawKind::CheckMark, 0},
+    };
+    const RECT rc{8, 8, 24, 24};
+    for (const Case& c : cases) {
+        Draw({Command(c.kind, rc, c.flags)}, 32, 32);
+        int inside = Inked(rc);
+        EXPECT_GT(inside, 3) << c.what;
+        EXPECT_EQ(Inked({0, 0, 32, 32}), inside) << c.what << ": ink outside its rectangle";
+    }
+}
+
+TEST_F(PainterTest, AnUnknownIconDrawsNothing) {
+    Draw({Command(DrawKind::Icon, {0, 0, 32, 32}, 0, kColorText, "NO_SUCH_ICON"),
+          Command(DrawKind::Icon, {0, 0, 32, 32}, 0, kColorText, "")},
+         32, 32);
+    EXPECT_EQ(Inked({0, 0, 32, 32}), 0);
+}
+
+}  // namespace
+}  // namespace lx::desktop
