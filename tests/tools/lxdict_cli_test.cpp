@@ -441,6 +441,29 @@ TEST_F(CliTest, BuildFromDictd) {
     }
 }
 
+TEST_F(CliTest, BuildFromApertiumBothWays) {
+    const std::string att = std::string(LXDICT_TEST_DATA) + "/apertium-sample.att";
+    struct Case {
+        std::vector<std::string> flags;
+        const char* line;  // one line the dump holds
+    };
+    const Case kCases[] = {
+        {{}, "etxe\thouse,home\n"},
+        {{"--invert"}, "home\tetxe,etxebizitza\n"},
+        {{"--coded", "--collation", "digraph"}, "etxe\thouse,home\n"},
+    };
+    for (const Case& c : kCases) {
+        std::vector<std::string> args = {"build", "--from", "apertium"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        args.insert(args.end(), {"-o", Path("ap.dic"), att});
+        const Outcome b = Lxdict(args);
+        ASSERT_EQ(b.status, 0) << Joined(c.flags) << b.err;
+        EXPECT_NE(Lxdict({"dump", Path("ap.dic")}).out.find(c.line), std::string::npos)
+            << Joined(c.flags);
+        EXPECT_EQ(Lxdict({"check", Path("ap.dic")}).status, 0) << Joined(c.flags);
+    }
+}
+
 TEST_F(CliTest, CheckOnTheSampleKinds) {
     for (const auto& flags : kFlagSets) {
         std::string tsv;
