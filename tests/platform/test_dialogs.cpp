@@ -317,6 +317,32 @@ TEST_F(MainDialogTest, DefaultHandlingOfCloseAndOfTheNextControlMessage) {
     EXPECT_FALSE(driver.Visible(dlg));
 }
 
+TEST_F(MainDialogTest, IsDialogMessageTakesOnlyTheDialogsOwnMessages) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "LXOTHER";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND other = CreateWindow("LXOTHER", "other", WS_POPUP | WS_CAPTION, 0, 0, 10, 10, nullptr,
+                              nullptr, nullptr, nullptr);
+    struct Case {
+        const char* what;
+        HWND hwnd;
+        HWND dialog;
+        BOOL taken;
+    };
+    const Case cases[] = {
+        {"a control's key", Item(IDC_SEARCHTEXT), dlg, TRUE},
+        {"the dialog's own", dlg, dlg, TRUE},
+        {"another window's", other, dlg, FALSE},
+        {"not a dialog", Item(IDC_SEARCHTEXT), other, FALSE},
+        {"no window", nullptr, dlg, FALSE},
+    };
+    for (const Case& k : cases) {
+        MSG msg{k.hwnd, WM_KEYDOWN, 'X', 0, 0, {0, 0}};
+        EXPECT_EQ(IsDialogMessage(k.dialog, &msg), k.taken) << k.what;
+    }
+}
+
 TEST_F(MainDialogTest, DialogItemHelpers) {
     EXPECT_TRUE(SetDlgItemText(dlg, IDC_SEARCHTEXT, "etxea"));
     char buf[4];
