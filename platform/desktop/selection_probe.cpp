@@ -132,6 +132,23 @@ bool ClipboardManagerStandIn::WaitForSave(int timeoutMs, std::vector<std::string
     return ok;
 }
 
+struct SilentClipboardOwner::Impl {
+    Connection x;
+};
+
+SilentClipboardOwner::SilentClipboardOwner() : impl_(std::make_unique<Impl>()) {}
+SilentClipboardOwner::~SilentClipboardOwner() = default;
+
+bool SilentClipboardOwner::Open() {
+    if (!impl_->x.Open())
+        return false;
+    Atom clipboard = XInternAtom(impl_->x.display, "CLIPBOARD", False);
+    XSetSelectionOwner(impl_->x.display, clipboard, impl_->x.window, CurrentTime);
+    bool owner = XGetSelectionOwner(impl_->x.display, clipboard) == impl_->x.window;
+    XFlush(impl_->x.display);
+    return owner;
+}
+
 bool ConvertMultiple(const std::vector<std::string>& targets,
                      std::vector<std::optional<std::string>>& values, int timeoutMs) {
     Connection x;

@@ -27,6 +27,20 @@ class ClipboardManagerStandIn {
     std::unique_ptr<Impl> impl_;
 };
 
+// Owns the CLIPBOARD and never answers a request, like a hung program.
+class SilentClipboardOwner {
+  public:
+    SilentClipboardOwner();
+    ~SilentClipboardOwner();
+    SilentClipboardOwner(const SilentClipboardOwner&) = delete;
+    SilentClipboardOwner& operator=(const SilentClipboardOwner&) = delete;
+    bool Open();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 // Asks the CLIPBOARD owner for several targets in one MULTIPLE request; a refused target
 // comes back empty.
 bool ConvertMultiple(const std::vector<std::string>& targets,

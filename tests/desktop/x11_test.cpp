@@ -231,6 +231,15 @@ TEST_F(X11Test, NoClipboardOwnerMeansNoText) {
     EXPECT_EQ(utf8, "unchanged");
 }
 
+// A hung owner must not hold the start: the read gives up and reports no text.
+TEST_F(X11Test, AnOwnerThatNeverAnswersMeansNoText) {
+    desktop::SilentClipboardOwner owner;
+    ASSERT_TRUE(owner.Open());
+    std::string utf8 = "unchanged";
+    EXPECT_FALSE(desktop::ReadClipboardUtf8(utf8, 250));
+    EXPECT_EQ(utf8, "unchanged");
+}
+
 // Outside any windowing system the program says so and ends with 1.
 TEST(NoDisplay, ProgramPrintsTheMessageAndExitsWithOne) {
     const std::string program = LEXARO_PROGRAM_DIR "/LEXARO.EXE";
