@@ -107,6 +107,33 @@ TEST_F(ComboTest, ItemsCountAndTexts) {
     EXPECT_EQ(CountNotes(kComboId, CBN_SELCHANGE), 0);
 }
 
+TEST_F(ComboTest, DeletingItemsKeepsTheChoiceOnItsItem) {
+    HWND h = MakeLanguages();
+    SendMessage(h, CB_SETCURSEL, 2, 0);
+    EXPECT_EQ(SendMessage(h, CB_DELETESTRING, 0, 0), 3);
+    EXPECT_EQ(driver.CurSel(h), 1);
+    EXPECT_EQ(Selected(h), "Frantsesa");
+    EXPECT_EQ(SendMessage(h, CB_DELETESTRING, 1, 0), 2);
+    EXPECT_EQ(driver.CurSel(h), -1);
+    EXPECT_EQ(Selected(h), "");
+    EXPECT_EQ(SendMessage(h, CB_DELETESTRING, 5, 0), CB_ERR);
+    EXPECT_EQ(driver.Items(h), (std::vector<std::string>{"Ingelesa", "Gaztelania"}));
+}
+
+TEST_F(ComboTest, SetTextChoosesTheItemWithThatText) {
+    HWND h = MakeLanguages();
+    EXPECT_TRUE(SetWindowText(h, "frantsesa"));
+    EXPECT_EQ(driver.CurSel(h), 2);
+    EXPECT_EQ(SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Alemana")), CB_ERR);
+    EXPECT_EQ(driver.CurSel(h), 2);
+    EXPECT_EQ(CountNotes(kComboId, CBN_SELCHANGE), 0);
+}
+
+TEST_F(ComboTest, SortedComboPlacesItemsIgnoringCase) {
+    HWND h = MakeCombo({"ingelesa", "Euskara", "frantsesa"}, kComboStyle | CBS_SORT);
+    EXPECT_EQ(driver.Items(h), (std::vector<std::string>{"Euskara", "frantsesa", "ingelesa"}));
+}
+
 TEST_F(ComboTest, FieldIsOneLineHighWhateverItWasCreatedWith) {
     HWND h = MakeLanguages();
     RECT rc{0, 0, 0, 0};

@@ -133,6 +133,27 @@ TEST_F(ListBoxTest, HeightShowsWholeRowsUnlessToldOtherwise) {
     }
 }
 
+TEST_F(ListBoxTest, ProgramsSelectionIsScrolledIntoView) {
+    struct Case {
+        int nTop;
+        int nSel;
+        int nExpectedTop;
+    };
+    const Case kCases[] = {
+        {0, 12, 12 - kRows + 1},  // below the view: it becomes the last visible row
+        {8, 2, 2},                // above: the first
+        {3, 5, 3},                // in view: nothing moves
+        {0, 14, 15 - kRows},
+    };
+    for (const Case& c : kCases) {
+        HWND hList = MakeList(15);
+        SendMessage(hList, LB_SETTOPINDEX, static_cast<WPARAM>(c.nTop), 0);
+        SendMessage(hList, LB_SETCURSEL, static_cast<WPARAM>(c.nSel), 0);
+        EXPECT_EQ(driver.TopIndex(hList), c.nExpectedTop) << "top " << c.nTop << ", row " << c.nSel;
+        DestroyWindow(hList);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Keys
 // ---------------------------------------------------------------------------------------------
