@@ -283,5 +283,17 @@ TEST_F(ProgramOnDesktop, HelpOpensItsWindowAndClosesWithTheProgram) {
     EXPECT_EQ(Ended(), 0);
 }
 
+TEST_F(ProgramOnDesktop, AClickElsewhereInTheDialogClosesTheMenu) {
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    Keys({"alt+l"});
+    // An empty place of the middle column, below the dictionary buttons.
+    RunTool({"xdotool", "mousemove", "--window", window, "180", "150", "click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // With the menu gone, Escape is the dialog's "Ez" again.
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+}
+
 }  // namespace
 }  // namespace lx::desktoptest
