@@ -10,7 +10,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // One layer for the whole run, never torn down: the layer's own tables end with the process.
     static lxtest::EngineHarness* harness = new lxtest::EngineHarness();
-    harness->UseBytes(0, std::string(reinterpret_cast<const char*>(data), size));
+    // Past 56 bytes the signature is put in place: a wrong one is refused at once, and the
+    // fuzzer's time is better spent on the tree, the index and the entries.
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (bytes.size() >= static_cast<std::size_t>(kSignatureSize)) {
+        bytes.replace(0, kSignatureSize, kDictionarySignature, kSignatureSize);
+    }
+    harness->UseBytes(0, bytes);
     for (const char* word : {"etxe", "", "zzzz"}) {
         harness->Search(0, word);
         if (aSlots[0].header.count == 0) {
