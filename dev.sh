@@ -12,7 +12,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation2 libx11-dev
-  xvfb xauth openbox xdotool xclip x11-utils imagemagick
+  xvfb xauth openbox xdotool xclip x11-utils imagemagick desktop-file-utils
   lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es dict-freedict-eng-fra dictzip
 )
 
