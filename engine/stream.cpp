@@ -6,6 +6,7 @@
 // more recently protected blocks of its set push it out. Every binary search starts with the same
 // few probes (the middle entry, then a quarter...), so their index and entry blocks stay protected
 // across look-ups, while the blocks of one look-up's last probes pass through probation.
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -162,8 +163,9 @@ BOOL StreamEof(const DictionaryStream* lpStream) {
 
 int StreamGetByte(DictionaryStream* lpStream) {
     DictionaryStream* s = lpStream;
-    // A negative position (a lying offset) lies outside the file: nothing is read there.
-    if (s->bEof || s->lPos < 0) {
+    // A negative position (a lying offset) lies outside the file, and offsets are 32 bits
+    // wide: nothing is read there, nor at the last 32-bit position of a larger file.
+    if (s->bEof || s->lPos < 0 || s->lPos == INT32_MAX) {
         s->bEof = TRUE;
         return -1;
     }
