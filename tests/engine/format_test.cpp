@@ -212,6 +212,7 @@ TEST(Stream, LineReadByteReadAndEnd) {
         {105, "", 105},      // at the end the line is empty
         {-4, "", -4},        // a negative offset reads nothing
         {1000, "", 1000},
+        {INT32_MAX, "", INT32_MAX},  // the last 32-bit position is never read
     };
     for (const Case& c : kCases) {
         StreamSeek(s, c.at);
