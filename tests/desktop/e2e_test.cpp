@@ -295,5 +295,31 @@ TEST_F(ProgramOnDesktop, AClickElsewhereInTheDialogClosesTheMenu) {
     EXPECT_EQ(Ended(), 0);
 }
 
+// The backend feeds the focus loss in (InputActivate); the layer's menu loop does not end on
+// it yet, so this waits for that behaviour of the layer.
+TEST_F(ProgramOnDesktop, DISABLED_LosingTheFocusClosesTheMenu) {
+    if (!OnPath("xmessage"))
+        GTEST_SKIP() << "xmessage is not installed";
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    Keys({"alt+l"});
+    // Another program's window takes the focus.
+    pid_t other = -1;
+    std::string display = server_->Display();
+    char* const argv[] = {const_cast<char*>("xmessage"), const_cast<char*>("-name"),
+                          const_cast<char*>("besterik"), const_cast<char*>("beste bat"), nullptr};
+    ASSERT_EQ(posix_spawnp(&other, "xmessage", nullptr, nullptr, argv, environ), 0);
+    std::string otherWindow;
+    ASSERT_TRUE(Eventually([&] { return !(otherWindow = WindowNamed("besterik", true)).empty(); }));
+    RunTool({"xdotool", "windowactivate", "--sync", otherWindow});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    RunTool({"xdotool", "windowactivate", "--sync", window});
+    // With the menu gone, Escape is the dialog's "Ez" again.
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+}
+
 }  // namespace
 }  // namespace lx::desktoptest
