@@ -236,6 +236,8 @@ void OpenDrop(HWND hwnd) {
         return;
     }
     SetControlData(hDrop, new DropList{hwnd, ScrollBars{}});
+    // The items show in the field's font, not in the system font of a new top-level window.
+    SendMessage(hDrop, WM_SETFONT, static_cast<WPARAM>(WindowFont(hwnd)), 0);
     c->hDrop = hDrop;
     c->nHilite = c->nSel;
     c->nDropTop = 0;

@@ -14,6 +14,8 @@ class ComboTest : public ControlsTest {
   protected:
     HWND MakeCombo(const std::vector<std::string>& items, DWORD style = kComboStyle) {
         HWND h = Make("COMBOBOX", style, 20, 20, 120, kCreatedHeight, kComboId);
+        // As in a dialog: a font other than the system font of new top-level windows.
+        SendMessage(h, WM_SETFONT, static_cast<WPARAM>(lx::FontId::Dialog), 0);
         for (const std::string& item : items) {
             SendMessage(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
         }
@@ -208,7 +210,10 @@ TEST_F(ComboTest, DropDownOpensBelowTheFieldOwnedByTheTopLevel) {
     // Every item is drawn in the pop-up.
     int nTexts = 0;
     for (const lx::DrawCommand& c : driver.Drawing(hDrop)) {
-        nTexts += c.kind == lx::DrawKind::Text ? 1 : 0;
+        if (c.kind == lx::DrawKind::Text) {
+            ++nTexts;
+            EXPECT_EQ(c.font, lx::FontId::Dialog) << "the items in the field's font: " << c.text;
+        }
     }
     EXPECT_EQ(nTexts, 4);
 
