@@ -441,6 +441,25 @@ TEST_F(CliTest, BuildFromDictd) {
     }
 }
 
+TEST_F(CliTest, BuildFromTheInstalledFreeDictDatabase) {
+    const std::string index = "/usr/share/dictd/freedict-eng-fra.index";
+    if (!std::filesystem::exists(index)) {
+        GTEST_SKIP() << "dict-freedict-eng-fra is not installed";
+    }
+    for (const auto& flags : kFlagSets) {
+        std::vector<std::string> args = {"build", "--from", "dictd"};
+        args.insert(args.end(), flags.begin(), flags.end());
+        args.insert(args.end(), {"-o", Path("fr.dic"), index});
+        const Outcome b = Lxdict(args);
+        ASSERT_EQ(b.status, 0) << Joined(flags) << b.err;
+        EXPECT_EQ(Lxdict({"check", Path("fr.dic")}).status, 0) << Joined(flags);
+        const std::string dump = Lxdict({"dump", Path("fr.dic")}).out;
+        EXPECT_NE(dump.find("\nhouse\tmaison\n"), std::string::npos) << Joined(flags);
+        EXPECT_EQ(dump.find("00database"), std::string::npos) << Joined(flags);
+        EXPECT_EQ(dump.find(" /"), std::string::npos) << "no pronunciation line kept";
+    }
+}
+
 TEST_F(CliTest, BuildFromApertiumBothWays) {
     const std::string att = std::string(LXDICT_TEST_DATA) + "/apertium-sample.att";
     struct Case {
