@@ -171,8 +171,14 @@ TEST_F(ResourcesTest, AboutBoxUsesTheSystemFont) {
                     {-1, "STATIC", notice.c_str(), 6, 28, 136, 18, kChild | SS_CENTER | WS_GROUP},
                     {IDOK, "BUTTON", "Bai", 54, 52, 40, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
                 });
-    // Two lines, in Windows-1252.
-    EXPECT_EQ(std::count(notice.begin(), notice.end(), '\n'), 1) << notice;
+    // Two lines, each within the control's width: an average character is 4 dialog units
+    // wide, so no line wraps into a third that the 18 units (two lines of 8) cannot show.
+    ASSERT_EQ(std::count(notice.begin(), notice.end(), '\n'), 1) << notice;
+    const std::size_t lineBreak = notice.find('\n');
+    for (const std::string line : {notice.substr(0, lineBreak), notice.substr(lineBreak + 1)}) {
+        EXPECT_FALSE(line.empty());
+        EXPECT_LE(static_cast<int>(line.size()) * 4, dialog->items[2].cx) << line;
+    }
 }
 
 TEST_F(ResourcesTest, TemplatesAreFoundByNameIgnoringCase) {
