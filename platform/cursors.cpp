@@ -26,7 +26,8 @@ struct CursorStateData {
 };
 
 CursorStateData& C() {
-    static CursorStateData state;
+    // Never destroyed: windows left at exit are destroyed after static objects go.
+    static CursorStateData& state = *new CursorStateData;
     return state;
 }
 

@@ -12,7 +12,8 @@ struct HelpRecords {
 };
 
 HelpRecords& R() {
-    static HelpRecords records;
+    // Never destroyed: windows left at exit are destroyed after static objects go.
+    static HelpRecords& records = *new HelpRecords;
     return records;
 }
 

@@ -12,7 +12,8 @@ constexpr LPARAM kAltContext = 0x20000000;  // lParam bit of a key pressed with 
 constexpr WPARAM kLeftButton = 0x0001;
 
 std::array<bool, 256>& Keys() {
-    static std::array<bool, 256> keys{};
+    // Never destroyed: windows left at exit are destroyed after static objects go.
+    static std::array<bool, 256>& keys = *new std::array<bool, 256>{};
     return keys;
 }
 

@@ -30,7 +30,8 @@ struct MenuState {
 };
 
 MenuState& M() {
-    static MenuState state;
+    // Never destroyed: windows left at exit are destroyed after static objects go.
+    static MenuState& state = *new MenuState;
     return state;
 }
 

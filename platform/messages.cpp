@@ -14,7 +14,8 @@ struct Queue {
 };
 
 Queue& Q() {
-    static Queue queue;
+    // Never destroyed: windows left at exit are destroyed after static objects go.
+    static Queue& queue = *new Queue;
     return queue;
 }
 

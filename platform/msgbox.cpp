@@ -31,7 +31,8 @@ struct BoxState {
 };
 
 BoxState& B() {
-    static BoxState state;
+    // Never destroyed: windows left at exit are destroyed after static objects go.
+    static BoxState& state = *new BoxState;
     return state;
 }
 

@@ -32,7 +32,8 @@ struct Table {
 };
 
 Table& T() {
-    static Table table;
+    // Never destroyed: windows left at exit are destroyed after static objects go.
+    static Table& table = *new Table;
     return table;
 }
 

@@ -70,7 +70,8 @@ void HeadlessBackend::ClearClipboard() {
 }
 
 HeadlessBackend& Headless() {
-    static HeadlessBackend backend;
+    // Never destroyed: windows left at exit are destroyed after static objects go.
+    static HeadlessBackend& backend = *new HeadlessBackend;
     return backend;
 }
 
