@@ -175,7 +175,7 @@ TEST_F(ResourcesTest, AboutBoxUsesTheSystemFont) {
     // wide, so no line wraps into a third that the 18 units (two lines of 8) cannot show.
     ASSERT_EQ(std::count(notice.begin(), notice.end(), '\n'), 1) << notice;
     const std::size_t lineBreak = notice.find('\n');
-    for (const std::string line : {notice.substr(0, lineBreak), notice.substr(lineBreak + 1)}) {
+    for (const std::string& line : {notice.substr(0, lineBreak), notice.substr(lineBreak + 1)}) {
         EXPECT_FALSE(line.empty());
         EXPECT_LE(static_cast<int>(line.size()) * 4, dialog->items[2].cx) << line;
     }
