@@ -72,10 +72,16 @@ void AssignCodes(const std::vector<Node>& nodes, int at, std::vector<bool>& pref
     prefix.pop_back();
 }
 
-void EncodeText(BitWriter& bits, const HuffmanCode& code, const std::string& text) {
+// False when a symbol has no code (it was not counted): the text would be lost silently.
+bool EncodeText(BitWriter& bits, const HuffmanCode& code, const std::string& text) {
     for (char c : text) {
-        bits.Put(code.codes[static_cast<unsigned char>(c)]);
+        const std::vector<bool>& bitsOfC = code.codes[static_cast<unsigned char>(c)];
+        if (bitsOfC.empty()) {
+            return false;
+        }
+        bits.Put(bitsOfC);
     }
+    return true;
 }
 
 std::string JoinItems(const std::vector<std::string>& items) {
@@ -89,14 +95,18 @@ std::string JoinItems(const std::vector<std::string>& items) {
     return s;
 }
 
-std::string EncodeEntry(const Entry& e, const HuffmanCode* code) {
+bool EncodeEntry(const Entry& e, const HuffmanCode* code, std::string& out) {
     const std::string items = JoinItems(e.items);
     if (code == nullptr) {
-        return e.headword + '\n' + items + '\0';
+        out += e.headword + '\n' + items + '\0';
+        return true;
     }
     BitWriter bits;
-    EncodeText(bits, *code, e.headword + '\n' + items + '\n');
-    return bits.Bytes();
+    if (!EncodeText(bits, *code, e.headword + '\n' + items + '\n')) {
+        return false;
+    }
+    out += bits.Bytes();
+    return true;
 }
 
 }  // namespace
@@ -180,7 +190,10 @@ bool EncodeDictionary(const std::vector<Entry>& sorted, bool coded, bool digraph
             return false;
         }
         SetLittleEndian32(out, nIndex + 4 * i, static_cast<std::uint32_t>(out.size()));
-        out += EncodeEntry(sorted[i], coded ? &code : nullptr);
+        if (!EncodeEntry(sorted[i], coded ? &code : nullptr, out)) {
+            error = "entry " + std::to_string(i) + " holds a symbol the code was not made for";
+            return false;
+        }
     }
     if (out.size() > 0x7FFFFFFFu || sorted.size() > 0x7FFFFFFFu) {
         error = "the dictionary would be larger than 2 GB, past the format's 32-bit offsets";
