@@ -16,6 +16,8 @@ namespace lx::ctl {
 namespace {
 
 constexpr int kTextMargin = 2;
+// The drop-down's items line up with the field's text, which sits inside the sunken border.
+constexpr int kDropTextLeft = kBorderSize + 1 + kTextMargin - 1;
 
 struct Combo {
     ItemList list;
@@ -131,7 +133,7 @@ void DrawDrop(HWND hDrop, const DropList& d, const Combo& c, const DrawContext& 
             inner.Fill(row, kColorSelection);
             color = kColorSelectionText;
         }
-        inner.Text(RECT{rc.left + kTextMargin, y, rc.right, y + h}, text.data(),
+        inner.Text(RECT{rc.left + kDropTextLeft, y, rc.right, y + h}, text.data(),
                    static_cast<int>(text.size()), color, kTextLeft | kTextVCenter);
     }
     if (d.bars.layout.hasV) {
