@@ -351,6 +351,18 @@ TEST_F(ComboTest, DestroyingTheComboTakesTheListAlong) {
     EXPECT_FALSE(IsWindow(hDrop));
 }
 
+TEST_F(ComboTest, DestroyingTheTopLevelWhileDroppedTakesBothAlong) {
+    HWND h = MakeLanguages();
+    SendMessage(h, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND hDrop = DropWindow();
+    ASSERT_NE(hDrop, nullptr);
+    DestroyWindow(hHost);
+    driver.RunUntilIdle();
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_FALSE(IsWindow(hDrop));
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(ComboTest, AsksForAllKeysOnlyWhileDropped) {
     HWND h = MakeLanguages();
     EXPECT_EQ(SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, 0);
