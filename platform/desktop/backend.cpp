@@ -394,7 +394,9 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             InputSysCommand(hwnd, SC_RESTORE);
             return true;
         case SDL_WINDOWEVENT_MOVED:
-            if (shown->info.kind == TopLevelKind::Popup || shown->info.minimized)
+            // Only a shown, normal window is the user's to move: a withdrawn window reports
+            // where the server parked it, an icon where the manager keeps it.
+            if (shown->info.kind == TopLevelKind::Popup || shown->info.minimized || !shown->mapped)
                 return false;
             if (event.data1 == shown->info.rect.left && event.data2 == shown->info.rect.top) {
                 return false;

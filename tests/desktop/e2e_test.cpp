@@ -212,6 +212,7 @@ TEST_F(ProgramOnDesktop, AlwaysOnTopShowsInTheWindowStateAndIsSaved) {
 TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) {
     std::string window = Start();
     ASSERT_FALSE(window.empty());
+    std::string placed = RunTool({"xdotool", "getwindowgeometry", window}).out;
     RunTool({"xdotool", "windowminimize", "--sync", window});
     std::string host;
     ASSERT_TRUE(Eventually([&] {
@@ -228,6 +229,8 @@ TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) 
         return !WindowNamed("Lexaro", true).empty() &&
                Property(host, "WM_STATE").find("Iconic") == std::string::npos;
     }));
+    // Back where it was: neither the icon nor the withdrawn window's parking place moved it.
+    EXPECT_EQ(RunTool({"xdotool", "getwindowgeometry", window}).out, placed);
     Keys({"Escape"});
     EXPECT_EQ(Ended(), 0);
 }
