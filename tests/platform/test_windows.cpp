@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -569,6 +571,35 @@ TEST(ProgramThread, ExitCodeOnceTheProgramEnds) {
     EXPECT_FALSE(driver.Running());
     EXPECT_EQ(driver.ExitCode(), 9);
     driver.RunUntilIdle();  // nothing left to run
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT SaysWhenDestroyed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DESTROY)
+        std::fputs("destroyed at exit\n", stderr);
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+void LeaveAWindowAndExit() {
+    // Kept reachable but never deleted, like a tool that never tidies up.
+    static lx::test::Driver* driver =
+        new lx::test::Driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
+    (void)driver;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = SaysWhenDestroyed;
+    wc.lpszClassName = "LXEXIT";
+    RegisterClass(&wc);
+    CreateWindow("LXEXIT", "left", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                 nullptr, nullptr, nullptr);
+    std::exit(0);
+}
+
+TEST(ProcessExit, WindowsLeftAtExitAreDestroyed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LeaveAWindowAndExit(), ::testing::ExitedWithCode(0), "destroyed at exit");
 }
 
 }  // namespace
