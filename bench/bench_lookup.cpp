@@ -3,7 +3,11 @@
 // baselines of the same search, one pread per field and a memory map.
 //
 // Counters per look-up: bytes read from the file, system calls, and the process's peak
-// resident memory, which must stay the same whatever the dictionary's size.
+// resident memory, which must stay the same whatever the dictionary's size (the memory map's
+// touched pages count as resident, so its peak grows with the file).
+//
+// Run: ./dev.sh bench, or build/default/bench/bench_lookup [--benchmark_filter=REGEX]. The
+// dictionaries are made once in /tmp (lexaro-bench-*.dic).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/mman.h>
