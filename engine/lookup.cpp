@@ -65,8 +65,27 @@ std::int32_t FindEntry(int& nCompare) {
             recHigh = recMid;
         }
     }
+    // The loop never compares entry 0; without this a dictionary's first headword could never
+    // be found, and a text sorting before it would land on entry 1.
+    if (hi == 1 && pfnCompare(szSearchText, recHigh.text) <= 0) {
+        ReadEntry(recMid, 0);
+        if (pfnCompare(szSearchText, recMid.text) <= 0) {
+            hi = 0;
+            recHigh = recMid;
+        }
+    }
     nCompare = pfnCompare(szSearchText, recHigh.text);
     return hi;
+}
+
+// After a move has set lWindowStart: the row that will hold the entry that was selected at the
+// window's edge. Row 7 in the middle of the dictionary; where the move is cut short at either
+// end, the row that still holds that entry, so the list's own step goes on from it instead of
+// jumping back.
+int RowOfMovedSelection() {
+    const std::int32_t lSelected = lWindowStart + kWindowMove;
+    PutWindowInRange();
+    return static_cast<int>(lSelected - lWindowStart);
 }
 
 }  // namespace
@@ -120,11 +139,11 @@ void RefillWindow(int row) {
 
 void PageBack(BOOL select) {
     lWindowStart -= kWindowMove;
-    RefillWindow(select ? kWindowMove : -1);
+    RefillWindow(select ? RowOfMovedSelection() : -1);
 }
 
 void PageForward(BOOL select) {
     lWindowStart += kWindowMove;
-    RefillWindow(select ? kWindowMove : -1);
+    RefillWindow(select ? RowOfMovedSelection() : -1);
     SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_SETTOPINDEX, 8, 0);
 }

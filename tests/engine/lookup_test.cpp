@@ -69,8 +69,8 @@ TEST(Lookup, ThreeEntryExample) {
         {"etxe", 1, {"house", "home"}, "house"},
         {"ETXE", 1, {"house", "home"}, "house"},
         {"  etxe", 1, {"house", "home"}, "house"},
-        {"aita", -1, {}, ""},   // entry 0 is never compared: the search ends on entry 1
-        {"zazpi", -1, {}, ""},  // after the last entry
+        {"aita", 0, {"father"}, "father"},  // the first headword is found too
+        {"zazpi", -1, {}, ""},              // after the last entry
         {"b", -1, {}, ""},
     };
     for (const Case& c : kCases) {
@@ -99,7 +99,8 @@ TEST(Lookup, WindowEdgesForEveryFileKind) {
         {"between two headwords", NumberedHeadword(100) + "a",
          Expect(97, 111, -1, {}, "", IDC_HEADWORDS)},
         {"after the last headword", "zzz", Expect(185, 199, -1, {}, "", IDC_HEADWORDS)},
-        {"equal to entry 0", NumberedHeadword(0), Expect(0, 14, -1, {}, "", IDC_HEADWORDS)},
+        {"equal to entry 0", NumberedHeadword(0),
+         Expect(0, 14, 0, {"t0000", "u0000"}, "t0000", IDC_TRANSLATIONS)},
         {"before entry 0", "a", Expect(0, 14, -1, {}, "", IDC_HEADWORDS)},
         {"exact match of entry 1", NumberedHeadword(1),
          Expect(0, 14, 1, {"t0001", "u0001"}, "t0001", IDC_TRANSLATIONS)},
@@ -137,7 +138,7 @@ TEST(Lookup, SmallDictionaries) {
         // One entry: the search compares with entry 0 only.
         {1, NumberedHeadword(0), Expect(0, 0, 0, {"t0000", "u0000"}, "t0000", IDC_TRANSLATIONS)},
         {1, "a", Expect(0, 0, -1, {}, "", IDC_HEADWORDS)},
-        {2, NumberedHeadword(0), Expect(0, 1, -1, {}, "", IDC_HEADWORDS)},
+        {2, NumberedHeadword(0), Expect(0, 1, 0, {"t0000", "u0000"}, "t0000", IDC_TRANSLATIONS)},
         {2, NumberedHeadword(1), Expect(0, 1, 1, {"t0001", "u0001"}, "t0001", IDC_TRANSLATIONS)},
     };
     for (const FileKind& kind : kFileKinds) {
@@ -152,15 +153,15 @@ TEST(Lookup, SmallDictionaries) {
     }
 }
 
-TEST(Lookup, DuplicateHeadwordsFindTheFirstAfterEntry0) {
+TEST(Lookup, DuplicateHeadwordsFindTheFirst) {
     for (const FileKind& kind : kFileKinds) {
         EngineHarness h;
         h.UseBytes(0, lxtest::MakeDictionary(
                           {{"bat", {"b1"}}, {"bat", {"b2"}}, {"bat", {"b3"}}, {"bi", {"two"}}},
                           kind.coded, kind.digraph));
         h.Search(0, "bat");
-        EXPECT_EQ(h.Selected(), 1) << KindName(kind);
-        EXPECT_EQ(h.Translations(), std::vector<std::string>({"b2"})) << KindName(kind);
+        EXPECT_EQ(h.Selected(), 0) << KindName(kind);
+        EXPECT_EQ(h.Translations(), std::vector<std::string>({"b1"})) << KindName(kind);
     }
 }
 
@@ -206,8 +207,13 @@ TEST(Paging, MovesBySevenEntries) {
          Expect(93, 107, 7, {"t0100", "u0100"}, "t0100", IDC_HEADWORDS)},
         {"back from 100, nothing selected", NumberedHeadword(104), false, false,
          Expect(93, 107, -1, {}, "", IDC_HEADWORDS)},
+        // Cut short at either end: the entry at the window's edge stays selected.
         {"back at the first entry", NumberedHeadword(2), false, true,
-         Expect(0, 14, 7, {"t0007", "u0007"}, "t0007", IDC_HEADWORDS)},
+         Expect(0, 14, 0, {"t0000", "u0000"}, "t0000", IDC_HEADWORDS)},
+        {"forward at the last entry, selected", NumberedHeadword(kCount - 1), true, true,
+         Expect(185, 199, 14, {"t0199", "u0199"}, "t0199", IDC_HEADWORDS)},
+        {"forward near the last entry, selected", NumberedHeadword(185), true, true,
+         Expect(185, 199, 10, {"t0195", "u0195"}, "t0195", IDC_HEADWORDS)},
         {"forward at the last entry", NumberedHeadword(kCount - 1), true, false,
          Expect(185, 199, -1, {}, "", IDC_HEADWORDS)},
     };
@@ -228,14 +234,14 @@ TEST(Paging, MovesBySevenEntries) {
     }
 }
 
-TEST(Paging, BackInASmallDictionarySelectsNothing) {
+TEST(Paging, BackInASmallDictionaryKeepsTheFirstEntry) {
     for (const FileKind& kind : kFileKinds) {
         EngineHarness h;
         h.UseBytes(0, lxtest::MakeDictionary(NumberedEntries(6), kind.coded, kind.digraph));
         h.Search(0, NumberedHeadword(3));
         ASSERT_EQ(h.Result(), "t0003") << KindName(kind);
         PageBack(TRUE);
-        ExpectShown(h, Expect(0, 5, -1, {}, "", IDC_HEADWORDS), KindName(kind));
+        ExpectShown(h, Expect(0, 5, 0, {"t0000", "u0000"}, "t0000", IDC_HEADWORDS), KindName(kind));
     }
 }
 

@@ -78,8 +78,8 @@ TEST_F(LookupTest, LookUpsInTheThreeEntryExample) {
     const Case cases[] = {
         {"etxe", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
                  R"("translations": ["house", "home"], "result": "house"})"},
-        {"aita", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": null, )"
-                 R"("translations": [], "result": ""})"},
+        {"aita", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 0, )"
+                 R"("translations": ["father"], "result": "father"})"},
         {"zazpi", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": null, )"
                   R"("translations": [], "result": ""})"},
         {"  ETXE", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"

@@ -65,8 +65,9 @@ TEST_F(PagingTest, KeysOffTheEndsOfTheRowsMoveTheWindow) {
     const Case cases[] = {
         {"Down on row 14 in the middle", 50, VK_END, VK_DOWN, 54, 62},
         {"Up on row 0 in the middle", 50, VK_HOME, VK_UP, 40, 46},
-        {"Down on row 14 at the end", 98, VK_END, VK_DOWN, 85, 93},
-        {"Up on row 0 at the start", -1, VK_HOME, VK_UP, 0, 6},
+        // Cut short at either end: the selection stays on the first or last entry.
+        {"Down on row 14 at the end", 98, VK_END, VK_DOWN, 85, 99},
+        {"Up on row 0 at the start", -1, VK_HOME, VK_UP, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
