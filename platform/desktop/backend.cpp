@@ -75,6 +75,7 @@ class SdlBackend final : public DesktopBackend {
     bool HandleMotion(const SDL_MouseMotionEvent& event);
     bool HandleWheel(const SDL_MouseWheelEvent& event);
     Shown* FindBySdlId(Uint32 id);
+    SDL_Window* AnyWindow() const;
 
     DesktopOptions options_;
     bool open_ = false;
@@ -100,6 +101,7 @@ OpenFailure SdlBackend::Open(std::string* error) {
         return OpenFailure::NoDisplay;
     }
     open_ = true;
+    IgnoreProtocolErrors();
     if (!fonts_.Open(options_.dpi > 0 ? options_.dpi : ScreenDpi(), error)) {
         Close();
         return OpenFailure::NoFont;
@@ -221,13 +223,16 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
         SDL_ShowWindow(shown.window);
         shown.mapped = true;
     }
+    // Only the layer's own changes are passed on: the window manager may already be ahead
+    // (the user restored the icon, and the layer has not heard yet), and must not be undone.
     Uint32 state = SDL_GetWindowFlags(shown.window);
-    if (info.minimized && !(state & SDL_WINDOW_MINIMIZED))
+    if (info.minimized && !old.minimized && !(state & SDL_WINDOW_MINIMIZED))
         SDL_MinimizeWindow(shown.window);
-    if (!info.minimized && (state & SDL_WINDOW_MINIMIZED))
-        SDL_RestoreWindow(shown.window);
-    if (!info.minimized && old.minimized)
+    if (!info.minimized && old.minimized) {
+        if (state & SDL_WINDOW_MINIMIZED)
+            SDL_RestoreWindow(shown.window);
         SDL_RaiseWindow(shown.window);
+    }
     shown.dirty = true;
 }
 
@@ -334,14 +339,34 @@ bool SdlBackend::WaitForInput() {
     for (;;) {
         RenderDirty();
         SDL_Event event;
-        if (!SDL_WaitEvent(&event))
-            return false;
-        bool fed = Handle(event);
-        while (SDL_PollEvent(&event))
+        bool any = false, fed = false;
+        while (SDL_PollEvent(&event)) {
+            any = true;
             fed = Handle(event) || fed;
+        }
         if (fed)
             return true;
+        if (any)
+            continue;  // window events only: draw what they uncovered, then wait
+        SDL_Window* window = AnyWindow();
+        if (window) {
+            if (!WaitForDisplay(window))
+                return false;
+            continue;
+        }
+        if (!SDL_WaitEvent(&event))
+            return false;
+        if (Handle(event))
+            return true;
     }
+}
+
+SDL_Window* SdlBackend::AnyWindow() const {
+    for (const auto& [hwnd, shown] : shown_) {
+        if (shown.window)
+            return shown.window;
+    }
+    return nullptr;
 }
 
 Shown* SdlBackend::FindBySdlId(Uint32 id) {

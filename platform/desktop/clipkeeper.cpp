@@ -212,6 +212,11 @@ int OnDisplayLost(Display*) {
     _exit(0);
 }
 
+// A requestor that vanished before its answer must not end the keeper (and lose the text).
+int OnProtocolError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 // Standard input and output were only for the hand-over; keep nothing of the parent's.
 void DropInheritedDescriptors() {
     int null = open("/dev/null", O_RDWR);
@@ -233,6 +238,7 @@ int main() {
         return 2;
 
     XSetIOErrorHandler(OnDisplayLost);
+    XSetErrorHandler(OnProtocolError);
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return 3;

@@ -5,6 +5,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
+
+#include <cerrno>
 
 namespace lx::desktop {
 namespace {
@@ -23,7 +26,15 @@ X11Handles HandlesOf(SDL_Window* window) {
     return {info.info.x11.display, info.info.x11.window};
 }
 
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 }  // namespace
+
+void IgnoreProtocolErrors() {
+    XSetErrorHandler(IgnoreError);
+}
 
 void MakeModalFor(SDL_Window* window, SDL_Window* owner) {
     X11Handles x = HandlesOf(window);
@@ -107,6 +118,21 @@ void FlushDisplay(SDL_Window* window) {
     X11Handles x = HandlesOf(window);
     if (x.display)
         XFlush(x.display);
+}
+
+bool WaitForDisplay(SDL_Window* window) {
+    X11Handles h = HandlesOf(window);
+    if (!h.display)
+        return false;
+    XFlush(h.display);
+    if (XPending(h.display) > 0)
+        return true;
+    pollfd p{ConnectionNumber(h.display), POLLIN, 0};
+    int n;
+    do {
+        n = poll(&p, 1, -1);
+    } while (n < 0 && errno == EINTR);
+    return n > 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 void RingBell(SDL_Window* window) {

@@ -8,6 +8,10 @@
 
 namespace lx::desktop {
 
+// Protocol errors about windows that vanished meanwhile (another client's, or one of ours the
+// window manager already let go) are expected in X; Xlib's default would end the program.
+void IgnoreProtocolErrors();
+
 // Before the window is first shown: transient for the owner and _NET_WM_STATE_MODAL.
 void MakeModalFor(SDL_Window* window, SDL_Window* owner);
 // The name under the minimised window (WM_ICON_NAME and _NET_WM_ICON_NAME).
@@ -23,6 +27,10 @@ void Withdraw(SDL_Window* window);
 // has a minimise box; never maximise or resize (the layer's windows have a fixed size).
 void SetFrameFunctions(SDL_Window* window, bool minimizeBox);
 void FlushDisplay(SDL_Window* window);
+// Blocks until the display connection of the window has something to read; false when the
+// connection is gone. (Waiting here rather than in SDL_WaitEvent keeps SDL from waking itself
+// with events sent to windows that may no longer exist.)
+bool WaitForDisplay(SDL_Window* window);
 void RingBell(SDL_Window* window);
 
 }  // namespace lx::desktop

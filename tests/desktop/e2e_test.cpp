@@ -95,6 +95,12 @@ class ProgramOnDesktop : public ::testing::Test {
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
     }
+    std::string ProgramErrors() {
+        std::ifstream in(root_ + "/stderr.txt", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
     std::string Settings() {
         std::ifstream in(root_ + "/config/LEXARO.INI", std::ios::binary);
         std::stringstream text;
@@ -120,7 +126,14 @@ class ProgramOnDesktop : public ::testing::Test {
             envp.push_back(e.data());
         envp.push_back(nullptr);
         char* const argv[] = {program.data(), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+        // What the program says on its way out, for the failure messages.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (root_ + "/stderr.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+        int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
             pid_ = -1;
             return "";
         }
@@ -149,7 +162,10 @@ class ProgramOnDesktop : public ::testing::Test {
         if (!ended)
             return -1;
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        if (code != 0)
+            ADD_FAILURE() << "the program said: " << ProgramErrors();
+        return code;
     }
     void Stop() {
         if (pid_ <= 0)
@@ -221,14 +237,14 @@ TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) 
     }));
     EXPECT_NE(Property(host, "WM_ICON_NAME").find("\"LEXARO\""), std::string::npos);
     EXPECT_NE(Property(host, "_NET_WM_ICON").find("32"), std::string::npos) << "the icon of ICON_1";
-    // As a person clicking the icon; asked again while the manager may still be iconifying.
-    int attempts = 0;
+    // As a person clicking the icon, once: the first restore must hold.
+    RunTool({"xdotool", "windowactivate", host});
     EXPECT_TRUE(Eventually([&] {
-        if (attempts++ % 20 == 0)
-            RunTool({"xdotool", "windowactivate", host});
         return !WindowNamed("Lexaro", true).empty() &&
                Property(host, "WM_STATE").find("Iconic") == std::string::npos;
-    }));
+    })) << "host: "
+        << Property(host, "WM_STATE") << Property(host, "_NET_WM_STATE")
+        << "dialog: " << Property(window, "WM_STATE") << Property(window, "_NET_WM_STATE");
     // Back where it was: neither the icon nor the withdrawn window's parking place moved it.
     EXPECT_EQ(RunTool({"xdotool", "getwindowgeometry", window}).out, placed);
     Keys({"Escape"});
