@@ -246,11 +246,16 @@ int main() {
     if (!keeper.TakeOwnership())
         return 4;
 
+    // Our end of the pipes goes first, so that when the program reads the answer and then the
+    // pipe's end, the keeper holds nothing of the program's any more.
+    int answer = dup(STDOUT_FILENO);
+    DropInheritedDescriptors();
     const char ready = '1';
-    if (write(STDOUT_FILENO, &ready, 1) != 1) {
+    if (answer >= 0 && write(answer, &ready, 1) != 1) {
         // Nobody waits for the answer any more; the text is still worth keeping.
     }
-    DropInheritedDescriptors();
+    if (answer >= 0)
+        close(answer);
     keeper.HandToManager();
     keeper.Run();
     XCloseDisplay(display);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <string>
 
@@ -68,16 +69,31 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+bool WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        int n = poll(&p, 1, static_cast<int>(left.count()));
+        if (n > 0)
+            return true;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// The keeper answers "1" once it owns the clipboard, then closes the pipe: by then it has let
+// go of everything it inherited. A keeper that answers but never closes still owns the text.
 bool WaitForReady(int fd, int timeoutMs) {
-    pollfd p{fd, POLLIN, 0};
-    int n;
-    do {
-        n = poll(&p, 1, timeoutMs);
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0)
-        return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char byte = 0;
-    return read(fd, &byte, 1) == 1 && byte == '1';
+    if (!WaitReadable(fd, deadline) || read(fd, &byte, 1) != 1 || byte != '1')
+        return false;
+    while (WaitReadable(fd, deadline) && read(fd, &byte, 1) > 0) {
+    }
+    return true;
 }
 
 }  // namespace

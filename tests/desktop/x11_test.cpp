@@ -181,6 +181,13 @@ TEST_F(X11Test, KeeperEndsWhenAnotherProgramTakesTheClipboard) {
     EXPECT_EQ(ClipboardAs("UTF8_STRING"), "besterena");
 }
 
+TEST_F(X11Test, KeeperEndsWhenTheDisplayGoesAway) {
+    ASSERT_TRUE(desktop::HandTextToKeeper(kKeeper, "azkena", 5000));
+    ASSERT_EQ(KeepersOnDisplay(server_.Display()), 1);
+    server_.Stop();
+    EXPECT_TRUE(Eventually([&] { return KeepersOnDisplay(server_.Display()) == 0; }));
+}
+
 TEST_F(X11Test, AKeeperThatCannotStartIsReportedAsAFailure) {
     EXPECT_FALSE(desktop::HandTextToKeeper("/nonexistent/lexaro-clipkeeper", "x", 2000));
     EXPECT_FALSE(desktop::HandTextToKeeper("/bin/true", "x", 2000));

@@ -29,7 +29,7 @@ pid_t Spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* ac
     return pid;
 }
 
-void Stop(pid_t pid) {
+void StopProcess(pid_t pid) {
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
@@ -77,7 +77,7 @@ Xvfb::Xvfb(bool windowManager) {
     }
     close(fds[0]);
     if (number.empty()) {
-        Stop(pid_);
+        StopProcess(pid_);
         pid_ = -1;
         return;
     }
@@ -99,9 +99,14 @@ Xvfb::Xvfb(bool windowManager) {
     }
 }
 
+void Xvfb::Stop() {
+    StopProcess(wm_);
+    StopProcess(pid_);
+    wm_ = pid_ = -1;
+}
+
 Xvfb::~Xvfb() {
-    Stop(wm_);
-    Stop(pid_);
+    Stop();
 }
 
 RunResult RunTool(const std::vector<std::string>& argv, const std::string& input,

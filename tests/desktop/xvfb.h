@@ -17,6 +17,8 @@ class Xvfb {
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
     bool Running() const { return pid_ > 0; }
+    // Ends the server early, as when a session ends under a program.
+    void Stop();
     const std::string& Display() const { return display_; }
 
   private:
