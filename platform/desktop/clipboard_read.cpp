@@ -14,12 +14,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits for the owner's SelectionNotify, at most until the deadline.
-bool WaitForNotify(Display* display, Window window, Clock::time_point deadline, XEvent& event) {
+// The next event that `want` accepts, at most until the deadline.
+template <typename Want>
+bool NextEvent(Display* display, Clock::time_point deadline, XEvent& event, Want want) {
     for (;;) {
         while (XPending(display) > 0) {
             XNextEvent(display, &event);
-            if (event.type == SelectionNotify && event.xselection.requestor == window)
+            if (want(event))
                 return true;
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -28,6 +29,21 @@ bool WaitForNotify(Display* display, Window window, Clock::time_point deadline, 
         pollfd p{ConnectionNumber(display), POLLIN, 0};
         poll(&p, 1, static_cast<int>(left.count()));
     }
+}
+
+// Reads and deletes a text property; false unless it holds 8-bit data.
+bool TakeProperty(Display* display, Window window, Atom property, std::string& out, Atom& type) {
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(display, window, property, 0, 1 << 16, True, AnyPropertyType,
+                                    &type, &format, &count, &after, &data);
+    bool ok = status == Success && data && (format == 8 || format == 32);
+    if (ok && format == 8)
+        out.assign(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    return ok;
 }
 
 std::string Latin1ToUtf8(const std::string& latin1) {
@@ -43,31 +59,34 @@ std::string Latin1ToUtf8(const std::string& latin1) {
     return out;
 }
 
-// One conversion request. The property is read whole; INCR transfers (texts of hundreds of
-// kilobytes) are not taken: the search field keeps only 80 characters anyway.
+// One conversion request. A large text comes in pieces (INCR): the first piece is taken and
+// the rest left, since the search field keeps only its first 80 characters.
 bool Convert(Display* display, Window window, Atom target, Clock::time_point deadline,
              std::string& out, Atom& type) {
     Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
     Atom property = XInternAtom(display, "LX_CLIPBOARD", False);
+    Atom incr = XInternAtom(display, "INCR", False);
     XConvertSelection(display, clipboard, target, property, window, CurrentTime);
     XFlush(display);
     XEvent event;
-    if (!WaitForNotify(display, window, deadline, event))
+    auto notified = [window](const XEvent& e) {
+        return e.type == SelectionNotify && e.xselection.requestor == window;
+    };
+    if (!NextEvent(display, deadline, event, notified) || event.xselection.property == None)
         return false;
-    if (event.xselection.property == None)
+    // Listening before the INCR property goes: its deletion asks the owner for the first piece.
+    XSelectInput(display, window, PropertyChangeMask);
+    if (!TakeProperty(display, window, property, out, type))
         return false;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    int status = XGetWindowProperty(display, window, property, 0, 1 << 16, True, AnyPropertyType,
-                                    &type, &format, &count, &after, &data);
-    bool ok =
-        status == Success && data && format == 8 && type != XInternAtom(display, "INCR", False);
-    if (ok)
-        out.assign(reinterpret_cast<const char*>(data), count);
-    if (data)
-        XFree(data);
-    return ok;
+    if (type != incr)
+        return true;
+    auto newPiece = [window, property](const XEvent& e) {
+        return e.type == PropertyNotify && e.xproperty.window == window &&
+               e.xproperty.atom == property && e.xproperty.state == PropertyNewValue;
+    };
+    if (!NextEvent(display, deadline, event, newPiece))
+        return false;
+    return TakeProperty(display, window, property, out, type) && type != incr && !out.empty();
 }
 
 }  // namespace

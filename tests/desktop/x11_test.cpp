@@ -221,6 +221,21 @@ TEST_F(X11Test, BackendReadsTheClipboardAsWindows1252) {
     backend->Close();
 }
 
+// A text too large for one transfer arrives in pieces; its beginning is what the program needs.
+TEST_F(X11Test, ALargeClipboardTextArrivesFromItsFirstPiece) {
+    std::string large = "hasiera ";
+    while (large.size() < 1024 * 1024)
+        large += "etxe etxea etxeak ";
+    RunTool({"xclip", "-i", "-selection", "clipboard"}, large, {}, false);
+    ASSERT_TRUE(Eventually([] {
+        return RunTool({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}).exitCode == 0;
+    }));
+    std::string utf8;
+    ASSERT_TRUE(desktop::ReadClipboardUtf8(utf8, 2000));
+    ASSERT_GE(utf8.size(), 80u);
+    EXPECT_EQ(utf8.substr(0, 80), large.substr(0, 80));
+}
+
 TEST_F(X11Test, BackendWritesThroughTheKeeperSoTheTextOutlivesIt) {
     {
         std::string error;
