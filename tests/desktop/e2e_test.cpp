@@ -225,6 +225,22 @@ TEST_F(ProgramOnDesktop, AlwaysOnTopShowsInTheWindowStateAndIsSaved) {
     EXPECT_NE(Settings().find("Gainean=1"), std::string::npos) << Settings();
 }
 
+TEST_F(ProgramOnDesktop, ASavedAlwaysOnTopHoldsFromTheStart) {
+    Write("config/LEXARO.INI", "[Lexaro]\nGainean=1\nx=120\ny=90\n");
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(Eventually([&] {
+        return Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos;
+    }));
+    Keys({"alt+b"});  // and off again
+    EXPECT_TRUE(Eventually([&] {
+        return Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") == std::string::npos;
+    }));
+    Keys({"Escape"});
+    ASSERT_EQ(Ended(), 0);
+    EXPECT_NE(Settings().find("Gainean=0"), std::string::npos) << Settings();
+}
+
 TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) {
     std::string window = Start();
     ASSERT_FALSE(window.empty());
