@@ -212,6 +212,17 @@ TEST_F(ProgramOnDesktop, TypedWordsAreLookedUp) {
     EXPECT_EQ(ClipboardText(), "mother");
 }
 
+TEST_F(ProgramOnDesktop, AccentedLettersAreTypedAndKeptThroughTheClipboard) {
+    SetClipboard("etxe");
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    // After the look-up the focus is in the translations; Tab goes on to the result field,
+    // whose text is selected and replaced by what is typed.
+    Keys({"alt+e", "Tab", "k", "a", "f", "eacute", "space", "EuroSign", "Return"});
+    ASSERT_EQ(Ended(), 0);
+    EXPECT_EQ(ClipboardText(), "kaf\xc3\xa9 \xe2\x82\xac");
+}
+
 TEST_F(ProgramOnDesktop, AlwaysOnTopShowsInTheWindowStateAndIsSaved) {
     std::string window = Start();
     ASSERT_FALSE(window.empty());
