@@ -76,6 +76,7 @@ class SdlBackend final : public DesktopBackend {
     bool HandleWheel(const SDL_MouseWheelEvent& event);
     Shown* FindBySdlId(Uint32 id);
     SDL_Window* AnyWindow() const;
+    bool PopupShown() const;
 
     DesktopOptions options_;
     bool open_ = false;
@@ -361,6 +362,14 @@ bool SdlBackend::WaitForInput() {
     }
 }
 
+bool SdlBackend::PopupShown() const {
+    for (const auto& [hwnd, shown] : shown_) {
+        if (shown.mapped && shown.info.kind == TopLevelKind::Popup)
+            return true;
+    }
+    return false;
+}
+
 SDL_Window* SdlBackend::AnyWindow() const {
     for (const auto& [hwnd, shown] : shown_) {
         if (shown.window)
@@ -432,6 +441,12 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             InputActivate(hwnd, true);
             return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            // An open menu or drop-down goes with the focus, as Escape would close it: the
+            // layer's menu loop takes keys, not activation changes.
+            if (PopupShown()) {
+                InputKey(VK_ESCAPE, true, 0);
+                InputKey(VK_ESCAPE, false, 0);
+            }
             InputActivate(hwnd, false);
             return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:

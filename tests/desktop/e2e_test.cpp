@@ -341,9 +341,7 @@ TEST_F(ProgramOnDesktop, AClickElsewhereInTheDialogClosesTheMenu) {
     EXPECT_EQ(Ended(), 0);
 }
 
-// The backend feeds the focus loss in (InputActivate); the layer's menu loop does not end on
-// it yet, so this waits for that behaviour of the layer.
-TEST_F(ProgramOnDesktop, DISABLED_LosingTheFocusClosesTheMenu) {
+TEST_F(ProgramOnDesktop, LosingTheFocusClosesTheMenu) {
     if (!OnPath("xmessage"))
         GTEST_SKIP() << "xmessage is not installed";
     std::string window = Start();
