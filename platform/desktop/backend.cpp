@@ -22,6 +22,9 @@ namespace {
 
 // An owner that does not answer may hold the start back this long, no more.
 constexpr int kClipboardReadTimeoutMs = 250;
+// After an owner did not answer, the reads that follow at once (the layer asks whether there is
+// text, then for the text) do not wait for it again.
+constexpr Uint64 kHungOwnerMemoryMs = 2000;
 // How long the program waits for the keeper to own the clipboard.
 constexpr int kKeeperTimeoutMs = 3000;
 
@@ -84,6 +87,7 @@ class SdlBackend final : public DesktopBackend {
     std::map<HWND, Shown> shown_;
     std::map<CursorShape, SDL_Cursor*> cursors_;
     bool suppressText_ = false;  // the last key was an Alt or Ctrl shortcut
+    Uint64 hungOwnerUntil_ = 0;  // SDL ticks until which a silent clipboard owner is not asked
 };
 
 OpenFailure SdlBackend::Open(std::string* error) {
@@ -301,9 +305,15 @@ void SdlBackend::RenderDirty() {
 }
 
 bool SdlBackend::ReadClipboardText(std::string& text) {
-    std::string utf8;
-    if (!ReadClipboardUtf8(utf8, kClipboardReadTimeoutMs))
+    if (SDL_GetTicks64() < hungOwnerUntil_)
         return false;
+    std::string utf8;
+    bool timedOut = false;
+    if (!ReadClipboardUtf8(utf8, kClipboardReadTimeoutMs, &timedOut)) {
+        if (timedOut)
+            hungOwnerUntil_ = SDL_GetTicks64() + kHungOwnerMemoryMs;
+        return false;
+    }
     text = Utf8ToCp1252(utf8);
     return true;
 }

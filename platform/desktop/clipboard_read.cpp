@@ -31,14 +31,16 @@ bool NextEvent(Display* display, Clock::time_point deadline, XEvent& event, Want
     }
 }
 
-// Reads and deletes a text property; false unless it holds 8-bit data.
+// Reads and deletes a text property (or the INCR announcement); false for anything else.
 bool TakeProperty(Display* display, Window window, Atom property, std::string& out, Atom& type) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     int status = XGetWindowProperty(display, window, property, 0, 1 << 16, True, AnyPropertyType,
                                     &type, &format, &count, &after, &data);
-    bool ok = status == Success && data && (format == 8 || format == 32);
+    // Text is 8-bit; only the INCR announcement (its size) comes as a 32-bit value.
+    bool incr = type == XInternAtom(display, "INCR", False);
+    bool ok = status == Success && data && (format == 8 || (incr && format == 32));
     if (ok && format == 8)
         out.assign(reinterpret_cast<const char*>(data), count);
     if (data)
@@ -61,8 +63,10 @@ std::string Latin1ToUtf8(const std::string& latin1) {
 
 // One conversion request. A large text comes in pieces (INCR): the first piece is taken and
 // the rest left, since the search field keeps only its first 80 characters.
-bool Convert(Display* display, Window window, Atom target, Clock::time_point deadline,
-             std::string& out, Atom& type) {
+enum class Outcome { Text, Refused, TimedOut };
+
+Outcome Convert(Display* display, Window window, Atom target, Clock::time_point deadline,
+                std::string& out, Atom& type) {
     Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
     Atom property = XInternAtom(display, "LX_CLIPBOARD", False);
     Atom incr = XInternAtom(display, "INCR", False);
@@ -72,26 +76,31 @@ bool Convert(Display* display, Window window, Atom target, Clock::time_point dea
     auto notified = [window](const XEvent& e) {
         return e.type == SelectionNotify && e.xselection.requestor == window;
     };
-    if (!NextEvent(display, deadline, event, notified) || event.xselection.property == None)
-        return false;
+    if (!NextEvent(display, deadline, event, notified))
+        return Outcome::TimedOut;
+    if (event.xselection.property == None)
+        return Outcome::Refused;
     // Listening before the INCR property goes: its deletion asks the owner for the first piece.
     XSelectInput(display, window, PropertyChangeMask);
     if (!TakeProperty(display, window, property, out, type))
-        return false;
+        return Outcome::Refused;
     if (type != incr)
-        return true;
+        return Outcome::Text;
     auto newPiece = [window, property](const XEvent& e) {
         return e.type == PropertyNotify && e.xproperty.window == window &&
                e.xproperty.atom == property && e.xproperty.state == PropertyNewValue;
     };
     if (!NextEvent(display, deadline, event, newPiece))
-        return false;
-    return TakeProperty(display, window, property, out, type) && type != incr && !out.empty();
+        return Outcome::TimedOut;
+    bool piece = TakeProperty(display, window, property, out, type) && type != incr && !out.empty();
+    return piece ? Outcome::Text : Outcome::Refused;
 }
 
 }  // namespace
 
-bool ReadClipboardUtf8(std::string& utf8, int timeoutMs) {
+bool ReadClipboardUtf8(std::string& utf8, int timeoutMs, bool* timedOut) {
+    if (timedOut)
+        *timedOut = false;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
@@ -103,14 +112,18 @@ bool ReadClipboardUtf8(std::string& utf8, int timeoutMs) {
         Atom utf8Type = XInternAtom(display, "UTF8_STRING", False);
         Atom type = None;
         std::string bytes;
-        if (Convert(display, window, utf8Type, deadline, bytes, type)) {
+        Outcome outcome = Convert(display, window, utf8Type, deadline, bytes, type);
+        // Old programs offer only STRING; an owner that let the time pass is not asked again.
+        if (outcome == Outcome::Refused) {
+            outcome = Convert(display, window, XA_STRING, deadline, bytes, type);
+            type = XA_STRING;
+        }
+        if (outcome == Outcome::Text) {
             utf8 = type == XA_STRING ? Latin1ToUtf8(bytes) : bytes;
             ok = true;
-        } else if (Clock::now() < deadline &&
-                   Convert(display, window, XA_STRING, deadline, bytes, type)) {
-            utf8 = Latin1ToUtf8(bytes);
-            ok = true;
         }
+        if (timedOut)
+            *timedOut = outcome == Outcome::TimedOut;
     }
     XDestroyWindow(display, window);
     XCloseDisplay(display);

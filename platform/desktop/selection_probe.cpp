@@ -134,6 +134,7 @@ bool ClipboardManagerStandIn::WaitForSave(int timeoutMs, std::vector<std::string
 
 struct SilentClipboardOwner::Impl {
     Connection x;
+    int requests = 0;
 };
 
 SilentClipboardOwner::SilentClipboardOwner() : impl_(std::make_unique<Impl>()) {}
@@ -147,6 +148,18 @@ bool SilentClipboardOwner::Open() {
     bool owner = XGetSelectionOwner(impl_->x.display, clipboard) == impl_->x.window;
     XFlush(impl_->x.display);
     return owner;
+}
+
+int SilentClipboardOwner::RequestsSeen() {
+    Display* display = impl_->x.display;
+    XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == SelectionRequest)
+            ++impl_->requests;
+    }
+    return impl_->requests;
 }
 
 bool ConvertMultiple(const std::vector<std::string>& targets,

@@ -35,6 +35,8 @@ class SilentClipboardOwner {
     SilentClipboardOwner(const SilentClipboardOwner&) = delete;
     SilentClipboardOwner& operator=(const SilentClipboardOwner&) = delete;
     bool Open();
+    // The conversion requests that have reached it so far (left unanswered).
+    int RequestsSeen();
 
   private:
     struct Impl;

@@ -236,6 +236,21 @@ TEST_F(X11Test, ALargeClipboardTextArrivesFromItsFirstPiece) {
     EXPECT_EQ(utf8.substr(0, 80), large.substr(0, 80));
 }
 
+// The layer asks for the clipboard twice at start; a hung owner is waited for only once.
+TEST_F(X11Test, BackendWaitsForAHungOwnerOnlyOnce) {
+    desktop::SilentClipboardOwner owner;
+    ASSERT_TRUE(owner.Open());
+    std::string error;
+    auto backend = desktop::OpenDesktopBackend({kKeeper, 96}, &error);
+    ASSERT_NE(backend, nullptr) << error;
+    std::string text = "unchanged";
+    EXPECT_FALSE(backend->ReadClipboardText(text));
+    EXPECT_FALSE(backend->ReadClipboardText(text));
+    EXPECT_EQ(text, "unchanged");
+    EXPECT_EQ(owner.RequestsSeen(), 1) << "asked once for UTF8_STRING, not again";
+    backend->Close();
+}
+
 TEST_F(X11Test, BackendWritesThroughTheKeeperSoTheTextOutlivesIt) {
     {
         std::string error;
