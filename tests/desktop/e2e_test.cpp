@@ -303,6 +303,21 @@ TEST_F(ProgramOnDesktop, AMovedWindowOpensThereNextTime) {
     EXPECT_EQ(Ended(), 0);
 }
 
+TEST_F(ProgramOnDesktop, AMissingDictionaryIsReportedInAModalBox) {
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    Keys({"alt+i"});  // "&Ingelesetik": its file LEXARO.INE is not there
+    std::string box;
+    ASSERT_TRUE(Eventually([&] { return !(box = WindowNamed("Lexaro --- Hutsa", true)).empty(); }));
+    EXPECT_NE(Property(box, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL"), std::string::npos);
+    RunTool({"xdotool", "windowactivate", "--sync", box});
+    Keys({"Return"});
+    EXPECT_TRUE(Eventually([&] { return WindowNamed("Lexaro --- Hutsa", true).empty(); }));
+    RunTool({"xdotool", "windowactivate", "--sync", window});
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+}
+
 TEST_F(ProgramOnDesktop, TheAboutBoxIsModalForTheWindowManager) {
     std::string window = Start();
     ASSERT_FALSE(window.empty());
