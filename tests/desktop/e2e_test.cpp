@@ -356,26 +356,36 @@ TEST_F(ProgramOnDesktop, AClickElsewhereInTheDialogClosesTheMenu) {
     EXPECT_EQ(Ended(), 0);
 }
 
-TEST_F(ProgramOnDesktop, LosingTheFocusClosesTheMenu) {
+TEST_F(ProgramOnDesktop, LosingTheFocusClosesAMenuOrADropDown) {
     if (!OnPath("xmessage"))
         GTEST_SKIP() << "xmessage is not installed";
-    std::string window = Start();
-    ASSERT_FALSE(window.empty());
-    Keys({"alt+l"});
-    // Another program's window takes the focus.
+    // Another program's window, to give the focus to.
     pid_t other = -1;
-    std::string display = server_->Display();
     char* const argv[] = {const_cast<char*>("xmessage"), const_cast<char*>("-name"),
                           const_cast<char*>("besterik"), const_cast<char*>("beste bat"), nullptr};
     ASSERT_EQ(posix_spawnp(&other, "xmessage", nullptr, nullptr, argv, environ), 0);
     std::string otherWindow;
     ASSERT_TRUE(Eventually([&] { return !(otherWindow = WindowNamed("besterik", true)).empty(); }));
-    RunTool({"xdotool", "windowactivate", "--sync", otherWindow});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    RunTool({"xdotool", "windowactivate", "--sync", window});
-    // With the menu gone, Escape is the dialog's "Ez" again.
-    Keys({"Escape"});
-    EXPECT_EQ(Ended(), 0);
+    struct Case {
+        const char* what;
+        const char* opens;
+    };
+    const Case cases[] = {
+        {"the help menu", "alt+l"},
+        {"the language box's list (the focus starts there)", "F4"},
+    };
+    for (const Case& c : cases) {
+        std::string window = Start();
+        ASSERT_FALSE(window.empty()) << c.what;
+        Keys({c.opens});
+        RunTool({"xdotool", "windowactivate", "--sync", otherWindow});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        RunTool({"xdotool", "windowactivate", "--sync", window});
+        // With the pop-up gone, Escape is the dialog's "Ez" again.
+        Keys({"Escape"});
+        EXPECT_EQ(Ended(), 0) << c.what;
+        Stop();
+    }
     kill(other, SIGKILL);
     waitpid(other, nullptr, 0);
 }
