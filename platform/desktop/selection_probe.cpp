@@ -162,6 +162,36 @@ int SilentClipboardOwner::RequestsSeen() {
     return impl_->requests;
 }
 
+bool BindSpareKeycodes(const std::vector<std::string>& keysyms) {
+    Connection x;
+    if (!x.Open())
+        return false;
+    int minCode = 0, maxCode = 0, perCode = 0;
+    XDisplayKeycodes(x.display, &minCode, &maxCode);
+    KeySym* map = XGetKeyboardMapping(x.display, static_cast<KeyCode>(minCode),
+                                      maxCode - minCode + 1, &perCode);
+    if (!map)
+        return false;
+    std::size_t next = 0;
+    for (int code = maxCode; code >= minCode && next < keysyms.size(); --code) {
+        KeySym* row = map + (code - minCode) * perCode;
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            empty = empty && row[i] == NoSymbol;
+        if (!empty)
+            continue;
+        KeySym sym = XStringToKeysym(keysyms[next].c_str());
+        if (sym == NoSymbol)
+            break;
+        KeySym both[2] = {sym, sym};
+        XChangeKeyboardMapping(x.display, code, 2, both, 1);
+        ++next;
+    }
+    XFree(map);
+    XSync(x.display, False);
+    return next == keysyms.size();
+}
+
 bool ConvertMultiple(const std::vector<std::string>& targets,
                      std::vector<std::optional<std::string>>& values, int timeoutMs) {
     Connection x;

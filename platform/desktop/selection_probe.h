@@ -43,6 +43,10 @@ class SilentClipboardOwner {
     std::unique_ptr<Impl> impl_;
 };
 
+// Binds each keysym (by name, "eacute") to a keycode of its own that had nothing, so that key
+// tools type it without remapping the keyboard between key press and key release.
+bool BindSpareKeycodes(const std::vector<std::string>& keysyms);
+
 // Asks the CLIPBOARD owner for several targets in one MULTIPLE request; a refused target
 // comes back empty.
 bool ConvertMultiple(const std::vector<std::string>& targets,

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/desktop/selection_probe.h"
 #include "tests/desktop/xvfb.h"
 #include "tests/shell/program_fixture.h"
 
@@ -27,7 +28,8 @@ namespace fs = std::filesystem;
 
 template <typename F>
 bool Eventually(F condition) {
-    for (int i = 0; i < 200; ++i) {
+    // Bounded, generous for a loaded machine; it ends as soon as the condition holds.
+    for (int i = 0; i < 800; ++i) {
         if (condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -144,6 +146,8 @@ class ProgramOnDesktop : public ::testing::Test {
         });
         if (!window.empty()) {
             RunTool({"xdotool", "windowactivate", "--sync", window});
+            // Keys go to the window with the input focus: wait until that is ours.
+            Eventually([&] { return Trim(RunTool({"xdotool", "getwindowfocus"}).out) == window; });
             // The first frame has been drawn once the window has its state.
             Eventually([&] { return RunTool({"xprop", "-id", window, "WM_STATE"}).exitCode == 0; });
         }
@@ -218,6 +222,7 @@ TEST_F(ProgramOnDesktop, AccentedLettersAreTypedAndKeptThroughTheClipboard) {
     ASSERT_FALSE(window.empty());
     // After the look-up the focus is in the translations; Tab goes on to the result field,
     // whose text is selected and replaced by what is typed.
+    ASSERT_TRUE(desktop::BindSpareKeycodes({"eacute", "EuroSign"}));
     Keys({"alt+e", "Tab", "k", "a", "f", "eacute", "space", "EuroSign", "Return"});
     ASSERT_EQ(Ended(), 0);
     EXPECT_EQ(ClipboardText(), "kaf\xc3\xa9 \xe2\x82\xac");

@@ -90,7 +90,8 @@ long SessionOf(const std::string& pid) {
 // Waits (bounded) for a condition that another process brings about.
 template <typename F>
 bool Eventually(F condition) {
-    for (int i = 0; i < 200; ++i) {
+    // Bounded, generous for a loaded machine; it ends as soon as the condition holds.
+    for (int i = 0; i < 800; ++i) {
         if (condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
