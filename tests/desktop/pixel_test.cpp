@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/desktop/fonts.h"
+#include "platform/desktop/helpengine.h"
 #include "platform/desktop/painter.h"
 #include "platform/headless/testdriver.h"
 #include "platform/instance.h"
@@ -163,6 +164,17 @@ TEST_F(PixelTest, MainDialogAfterALookUp) {
     ASSERT_NE(hDlg, nullptr);
     FillLikeALookUp(hDlg);
     ExpectLike(Draw(hDlg), "lxmain-lookup.png", LEXARO_SOURCE_DIR "/docs/lexaro.png");
+}
+
+// The help window on a topic of the shipped help file.
+TEST_F(PixelTest, HelpWindow) {
+    lx::help::HelpWindowEngine engine;
+    engine.Call(nullptr, LEXARO_SOURCE_DIR "/platform/desktop/help/LEXARO.HLP", HELP_KEY,
+                reinterpret_cast<std::uintptr_t>("aginduak"));
+    HWND help = driver_->FindTopLevel(lx::help::kHelpWindowTitle);
+    ASSERT_NE(help, nullptr);
+    ExpectLike(Draw(help), "lxhelp.png");
+    engine.Call(nullptr, "", HELP_QUIT, 0);
 }
 
 TEST_F(PixelTest, AboutBox) {
