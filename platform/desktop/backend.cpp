@@ -66,6 +66,8 @@ class SdlBackend final : public DesktopBackend {
     int ScreenDpi() const;
     void Create(Shown& shown);
     void Update(Shown& shown, const TopLevelInfo& info);
+    void Apply(const TopLevelInfo& info);
+    bool CoveredByOwnedWindow(const TopLevelInfo& info) const;
     void Destroy(Shown& shown);
     void AttachRenderer(Shown& shown);
     void SetIcon(Shown& shown);
@@ -138,8 +140,35 @@ int SdlBackend::ScreenDpi() const {
 }
 
 void SdlBackend::WindowChanged(const TopLevelInfo& info) {
+    Apply(info);
+    // An owned window coming or going may cover or uncover its owner.
+    auto owner = shown_.find(info.owner);
+    if (info.owner && owner != shown_.end()) {
+        const TopLevelInfo ownerInfo = owner->second.info;
+        Apply(ownerInfo);
+    }
+}
+
+// A window that an owned window covers exactly (the program's host behind its dialog once
+// restored) is not shown: to the user and the window manager the pair is one window, with one
+// taskbar entry, as it is one window on the screen.
+bool SdlBackend::CoveredByOwnedWindow(const TopLevelInfo& info) const {
+    if (info.minimized || info.kind != TopLevelKind::Normal)
+        return false;
+    for (const auto& [hwnd, other] : shown_) {
+        const TopLevelInfo& o = other.info;
+        if (hwnd != info.hwnd && o.owner == info.hwnd && o.visible && !o.minimized &&
+            o.kind == TopLevelKind::Normal && o.rect.left == info.rect.left &&
+            o.rect.top == info.rect.top && o.rect.right == info.rect.right &&
+            o.rect.bottom == info.rect.bottom)
+            return true;
+    }
+    return false;
+}
+
+void SdlBackend::Apply(const TopLevelInfo& info) {
     Shown& shown = shown_[info.hwnd];
-    bool wanted = info.visible && info.kind != TopLevelKind::Hidden;
+    bool wanted = info.visible && info.kind != TopLevelKind::Hidden && !CoveredByOwnedWindow(info);
     if (!wanted) {
         if (shown.window && shown.mapped) {
             if (SDL_GetWindowFlags(shown.window) & SDL_WINDOW_SHOWN) {

@@ -277,6 +277,8 @@ TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) 
     })) << "host: "
         << Property(host, "WM_STATE") << Property(host, "_NET_WM_STATE")
         << "dialog: " << Property(window, "WM_STATE") << Property(window, "_NET_WM_STATE");
+    // The host stays behind the dialog but is not a second window on the desktop.
+    EXPECT_TRUE(Eventually([&] { return WindowNamed("LEXARO", true).empty(); }));
     // Back where it was: neither the icon nor the withdrawn window's parking place moved it.
     EXPECT_EQ(RunTool({"xdotool", "getwindowgeometry", window}).out, placed);
     Keys({"Escape"});
