@@ -8,28 +8,12 @@
 #include <string>
 
 #include "platform/desktop/clipboard_x11.h"
+#include "platform/desktop/x11_events.h"
 
 namespace lx::desktop {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The next event that `want` accepts, at most until the deadline.
-template <typename Want>
-bool NextEvent(Display* display, Clock::time_point deadline, XEvent& event, Want want) {
-    for (;;) {
-        while (XPending(display) > 0) {
-            XNextEvent(display, &event);
-            if (want(event))
-                return true;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd p{ConnectionNumber(display), POLLIN, 0};
-        poll(&p, 1, static_cast<int>(left.count()));
-    }
-}
 
 // Reads and deletes a text property (or the INCR announcement); false for anything else.
 bool TakeProperty(Display* display, Window window, Atom property, std::string& out, Atom& type) {

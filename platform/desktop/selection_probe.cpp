@@ -1,6 +1,8 @@
 // Selection helpers for the tests.
 #include "platform/desktop/selection_probe.h"
 
+#include "platform/desktop/x11_events.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -11,23 +13,6 @@ namespace lx::desktop {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The next event matching `want`, or false at the deadline.
-template <typename Want>
-bool NextEvent(Display* display, Clock::time_point deadline, XEvent& event, Want want) {
-    for (;;) {
-        while (XPending(display) > 0) {
-            XNextEvent(display, &event);
-            if (want(event))
-                return true;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd p{ConnectionNumber(display), POLLIN, 0};
-        poll(&p, 1, static_cast<int>(left.count()));
-    }
-}
 
 bool ReadProperty(Display* display, Window window, Atom property, std::string& bytes, int& format) {
     Atom type = None;

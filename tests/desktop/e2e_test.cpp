@@ -26,17 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename F>
-bool Eventually(F condition) {
-    // Bounded, generous for a loaded machine; it ends as soon as the condition holds.
-    for (int i = 0; i < 800; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return condition();
-}
-
 std::string Trim(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
         s.pop_back();

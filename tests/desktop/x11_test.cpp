@@ -87,18 +87,6 @@ long SessionOf(const std::string& pid) {
     return session;
 }
 
-// Waits (bounded) for a condition that another process brings about.
-template <typename F>
-bool Eventually(F condition) {
-    // Bounded, generous for a loaded machine; it ends as soon as the condition holds.
-    for (int i = 0; i < 800; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return condition();
-}
-
 // xclip takes the selection from its background copy: wait until it serves the text.
 void SetClipboard(const std::string& bytes, const std::string& target) {
     RunTool({"xclip", "-i", "-selection", "clipboard", "-t", target}, bytes, {}, false);

@@ -4,10 +4,24 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lx::desktoptest {
+
+// Waits for a condition that another process brings about: bounded, generous for a loaded
+// machine, and over as soon as the condition holds.
+template <typename F>
+bool Eventually(F condition) {
+    for (int i = 0; i < 800; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return condition();
+}
 
 class Xvfb {
   public:
