@@ -1,61 +1,20 @@
 // `lxdict lookup`: the dialog's look-up and the headword list's paging, run by the program's
 // own code, through the command line as its users run it.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/shell/program_fixture.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
 
 namespace shelltest {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = lxtest::ProgramRun;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs lxdict with an argument vector (no shell), its output going to files.
 Outcome Lxdict(const ProgramFolder& folder, std::vector<std::string> args) {
     args.insert(args.begin(), LXDICT_PATH);
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::string outPath = folder.WindowsDir() + "/out.txt";
-    std::string errPath = folder.WindowsDir() + "/err.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, LXDICT_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Outcome run{-1, "", ""};
-    if (rc != 0) {
-        return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadAll(outPath);
-    run.err = ReadAll(errPath);
-    return run;
+    return lxtest::RunProgram(args, folder.WindowsDir());
 }
 
 class LookupTest : public ::testing::Test {

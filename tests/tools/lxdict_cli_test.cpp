@@ -1,8 +1,5 @@
 // lxdict from the outside: the program run with argument vectors, its output and exit status.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -14,17 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
 #include "tools/lxdict/dictfile.h"
-
-extern char** environ;
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = lxtest::ProgramRun;
 
 class CliTest : public ::testing::Test {
   protected:
@@ -57,30 +49,7 @@ class CliTest : public ::testing::Test {
     Outcome Lxdict(const std::vector<std::string>& args) const {
         std::vector<std::string> all = {LXDICT_PATH};
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        const std::string outPath = Path(".out");
-        const std::string errPath = Path(".err");
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
-        Outcome r{-1, "", ""};
-        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&fa);
-        r.out = Read(outPath);
-        r.err = Read(errPath);
-        return r;
+        return lxtest::RunProgram(all, dir_);
     }
 
     // Builds from TSV text; returns the output path.

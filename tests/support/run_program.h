@@ -1,0 +1,20 @@
+// Runs a built program the way its users do, for the command-line tests: an argument vector
+// (never a shell), standard output and error captured, the exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lxtest {
+
+struct ProgramRun {
+    int status;  // the exit status; 128 + the signal for a program killed by one; -1 unstarted
+    std::string out;
+    std::string err;
+};
+
+// argv[0] is the program's path. Output goes through files in scratchDir, so a large output
+// cannot block the program on a full pipe.
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& scratchDir);
+
+}  // namespace lxtest
