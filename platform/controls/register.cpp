@@ -4,12 +4,12 @@
 namespace lx {
 
 void RegisterControlClasses() {
-    struct ClassSpec {
+    struct ClassEntry {
         const char* szName;
         WNDPROC lpfnProc;
         UINT style;
     };
-    static const ClassSpec kClasses[] = {
+    static const ClassEntry kClasses[] = {
         {"BUTTON", ctl::ButtonProc, CS_DBLCLKS},
         {"EDIT", ctl::EditProc, CS_DBLCLKS},
         {"LISTBOX", ctl::ListBoxProc, CS_DBLCLKS},
@@ -17,11 +17,11 @@ void RegisterControlClasses() {
         {"STATIC", ctl::StaticProc, 0},
         {ctl::kComboListClass, ctl::ComboListProc, 0},
     };
-    for (const ClassSpec& spec : kClasses) {
+    for (const ClassEntry& entry : kClasses) {
         WNDCLASS wc{};
-        wc.style = spec.style;
-        wc.lpfnWndProc = spec.lpfnProc;
-        wc.lpszClassName = spec.szName;
+        wc.style = entry.style;
+        wc.lpfnWndProc = entry.lpfnProc;
+        wc.lpszClassName = entry.szName;
         RegisterClass(&wc);
     }
 }

@@ -8,7 +8,7 @@
 #include "resources/resource.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/engine_host.h"
-#include "tools/lxdict/inspect.h"
+#include "tools/lxdict/examine.h"
 
 namespace lxdict {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/lxdict/cli.h"
-#include "tools/lxdict/inspect.h"
+#include "tools/lxdict/examine.h"
 
 namespace lxdict {
 namespace {

@@ -26,7 +26,7 @@
 #include "resources/resource.h"
 #include "shell/shell.h"
 #include "tools/lxdict/cli.h"
-#include "tools/lxdict/inspect.h"
+#include "tools/lxdict/examine.h"
 
 namespace lxdict {
 namespace {

@@ -1,5 +1,5 @@
 // The tool's own reader of dictionary files, over the whole file in memory.
-#include "tools/lxdict/inspect.h"
+#include "tools/lxdict/examine.h"
 
 #include <cstring>
 #include <fstream>
