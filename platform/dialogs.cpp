@@ -525,6 +525,16 @@ UINT IsDlgButtonChecked(HWND hDlg, int id) {
     return c ? static_cast<UINT>(SendMessage(c, BM_GETCHECK, 0, 0)) : 0;
 }
 
+namespace {
+
+// Where a control stands among the dialog's children; all.size() when it is not one of them.
+std::size_t ChildIndex(const std::vector<HWND>& all, HWND hCtl) {
+    auto it = std::find(all.begin(), all.end(), hCtl);
+    return static_cast<std::size_t>(it - all.begin());
+}
+
+}  // namespace
+
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL previous) {
     Window* d = Find(hDlg);
     if (!d)
@@ -537,11 +547,7 @@ HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL previous) {
     if (stops.empty())
         return nullptr;
     const std::vector<HWND>& all = d->children;
-    std::size_t at = all.size();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i] == hCtl)
-            at = i;
-    }
+    const std::size_t at = ChildIndex(all, hCtl);
     if (at == all.size())
         return previous ? stops.back() : stops.front();
     std::size_t n = all.size();
@@ -558,11 +564,7 @@ HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL previous) {
     if (!d)
         return nullptr;
     const std::vector<HWND>& all = d->children;
-    std::size_t at = all.size();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i] == hCtl)
-            at = i;
-    }
+    const std::size_t at = ChildIndex(all, hCtl);
     if (at == all.size())
         return nullptr;
     auto starts = [&](std::size_t i) { return (GetWindowLong(all[i], GWL_STYLE) & WS_GROUP) != 0; };

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -79,6 +80,8 @@ class ProgramOnDesktop : public ::testing::Test {
     }
     void TearDown() override {
         Stop();
+        if (HasFailure() && !root_.empty())
+            std::cerr << "The program's standard error:\n" << ProgramErrors() << "\n";
         server_.reset();
         if (!root_.empty())
             fs::remove_all(root_);

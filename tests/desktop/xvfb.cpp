@@ -89,13 +89,12 @@ Xvfb::Xvfb(bool windowManager) {
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         wm_ = Spawn({"openbox", "--sm-disable"}, &actions, environ);
         posix_spawn_file_actions_destroy(&actions);
-        // Wait until the manager has taken its selection, so that windows get decorated.
-        for (int i = 0; i < 100; ++i) {
-            RunResult r = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
-            if (r.out.find("window id") != std::string::npos)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        // Wait until the manager has announced what it supports: before that, windows are not
+        // decorated and activation requests are refused (xdotool checks _NET_ACTIVE_WINDOW).
+        Eventually([] {
+            RunResult r = RunTool({"xprop", "-root", "_NET_SUPPORTED"});
+            return r.out.find("_NET_ACTIVE_WINDOW") != std::string::npos;
+        });
     }
 }
 
