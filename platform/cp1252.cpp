@@ -91,39 +91,48 @@ std::string Cp1252ToUtf8(std::string_view cp1252) {
     return out;
 }
 
-std::string Utf8ToCp1252(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+namespace {
+
+// Converts character by character; a character that Windows-1252 lacks, or a malformed
+// sequence, goes to onBad(offset, out), which says whether to go on. A malformed sequence
+// costs its lead byte only, so what follows is read afresh.
+template <typename OnBad>
+bool ConvertUtf8(std::string_view utf8, std::string& out, OnBad onBad) {
+    out.reserve(out.size() + utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         char32_t ch = 0;
         const std::size_t length = DecodeUtf8(utf8, pos, ch);
         const int byte = length == 0 ? -1 : UnicodeToCp1252(ch);
-        out += byte < 0 ? '?' : static_cast<char>(byte);
-        // A malformed sequence costs its lead byte only, so what follows is read afresh.
+        if (byte >= 0) {
+            out += static_cast<char>(byte);
+        } else if (!onBad(pos, out)) {
+            return false;
+        }
         pos += length == 0 ? 1 : length;
     }
+    return true;
+}
+
+}  // namespace
+
+std::string Utf8ToCp1252(std::string_view utf8) {
+    std::string out;
+    ConvertUtf8(utf8, out, [](std::size_t, std::string& text) {
+        text += '?';
+        return true;
+    });
     return out;
 }
 
 bool Utf8ToCp1252Strict(std::string_view utf8, std::string& out, std::size_t* errorOffset) {
     out.clear();
-    out.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        char32_t ch = 0;
-        const std::size_t length = DecodeUtf8(utf8, pos, ch);
-        const int byte = length == 0 ? -1 : UnicodeToCp1252(ch);
-        if (byte < 0) {
-            if (errorOffset != nullptr) {
-                *errorOffset = pos;
-            }
-            return false;
+    return ConvertUtf8(utf8, out, [errorOffset](std::size_t offset, std::string&) {
+        if (errorOffset != nullptr) {
+            *errorOffset = offset;
         }
-        out += static_cast<char>(byte);
-        pos += length;
-    }
-    return true;
+        return false;
+    });
 }
 
 unsigned char Cp1252ToUpper(unsigned char byte) {
