@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/controls/controls_internal.h"
+#include "platform/cp1252.h"
 
 namespace lx::ctl {
 
@@ -466,7 +467,7 @@ LRESULT GetItemText(const Combo& c, int nIndex, LPARAM lParam) {
 LRESULT SetText(HWND hwnd, Combo& c, LPARAM lParam) {
     std::string text = FromLParam(lParam);
     for (int i = 0; i < c.list.Count(); ++i) {
-        if (CompareIgnoringCase(c.list.items[static_cast<std::size_t>(i)], text) == 0) {
+        if (Cp1252EqualNoCase(c.list.items[static_cast<std::size_t>(i)], text)) {
             c.nSel = i;
             ShowChoice(hwnd, c);
             return TRUE;

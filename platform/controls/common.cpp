@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/controls/controls_internal.h"
+#include "platform/cp1252.h"
 
 namespace lx::ctl {
 
@@ -109,45 +110,17 @@ int AverageCharWidth(HWND hwnd) {
     return std::max(1, CurrentBackend().GetFontMetrics(WindowFont(hwnd)).averageWidth);
 }
 
-// Windows-1252 has capitals in 0xC0..0xDE (but not the multiplication sign) and four more in
-// the 0x80 row; each has its small letter at a fixed distance.
-unsigned char FoldCase(unsigned char ch) {
-    if (ch >= 'A' && ch <= 'Z') {
-        return static_cast<unsigned char>(ch + 0x20);
-    }
-    if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) {
-        return static_cast<unsigned char>(ch + 0x20);
-    }
-    switch (ch) {
-        case 0x8A:  // S caron
-        case 0x8C:  // OE
-        case 0x8E:  // Z caron
-            return static_cast<unsigned char>(ch + 0x10);
-        case 0x9F:  // Y diaeresis
-            return 0xFF;
-        default:
-            return ch;
-    }
-}
-
+// Case is matched by the converter's own rules, the same the profile and file names use.
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-    if (prefix.size() > text.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (FoldCase(static_cast<unsigned char>(text[i])) !=
-            FoldCase(static_cast<unsigned char>(prefix[i]))) {
-            return false;
-        }
-    }
-    return true;
+    return prefix.size() <= text.size() &&
+           Cp1252EqualNoCase(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 
 int CompareIgnoringCase(const std::string& a, const std::string& b) {
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        int ca = FoldCase(static_cast<unsigned char>(a[i]));
-        int cb = FoldCase(static_cast<unsigned char>(b[i]));
+        int ca = Cp1252ToUpper(static_cast<unsigned char>(a[i]));
+        int cb = Cp1252ToUpper(static_cast<unsigned char>(b[i]));
         if (ca != cb) {
             return ca < cb ? -1 : 1;
         }

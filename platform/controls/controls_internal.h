@@ -37,7 +37,6 @@ int AverageCharWidth(HWND hwnd);
 // ---------------------------------------------------------------------------------------------
 // Windows-1252 text
 // ---------------------------------------------------------------------------------------------
-unsigned char FoldCase(unsigned char ch);
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix);
 int CompareIgnoringCase(const std::string& a, const std::string& b);
 // Null pointers stand for the empty text.
