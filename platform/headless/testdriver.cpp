@@ -443,6 +443,12 @@ std::string Driver::Clipboard() const {
     return Headless().ClipboardText();
 }
 
+void Driver::ForgetRecords() {
+    if (!core::OpenMessageBoxInfo())
+        core::ResetMessageBoxes();
+    ClearHelpRecords();
+}
+
 std::vector<MessageBoxRecord> Driver::MessageBoxes() const {
     std::vector<MessageBoxRecord> out;
     for (const core::MessageBoxInfo& b : core::ShownMessageBoxes()) {

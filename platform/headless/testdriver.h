@@ -110,6 +110,9 @@ public:
     std::vector<std::string> Ctl3dCalls() const;         // "Ctl3dRegister", ...
     CursorState Cursor() const;
     int MaxWaitDepth() const;  // the deepest wait-cursor nesting seen (display count)
+    // Forgets the boxes and help calls seen so far (none may be open): a long run, such as
+    // the fuzzer's, would otherwise grow them with every input.
+    void ForgetRecords();
 
 private:
     struct Impl;
