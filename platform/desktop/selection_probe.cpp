@@ -223,4 +223,18 @@ bool ConvertMultiple(const std::vector<std::string>& targets,
     return true;
 }
 
+bool WindowManagerShowsAWindow(int timeoutMs) {
+    Connection x;
+    if (!x.Open())
+        return false;
+    XSelectInput(x.display, x.window, StructureNotifyMask);
+    XMapWindow(x.display, x.window);
+    XFlush(x.display);
+    XEvent event;
+    Window probe = x.window;
+    return NextEvent(
+        x.display, Clock::now() + std::chrono::milliseconds(timeoutMs), event,
+        [probe](const XEvent& e) { return e.type == MapNotify && e.xmap.window == probe; });
+}
+
 }  // namespace lx::desktop

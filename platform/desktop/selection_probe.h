@@ -1,5 +1,5 @@
-// Test helpers on the X11 selections, for the keeper's tests (only this folder may speak
-// Xlib): a stand-in clipboard manager and a MULTIPLE requestor.
+// Test helpers on X11 for the desktop tests (only this folder may speak Xlib): a stand-in
+// clipboard manager, a MULTIPLE requestor, spare keycodes and a window manager's readiness.
 #pragma once
 
 #include <memory>
@@ -51,5 +51,10 @@ bool BindSpareKeycodes(const std::vector<std::string>& keysyms);
 // comes back empty.
 bool ConvertMultiple(const std::vector<std::string>& targets,
                      std::vector<std::optional<std::string>>& values, int timeoutMs);
+
+// Maps a small window of its own and waits for it to be shown. A window manager that has just
+// announced itself may still drop a window mapped during its start: only once one such window
+// shows will it manage the next.
+bool WindowManagerShowsAWindow(int timeoutMs);
 
 }  // namespace lx::desktop

@@ -136,6 +136,13 @@ class ProgramOnDesktop : public ::testing::Test {
             window = WindowNamed("Lexaro", true);
             return !window.empty();
         });
+        if (window.empty()) {
+            int status = 0;
+            bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
+            std::cerr << "No dialog: the program " << (ended ? "has ended" : "still runs")
+                      << "; status " << status << "\n"
+                      << RunTool({"xwininfo", "-root", "-tree"}).out << "\n";
+        }
         if (!window.empty()) {
             RunTool({"xdotool", "windowactivate", "--sync", window});
             // Keys go to the window with the input focus: wait until that is ours.

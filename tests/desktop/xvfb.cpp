@@ -1,6 +1,8 @@
 // Xvfb and X tools for the tests.
 #include "tests/desktop/xvfb.h"
 
+#include "platform/desktop/selection_probe.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <thread>
 
 extern char** environ;
@@ -83,18 +86,35 @@ Xvfb::Xvfb(bool windowManager) {
     }
     display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
-    if (windowManager && OnPath("openbox")) {
+    if (windowManager && OnPath("openbox"))
+        StartWindowManager();
+}
+
+// Openbox announces itself (_NET_SUPPORTED, which xdotool needs for activation) before it has
+// finished starting, and may drop a window mapped in between: a probe window must show first.
+// One that never gets that far is started again; the tests must not fail for its sake.
+void Xvfb::StartWindowManager() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         wm_ = Spawn({"openbox", "--sm-disable"}, &actions, environ);
         posix_spawn_file_actions_destroy(&actions);
-        // Wait until the manager has announced what it supports: before that, windows are not
-        // decorated and activation requests are refused (xdotool checks _NET_ACTIVE_WINDOW).
-        Eventually([] {
-            RunResult r = RunTool({"xprop", "-root", "_NET_SUPPORTED"});
-            return r.out.find("_NET_ACTIVE_WINDOW") != std::string::npos;
-        });
+        bool announced = Eventually(
+            [] {
+                RunResult r = RunTool({"xprop", "-root", "_NET_SUPPORTED"});
+                return r.out.find("_NET_ACTIVE_WINDOW") != std::string::npos;
+            },
+            400);
+        for (int probe = 0; announced && probe < 5; ++probe) {
+            if (lx::desktop::WindowManagerShowsAWindow(2000))
+                return;
+        }
+        std::cerr << "openbox " << (announced ? "shows no window" : "did not announce itself")
+                  << "; starting it again\n";
+        StopProcess(wm_);
+        wm_ = -1;
     }
 }
 

@@ -14,8 +14,8 @@ namespace lx::desktoptest {
 // Waits for a condition that another process brings about: bounded, generous for a loaded
 // machine, and over as soon as the condition holds.
 template <typename F>
-bool Eventually(F condition) {
-    for (int i = 0; i < 800; ++i) {
+bool Eventually(F condition, int tries = 800) {
+    for (int i = 0; i < tries; ++i) {
         if (condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -36,6 +36,7 @@ class Xvfb {
     const std::string& Display() const { return display_; }
 
   private:
+    void StartWindowManager();
     pid_t pid_ = -1;
     pid_t wm_ = -1;
     std::string display_;
