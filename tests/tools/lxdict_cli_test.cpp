@@ -327,6 +327,17 @@ TEST_F(CliTest, CheckReportsProblems) {
     EXPECT_NE(r.out.find("entry 3: the translations do not end"), std::string::npos) << r.out;
 }
 
+TEST_F(CliTest, DumpWarnsOfAnEntryItsTsvCannotHold) {
+    // Only a file made by other means can hold a tab in a headword.
+    const std::string file = Write("tab.dic", Encoded({{"a\tb", {"c"}}, {"d", {"e"}}}, false));
+    const Outcome tsv = Lxdict({"dump", file});
+    EXPECT_EQ(tsv.status, 1);
+    EXPECT_NE(tsv.err.find("entry 0 holds a tab"), std::string::npos) << tsv.err;
+    EXPECT_EQ(tsv.out, "a\tb\tc\nd\te\n");
+    const Outcome json = Lxdict({"dump", "--json", file});
+    EXPECT_EQ(json.status, 0) << json.err;
+}
+
 TEST_F(CliTest, DumpStopsWhereTheIndexTableEnds) {
     std::string bytes = Read(Build("a\tb\nc\td\n", {}));
     bytes[60] = '\xFF';

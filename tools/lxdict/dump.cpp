@@ -24,6 +24,18 @@ void PrintEntryJson(std::int32_t n, const std::string& headword,
     std::fputs(line.c_str(), stdout);
 }
 
+// True when the TSV line would not read back as this entry: a tab or line end in the
+// headword, or a line end in an item (files not made by `build` may hold them).
+bool BreaksTsv(const std::string& headword, const std::vector<std::string>& items) {
+    if (headword.find_first_of("\t\r\n") != std::string::npos)
+        return true;
+    for (const std::string& item : items) {
+        if (item.find_first_of("\r\n") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 void PrintEntryTsv(const std::string& headword, const std::vector<std::string>& items) {
     std::string line = ToUtf8(headword) + '\t';
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -71,6 +83,7 @@ int RunDump(int argc, char** argv) {
                      file.c_str(), count, static_cast<long long>(inFile < 0 ? 0 : inFile));
         count = static_cast<std::int32_t>(inFile < 0 ? 0 : inFile);
     }
+    bool unreadable = false;
     for (std::int32_t n = 0; n < count; ++n) {
         EntryRecord rec;
         SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_RESETCONTENT, 0, 0);
@@ -81,11 +94,18 @@ int RunDump(int argc, char** argv) {
         if (json) {
             PrintEntryJson(n, rec.text, items);
         } else {
+            if (BreaksTsv(rec.text, items)) {
+                std::fprintf(stderr,
+                             "lxdict dump: %s: entry %d holds a tab or line end; its line will "
+                             "not read back (--json keeps it)\n",
+                             file.c_str(), n);
+                unreadable = true;
+            }
             PrintEntryTsv(rec.text, items);
         }
     }
     StopEngineHost();
-    return std::fflush(stdout) == 0 ? kExitOk : kExitProblems;
+    return std::fflush(stdout) == 0 && !unreadable ? kExitOk : kExitProblems;
 }
 
 }  // namespace lxdict
