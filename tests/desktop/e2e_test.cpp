@@ -139,11 +139,12 @@ class ProgramOnDesktop : public ::testing::Test {
         if (window.empty()) {
             int status = 0;
             bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
+            if (ended)
+                pid_ = -1;
             std::cerr << "No dialog: the program " << (ended ? "has ended" : "still runs")
                       << "; status " << status << "\n"
                       << RunTool({"xwininfo", "-root", "-tree"}).out << "\n";
-        }
-        if (!window.empty()) {
+        } else {
             RunTool({"xdotool", "windowactivate", "--sync", window});
             // Keys go to the window with the input focus: wait until that is ours.
             Eventually([&] { return Trim(RunTool({"xdotool", "getwindowfocus"}).out) == window; });
