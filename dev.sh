@@ -4,7 +4,7 @@
 #   ./dev.sh test       install what is needed, build, run every test
 #   ./dev.sh sanitize   the same tests in the ASan + UBSan build
 #   ./dev.sh fuzz [S]   run the dictionary-reader fuzz target for S seconds (default 60)
-#   ./dev.sh bench      build and run the benchmarks
+#   ./dev.sh bench      build and run the benchmarks (look-ups, start-up)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -64,6 +64,7 @@ case "${1:-}" in
     install_packages
     build default
     build/default/bench/bench_lookup
+    build/default/bench/bench_startup
     ;;
   *)
     sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'

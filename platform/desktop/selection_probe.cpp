@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <chrono>
@@ -235,6 +236,56 @@ bool WindowManagerShowsAWindow(int timeoutMs) {
     return NextEvent(
         x.display, Clock::now() + std::chrono::milliseconds(timeoutMs), event,
         [probe](const XEvent& e) { return e.type == MapNotify && e.xmap.window == probe; });
+}
+
+namespace {
+
+// The watched window may go at any moment (the program ends): its errors end nothing here.
+int IgnoreWatchError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+}  // namespace
+
+struct FirstFrameWatch::Impl {
+    Display* display = nullptr;
+};
+
+FirstFrameWatch::FirstFrameWatch() : impl_(std::make_unique<Impl>()) {}
+
+FirstFrameWatch::~FirstFrameWatch() {
+    if (impl_->display)
+        XCloseDisplay(impl_->display);
+}
+
+bool FirstFrameWatch::Open() {
+    impl_->display = XOpenDisplay(nullptr);
+    if (!impl_->display)
+        return false;
+    XSetErrorHandler(IgnoreWatchError);
+    XSelectInput(impl_->display, DefaultRootWindow(impl_->display), SubstructureNotifyMask);
+    XSync(impl_->display, False);
+    return true;
+}
+
+bool FirstFrameWatch::WaitForFrame(int timeoutMs) {
+    constexpr unsigned long kDialogFace = 0xC0C0C0;
+    Display* d = impl_->display;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    XEvent event;
+    if (!d || !NextEvent(d, deadline, event, [](const XEvent& e) { return e.type == MapNotify; }))
+        return false;
+    const Window window = event.xmap.window;
+    while (Clock::now() < deadline) {
+        XImage* image = XGetImage(d, window, 2, 2, 1, 1, AllPlanes, ZPixmap);
+        const bool drawn = image && (XGetPixel(image, 0, 0) & 0xFFFFFF) == kDialogFace;
+        if (image)
+            XDestroyImage(image);
+        if (drawn)
+            return true;
+        poll(nullptr, 0, 1);
+    }
+    return false;
 }
 
 }  // namespace lx::desktop

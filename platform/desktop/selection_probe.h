@@ -1,5 +1,6 @@
-// Test helpers on X11 for the desktop tests (only this folder may speak Xlib): a stand-in
-// clipboard manager, a MULTIPLE requestor, spare keycodes and a window manager's readiness.
+// Helpers on X11 for the desktop tests and benchmarks (only this folder may speak Xlib): a
+// stand-in clipboard manager, a MULTIPLE requestor, spare keycodes, a window manager's
+// readiness and a program's first frame.
 #pragma once
 
 #include <memory>
@@ -56,5 +57,22 @@ bool ConvertMultiple(const std::vector<std::string>& targets,
 // announced itself may still drop a window mapped during its start: only once one such window
 // shows will it manage the next.
 bool WindowManagerShowsAWindow(int timeoutMs);
+
+// Watches $DISPLAY's top-level windows from before a program starts, with no window manager
+// between: the first window mapped has its first frame once its corner shows the dialog face
+// (a window without background shows whatever was there before).
+class FirstFrameWatch {
+  public:
+    FirstFrameWatch();
+    ~FirstFrameWatch();
+    FirstFrameWatch(const FirstFrameWatch&) = delete;
+    FirstFrameWatch& operator=(const FirstFrameWatch&) = delete;
+    bool Open();
+    bool WaitForFrame(int timeoutMs);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace lx::desktop

@@ -1,0 +1,120 @@
+// Start-up cost of the real program on a private X server: the time from starting LEXARO.EXE
+// to its dialog's first frame on the screen, and the program's peak resident memory by then.
+// The aim is a first frame within 100 ms and under 30 MB.
+//
+// Two cases: nothing on the clipboard, and a copied word (the usual start), whose owner the
+// program asks for the text before its dialog shows. No window manager runs: none would be
+// there to measure, and the frame is watched on the program's own window.
+//
+// Run: ./dev.sh bench, or build/default/bench/bench_startup. Needs Xvfb and xclip.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/selection_probe.h"
+#include "tests/desktop/xvfb.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using lx::desktoptest::RunTool;
+using lx::desktoptest::Xvfb;
+
+// A kilobyte field of /proc/PID/status ("VmHWM:" is the peak resident set).
+long StatusKb(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string name;
+    long kb = 0;
+    while (in >> name) {
+        if (name == field && in >> kb)
+            return kb;
+        in.ignore(1 << 10, '\n');
+    }
+    return -1;
+}
+
+pid_t StartProgram(const std::string& configHome) {
+    const std::string program = std::string(LEXARO_PROGRAM_DIR) + "/LEXARO.EXE";
+    std::vector<std::string> env{"XDG_CONFIG_HOME=" + configHome};
+    for (char** e = environ; *e; ++e) {
+        if (std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0)
+            env.emplace_back(*e);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    Xvfb server;
+    if (!server.Running()) {
+        state.SkipWithError("Xvfb does not start");
+        return;
+    }
+    const bool copiedWord = state.range(0) != 0;
+    if (copiedWord)
+        RunTool({"xclip", "-i", "-selection", "clipboard"}, "etxe", {}, false);
+    char pattern[] = "/tmp/lexaro-bench-start-XXXXXX";
+    const std::string configHome = mkdtemp(pattern);
+    long peakKb = 0;
+    for (auto _ : state) {
+        // A server that has just started, or is still clearing up after the last program,
+        // may refuse a connection for a moment.
+        lx::desktop::FirstFrameWatch watch;
+        if (!lx::desktoptest::Eventually([&] { return watch.Open(); }, 80)) {
+            state.SkipWithError("the X server does not answer");
+            break;
+        }
+        const Clock::time_point start = Clock::now();
+        const pid_t pid = StartProgram(configHome);
+        const bool shown = pid > 0 && watch.WaitForFrame(5000);
+        const std::chrono::duration<double> elapsed = Clock::now() - start;
+        if (pid > 0) {
+            peakKb = std::max(peakKb, StatusKb(pid, "VmHWM:"));
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (!shown) {
+            state.SkipWithError("no first frame within 5 s");
+            break;
+        }
+        state.SetIterationTime(elapsed.count());
+    }
+    state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+    std::filesystem::remove_all(configHome);
+}
+
+BENCHMARK(BM_StartToFirstFrame)
+    ->ArgName("copied_word")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();
