@@ -24,8 +24,6 @@
 #include "platform/desktop/selection_probe.h"
 #include "tests/desktop/xvfb.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -47,15 +45,9 @@ long StatusKb(pid_t pid, const std::string& field) {
 
 pid_t StartProgram(const std::string& configHome) {
     const std::string program = std::string(LEXARO_PROGRAM_DIR) + "/LEXARO.EXE";
-    std::vector<std::string> env{"XDG_CONFIG_HOME=" + configHome};
-    for (char** e = environ; *e; ++e) {
-        if (std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0)
-            env.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> env =
+        lx::desktoptest::EnvironmentWith({"XDG_CONFIG_HOME=" + configHome});
+    std::vector<char*> envp = lx::desktoptest::Pointers(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

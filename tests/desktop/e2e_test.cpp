@@ -109,16 +109,9 @@ class ProgramOnDesktop : public ::testing::Test {
     // Starts the program and waits for its dialog; returns its X window id.
     std::string Start() {
         std::string program = root_ + "/prog/LEXARO.EXE";
-        std::string config = "XDG_CONFIG_HOME=" + root_ + "/config";
-        std::vector<std::string> envStrings{config};
-        for (char** e = environ; *e; ++e) {
-            if (std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0)
-                envStrings.push_back(*e);
-        }
-        std::vector<char*> envp;
-        for (std::string& e : envStrings)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
+        std::vector<std::string> envStrings =
+            EnvironmentWith({"XDG_CONFIG_HOME=" + root_ + "/config"});
+        std::vector<char*> envp = Pointers(envStrings);
         char* const argv[] = {program.data(), nullptr};
         // What the program says on its way out, for the failure messages.
         posix_spawn_file_actions_t actions;

@@ -128,28 +128,38 @@ Xvfb::~Xvfb() {
     Stop();
 }
 
-RunResult RunTool(const std::vector<std::string>& argv, const std::string& input,
-                  const std::vector<std::string>& env, bool captureOutput) {
-    RunResult result;
-    std::vector<std::string> envStrings;
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes) {
+    std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         bool replaced = false;
-        for (const std::string& change : env) {
+        for (const std::string& change : changes) {
             std::string name = change.substr(0, change.find('=') + 1);
             replaced = replaced || entry.compare(0, name.size(), name) == 0;
         }
         if (!replaced)
-            envStrings.push_back(entry);
+            env.push_back(entry);
     }
-    for (const std::string& change : env) {
+    for (const std::string& change : changes) {
         if (change.back() != '=')
-            envStrings.push_back(change);
+            env.push_back(change);
     }
-    std::vector<char*> envp;
-    for (std::string& e : envStrings)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (std::string& s : strings)
+        out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+RunResult RunTool(const std::vector<std::string>& argv, const std::string& input,
+                  const std::vector<std::string>& env, bool captureOutput) {
+    RunResult result;
+    std::vector<std::string> envStrings = EnvironmentWith(env);
+    std::vector<char*> envp = Pointers(envStrings);
 
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0)

@@ -53,6 +53,12 @@ struct RunResult {
 RunResult RunTool(const std::vector<std::string>& argv, const std::string& input = "",
                   const std::vector<std::string>& env = {}, bool captureOutput = true);
 
+// The process's environment with entries added or replaced ("NAME=value") or removed
+// ("NAME=").
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes);
+// The strings as a null-ended pointer array for exec (they must outlive it).
+std::vector<char*> Pointers(std::vector<std::string>& strings);
+
 bool OnPath(const std::string& program);
 
 }  // namespace lx::desktoptest
