@@ -6,6 +6,7 @@
 // more recently protected blocks of its set push it out. Every binary search starts with the same
 // few probes (the middle entry, then a quarter...), so their index and entry blocks stay protected
 // across look-ups, while the blocks of one look-up's last probes pass through probation.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -161,13 +162,16 @@ BOOL StreamEof(const DictionaryStream* lpStream) {
     return lpStream->bEof;
 }
 
-int StreamGetByte(DictionaryStream* lpStream) {
-    DictionaryStream* s = lpStream;
-    // A negative position (a lying offset) lies outside the file, and offsets are 32 bits
-    // wide: nothing is read there, nor at the last 32-bit position of a larger file.
+namespace {
+
+// The bytes kept from the stream's position on, in the block that holds it: their number, and
+// where they are. None at the end of the file, nor outside it: a negative position (a lying
+// offset) lies outside, and offsets are 32 bits wide, so nothing is read at the last 32-bit
+// position of a larger file either. A read that finds none has met the end.
+LONG BytesAt(DictionaryStream* s, const BYTE*& lpData) {
     if (s->bEof || s->lPos < 0 || s->lPos == INT32_MAX) {
         s->bEof = TRUE;
-        return -1;
+        return 0;
     }
     const LONG lStart = s->lPos & ~(kStreamBlockSize - 1);
     CacheBlock* b = s->lpLast;
@@ -178,34 +182,58 @@ int StreamGetByte(DictionaryStream* lpStream) {
     const LONG lAt = s->lPos - lStart;
     if (lAt >= b->nValid) {
         s->bEof = TRUE;
+        return 0;
+    }
+    lpData = b->aData + lAt;
+    return std::min<LONG>(b->nValid - lAt, INT32_MAX - s->lPos);
+}
+
+}  // namespace
+
+int StreamGetByte(DictionaryStream* lpStream) {
+    const BYTE* lpData = nullptr;
+    if (BytesAt(lpStream, lpData) == 0) {
         return -1;
     }
-    ++s->lPos;
-    return b->aData[lAt];
+    ++lpStream->lPos;
+    return *lpData;
 }
 
 UINT StreamRead(DictionaryStream* lpStream, void* lpBuffer, UINT nBytes) {
     auto* out = static_cast<BYTE*>(lpBuffer);
     UINT n = 0;
+    const BYTE* lpData = nullptr;
     while (n < nBytes) {
-        const int c = StreamGetByte(lpStream);
-        if (c < 0) {
+        const LONG nKept = BytesAt(lpStream, lpData);
+        if (nKept == 0) {
             break;
         }
-        out[n++] = static_cast<BYTE>(c);
+        const UINT nCopy = std::min(nBytes - n, static_cast<UINT>(nKept));
+        std::memcpy(out + n, lpData, nCopy);
+        n += nCopy;
+        lpStream->lPos += static_cast<LONG>(nCopy);
     }
     return n;
 }
 
 int StreamGetLine(DictionaryStream* lpStream, char* szBuffer, int nSize) {
     int n = 0;
+    const BYTE* lpData = nullptr;
     while (n < nSize - 1) {
-        const int c = StreamGetByte(lpStream);
-        if (c < 0) {
+        const LONG nKept = BytesAt(lpStream, lpData);
+        if (nKept == 0) {
             break;
         }
-        szBuffer[n++] = static_cast<char>(c);
-        if (c == 0x0A) {
+        LONG nCopy = std::min<LONG>(nSize - 1 - n, nKept);
+        const void* lpEnd = std::memchr(lpData, 0x0A, static_cast<std::size_t>(nCopy));
+        const bool bLineEnd = lpEnd != nullptr;
+        if (bLineEnd) {
+            nCopy = static_cast<LONG>(static_cast<const BYTE*>(lpEnd) - lpData) + 1;
+        }
+        std::memcpy(szBuffer + n, lpData, static_cast<std::size_t>(nCopy));
+        n += nCopy;
+        lpStream->lPos += nCopy;
+        if (bLineEnd) {
             break;
         }
     }
