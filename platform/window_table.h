@@ -17,8 +17,13 @@ struct ScrollInfo {
     int pos = 0;
 };
 
+// The control classes that the dialog manager tells apart. Fixed when a class is registered, so
+// that a test on a window's class compares a number, not a name letter by letter.
+enum class ClassKind { Other, Button, Edit, ListBox, ComboBox, Static };
+
 struct WindowClass {
     std::string name;
+    ClassKind kind = ClassKind::Other;
     UINT style = 0;
     WNDPROC proc = nullptr;
     HICON icon = nullptr;
@@ -40,6 +45,7 @@ struct DialogState {
 struct Window {
     HWND hwnd = nullptr;
     std::string className;
+    ClassKind classKind = ClassKind::Other;  // its class's kind when it was made
     WNDPROC proc = nullptr;
     std::string text;
     DWORD style = 0;

@@ -20,7 +20,9 @@ constexpr std::size_t kMaxHandles = 0x10000;
 constexpr std::size_t kFirstHandle = 2;
 
 struct Table {
-    std::vector<std::unique_ptr<Window>> slots = std::vector<std::unique_ptr<Window>>(kMaxHandles);
+    // Grows with the handles given out (up to kMaxHandles), so that starting and resetting the
+    // table touch only the slots that were used.
+    std::vector<std::unique_ptr<Window>> slots;
     std::vector<WindowClass> classes;
     std::vector<HWND> zOrder;  // top-level windows, front first
     std::size_t nextHandle = kFirstHandle;
@@ -52,11 +54,29 @@ bool SameName(const std::string& a, const char* b) {
     return true;
 }
 
+ClassKind KindOfClassName(const std::string& name) {
+    static const struct {
+        const char* szName;
+        ClassKind kind;
+    } kKinds[] = {{"BUTTON", ClassKind::Button},
+                  {"EDIT", ClassKind::Edit},
+                  {"LISTBOX", ClassKind::ListBox},
+                  {"COMBOBOX", ClassKind::ComboBox},
+                  {"STATIC", ClassKind::Static}};
+    for (const auto& k : kKinds) {
+        if (SameName(name, k.szName))
+            return k.kind;
+    }
+    return ClassKind::Other;
+}
+
 HWND AllocateHandle() {
     Table& t = T();
     for (std::size_t tries = 1; tries < kMaxHandles; ++tries) {
         std::size_t i = t.nextHandle;
         t.nextHandle = t.nextHandle + 1 < kMaxHandles ? t.nextHandle + 1 : kFirstHandle;
+        if (i >= t.slots.size())
+            t.slots.resize(i + 1);
         if (!t.slots[i])
             return reinterpret_cast<HWND>(i);
     }
@@ -319,9 +339,10 @@ void DestroyTree(HWND hwnd) {
 
 Window* Find(HWND hwnd) {
     std::size_t i = Index(hwnd);
-    if (i == 0 || i >= kMaxHandles)
+    const auto& slots = T().slots;
+    if (i == 0 || i >= slots.size())
         return nullptr;
-    return T().slots[i].get();
+    return slots[i].get();
 }
 
 const WindowClass* FindClass(const char* name) {
@@ -437,8 +458,7 @@ void ResetWindows() {
         if (Find(h))
             DestroyWindow(h);
     }
-    for (auto& slot : t.slots)
-        slot.reset();
+    t.slots.clear();
     t.classes.clear();
     t.zOrder.clear();
     t.nextHandle = kFirstHandle;
@@ -463,6 +483,7 @@ BOOL RegisterClass(const WNDCLASS* wc) {
         return FALSE;
     lx::core::WindowClass c;
     c.name = wc->lpszClassName;
+    c.kind = lx::core::KindOfClassName(c.name);
     c.style = wc->style;
     c.proc = wc->lpfnWndProc;
     c.icon = wc->hIcon;
@@ -505,6 +526,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
     Window& w = *rec;
     w.hwnd = hwnd;
     w.className = cls->name;
+    w.classKind = cls->kind;
     w.proc = cls->proc;
     w.text = title ? title : "";
     w.style = style & ~static_cast<DWORD>(WS_VISIBLE);
