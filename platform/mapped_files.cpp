@@ -23,9 +23,10 @@ namespace lx {
 namespace {
 
 struct MappedFile {
-    const unsigned char* lpBase;  // the map
-    std::size_t nSize;            // bytes mapped: the file's size when it was opened
+    const unsigned char* lpBase;  // the map; null while reads are system calls
+    std::size_t nSize;            // bytes mapped: the file's size when it was mapped
     std::int64_t lPos;            // the handle's position, which the system no longer keeps
+    int nReads;                   // reads so far by system calls; -1: the file cannot be mapped
 };
 
 // Handles above this are rare (the program keeps a few files open) and use system calls.
@@ -115,23 +116,40 @@ LONG ReadAt(HFILE hFile, unsigned char* lpOut, std::size_t nWanted, std::int64_t
     return static_cast<LONG>(nTotal);
 }
 
-}  // namespace
-
-void MapOpenedFile(HFILE hFile) {
-    static const bool bHandler = InstallBusHandler();
+// Counts a read by system call; the one that makes the handle a frequently read one maps the
+// file and takes over the handle's position. True when the read can be served from the map.
+bool MapNow(HFILE hFile, MappedFile& map) {
+    if (map.nReads < 0 || ++map.nReads <= kReadsBeforeMap) {
+        return false;
+    }
+    map.nReads = -1;  // one try only
     struct stat info {};
-    if (!bHandler || hFile < 0 || hFile >= kMaxMappedHandle || fstat(hFile, &info) != 0 ||
-        !S_ISREG(info.st_mode) || info.st_size <= 0) {
-        return;
+    const off_t lPos = lseek(hFile, 0, SEEK_CUR);
+    if (lPos < 0 || fstat(hFile, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+        return false;
     }
     const std::size_t nSize = std::min(static_cast<std::size_t>(info.st_size), kMaxMapSize);
     void* lpBase = mmap(nullptr, nSize, PROT_READ, MAP_SHARED, hFile, 0);
     if (lpBase == MAP_FAILED) {
+        return false;
+    }
+    // A binary search reads a few bytes here and there: no read-ahead.
+    madvise(lpBase, nSize, MADV_RANDOM);
+    map.lpBase = static_cast<const unsigned char*>(lpBase);
+    map.nSize = nSize;
+    map.lPos = lPos;
+    return true;
+}
+
+}  // namespace
+
+void MapOpenedFile(HFILE hFile) {
+    static const bool bHandler = InstallBusHandler();
+    if (!bHandler || hFile < 0 || hFile >= kMaxMappedHandle) {
         return;
     }
-    auto* map = new (std::nothrow) MappedFile{static_cast<const unsigned char*>(lpBase), nSize, 0};
+    auto* map = new (std::nothrow) MappedFile{nullptr, 0, 0, 0};
     if (map == nullptr) {
-        munmap(lpBase, nSize);
         return;
     }
     UnmapFile(hFile);
@@ -140,7 +158,7 @@ void MapOpenedFile(HFILE hFile) {
 
 bool MappedRead(HFILE hFile, void* lpBuffer, UINT uBytes, LONG& lResult) {
     MappedFile* map = MapOf(hFile);
-    if (map == nullptr) {
+    if (map == nullptr || (map->lpBase == nullptr && !MapNow(hFile, *map))) {
         return false;
     }
     auto* lpOut = static_cast<unsigned char*>(lpBuffer);
@@ -168,7 +186,7 @@ bool MappedRead(HFILE hFile, void* lpBuffer, UINT uBytes, LONG& lResult) {
 
 bool MappedSeek(HFILE hFile, LONG lOffset, int nOrigin, LONG& lResult) {
     MappedFile* map = MapOf(hFile);
-    if (map == nullptr) {
+    if (map == nullptr || map->lpBase == nullptr) {
         return false;
     }
     std::int64_t lFrom = 0;
@@ -209,7 +227,9 @@ void UnmapFile(HFILE hFile) {
     }
     MappedFile* map = g_aMaps[hFile].exchange(nullptr, std::memory_order_acq_rel);
     if (map != nullptr) {
-        munmap(const_cast<unsigned char*>(map->lpBase), map->nSize);
+        if (map->lpBase != nullptr) {
+            munmap(const_cast<unsigned char*>(map->lpBase), map->nSize);
+        }
         delete map;
     }
 }

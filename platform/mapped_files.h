@@ -1,5 +1,9 @@
-// Files opened for reading, served from a memory map of the file: a read is then a copy, with
-// no system call. Private to the layer (files.cpp).
+// Files opened for reading, served from a memory map of the file once they are read often: a
+// read is then a copy, with no system call. Private to the layer (files.cpp).
+//
+// The first reads of a handle are system calls: a process that reads a file a few times (one
+// look-up) would gain nothing from a map, and the pages a map shows count as its own memory,
+// often far more of them than were read (the system maps whole groups of cached pages).
 //
 // A read behaves as read() on the handle would: the bytes the file has now (a map shares the
 // file's pages), a short read at its end, and the file's new bytes when it has grown since it
@@ -13,7 +17,11 @@
 
 namespace lx {
 
-// Maps a file just opened for reading; a file that cannot be mapped keeps using system calls.
+// Reads of a handle served by system calls before it is mapped.
+inline constexpr int kReadsBeforeMap = 256;
+
+// Takes note of a file just opened for reading, to be mapped once it has been read often; a
+// file that cannot be mapped keeps using system calls.
 void MapOpenedFile(HFILE hFile);
 // Each returns false when the handle is not mapped, and then does nothing.
 bool MappedRead(HFILE hFile, void* lpBuffer, UINT uBytes, LONG& lResult);

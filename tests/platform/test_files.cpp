@@ -12,6 +12,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/instance.h"
+#include "platform/mapped_files.h"
 #include "platform/winapi.h"
 
 namespace {
@@ -175,50 +176,56 @@ TEST_F(FilesTest, SeeksAndReadsLikeTheLowLevelCalls) {
 
 // An open file that another program changes: grown, rewritten in place, cut short. Reads see
 // what the file holds now, and a read past a new end reports the end instead of ending the
-// process.
+// process; the same whether the handle's reads are still system calls or come from a map.
 TEST_F(FilesTest, AFileChangedWhileOpenReadsAsTheFileIsNow) {
     constexpr long kPage = 4096;
-    const std::string original(3 * kPage, 'a');
-    Make("DATA", original);
-    const std::string path = dir_ + "/DATA";
-    OFSTRUCT of{};
-    const HFILE file = OpenFile(Cp1252Path("DATA").c_str(), &of, OF_READ);
-    ASSERT_NE(file, HFILE_ERROR);
-    char buffer[300] = {};
+    for (const int warmUpReads : {0, lx::kReadsBeforeMap + 1}) {
+        SCOPED_TRACE(warmUpReads == 0 ? "system calls" : "memory map");
+        Make("DATA", std::string(3 * kPage, 'a'));
+        const std::string path = dir_ + "/DATA";
+        OFSTRUCT of{};
+        const HFILE file = OpenFile(Cp1252Path("DATA").c_str(), &of, OF_READ);
+        ASSERT_NE(file, HFILE_ERROR);
+        char buffer[300] = {};
+        for (int i = 0; i < warmUpReads; ++i) {
+            ASSERT_EQ(_lread(file, buffer, 1), 1);
+        }
+        EXPECT_EQ(_llseek(file, 0, 1), warmUpReads);  // the position goes on from the reads
 
-    std::ofstream(path, std::ios::binary | std::ios::app) << "tail";  // grown
-    EXPECT_EQ(_llseek(file, 3 * kPage - 2, 0), 3 * kPage - 2);
-    ASSERT_EQ(_lread(file, buffer, sizeof buffer), 6);
-    EXPECT_EQ(std::string(buffer, 6), "aatail");
-    EXPECT_EQ(_llseek(file, 0, 2), 3 * kPage + 4);  // the end as it is now
+        std::ofstream(path, std::ios::binary | std::ios::app) << "tail";  // grown
+        EXPECT_EQ(_llseek(file, 3 * kPage - 2, 0), 3 * kPage - 2);
+        ASSERT_EQ(_lread(file, buffer, sizeof buffer), 6);
+        EXPECT_EQ(std::string(buffer, 6), "aatail");
+        EXPECT_EQ(_llseek(file, 0, 2), 3 * kPage + 4);  // the end as it is now
 
-    {
-        std::fstream(path, std::ios::binary | std::ios::in | std::ios::out) << "bcd";
-    }  // rewritten in place
-    EXPECT_EQ(_llseek(file, 1, 0), 1);
-    ASSERT_EQ(_lread(file, buffer, 3), 3);
-    EXPECT_EQ(std::string(buffer, 3), "cda");
+        {
+            std::fstream(path, std::ios::binary | std::ios::in | std::ios::out) << "bcd";
+        }  // rewritten in place
+        EXPECT_EQ(_llseek(file, 1, 0), 1);
+        ASSERT_EQ(_lread(file, buffer, 3), 3);
+        EXPECT_EQ(std::string(buffer, 3), "cda");
 
-    ASSERT_EQ(truncate(path.c_str(), 100), 0);  // cut short: whole pages past the new end
-    struct Case {
-        LONG at;
-        LONG expected;  // bytes read
-    };
-    const Case cases[] = {
-        {kPage, 0},           // a page wholly past the new end
-        {kPage - 10, 0},      // starts on the last page, runs into the next
-        {2 * kPage + 50, 0},  // the old last page
-        {3 * kPage + 1, 0},   // what had been added
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(_llseek(file, c.at, 0), c.at);
-        EXPECT_EQ(_lread(file, buffer, sizeof buffer), c.expected) << "at " << c.at;
+        ASSERT_EQ(truncate(path.c_str(), 100), 0);  // cut short: whole pages past the new end
+        struct Case {
+            LONG at;
+            LONG expected;  // bytes read
+        };
+        const Case cases[] = {
+            {kPage, 0},           // a page wholly past the new end
+            {kPage - 10, 0},      // starts on the last page, runs into the next
+            {2 * kPage + 50, 0},  // the old last page
+            {3 * kPage + 1, 0},   // what had been added
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(_llseek(file, c.at, 0), c.at);
+            EXPECT_EQ(_lread(file, buffer, sizeof buffer), c.expected) << "at " << c.at;
+        }
+        EXPECT_EQ(_llseek(file, 96, 0), 96);
+        ASSERT_GE(_lread(file, buffer, 4), 4);
+        EXPECT_EQ(std::string(buffer, 4), "aaaa");
+        EXPECT_EQ(_llseek(file, 0, 2), 100);
+        EXPECT_EQ(_lclose(file), 0);
     }
-    EXPECT_EQ(_llseek(file, 96, 0), 96);
-    ASSERT_GE(_lread(file, buffer, 4), 4);
-    EXPECT_EQ(std::string(buffer, 4), "aaaa");
-    EXPECT_EQ(_llseek(file, 0, 2), 100);
-    EXPECT_EQ(_lclose(file), 0);
 }
 
 // The bus error a file cut short gives is caught only for the layer's own reads: the same fault
