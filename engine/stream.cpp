@@ -8,15 +8,17 @@
 // across look-ups, while the blocks of one look-up's last probes pass through probation.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <new>
+#include <type_traits>
 
 #include "engine/engine.h"
 
 namespace {
 
 struct CacheBlock {
-    LONG lStart;      // file offset of aData[0]; -1 while the block holds nothing
+    BOOL bFilled;     // the block holds the file's bytes at lStart (all zero: an empty block)
+    LONG lStart;      // file offset of aData[0]
     LONG nValid;      // bytes of aData that the file had (fewer at its end)
     unsigned nAge;    // clock value of the last use, for the least-recently-used choice
     BOOL bProtected;  // used again after it was read: in the protected part
@@ -41,12 +43,14 @@ struct DictionaryStream {
     CacheBlock* lpLast;  // the block used last, tried first
     CacheBlock aBlocks[kStreamBlockCount];
 };
+static_assert(std::is_trivial_v<DictionaryStream>, "made by calloc, freed by free");
 
 namespace {
 
 // Fills a block with the file's bytes at lStart; a failed read leaves it empty, which reads
 // as the end of the file.
 void LoadBlock(DictionaryStream* s, CacheBlock* b, LONG lStart) {
+    b->bFilled = TRUE;
     b->lStart = lStart;
     b->nValid = 0;
     if (s->lFilePos != lStart) {
@@ -107,7 +111,7 @@ void TouchBlock(DictionaryStream* s, CacheBlock* set, CacheBlock* b) {
 CacheBlock* BlockAt(DictionaryStream* s, LONG lStart) {
     CacheBlock* set = SetOf(s, lStart);
     for (int i = 0; i < kSetWays; ++i) {
-        if (set[i].lStart == lStart) {
+        if (set[i].bFilled && set[i].lStart == lStart) {
             TouchBlock(s, set, &set[i]);
             return &set[i];
         }
@@ -122,22 +126,14 @@ CacheBlock* BlockAt(DictionaryStream* s, LONG lStart) {
 }  // namespace
 
 DictionaryStream* StreamOpen(HFILE hFile) {
-    auto* s = new (std::nothrow) DictionaryStream;
+    // Zeroed memory is a stream of empty blocks; fresh from the system it costs nothing until
+    // a block is used, which matters to a process that makes one look-up.
+    auto* s = static_cast<DictionaryStream*>(std::calloc(1, sizeof(DictionaryStream)));
     if (s == nullptr) {
         return nullptr;
     }
     s->hFile = hFile;
-    s->lPos = 0;
     s->lFilePos = -1;
-    s->bEof = FALSE;
-    s->nClock = 0;
-    s->lpLast = nullptr;
-    for (CacheBlock& b : s->aBlocks) {
-        b.lStart = -1;
-        b.nValid = 0;
-        b.nAge = 0;
-        b.bProtected = FALSE;
-    }
     return s;
 }
 
@@ -146,7 +142,7 @@ void StreamClose(DictionaryStream* lpStream) {
         return;
     }
     _lclose(lpStream->hFile);
-    delete lpStream;
+    std::free(lpStream);
 }
 
 void StreamSeek(DictionaryStream* lpStream, LONG lOffset) {
