@@ -27,10 +27,6 @@ POINT PointFromLParam(LPARAM lParam) {
                  static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
 }
 
-bool PointInRect(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
 RECT Inflated(const RECT& rc, int dx, int dy) {
     return RECT{rc.left - dx, rc.top - dy, rc.right + dx, rc.bottom + dy};
 }

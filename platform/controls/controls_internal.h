@@ -17,7 +17,6 @@ void NotifyParent(HWND hwnd, WORD code);
 RECT ClientRectOf(HWND hwnd);
 // Mouse coordinates travel as signed 16-bit words.
 POINT PointFromLParam(LPARAM lParam);
-bool PointInRect(const RECT& rc, POINT pt);
 RECT Inflated(const RECT& rc, int dx, int dy);
 bool ShiftDown();
 bool CtrlDown();
