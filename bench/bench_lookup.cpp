@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "resources/resource.h"
-#include "tests/engine/support.h"
+#include "tests/support/engine_harness.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ std::string SearchWord(std::int64_t n, bool missing) {
 }
 
 lxtest::TempDir& Folder() {
-    static lxtest::TempDir folder;  // removed with its files when the process ends
+    static lxtest::TempDir folder("lexaro-bench");  // removed with its files at the end
     return folder;
 }
 

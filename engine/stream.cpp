@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "engine/engine.h"
+#include "engine/internal.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
 
 #include <csignal>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "platform/instance.h"
 #include "platform/mapped_files.h"
 #include "platform/winapi.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -23,9 +25,8 @@ namespace fs = std::filesystem;
 class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-files");
+        dir_ = scratch_->path();
     }
     void TearDown() override {
         fs::remove_all(dir_);
@@ -50,6 +51,7 @@ class FilesTest : public ::testing::Test {
         return text;
     }
 
+    std::unique_ptr<lxtest::TempDir> scratch_;
     std::string dir_;
 };
 
