@@ -4,7 +4,7 @@
 #   ./dev.sh test       install what is needed, build, run every test
 #   ./dev.sh sanitize   the same tests in the ASan + UBSan build
 #   ./dev.sh fuzz [S]   run the dictionary-reader fuzz target for S seconds (default 60)
-#   ./dev.sh bench      build and run the benchmarks (look-ups, start-up)
+#   ./dev.sh bench      build and run the benchmarks (look-ups, start-up, whole processes)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,6 +14,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation2 libx11-dev
   xvfb xauth openbox xdotool xclip x11-utils imagemagick desktop-file-utils
   lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es dict-freedict-eng-fra dictzip
+  sdcv hyperfine time
 )
 
 as_root() {
@@ -64,7 +65,9 @@ case "${1:-}" in
     install_packages
     build default
     build/default/bench/bench_lookup
-    build/default/bench/bench_startup
+    build/default/bench/bench_startup --benchmark_enable_random_interleaving=true
+    bench/process_lookup.sh
+    bench/build_memory.sh
     ;;
   *)
     sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
