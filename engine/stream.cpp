@@ -42,6 +42,7 @@ struct DictionaryStream {
     BOOL bEof;           // a read met the end of the file since the last seek
     unsigned nClock;     // counts block uses
     CacheBlock* lpLast;  // the block used last, tried first
+    CacheBlock* lpPrev;  // the one used before it: an entry's index slot and its text take turns
     CacheBlock aBlocks[kStreamBlockCount];
 };
 static_assert(std::is_trivial_v<DictionaryStream>, "made by calloc, freed by free");
@@ -173,7 +174,8 @@ LONG BytesAt(DictionaryStream* s, const BYTE*& lpData) {
     const LONG lStart = s->lPos & ~(kStreamBlockSize - 1);
     CacheBlock* b = s->lpLast;
     if (b == nullptr || b->lStart != lStart) {
-        b = BlockAt(s, lStart);
+        b = s->lpPrev != nullptr && s->lpPrev->lStart == lStart ? s->lpPrev : BlockAt(s, lStart);
+        s->lpPrev = s->lpLast;
         s->lpLast = b;
     }
     const LONG lAt = s->lPos - lStart;
