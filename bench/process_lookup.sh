@@ -3,9 +3,10 @@
 # `sdcv -n` on the same generated entries, words found and words missing, timed by hyperfine
 # in many short rounds that run the commands in turn, so that a change in the machine's load
 # falls on all of them; then each command's peak memory by /usr/bin/time. Each ratio is against
-# sdcv in the same round; the summary gives their median over the rounds.
+# sdcv in the same round (each command's median run); the summary gives their median over the
+# rounds.
 #
-#   bench/process_lookup.sh [ENTRIES] [ROUNDS] [RUNS]   (defaults 1000000 20 20)
+#   bench/process_lookup.sh [ENTRIES] [ROUNDS] [RUNS]   (defaults 1000000 40 5)
 #   LXDICT=path/to/lxdict to measure another build (default build/default/bin/lxdict)
 #
 # Everything is made in a private temporary folder that is removed at the end.
@@ -13,8 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 entries=${1:-1000000}
-rounds=${2:-20}
-runs=${3:-20}
+rounds=${2:-40}
+runs=${3:-5}
 lxdict=${LXDICT:-build/default/bin/lxdict}
 for tool in hyperfine sdcv perl /usr/bin/time "$lxdict"; do
   command -v "$tool" >/dev/null || { echo "process_lookup: $tool is missing" >&2; exit 2; }
@@ -69,14 +70,14 @@ for round in $(seq "$rounds"); do
   for i in "${!commands[@]}"; do
     args+=(--command-name "${names[$i]}" "${commands[$i]}")
   done
-  hyperfine -N --warmup 3 --runs "$runs" --style none --export-json "$work/round-$round.json" \
+  hyperfine -N --warmup 1 --runs "$runs" --style none --export-json "$work/round-$round.json" \
     "${args[@]}" >/dev/null 2>&1
 done
 perl -MJSON::PP -e '
   my (%ms, %ratio);
   for my $file (@ARGV) {
     local $/; open my $f, "<", $file or die; my $r = decode_json(<$f>)->{results};
-    my %mean = map { $_->{command} => $_->{mean} } @$r;
+    my %mean = map { $_->{command} => $_->{median} } @$r;
     for my $name (keys %mean) {
       push @{$ms{$name}}, 1e3 * $mean{$name};
       my ($tool, $kind) = $name =~ /^(.*)-(found|missing)$/;
