@@ -3,7 +3,7 @@
 # (random interleaving), each figure the median of its repetitions:
 #   engine / memory-map floor, many look-ups in one process and the first of a process;
 #   the engine less the dialog's share (BM_DialogWork) / floor: the look-up itself;
-#   the dialog's share / the look-up itself.
+#   the dialog's share / the look-up itself; and the pread baseline's time.
 #
 #   bench/lookup_ratios.sh [REPETITIONS]   (default 9)
 set -euo pipefail
@@ -28,13 +28,14 @@ perl -MJSON::PP -e '
     for my $missing (0, 1) {
       my $dialog = $t{"BM_DialogWork/missing:$missing"};
       my $k = "/coded:$coded/missing:$missing";
-      my ($e, $m, $ef, $mf) = map { $t{$_ . $k} }
-        qw(BM_EngineLookup BM_MmapLookup BM_EngineFirstLookup BM_MmapFirstLookup);
+      my ($e, $m, $p, $ef, $mf) = map { $t{$_ . $k} }
+        qw(BM_EngineLookup BM_MmapLookup BM_PreadLookup BM_EngineFirstLookup BM_MmapFirstLookup);
       printf "%-5s %-7s many: engine %.2f us = %.2fx floor %.2f us; less the dialog " .
-             "(%.2f us) %.2fx; dialog %.2fx the look-up | first: %.2f us = %.2fx floor %.2f us\n",
+             "(%.2f us) %.2fx; dialog %.2fx the look-up; pread baseline %.2f us | " .
+             "first: %.2f us = %.2fx floor %.2f us\n",
         $coded ? "coded" : "plain", $missing ? "missing" : "found",
         $e / 1e3, $e / $m, $m / 1e3, $dialog / 1e3, ($e - $dialog) / $m,
-        $dialog / ($e - $dialog),
+        $dialog / ($e - $dialog), $p / 1e3,
         $ef / 1e3, $ef / $mf, $mf / 1e3;
     }
   }
