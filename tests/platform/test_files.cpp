@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
 
@@ -249,7 +250,13 @@ TEST_F(FilesTest, OtherBusErrorsStillEndTheProcess) {
             (void)c;
             _exit(0);
         },
-        ::testing::KilledBySignal(SIGBUS), "");
+        [](int status) {
+            // A sanitizer's own handler, when there is one, ends the process with its status.
+            return WIFSIGNALED(status)
+                       ? WTERMSIG(status) == SIGBUS
+                       : WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3;
+        },
+        "");
     _lclose(file);
 }
 
