@@ -14,6 +14,7 @@
 #include "platform/resource_data.h"
 #include "platform/winapi.h"
 #include "resources/rc/rc.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -100,9 +101,8 @@ TEST(ResourceCompiler, RefusesBadScriptsNamingTheLine) {
 
 // An error inside an included file names that file and its own line.
 TEST(ResourceCompiler, ErrorsInIncludedFilesNameThatFile) {
-    char pattern[] = "/tmp/lexaro-rc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const lxtest::TempDir scratch("lexaro-rc");
+    const std::string dir = scratch.path();
     std::ofstream(dir + "/ids.h") << "#define IDC_A 5\n\n#bogus\n";
     lxrc::Script script;
     std::string error;
@@ -386,9 +386,8 @@ std::string Slurp(const std::string& path) {
 }
 
 TEST(ResourceCompilerCommand, WritesTheModuleOrNothing) {
-    char pattern[] = "/tmp/lexaro-lxrc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const lxtest::TempDir scratch("lexaro-lxrc");
+    const std::string dir = scratch.path();
     const std::string out = dir + "/out.cpp";
     const std::string errors = dir + "/errors.txt";
     std::ofstream(dir + "/good.rc") << "STRINGTABLE\nBEGIN\n1 \"a\"\nEND\n";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "tools/lxdict/apertium.h"
 
 namespace fs = std::filesystem;
@@ -86,9 +89,8 @@ void ExpectEntries(const std::vector<SourceEntry>& got, const std::vector<Expect
 class ApertiumFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-apertium-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-apertium");
+        dir_ = scratch_->path();
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -98,6 +100,7 @@ class ApertiumFiles : public ::testing::Test {
         return path;
     }
 
+    std::unique_ptr<lxtest::TempDir> scratch_;
     fs::path dir_;
 };
 
