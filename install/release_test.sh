@@ -15,13 +15,16 @@ export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 work=$(mktemp -d /tmp/lexaro-release.XXXXXX)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 say() { printf '\n== release test: %s\n' "$*"; }
 fail() { printf 'release test: %s\n' "$*" >&2; exit 1; }
+# shellcheck source=install/desktop_session.sh
+source "$source_dir/install/desktop_session.sh"
 
 # The recipe as the README gives it; a change there must be made here as well.
 recipe_apt='sudo apt-get install build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev zlib1g-dev fonts-liberation2 lttoolbox-dev apertium-eu-en apertium-eu-es'
@@ -56,41 +59,9 @@ export_tree() {
     (cd "$source_dir" && tar --null -T - -cf -) | tar -C "$1" -xf -
 }
 
-# Waits up to ten seconds for a command to succeed.
-eventually() {
-  local i
-  for i in $(seq 100); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-window_manager_runs() {
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
-}
-
-start_desktop() {
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  exec 3>&-
-  local i
-  for i in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  DISPLAY=:$(head -n1 "$work/display")
-  export DISPLAY
-  openbox >/dev/null 2>&1 &
-  pids+=($!)
-  eventually window_manager_runs || fail "openbox did not start"
-}
-
 try_installed_program() {
   local prefix=$1 program_dir=$1/lib/lexaro
-  local button extension key want window clip
+  local button extension key want clip
   button=$(grep -m1 -a '^1=' "$program_dir/LEXARO.CFG" | tr -d '\r')
   extension=${button##*,}
   key=$(printf '%s' "$button" | sed -n 's/^1=[^&]*&\(.\).*/\1/p' | tr '[:upper:]' '[:lower:]')
@@ -99,25 +70,16 @@ try_installed_program() {
   [ -n "$want" ] || fail "lxdict finds no translation of etxe in LEXARO.$extension"
 
   start_desktop
-  printf 'etxe' | xclip -i -selection clipboard
-  eventually test "$(xclip -o -selection clipboard)" = etxe || fail "xclip does not serve"
-  XDG_CONFIG_HOME=$work/config "$prefix/bin/lexaro" 2>"$work/lexaro.err" &
-  local lexaro=$!
-  pids+=($lexaro)
-  eventually xdotool search --onlyvisible --name '^Lexaro$' ||
-    fail "the installed lexaro shows no dialog: $(cat "$work/lexaro.err")"
-  window=$(xdotool search --onlyvisible --name '^Lexaro$' | head -n1)
-  xdotool windowactivate --sync "$window"
-  eventually test "$(xdotool getwindowfocus)" = "$window" || fail "the dialog gets no focus"
+  start_dialog etxe "$prefix/bin/lexaro"
   xdotool key --clearmodifiers "alt+$key"
   sleep 0.3
   xdotool key --clearmodifiers Return
   local status=0
-  wait "$lexaro" || status=$?
-  [ "$status" -eq 0 ] || fail "the installed lexaro ended with $status: $(cat "$work/lexaro.err")"
+  wait "$dialog_pid" || status=$?
+  [ "$status" -eq 0 ] || fail "the installed lexaro ended with $status: $(cat "$work/program.err")"
   clip=$(xclip -o -selection clipboard)
   [ "$clip" = "$want" ] ||
-    fail "after Bai the clipboard holds '$clip', not '$want': $(cat "$work/lexaro.err")"
+    fail "after Bai the clipboard holds '$clip', not '$want': $(cat "$work/program.err")"
   echo "installed lexaro: etxe -> $clip, still on the clipboard after it ended"
 }
 
