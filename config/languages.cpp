@@ -45,7 +45,7 @@ bool SplitDefinition(const char* szDefinition, ButtonDefinition& def) {
 
 void ConfigureButton(int i) {
     HWND hButton = GetDlgItem(hMainDlg, IDC_DICTBUTTON1 + i);
-    char szKey[8];
+    char szKey[12];  // room for any int, as snprintf sees it
     char szDefinition[60];
     std::snprintf(szKey, sizeof szKey, "%d", i + 1);
     GetPrivateProfileString(szLanguage, szKey, "", szDefinition, sizeof szDefinition, szConfigPath);

@@ -322,7 +322,11 @@ TEST_F(ApertiumFiles, PairsAreCutToTheLimitsThatBuildAccepts) {
 TEST_F(ApertiumFiles, AHeadwordKeepsItsFirstHundredTranslations) {
     std::string text;
     for (int i = 0; i < 105; ++i) {
-        text += (i ? "--\n" : "") + WordPair("hitz", "w" + std::to_string(i));
+        if (i != 0) {
+            text += "--\n";
+        }
+        const std::string number = std::to_string(i);
+        text += WordPair("hitz", "w" + number);
     }
     text += "--\n" + WordPair("hitz", "w3");  // a repeat is no new item
     std::vector<SourceEntry> out;
