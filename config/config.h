@@ -40,6 +40,12 @@ extern int nLanguages;
 void LoadLanguageList();
 void FillLanguageBox();
 void ConfigureDictionaryButtons();
+// Button i (0 to 4) of language szLang as the configuration defines it: its label into szLabel
+// (60 bytes, '&' kept) and, when an extension follows, its dictionary's path into szPath (80
+// bytes), else an empty path. FALSE for a button the language does not define (hidden).
+BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath);
+// Takes the access key's '&' out of a button label, as the translations' title shows it.
+void LabelWithoutAccessMark(char* szLabel);
 
 // Writes text over the last three characters of base into out (80 bytes), cut to 79
 // characters; base shorter than three characters is replaced whole.
