@@ -5,6 +5,7 @@
 
 #include "platform/cp1252.h"
 #include "tools/lxdict/cli.h"
+#include "tools/lxdict/find.h"
 #include "tools/lxdict/lookup.h"
 
 namespace lxdict {
@@ -19,6 +20,8 @@ const char kUsage[] =
     "  lxdict dump [--json] FILE\n"
     "  lxdict lookup [--json] FILE WORD [--then ACTIONS]\n"
     "  lxdict check FILE\n"
+    "  lxdict find [--config FILE] [-l LANGUAGE] [-d LABEL] [--json] WORD... | -\n"
+    "  lxdict find [--config FILE] [-l LANGUAGE] [-d LABEL] [--json] --list\n"
     "  lxdict help\n"
     "\n"
     "build   writes a dictionary file from sources, sorted by the program's own comparison\n"
@@ -44,6 +47,13 @@ const char kUsage[] =
     "        one object per line: {\"entry\": N, \"headword\": ..., \"translations\": [...]}.\n"
     "lookup  the main dialog's look-up of WORD; --then up,down,pgup,pgdn,sbup,sbdown.\n"
     "check   signature, count, offsets, order and limits; exit 0 when sound, 1 otherwise.\n"
+    "find    each WORD (- reads one a line from standard input) in every dictionary of the\n"
+    "        configuration beside the installed program (--config FILE for another): one\n"
+    "        block per dictionary that has it, \"Language / Button\" and its translations one\n"
+    "        a line; --json one object per word and dictionary. -l and -d choose dictionaries\n"
+    "        by language and button label (case-blind, without the &); --list shows them with\n"
+    "        their files and entry counts. Exit 0 when every word was found, 1 when some word\n"
+    "        was found nowhere (the nearest headword is named on standard error).\n"
     "\n"
     "Text on the command line and in the output is UTF-8. A file the program would refuse\n"
     "gives \"Ez dut hiztegia aurkitu: <reason>\" and exit status 2, as does wrong usage.\n";
@@ -133,6 +143,9 @@ int main(int argc, char** argv) {
     }
     if (command == "lookup") {
         return RunLookup(argc - 1, argv + 1);
+    }
+    if (command == "find") {
+        return RunFind(argc - 1, argv + 1);
     }
     if (command == "help" || command == "--help" || command == "-h") {
         PrintUsage(true);
