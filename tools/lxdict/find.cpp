@@ -315,6 +315,7 @@ int RunFind(int argc, char** argv) {
         if (!fromInput || !Blank(word)) {
             LookUpWord(f, word);
         }
+        return true;
     });
     CloseShelf(shelf);
     if (!read) {

@@ -55,16 +55,20 @@ bool LineReader::Next(std::string& line) {
 }
 
 bool ForEachWord(const std::vector<std::string>& words,
-                 const std::function<void(const std::string&, bool)>& take) {
+                 const std::function<bool(const std::string&, bool)>& take) {
     for (const std::string& word : words) {
         if (word != "-") {
-            take(word, false);
+            if (!take(word, false)) {
+                return true;
+            }
             continue;
         }
         LineReader input(0);
         std::string line;
         while (input.Next(line)) {
-            take(line, true);
+            if (!take(line, true)) {
+                return true;
+            }
         }
         if (input.Failed()) {
             return false;

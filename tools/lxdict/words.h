@@ -35,8 +35,8 @@ class LineReader {
 };
 
 // Calls take(word, fromInput) for each word in order, "-" standing for the lines of standard
-// input; false when standard input could not be read.
+// input, until take returns false; false when standard input could not be read.
 bool ForEachWord(const std::vector<std::string>& words,
-                 const std::function<void(const std::string&, bool)>& take);
+                 const std::function<bool(const std::string&, bool)>& take);
 
 }  // namespace lxdict
