@@ -1,6 +1,7 @@
 // The look-up: binary search over the index table and the fifteen-row headword window, which
 // can be moved seven entries at a time. Everything is read from the file on demand.
 #include "engine/engine.h"
+#include "engine/internal.h"
 #include "resources/resource.h"
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/internal.h"
 #include "platform/headless/testdriver.h"
 #include "tools/lxdict/dictfile.h"
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/format.h"
 #include "resources/resource.h"
 
 namespace shelltest {
@@ -57,9 +58,7 @@ const char kTwoLanguages[] =
     "1=&Euskaratik,EGA\n";
 
 std::string PlainDictionary(const std::vector<Entry>& entries, std::uint16_t collation) {
-    static const char kSignature[] =
-        "Lexaro 1.0\nDictionary data file v1\tVelmora Sistemak Lab\x1A";
-    std::string out(kSignature, 56);
+    std::string out(kDictionarySignature, kSignatureSize);
     PutU16(out, 0);
     PutU16(out, collation);
     PutI32(out, static_cast<std::int32_t>(entries.size()));
