@@ -9,6 +9,9 @@
 inline constexpr int kNameSize = 21;     // section, key and language names: 19 characters
 inline constexpr int kMaxLanguages = 4;  // languages offered in IDC_LANGUAGE
 inline constexpr char kSettingsFile[] = "LEXARO.INI";
+// The configuration file's section that names each dictionary's analyser: the dictionary's
+// extension as the key, the analyser's file (in the program folder, or a full path) as value.
+inline constexpr char kAnalyserSection[] = "Analizatzaileak";
 
 // Paths and settings (paths.cpp).
 extern char szModulePath[80];  // the program file
@@ -40,6 +43,10 @@ extern int nLanguages;
 void LoadLanguageList();
 void FillLanguageBox();
 void ConfigureDictionaryButtons();
+
+// The file szName in the program folder (a full path stays as it is) into out (80 bytes);
+// false, with out empty, when the result does not fit.
+BOOL ProgramFolderPath(char* out, const char* szName);
 
 // Writes text over the last three characters of base into out (80 bytes), cut to 79
 // characters; base shorter than three characters is replaced whole.

@@ -43,6 +43,20 @@ bool SplitDefinition(const char* szDefinition, ButtonDefinition& def) {
     return true;
 }
 
+// The analyser that the configuration names for the dictionary with this extension, or none.
+void ConfigureAnalyser(int i, const char* pszExtension) {
+    char szName[80] = "";
+    char szPath[80] = "";
+    if (pszExtension != nullptr && *pszExtension != '\0') {
+        GetPrivateProfileString(kAnalyserSection, pszExtension, "", szName, sizeof szName,
+                                szConfigPath);
+    }
+    if (szName[0] != '\0') {
+        ProgramFolderPath(szPath, szName);
+    }
+    SetSlotAnalyser(i, szPath);
+}
+
 void ConfigureButton(int i) {
     HWND hButton = GetDlgItem(hMainDlg, IDC_DICTBUTTON1 + i);
     char szKey[8];
@@ -54,10 +68,12 @@ void ConfigureButton(int i) {
     if (!SplitDefinition(szDefinition, def)) {
         ShowWindow(hButton, SW_HIDE);
         aSlots[i].path[0] = '\0';
+        SetSlotAnalyser(i, "");
         return;
     }
     ShowWindow(hButton, SW_SHOWNOACTIVATE);
     SetWindowText(hButton, def.szLabel);
+    ConfigureAnalyser(i, def.pszExtension);
     if (def.pszExtension != nullptr && *def.pszExtension != '\0') {
         ReplaceExtension(aSlots[i].path, szHelpPath, def.pszExtension);
         EnableWindow(hButton, TRUE);

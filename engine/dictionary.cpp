@@ -247,4 +247,5 @@ void CloseAllDictionaries() {
         }
     }
     lpCurrentStream = nullptr;
+    FreeAnalysers();
 }
