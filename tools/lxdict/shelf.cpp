@@ -31,6 +31,7 @@ void EnterSlot(Shelf& shelf, std::size_t i) {
         shelf.dictionaries[static_cast<std::size_t>(occupant)].saved = aSlots[d.slot];
     }
     aSlots[d.slot] = d.saved;
+    SetSlotAnalyser(d.slot, d.analyser.c_str());
     occupant = static_cast<int>(i);
 }
 
@@ -70,7 +71,8 @@ void AddLanguage(Shelf& shelf, const char* szLang) {
     for (int b = 0; b < kSlotCount; ++b) {
         char szLabel[60];
         char szPath[kPathSize];
-        if (!ReadButtonDefinition(szLang, b, szLabel, szPath)) {
+        char szAnalyser[kPathSize];
+        if (!ReadButtonDefinition(szLang, b, szLabel, szPath, szAnalyser)) {
             continue;
         }
         LabelWithoutAccessMark(szLabel);
@@ -78,6 +80,7 @@ void AddLanguage(Shelf& shelf, const char* szLang) {
         d.language = szLang;
         d.label = szLabel;
         d.path = szPath;
+        d.analyser = szAnalyser;
         d.shownPath = szPath[0] != '\0' ? Shown(szPath) : "";
         d.slot = static_cast<int>(shelf.dictionaries.size() % kSlotCount);
         std::memcpy(d.saved.path, szPath, sizeof szPath);
@@ -132,8 +135,10 @@ bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error) 
         return false;
     }
     InitPaths();
+    // Dictionaries and analysers lie beside the configuration, the dictionaries under its name,
+    // as they lie beside the program: the configuration stands in for the program file.
     std::snprintf(szConfigPath, sizeof szConfigPath, "%s", path.c_str());
-    // Dictionaries lie beside the configuration under its name, as beside the program.
+    std::snprintf(szModulePath, sizeof szModulePath, "%s", path.c_str());
     ReplaceExtension(szHelpPath, szConfigPath, "HLP");
     LoadLanguageList();
     for (int l = 0; l < nLanguages; ++l) {

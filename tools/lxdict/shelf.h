@@ -3,9 +3,11 @@
 //
 // The configuration is read by the program's own functions (config/): the language list, then
 // each language's button definitions, the dictionary paths made from the configuration file's
-// path as the program makes them from its own. The engine has five slots; a configuration may
-// give up to twenty dictionaries, so each dictionary keeps its slot's state (open stream, code
-// tree) while another one uses the slot, and nothing is opened twice.
+// path as the program makes them from its own, with the analysers the configuration names for
+// them. The engine has five slots; a configuration may give up to twenty dictionaries, so each
+// dictionary keeps its slot's state (open stream, code tree) while another one uses the slot,
+// and no dictionary is opened twice. (The engine keeps one analyser per slot: where dictionaries
+// share a slot, an analyser is loaded again when its dictionary comes back.)
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@ struct ShelfDictionary {
     std::string language;   // Windows-1252, as the configuration names it
     std::string label;      // Windows-1252, the button's label without its '&'
     std::string path;       // Windows-1252, as the program opens it; empty for a button without one
+    std::string analyser;   // Windows-1252: the analyser the configuration names, or empty
     std::string shownPath;  // UTF-8, absolute where it can be made so, for messages and lists
     int slot = 0;           // the engine slot it is searched in
     bool open = false;      // opened and accepted by the program
