@@ -411,3 +411,38 @@ TEST_F(FindTest, LookupBatchRefusesAFileAsASingleLookUpDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program folder's own configuration and dictionaries, with their analysers, when they
+// were built from the Apertium data: an inflected word is found by its dictionary form.
+TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
+    const std::string folder = LEXARO_PROGRAM_DIR;
+    std::error_code ec;
+    if (!fs::exists(folder + "/eu-en.automorf.bin", ec) ||
+        !fs::exists(folder + "/LEXARO.EUI", ec)) {
+        GTEST_SKIP() << "the real dictionaries and analysers were not built";
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    } const kCases[] = {
+        {{"etxean"}, "Ingelesa / Euskaratik\nhouse\n\nGaztelania / Euskaratik\ncasa\n"},
+        {{"-d", "gaztelaniatik", "llaves"}, "Gaztelania / Gaztelaniatik\ngiltza\n"},
+        {{"--json", "-l", "ingelesa", "-d", "euskaratik", "etxean"},
+         "{\"word\": \"etxean\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
+         "\"found\": true, \"headword\": \"etxe\", \"translations\": [\"house\"]}\n"},
+    };
+    char pattern[] = "/tmp/lexaro-find-real-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    for (const Case& c : kCases) {
+        std::vector<std::string> argv = {LXDICT_PATH, "find", "--config", folder + "/LEXARO.CFG"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const Outcome r = lxtest::RunProgram(argv, pattern);
+        EXPECT_EQ(r.status, 0) << c.args.back() << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+    }
+    fs::remove_all(pattern, ec);
+}
+
+}  // namespace
