@@ -299,11 +299,11 @@ int RunBatch(const Request& req, const std::string& slotPath, const std::string&
         for (Action action : req.actions) {
             DoAction(driver, hList, action);
         }
-        const Window w = ReadWindow(driver, hMainDlg);
         if (req.json) {
-            PrintJson(w);
+            PrintJson(ReadWindow(driver, hMainDlg));
         } else {
-            std::printf("%s\n", w.result.c_str());
+            const std::string result = ToUtf8(driver.Text(GetDlgItem(hMainDlg, IDC_RESULTTEXT)));
+            std::printf("%s\n", result.c_str());
         }
         return true;
     });
