@@ -1,6 +1,10 @@
 // lxdict find and lxdict lookup's batch mode from the outside: small dictionaries built by
 // lxdict itself, a configuration beside them, the program run with argument vectors.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +14,8 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+
+extern char** environ;
 
 namespace {
 
@@ -408,6 +414,96 @@ TEST_F(FindTest, LookupBatchRefusesAFileAsASingleLookUpDoes) {
         EXPECT_EQ(batch.out, "") << file;
         EXPECT_EQ(batch.err, single.err) << file;
     }
+}
+
+// lxdict with pipes on both ends, as a script drives it: a line written, its answer read.
+class Conversation {
+  public:
+    explicit Conversation(const std::vector<std::string>& args) {
+        int in[2];
+        int out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> all = args;
+        std::vector<char*> argv;
+        for (std::string& a : all) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        toChild_ = in[1];
+        fromChild_ = out[0];
+    }
+    ~Conversation() { Finish(); }
+
+    void Say(const std::string& line) {
+        ASSERT_EQ(::write(toChild_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
+    // What arrives until `ending` ends it, or until a generous time has passed.
+    std::string Hear(const std::string& ending) {
+        std::string heard;
+        while (heard.size() < ending.size() ||
+               heard.compare(heard.size() - ending.size(), ending.size(), ending) != 0) {
+            pollfd p{fromChild_, POLLIN, 0};
+            char buffer[4096];
+            if (::poll(&p, 1, 20000) <= 0) {
+                break;
+            }
+            const ssize_t n = ::read(fromChild_, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            heard.append(buffer, static_cast<std::size_t>(n));
+        }
+        return heard;
+    }
+    int Finish() {
+        if (toChild_ >= 0) {
+            ::close(toChild_);
+            toChild_ = -1;
+        }
+        int status = -1;
+        if (pid_ > 0) {
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+            ::close(fromChild_);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+};
+
+// Each answer comes out before the next word is read, so a script can wait for it.
+TEST_F(FindTest, AnswersEachLineBeforeTheNextArrives) {
+    Conversation find({LXDICT_PATH, "find", "--config", Path("LEXARO.CFG"), "-"});
+    find.Say("kaixo\n");
+    EXPECT_EQ(find.Hear("hello\n"), "Ingelesa / Euskaratik\nhello\n");
+    find.Say("llave\n");
+    EXPECT_EQ(find.Hear("giltza\n"), "\nGaztelania / Gaztelaniatik\ngiltza\n");
+    EXPECT_EQ(find.Finish(), 0);
+
+    Conversation lookup({LXDICT_PATH, "lookup", Path("LEXARO.EUI"), "-"});
+    lookup.Say("mendi\n");
+    EXPECT_EQ(lookup.Hear("\n"), "mountain\n");
+    lookup.Say("zzz\n");
+    EXPECT_EQ(lookup.Hear("\n"), "\n");
+    EXPECT_EQ(lookup.Finish(), 0);
 }
 
 }  // namespace
