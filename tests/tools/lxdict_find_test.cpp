@@ -291,13 +291,15 @@ TEST_F(FindTest, AMissingDictionaryIsNamedAndTheOthersSearched) {
     Outcome r = Find({"etxe"}, "", "BROKEN.CFG");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Ingelesa / Euskaratik\nhouse\nhome\n\nGaztelania / Euskaratik\ncasa\n");
-    EXPECT_NE(r.err.find("Ingelesa / Galdua: " + Path("BROKEN.ZZZ") + ": Ez dut hiztegia aurkitu"),
+    EXPECT_NE(r.err.find("Ingelesa / Galdua: Ez dut hiztegia aurkitu: " + Path("BROKEN.ZZZ") +
+                         ": not found"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("Ingelesa / Hutsa: -: Ez dut hiztegia aurkitu: the button names no"),
+    EXPECT_NE(r.err.find("Ingelesa / Hutsa: Ez dut hiztegia aurkitu: the button names no"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("Gaztelania / Hautsia: " + Path("BROKEN.BAD")), std::string::npos)
+    EXPECT_NE(r.err.find("Gaztelania / Hautsia: Ez dut hiztegia aurkitu: " + Path("BROKEN.BAD")),
+              std::string::npos)
         << r.err;
 
     r = Find({"--list"}, "", "BROKEN.CFG");

@@ -151,8 +151,7 @@ std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req, bool q
         if (OpenShelfDictionary(shelf, i, reason)) {
             chosen.push_back(i);
         } else if (!quiet) {
-            std::fprintf(stderr, "lxdict find: %s: %s: %s: %s\n", Heading(d).c_str(),
-                         d.shownPath.empty() ? "-" : d.shownPath.c_str(), kRefusedMessage,
+            std::fprintf(stderr, "lxdict find: %s: %s: %s\n", Heading(d).c_str(), kRefusedMessage,
                          reason.c_str());
         }
     }

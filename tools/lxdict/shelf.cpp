@@ -163,7 +163,7 @@ bool OpenShelfDictionary(Shelf& shelf, std::size_t i, std::string& reason) {
         Inspection inspection;
         reason = !InspectFile(d.shownPath, inspection) && !inspection.reason.empty()
                      ? inspection.reason
-                     : "the program could not open it";
+                     : d.shownPath + ": the program could not open it";
         return false;
     }
     d.open = true;
