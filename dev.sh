@@ -14,7 +14,7 @@ PACKAGES=(
   clang-format clang-tidy googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation2 libx11-dev
   xvfb xauth openbox xdotool xclip x11-utils imagemagick desktop-file-utils
-  lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es dict-freedict-eng-fra dictzip
+  lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es apertium-eng-spa dict-freedict-eng-fra dictzip
   debhelper dpkg-dev lintian
 )
 
