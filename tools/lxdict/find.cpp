@@ -142,7 +142,7 @@ std::string Heading(const ShelfDictionary& d) {
 }
 
 // Opens the chosen dictionaries; each one that cannot be read is named on standard error.
-std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req, bool quiet) {
+std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req) {
     std::vector<std::size_t> chosen;
     for (std::size_t i = 0; i < shelf.dictionaries.size(); ++i) {
         const ShelfDictionary& d = shelf.dictionaries[i];
@@ -152,7 +152,7 @@ std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req, bool q
         std::string reason;
         if (OpenShelfDictionary(shelf, i, reason)) {
             chosen.push_back(i);
-        } else if (!quiet) {
+        } else {
             std::fprintf(stderr, "lxdict find: %s: %s: %s\n", Heading(d).c_str(), kRefusedMessage,
                          reason.c_str());
         }
@@ -161,7 +161,7 @@ std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req, bool q
 }
 
 int PrintList(Shelf& shelf, const FindRequest& req) {
-    std::vector<std::size_t> open = OpenChosen(shelf, req, false);
+    OpenChosen(shelf, req);
     for (std::size_t i = 0; i < shelf.dictionaries.size(); ++i) {
         const ShelfDictionary& d = shelf.dictionaries[i];
         if (!Matches(req.languages, d.language) || !Matches(req.labels, d.label)) {
@@ -306,7 +306,7 @@ int RunFind(int argc, char** argv) {
         CloseShelf(shelf);
         return status;
     }
-    Finder f{shelf, OpenChosen(shelf, req, false), req.json};
+    Finder f{shelf, OpenChosen(shelf, req), req.json};
     if (f.chosen.empty()) {
         CloseShelf(shelf);
         std::fprintf(stderr, "lxdict find: none of the chosen dictionaries can be read\n");
