@@ -44,13 +44,20 @@ foreach(definition IN LISTS definitions)
   endif()
   list(APPEND wanted LEXARO.${CMAKE_MATCH_1})
 endforeach()
+# ... and the analysers its [Analizatzaileak] section names.
+file(STRINGS ${program_dir}/LEXARO.CFG analysers REGEX "^[A-Z0-9]+=.+[.]bin")
+foreach(analyser IN LISTS analysers)
+  string(REGEX REPLACE "^[^=]+=([^\r]+)\r?$" "\\1" name "${analyser}")
+  list(APPEND wanted ${name})
+endforeach()
+list(REMOVE_DUPLICATES wanted)
 list(SORT wanted)
 if(NOT files STREQUAL wanted)
   fail("the program folder holds '${files}', not '${wanted}'")
 endif()
 
 file(READ ${WORK_DIR}/usr/share/doc/lexaro/copyright copyright)
-foreach(needle "License: Expat" "License: GPL-2" "apertium-eu-en" "apertium-eu-es"
+foreach(needle "License: Expat" "License: GPL-2" "apertium-eu-en" "apertium-eu-es" "apertium-eng-spa"
         "https://apertium.org/")
   string(FIND "${copyright}" "${needle}" at)
   if(at LESS 0)
