@@ -6,7 +6,8 @@
 //   BM_ExactLookup           the peer: a look-up of a headword, which never analyses
 //   BM_Analysis              the analysis alone (morph), without the dictionary
 //   BM_PeakMemory            peak resident memory of a process before and after its first
-//                            analysed look-up (measured in a child process of its own)
+//                            analysed look-up, and that look-up's time with the lttoolbox
+//                            module's loading (measured in a child process of its own)
 //   BM_TextCoverage          the share of a real text's words each dictionary finds, without
 //                            and with its analyser
 //
@@ -20,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -150,13 +153,15 @@ long PeakKb() {
 }
 
 // In a fresh child: the engine with the dictionary open and a look-up done, then the first
-// analysed look-up. The child writes both peaks to a pipe.
+// analysed look-up, which also loads the lttoolbox module. The child writes both peaks and
+// that look-up's time to a pipe.
 void BM_PeakMemory(benchmark::State& state) {
     const Direction& d = kDirections[state.range(0)];
     if (!Ready(state, d)) {
         return;
     }
-    long peaks[2] = {0, 0};
+    long peaks[3] = {0, 0, 0};
+    std::vector<long> firstUs;  // one per child; the median is reported
     for (auto _ : state) {
         int fds[2];
         if (::pipe(fds) != 0) {
@@ -167,8 +172,12 @@ void BM_PeakMemory(benchmark::State& state) {
         if (pid == 0) {
             Engine(d, true);
             Search(d.headword);
-            long out[2] = {PeakKb(), 0};
+            long out[3] = {PeakKb(), 0, 0};
+            const auto start = std::chrono::steady_clock::now();
             Search(d.word);
+            out[2] = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count());
             out[1] = PeakKb();
             const bool ok = ::write(fds[1], out, sizeof out) == sizeof out;
             ::_exit(ok ? 0 : 1);
@@ -180,10 +189,13 @@ void BM_PeakMemory(benchmark::State& state) {
         ::close(fds[0]);
         int status = 0;
         ::waitpid(pid, &status, 0);
+        firstUs.push_back(peaks[2]);
     }
+    std::sort(firstUs.begin(), firstUs.end());
     state.counters["peak_kb_before"] = static_cast<double>(peaks[0]);
     state.counters["peak_kb_with_analyser"] = static_cast<double>(peaks[1]);
     state.counters["analyser_kb"] = static_cast<double>(peaks[1] - peaks[0]);
+    state.counters["first_lookup_ms"] = static_cast<double>(firstUs[firstUs.size() / 2]) / 1000.0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,7 +311,7 @@ void BM_TextCoverage(benchmark::State& state) {
 }  // namespace
 
 // First, while this process has loaded nothing that its children would inherit.
-BENCHMARK(BM_PeakMemory)->DenseRange(0, 3)->Iterations(1);
+BENCHMARK(BM_PeakMemory)->DenseRange(0, 3)->Iterations(9);
 BENCHMARK(BM_FirstAnalysedLookup)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterAnalysedLookup)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExactLookup)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
