@@ -34,7 +34,7 @@
 #include "morph/morph.h"
 #include "platform/cp1252.h"
 #include "resources/resource.h"
-#include "tests/engine/support.h"
+#include "tests/support/engine_harness.h"
 
 namespace {
 

@@ -43,6 +43,13 @@ extern int nLanguages;
 void LoadLanguageList();
 void FillLanguageBox();
 void ConfigureDictionaryButtons();
+// Button i (0 to 4) of language szLang as the configuration defines it: its label into szLabel
+// (60 bytes, '&' kept) and, when an extension follows, its dictionary's path into szPath and
+// the analyser named for that extension into szAnalyser (80 bytes each), else empty paths.
+// FALSE for a button the language does not define (hidden).
+BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath, char* szAnalyser);
+// Takes the access key's '&' out of a button label, as the translations' title shows it.
+void LabelWithoutAccessMark(char* szLabel);
 
 // The file szName in the program folder (a full path stays as it is) into out (80 bytes);
 // false, with out empty, when the result does not fit.

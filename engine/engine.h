@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/format.h"
 #include "platform/winapi.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -30,7 +31,7 @@ inline constexpr int kTextSize = 81;  // search, result, row and item texts
 inline constexpr int kPathSize = 80;
 
 struct DictionaryHeader {
-    char signature[56];
+    char signature[kSignatureSize];
     std::uint16_t coded;
     std::uint16_t collation;
     std::int32_t count;
@@ -123,8 +124,3 @@ CodeTreeNode* ReadCodeTree();
 unsigned char DecodeSymbol();
 void ReadCodedLine(char* buf);
 void FreeCodeTree(CodeTreeNode* root);
-
-// ---------------------------------------------------------------------------------------------
-// What the engine's own files share: the stream, the current stream and tree, the limits.
-// ---------------------------------------------------------------------------------------------
-#include "engine/internal.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/internal.h"
 #include "resources/resource.h"
 
 // ---------------------------------------------------------------------------------------------
