@@ -107,30 +107,29 @@ void BM_FirstAnalysedLookup(benchmark::State& state) {
     state.SetLabel(std::string(d.name) + " " + d.word + " -> " + szLemmaUsed);
 }
 
-void BM_LaterAnalysedLookup(benchmark::State& state) {
+// The same look-up again and again with the analyser loaded: of an inflected word (analysed)
+// or of a headword (never analysed, the peer).
+void RepeatedLookup(benchmark::State& state, bool inflected) {
     const Direction& d = kDirections[state.range(0)];
     if (!Ready(state, d)) {
         return;
     }
+    const char* text = inflected ? d.word : d.headword;
     Engine(d, true);
-    Search(d.word);
+    Search(text);
     for (auto _ : state) {
-        Search(d.word);
+        Search(text);
     }
-    state.SetLabel(std::string(d.name) + " " + d.word + " -> " + szLemmaUsed);
+    state.SetLabel(std::string(d.name) + " " + text + (inflected ? " -> " : "") +
+                   (inflected ? szLemmaUsed : ""));
+}
+
+void BM_LaterAnalysedLookup(benchmark::State& state) {
+    RepeatedLookup(state, true);
 }
 
 void BM_ExactLookup(benchmark::State& state) {
-    const Direction& d = kDirections[state.range(0)];
-    if (!Ready(state, d)) {
-        return;
-    }
-    Engine(d, true);
-    Search(d.headword);
-    for (auto _ : state) {
-        Search(d.headword);
-    }
-    state.SetLabel(std::string(d.name) + " " + d.headword);
+    RepeatedLookup(state, false);
 }
 
 void BM_Analysis(benchmark::State& state) {

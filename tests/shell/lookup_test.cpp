@@ -23,18 +23,24 @@ class LookupTest : public ::testing::Test {
         folder.WriteProgramFile(name, bytes);
         return folder.ProgramDir() + "/" + name;
     }
+    // The format's three-entry example, as a file of the program folder.
+    std::string ThreeEntries() {
+        return Dictionary(
+            "three.dic",
+            PlainDictionary({{"aita", "father"}, {"etxe", "house,home"}, {"ur", "water"}}));
+    }
     ProgramFolder folder;
 };
 
+// A word and the whole JSON line that `lookup --json` prints for it.
+struct JsonCase {
+    const char* word;
+    const char* json;
+};
+
 TEST_F(LookupTest, LookUpsInTheThreeEntryExample) {
-    std::string file =
-        Dictionary("three.dic",
-                   PlainDictionary({{"aita", "father"}, {"etxe", "house,home"}, {"ur", "water"}}));
-    struct Case {
-        const char* word;
-        const char* json;
-    };
-    const Case cases[] = {
+    std::string file = ThreeEntries();
+    const JsonCase cases[] = {
         {"etxe", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
                  R"("translations": ["house", "home"], "result": "house"})"},
         {"aita", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 0, )"
@@ -44,7 +50,7 @@ TEST_F(LookupTest, LookUpsInTheThreeEntryExample) {
         {"  ETXE", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
                    R"("translations": ["house", "home"], "result": "house"})"},
     };
-    for (const Case& c : cases) {
+    for (const JsonCase& c : cases) {
         SCOPED_TRACE(std::string("word: '") + c.word + "'");
         Outcome run = Lxdict(folder, {"lookup", "--json", file, c.word});
         EXPECT_EQ(run.status, 0) << run.err;
@@ -59,14 +65,8 @@ TEST_F(LookupTest, AnAnalyserFindsLemmasAndTheJsonNamesThem) {
     if (!std::ifstream(analyser).good()) {
         GTEST_SKIP() << analyser << " is not installed";
     }
-    std::string file =
-        Dictionary("three.dic",
-                   PlainDictionary({{"aita", "father"}, {"etxe", "house,home"}, {"ur", "water"}}));
-    struct Case {
-        const char* word;
-        const char* json;
-    };
-    const Case cases[] = {
+    std::string file = ThreeEntries();
+    const JsonCase cases[] = {
         {"etxean", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
                    R"("translations": ["house", "home"], "result": "house", "lemma": "etxe"})"},
         {"Aitarekin", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 0, )"
@@ -76,7 +76,7 @@ TEST_F(LookupTest, AnAnalyserFindsLemmasAndTheJsonNamesThem) {
         {"mendira", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": null, )"
                     R"("translations": [], "result": "", "lemma": null})"},
     };
-    for (const Case& c : cases) {
+    for (const JsonCase& c : cases) {
         SCOPED_TRACE(std::string("word: '") + c.word + "'");
         Outcome run = Lxdict(folder, {"lookup", "--json", "--analyser", analyser, file, c.word});
         EXPECT_EQ(run.status, 0) << run.err;
