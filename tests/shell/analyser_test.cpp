@@ -89,7 +89,7 @@ TEST_F(AnalyserTest, InflectedWordsShowTheirLemmaAsAnExactMatch) {
 TEST_F(AnalyserTest, WithoutAUsableAnalyserInflectedWordsLandOnTheirNeighbour) {
     struct Case {
         const char* what;
-        const char* config;  // the section's lines
+        std::string config;  // the section's lines
         const char* file;    // written to the program folder when not null
         const char* bytes;
     };
@@ -100,8 +100,7 @@ TEST_F(AnalyserTest, WithoutAUsableAnalyserInflectedWordsLandOnTheirNeighbour) {
         {"a file that is no transducer", "EIN=bad.automorf.bin\n", "bad.automorf.bin",
          "etxean etxe\n"},
         {"an empty file", "EIN=empty.automorf.bin\n", "empty.automorf.bin", ""},
-        {"a name too long for a path", ("EIN=" + std::string(90, 'a') + "\n").c_str(), nullptr,
-         nullptr},
+        {"a name too long for a path", "EIN=" + std::string(90, 'a') + "\n", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
