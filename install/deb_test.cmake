@@ -32,7 +32,7 @@ foreach(path usr/bin/lexaro usr/bin/lxdict usr/lib/lexaro/LEXARO.EXE usr/lib/lex
   endif()
 endforeach()
 
-# The program folder holds one program file; the rest is data.
+# The program folder holds one program file and its lttoolbox module; the rest is data.
 file(GLOB files RELATIVE ${program_dir} ${program_dir}/*)
 list(SORT files)
 file(STRINGS ${program_dir}/LEXARO.CFG definitions REGEX "^[1-5]=")
@@ -44,12 +44,13 @@ foreach(definition IN LISTS definitions)
   endif()
   list(APPEND wanted LEXARO.${CMAKE_MATCH_1})
 endforeach()
-# ... and the analysers its [Analizatzaileak] section names.
-file(STRINGS ${program_dir}/LEXARO.CFG analysers REGEX "^[A-Z0-9]+=.+[.]bin")
+# The analysers that the configuration names (each once), and the module that reads them.
+file(STRINGS ${program_dir}/LEXARO.CFG analysers REGEX "^[A-Za-z0-9]+=[^/]+\\.automorf\\.bin")
 foreach(analyser IN LISTS analysers)
-  string(REGEX REPLACE "^[^=]+=([^\r]+)\r?$" "\\1" name "${analyser}")
-  list(APPEND wanted ${name})
+  string(REGEX REPLACE "^[^=]+=|\r$" "" analyser "${analyser}")
+  list(APPEND wanted ${analyser})
 endforeach()
+list(APPEND wanted lexaro_lttoolbox.so)
 list(REMOVE_DUPLICATES wanted)
 list(SORT wanted)
 if(NOT files STREQUAL wanted)
@@ -57,8 +58,8 @@ if(NOT files STREQUAL wanted)
 endif()
 
 file(READ ${WORK_DIR}/usr/share/doc/lexaro/copyright copyright)
-foreach(needle "License: Expat" "License: GPL-2" "apertium-eu-en" "apertium-eu-es" "apertium-eng-spa"
-        "https://apertium.org/")
+foreach(needle "License: Expat" "License: GPL-2" "apertium-eu-en" "apertium-eu-es"
+        "apertium-eng-spa" "https://apertium.org/")
   string(FIND "${copyright}" "${needle}" at)
   if(at LESS 0)
     fail("the copyright file does not mention '${needle}'")

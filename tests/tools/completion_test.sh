@@ -50,7 +50,8 @@ check "" "$lxdict" find etx
 check "digraph simple " "$lxdict" build --collation ""
 check "apertium " "$lxdict" build --from a
 check "down,pgdn down,pgup " "$lxdict" lookup --then down,pg
-check "--json --then " "$lxdict" lookup --
+check "--analyser --json --then " "$lxdict" lookup --
+check "--analyser " "$lxdict" lookup --a
 check "TEST.CFG " "$lxdict" info TE
 if ((failures > 0)); then
     exit 1
