@@ -407,7 +407,22 @@ TEST(ResourceCompilerCommand, WritesTheModuleOrNothing) {
     EXPECT_EQ(RunLxrc({"-x", dir + "/good.rc", "-o", out}, errors), 2);
     EXPECT_EQ(RunLxrc({dir + "/missing.rc", "-o", out}, errors), 1);
     EXPECT_EQ(Slurp(errors), dir + "/missing.rc: cannot read the script\n");
-    fs::remove_all(dir);
+}
+
+// The build learns what a script read from the depfile: every included file, with make's
+// escapes for a folder name holding a space.
+TEST(ResourceCompilerCommand, ListsWhatTheScriptReadInADepfile) {
+    const lxtest::TempDir scratch("lexaro-lxrc");
+    const std::string dir = scratch.path() + "/with space";
+    fs::create_directories(dir);
+    std::ofstream(dir + "/ids.h") << "#define IDS_A 1\n";
+    std::ofstream(dir + "/main.rc") << "#include \"ids.h\"\nSTRINGTABLE\nBEGIN\nIDS_A \"a\"\nEND\n";
+    const std::string out = dir + "/out.cpp";
+    const std::string errors = scratch.path() + "/errors.txt";
+    ASSERT_EQ(RunLxrc({dir + "/main.rc", "-o", out, "-d", out + ".d"}, errors), 0) << Slurp(errors);
+    const std::string escaped = scratch.path() + "/with\\ space";
+    EXPECT_EQ(Slurp(out + ".d"),
+              escaped + "/out.cpp: " + escaped + "/main.rc \\\n  " + escaped + "/ids.h\n");
 }
 
 }  // namespace
