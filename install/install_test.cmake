@@ -53,7 +53,7 @@ if(HAVE_LEXARO)
   # The keeper is LEXARO.EXE itself: beside it lie only its data files.
   file(GLOB names LIST_DIRECTORIES false RELATIVE ${program_dir} ${program_dir}/*)
   foreach(name IN LISTS names)
-    if(NOT name MATCHES "^(LEXARO\\.[A-Z0-9]+|WINHELP\\.HLP)$")
+    if(NOT name MATCHES "^(LEXARO\\.[A-Z0-9]+|WINHELP\\.HLP|[a-z-]+\\.automorf\\.bin)$")
       fail("the program folder holds ${name}, not only LEXARO.EXE and its data")
     endif()
   endforeach()
