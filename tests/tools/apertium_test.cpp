@@ -710,3 +710,75 @@ TEST(ApertiumCitation, RealGeneratorsSpellCitationForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- work and memory bounded by the input ---------------------------------------------------
+
+// A section whose paths share a long prefix: a chain of nChain arcs, then nDiamonds diamonds,
+// 2^nDiamonds paths of nChain + nDiamonds symbols from a few dozen bytes per arc.
+std::string LongPrefixSection(int nChain, int nDiamonds) {
+    std::string text;
+    int s = 0;
+    for (; s < nChain; ++s) {
+        text += std::to_string(s) + "\t" + std::to_string(s + 1) + "\ta\tb\n";
+    }
+    for (int d = 0; d < nDiamonds; ++d, ++s) {
+        text += std::to_string(s) + "\t" + std::to_string(s + 1) + "\tx\tx\n";
+        text += std::to_string(s) + "\t" + std::to_string(s + 1) + "\ty\ty\n";
+    }
+    return text + std::to_string(s) + "\n";
+}
+
+TEST_F(ApertiumFiles, SpellingIsBoundedByTheInput) {
+    // 2^17 paths of 917 symbols each (120 million in all) from 20 KB: skipped before any is
+    // spelt, and the sound section after it is read
+    std::string flood = LongPrefixSection(900, 17) + "--\n" + WordPair("ur", "water");
+    const std::string floodPath = Write("flood.att", flood);
+    std::vector<SourceEntry> out;
+    ApertiumStats stats;
+    auto r = lxdict::ReadApertiumAttStats(floodPath, false, out, &stats);
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectEntries(out, {{"ur", {"water"}}}, "flood");
+    EXPECT_EQ(stats.nOverBudgetSections, 1u);
+    EXPECT_EQ(stats.nHugeSections, 0u) << "under the path bound: the spelling bound decides";
+    EXPECT_LE(stats.nSymbolsSpelt, lxdict::kApertiumSpellingAllowance + flood.size());
+
+    // the allowance is for the whole file: sections of 600,000 symbols each from a few KB,
+    // of which only the first fits
+    std::string many;
+    for (int i = 0; i < 5; ++i) {
+        many += LongPrefixSection(580, 10) + "--\n";
+    }
+    many += WordPair("ur", "water");
+    out.clear();
+    stats = {};
+    r = lxdict::ReadApertiumAttStats(Write("many.att", many), false, out, &stats);
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectEntries(out, {{"ur", {"water"}}}, "many sections");
+    EXPECT_EQ(stats.nOverBudgetSections, 4u);
+    EXPECT_EQ(stats.nTooLong, 1024u) << "the first section's paths, each refused as it is spelt";
+    EXPECT_LE(stats.nSymbolsSpelt, lxdict::kApertiumSpellingAllowance + many.size());
+}
+
+// Real-shaped data of several megabytes is read whole, each symbol spelt about once.
+TEST_F(ApertiumFiles, ALargeSoundFileIsReadWhole) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (int i = 0; i < 20000; ++i) {
+        pairs.push_back(
+            {"hitz" + std::to_string(i) + "<n>", "word" + std::to_string(i) + "<n><ND>"});
+    }
+    const std::string text = TaggedPairs(pairs);
+    ASSERT_GT(text.size(), 4u << 20);
+    std::vector<SourceEntry> out;
+    ApertiumStats stats;
+    auto r = lxdict::ReadApertiumAttStats(Write("large.att", text), true, out, &stats);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(out.size(), 20000u);
+    EXPECT_EQ(out[12345].headword, "word12345");
+    EXPECT_EQ(out[12345].items, std::vector<std::string>{"hitz12345"});
+    EXPECT_EQ(stats.nOverBudgetSections, 0u);
+    EXPECT_LT(stats.nSymbolsSpelt, text.size() / 10);
+}
+
+}  // namespace
