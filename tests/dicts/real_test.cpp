@@ -78,6 +78,9 @@ TEST_F(RealDictionariesTest, EveryDictionaryAnswersWithPlainLemmas) {
 // Translations are the generator's citation forms, with the gender and number the data fixes:
 // the girl is "chica", not "chico", and the Spanish headwords are those forms too.
 TEST_F(RealDictionariesTest, GeneratedFormsBothWays) {
+    if (!GENERATED_FORMS) {
+        GTEST_SKIP() << "the pairs' generators are not installed: translations are plain lemmas";
+    }
     struct Case {
         int language;
         int button;
