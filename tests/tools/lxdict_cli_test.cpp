@@ -1,7 +1,9 @@
 // lxdict from the outside: the program run with argument vectors, its output and exit status.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 #include <zlib.h>
+#include <memory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tools/lxdict/dictfile.h"
 
 namespace {
@@ -21,9 +24,8 @@ using Outcome = lxtest::ProgramRun;
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-lxdict-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-lxdict");
+        dir_ = scratch_->path();
     }
     void TearDown() override {
         std::error_code ec;
@@ -64,6 +66,7 @@ class CliTest : public ::testing::Test {
         return Path(name);
     }
 
+    std::unique_ptr<lxtest::TempDir> scratch_;
     std::string dir_;
 };
 
