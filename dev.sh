@@ -4,7 +4,7 @@
 #   ./dev.sh test       install what is needed, build, run every test
 #   ./dev.sh sanitize   the same tests in the ASan + UBSan build
 #   ./dev.sh fuzz [S]   run the dictionary-reader fuzz target for S seconds (default 60)
-#   ./dev.sh bench      build and run the benchmarks (look-ups, start-up, analysers)
+#   ./dev.sh bench      build and run the benchmarks (look-ups, start-up, analysers, Apertium converter)
 #   ./dev.sh lint       clang-format and clang-tidy (.clang-tidy) over every source file
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -79,6 +79,7 @@ case "${1:-}" in
     build/default/bench/bench_lookup
     build/default/bench/bench_startup
     build/default/bench/bench_analyser
+    build/default/bench/bench_apertium
     ;;
   *)
     sed -n '2,/^set /p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'

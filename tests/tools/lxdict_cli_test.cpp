@@ -227,6 +227,9 @@ TEST_F(CliTest, WrongUsageExitsWith2) {
         {"build", "--collation", "spanish", "-o", Path("x.dic"), Path("x.tsv")},
         {"build", "--from", "csv", "-o", Path("x.dic"), Path("x.tsv")},
         {"build", "--invert", "-o", Path("x.dic"), Path("x.tsv")},
+        {"build", "--generator", Path("g.bin"), "-o", Path("x.dic"), Path("x.tsv")},
+        {"build", "--from", "apertium", "--postgenerator", Path("p.bin"), "-o", Path("x.dic"),
+         Path("x.att")},
         {"info"},
         {"info", file, file},
         {"info", "--bogus", file},
@@ -464,6 +467,20 @@ TEST_F(CliTest, BuildFromApertiumBothWays) {
             << Joined(c.flags);
         EXPECT_EQ(Lxdict({"check", Path("ap.dic")}).status, 0) << Joined(c.flags);
     }
+}
+
+// A generator that cannot be loaded is named; the build goes on with plain lemmas and counts
+// every form it could not spell.
+TEST_F(CliTest, BuildFromApertiumWithAMissingGenerator) {
+    const std::string att = std::string(LXDICT_TEST_DATA) + "/apertium-sample.att";
+    const Outcome b = Lxdict({"build", "--from", "apertium", "--generator", Path("none.bin"), "-o",
+                              Path("ap.dic"), att});
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_NE(b.err.find(Path("none.bin") + ": cannot load the generator"), std::string::npos)
+        << b.err;
+    EXPECT_NE(b.err.find("forms the generator refused kept as plain lemmas"), std::string::npos)
+        << b.err;
+    EXPECT_NE(Lxdict({"dump", Path("ap.dic")}).out.find("etxe\thouse,home\n"), std::string::npos);
 }
 
 TEST_F(CliTest, CheckOnTheSampleKinds) {

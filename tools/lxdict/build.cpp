@@ -23,6 +23,8 @@ struct BuildOptions {
     bool coded = false;
     bool digraph = false;
     bool invert = false;
+    std::string generator;      // --from apertium: the right side's *.autogen.bin
+    std::string postgenerator;  // and its *.autopgen.bin
     std::string from = "tsv";
     std::string output;
     std::vector<std::string> inputs;
@@ -50,6 +52,10 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
                 problem = "--from takes tsv, dictd or apertium";
                 return false;
             }
+        } else if (a == "--generator" && hasValue) {
+            o.generator = argv[++i];
+        } else if (a == "--postgenerator" && hasValue) {
+            o.postgenerator = argv[++i];
         } else if (a == "-o" && hasValue) {
             o.output = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
@@ -63,8 +69,12 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
         problem = "build needs -o OUT and at least one INPUT";
         return false;
     }
-    if (o.invert && o.from != "apertium") {
-        problem = "--invert goes with --from apertium";
+    if ((o.invert || !o.generator.empty()) && o.from != "apertium") {
+        problem = "--invert and --generator go with --from apertium";
+        return false;
+    }
+    if (!o.postgenerator.empty() && o.generator.empty()) {
+        problem = "--postgenerator goes with --generator";
         return false;
     }
     return true;
@@ -166,7 +176,7 @@ bool ReadSources(const BuildOptions& o, std::vector<SourceEntry>& entries, std::
                              stats.nSkippedInfo, stats.nSkippedEntries, stats.nSkippedItems);
             }
         } else {
-            r = ReadApertiumAtt(in, o.invert, entries);
+            r = ReadApertiumAtt(in, {o.invert, o.generator, o.postgenerator}, entries);
         }
         if (!r.ok) {
             error = r.error;
