@@ -78,6 +78,14 @@ std::string Joined(const std::vector<std::string>& v) {
     return s;
 }
 
+// A file written entry by entry, for problems that build never makes.
+std::string Encoded(const std::vector<lxdict::Entry>& entries, bool coded) {
+    std::string out;
+    std::string error;
+    EXPECT_TRUE(lxdict::EncodeDictionary(entries, coded, false, out, error)) << error;
+    return out;
+}
+
 TEST_F(CliTest, BuildThenDumpGivesTheInputInCollationOrder) {
     struct Case {
         const char* what;
@@ -140,11 +148,12 @@ TEST_F(CliTest, WorkedExampleFileAndJson) {
 }
 
 TEST_F(CliTest, JsonEscapesControlCharacters) {
-    const std::string file = Build(
-        "a\"\\\x01"
-        "b\tx\x7F\x1F"
-        "y\n",
-        {});
+    // build refuses control characters: only a file made by other means holds them.
+    const std::string file = Write("ctl.dic", Encoded({{"a\"\\\x01"
+                                                        "b",
+                                                        {"x\x7F\x1F"
+                                                         "y"}}},
+                                                      false));
     const Outcome dump = Lxdict({"dump", "--json", file});
     EXPECT_EQ(dump.out,
               "{\"entry\": 0, \"headword\": \"a\\\"\\\\\\u0001b\", \"translations\": "
@@ -271,14 +280,6 @@ TEST_F(CliTest, RefusedFilesForEverySubcommand) {
     }
 }
 
-// A file written entry by entry, for problems that build never makes.
-std::string Encoded(const std::vector<lxdict::Entry>& entries, bool coded) {
-    std::string out;
-    std::string error;
-    EXPECT_TRUE(lxdict::EncodeDictionary(entries, coded, false, out, error)) << error;
-    return out;
-}
-
 TEST_F(CliTest, CheckReportsProblems) {
     const std::vector<lxdict::Entry> sorted = {
         {"a", {"1"}}, {"b", {"2"}}, {"c", {"3"}}, {"d", {"4"}}};
@@ -379,6 +380,9 @@ Dictd SampleDictd() {
         {"long", "long\n" + std::string(90, 'l') + ", court\n"},
         {"paris", "Paris /paris/\nParis\n"},  // the headword line repeats it in capitals
         {"isnt it", "isn't it /iznt it/\nn'est-ce pas\n"},  // and with punctuation
+        // A headword listed twice: one entry, both definitions in order, no repeats.
+        {"polish", "Polish /p/\npolonais\n"},
+        {"polish", "polish /p/\n1. polir\n2. tailler, polonais\n"},
     };
     Dictd d;
     for (const auto& [word, text] : defs) {
@@ -391,9 +395,10 @@ Dictd SampleDictd() {
 
 TEST_F(CliTest, BuildFromDictd) {
     const Dictd d = SampleDictd();
+    // The headwords as the definitions write them, not the index's folded keys.
     const std::string expected =
         "cat\tchat,matou,chatte\ndog\tchien,chienne\nhyphen\ttrait-d'union,tiret\n"
-        "isnt it\tn'est-ce pas\nlong\tcourt\nparis\tParis\n";
+        "isn't it\tn'est-ce pas\nlong\tcourt\nParis\tParis\nPolish\tpolonais,polir,tailler\n";
     struct Case {
         const char* what;
         bool compressed;
@@ -411,6 +416,8 @@ TEST_F(CliTest, BuildFromDictd) {
         const Outcome b =
             Lxdict({"build", "--from", "dictd", "-o", stem + ".dic", stem + ".index"});
         EXPECT_EQ(b.status, 0) << c.what << ": " << b.err;
+        EXPECT_NE(b.err.find(": 7 entries (1 repeated headwords merged)"), std::string::npos)
+            << b.err;
         const Outcome dump = Lxdict({"dump", stem + ".dic"});
         EXPECT_EQ(dump.out, expected) << c.what;
         // Its own data file is an input too.
@@ -418,6 +425,32 @@ TEST_F(CliTest, BuildFromDictd) {
             Lxdict({"build", "--from", "dictd", "-o", stem + (c.compressed ? ".dict.dz" : ".dict"),
                     stem + ".index"});
         EXPECT_NE(over.status, 0) << c.what;
+    }
+}
+
+TEST_F(CliTest, DictdDataIsReadOnlyAsFarAsItsIndexReaches) {
+    // 64 MiB of zeros in 64 KiB of gzip, after one real definition.
+    gzFile gz = gzopen(Path("bomb.dict.dz").c_str(), "wb9");
+    gzwrite(gz, "cat\nchat\n", 9);
+    const std::string zeros(1 << 20, '\0');
+    for (int i = 0; i < 64; ++i) {
+        gzwrite(gz, zeros.data(), static_cast<unsigned>(zeros.size()));
+    }
+    gzclose(gz);
+    struct Case {
+        std::string index;
+        int status;
+        const char* err;
+    };
+    const Case kCases[] = {
+        {"cat\tA\tJ\n", 0, "1 entries"},
+        {"cat\tA\tJ\ndog\t" + Base64Number(1ULL << 40) + "\tJ\n", 1, "MiB this tool reads"},
+    };
+    for (const Case& c : kCases) {
+        Write("bomb.index", c.index);
+        const Outcome r = Lxdict({"build", "--from", "dictd", "-o", Path("b.dic"), Path("bomb")});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
 }
 
@@ -435,6 +468,9 @@ TEST_F(CliTest, BuildFromTheInstalledFreeDictDatabase) {
         EXPECT_EQ(Lxdict({"check", Path("fr.dic")}).status, 0) << Joined(flags);
         const std::string dump = Lxdict({"dump", Path("fr.dic")}).out;
         EXPECT_NE(dump.find("\nhouse\tmaison\n"), std::string::npos) << Joined(flags);
+        EXPECT_NE(dump.find("\nAchilles' heel\t"), std::string::npos) << Joined(flags);
+        EXPECT_NE(dump.find("\nPolish\tpolonais,polir,tailler\n"), std::string::npos)
+            << Joined(flags);
         EXPECT_EQ(dump.find("00database"), std::string::npos) << Joined(flags);
         EXPECT_EQ(dump.find(" /"), std::string::npos) << "no pronunciation line kept";
     }
@@ -474,6 +510,158 @@ TEST_F(CliTest, CheckOnTheSampleKinds) {
         EXPECT_EQ(r.status, 0) << Joined(flags) << r.out;
         EXPECT_NE(r.out.find("sound, 300 entries"), std::string::npos) << r.out;
     }
+}
+
+// ---- Input that is not what it should be ----
+
+TEST_F(CliTest, WhatIsNotARegularFileIsRefusedByEverySubcommand) {
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder.dic"));
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {Path("folder.dic"), "is a directory, not a file"},
+        {Path("fifo"), "is a pipe or socket, not a file"},
+        {"/dev/null", "is a device, not a file"},
+        {Path("absent/x.dic"), "not found"},
+    };
+    const std::vector<std::vector<std::string>> kCommands = {
+        {"info"}, {"dump"}, {"check"}, {"lookup", "etxe"}};
+    for (const Case& c : kCases) {
+        for (std::vector<std::string> args : kCommands) {
+            args.insert(args.begin() + 1, c.path);
+            const Outcome r = Lxdict(args);
+            EXPECT_EQ(r.status, 2) << Joined(args) << r.err;
+            EXPECT_NE(r.err.find("Ez dut hiztegia aurkitu: "), std::string::npos)
+                << Joined(args) << r.err;
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << Joined(args) << r.err;
+        }
+    }
+    // And as a source of build.
+    for (const char* from : {"tsv", "dictd"}) {
+        const Outcome r = Lxdict({"build", "--from", from, "-o", Path("o.dic"), Path("fifo")});
+        EXPECT_EQ(r.status, 1) << from << r.err;
+        EXPECT_NE(r.err.find(Path("fifo")), std::string::npos) << from << r.err;
+    }
+}
+
+TEST_F(CliTest, BuildNamesTheEncodingOfItsSource) {
+    struct Case {
+        const char* what;
+        std::string tsv;
+        const char* error;  // after "FILE:"; empty when the build succeeds
+    };
+    const Case kCases[] = {
+        // Not UTF-8 at all
+        {"Latin-1 headword",
+         "ok\tx\nca\xF1"
+         "a\tcane\n",
+         ":2: headword is not UTF-8 (byte 3)"},
+        {"Latin-1 translation",
+         "caña\tca\xF1"
+         "a\n",
+         ":1: translation 1 is not UTF-8 (byte 3)"},
+        {"overlong form", "a\t\xC0\xAF\n", ":1: translation 1 is not UTF-8 (byte 1)"},
+        {"surrogate", "a\t\xED\xA0\x80\n", ":1: translation 1 is not UTF-8 (byte 1)"},
+        // UTF-8 that the program cannot hold
+        {"outside Windows-1252", "a\tx\xC4\x89\n",
+         ":1: translation 1 has a character outside Windows-1252 (byte 2)"},
+        // UTF-16, with or without its mark
+        {"UTF-16LE",
+         std::string("\xFF\xFE"
+                     "a\0\t\0b\0\n\0",
+                     10),
+         ":1: the file is UTF-16"},
+        {"UTF-16BE", std::string("\xFE\xFF\0a\0\t\0b\0\n", 10), ":1: the file is UTF-16"},
+        {"UTF-16LE without a mark", std::string("a\0\t\0b\0\n\0", 8), ":1: the file is UTF-16"},
+        // A UTF-8 mark is skipped
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "a\tb\n",
+         ""},
+    };
+    for (const Case& c : kCases) {
+        const std::string in = Write("enc.tsv", c.tsv);
+        std::filesystem::remove(Path("enc.dic"));
+        const Outcome r = Lxdict({"build", "-o", Path("enc.dic"), in});
+        if (*c.error == '\0') {
+            EXPECT_EQ(r.status, 0) << c.what << r.err;
+            EXPECT_EQ(Lxdict({"dump", Path("enc.dic")}).out, "a\tb\n") << c.what;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find(in + c.error), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("enc.dic"))) << c.what;
+    }
+}
+
+TEST_F(CliTest, BuildRefusesControlCharactersNamingTheLine) {
+    struct Case {
+        const char* what;
+        std::string tsv;
+        const char* error;  // after "FILE:"
+    };
+    const Case kCases[] = {
+        {"ESC in a translation", "a\tb\nc\tred \x1B[31mtext\n",
+         ":2: translation 1 holds the control character U+001B"},
+        {"CR inside a line", "a\tb\rc\n", ":1: translation 1 holds the control character U+000D"},
+        {"BEL in a headword", "a\x07\tb\n", ":1: headword holds the control character U+0007"},
+        {"DEL in the second translation", "a\tb,c\x7F\n",
+         ":1: translation 2 holds the control character U+007F"},
+        {"NUL", std::string("a\tb\0c\n", 6), ":1: translation 1 holds the control character"},
+    };
+    for (const Case& c : kCases) {
+        const std::string in = Write("ctl.tsv", c.tsv);
+        const Outcome r = Lxdict({"build", "-o", Path("ctl.dic"), in});
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find(in + c.error), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("ctl.dic"))) << c.what;
+    }
+}
+
+TEST_F(CliTest, BuildWarnsOfSpreadsheetSlipsAndStrictRefusesThem) {
+    struct Case {
+        const char* what;
+        std::string tsv;
+        const char* warning;  // after "FILE:"
+    };
+    const Case kCases[] = {
+        {"a third column", "a\tb\nhouse\tetxe\textra\n", ":2: a tab in the translations"},
+        {"empty translation between commas", "house\tetxe,,home\n", ":1: translation 2 is empty"},
+        {"empty translation at the end", "x\ty\nhouse\tetxe,\n", ":2: translation 2 is empty"},
+        {"space after a comma", "house\tetxe, home\n", ":1: a space after a comma"},
+        {"duplicate headword", "house\tetxe\nz\tw\nhouse\thome\n",
+         ":3: the headword \"house\" is also at "},
+    };
+    for (const Case& c : kCases) {
+        const std::string in = Write("sheet.tsv", c.tsv);
+        std::filesystem::remove(Path("sheet.dic"));
+        const Outcome loose = Lxdict({"build", "-o", Path("sheet.dic"), in});
+        EXPECT_EQ(loose.status, 0) << c.what << loose.err;
+        EXPECT_NE(loose.err.find("warning: " + in + c.warning), std::string::npos)
+            << c.what << ": " << loose.err;
+        EXPECT_TRUE(std::filesystem::exists(Path("sheet.dic"))) << c.what;
+        std::filesystem::remove(Path("sheet.dic"));
+        const Outcome strict = Lxdict({"build", "--strict", "-o", Path("sheet.dic"), in});
+        EXPECT_EQ(strict.status, 1) << c.what;
+        EXPECT_NE(strict.err.find(in + c.warning), std::string::npos) << c.what << strict.err;
+        EXPECT_NE(strict.err.find("--strict"), std::string::npos) << c.what << strict.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("sheet.dic"))) << c.what;
+    }
+    // A duplicate across two sources names the first one's file.
+    const std::string one = Write("one.tsv", "house\tetxe\n");
+    const std::string two = Write("two.tsv", "house\thome\n");
+    const Outcome both = Lxdict({"build", "-o", Path("both.dic"), one, two});
+    EXPECT_NE(both.err.find(two + ":1: the headword \"house\" is also at " + one + ":1"),
+              std::string::npos)
+        << both.err;
+    // A clean sheet gives no warning, and --strict takes it.
+    const std::string clean = Write("clean.tsv", "house\tetxe,home\nwater\tur\n");
+    const Outcome ok = Lxdict({"build", "--strict", "-o", Path("clean.dic"), clean});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.err, "");
 }
 
 }  // namespace

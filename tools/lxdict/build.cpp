@@ -23,6 +23,7 @@ struct BuildOptions {
     bool coded = false;
     bool digraph = false;
     bool invert = false;
+    bool strict = false;  // the TSV warnings refuse the build
     std::string from = "tsv";
     std::string output;
     std::vector<std::string> inputs;
@@ -37,6 +38,8 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
             o.coded = true;
         } else if (a == "--invert") {
             o.invert = true;
+        } else if (a == "--strict") {
+            o.strict = true;
         } else if (a == "--collation" && hasValue) {
             const std::string v = argv[++i];
             if (v != "simple" && v != "digraph") {
@@ -78,10 +81,8 @@ std::string Where(const SourceEntry& e) {
 
 // The entry in the program's text, or false with the reason (naming file and line).
 bool ConvertEntry(const SourceEntry& src, bool coded, Entry& out, std::string& error) {
-    std::size_t at = 0;
-    if (!lx::Utf8ToCp1252Strict(src.headword, out.headword, &at)) {
-        error = Where(src) + "headword has a character outside Windows-1252 (byte " +
-                std::to_string(at + 1) + ")";
+    if (!lx::Utf8ToCp1252Strict(src.headword, out.headword)) {
+        error = Where(src) + "headword " + CharsetProblem(src.headword);
         return false;
     }
     const std::size_t limit = coded ? kMaxCodedHeadword : kMaxPlainHeadword;
@@ -107,9 +108,8 @@ bool ConvertEntry(const SourceEntry& src, bool coded, Entry& out, std::string& e
     for (std::size_t i = 0; i < src.items.size(); ++i) {
         std::string item;
         const std::string which = "translation " + std::to_string(i + 1);
-        if (!lx::Utf8ToCp1252Strict(src.items[i], item, &at)) {
-            error = Where(src) + which + " has a character outside Windows-1252 (byte " +
-                    std::to_string(at + 1) + ")";
+        if (!lx::Utf8ToCp1252Strict(src.items[i], item)) {
+            error = Where(src) + which + " " + CharsetProblem(src.items[i]);
             return false;
         }
         if (item.size() > kMaxItemChars) {
@@ -149,21 +149,36 @@ std::vector<std::string> FilesRead(const BuildOptions& o) {
     return files;
 }
 
+// The TSV warnings on standard error; with --strict they refuse the build.
+bool ReportWarnings(const std::vector<std::string>& messages, bool strict, std::string& error) {
+    for (const std::string& m : messages) {
+        std::fprintf(stderr, "lxdict build: %s%s\n", strict ? "" : "warning: ", m.c_str());
+    }
+    if (strict && !messages.empty()) {
+        error = "refused with --strict: " + std::to_string(messages.size()) + " problem" +
+                (messages.size() == 1 ? "" : "s") + " in the input";
+        return false;
+    }
+    return true;
+}
+
 bool ReadSources(const BuildOptions& o, std::vector<SourceEntry>& entries, std::string& error) {
+    TsvWarnings warnings;
     for (const std::string& in : o.inputs) {
         ReadResult r{true, ""};
         if (o.from == "tsv") {
-            r = ReadTsv(in, entries);
+            r = ReadTsv(in, entries, &warnings);
         } else if (o.from == "dictd") {
             DictdStats stats;
             r = ReadDictd(in, entries, &stats);
             if (r.ok) {
-                std::fprintf(stderr,
-                             "%s: %zu entries; left out: %zu database notes, %zu headwords, "
-                             "%zu translations\n",
-                             in.c_str(),
-                             stats.nEntries - stats.nSkippedInfo - stats.nSkippedEntries,
-                             stats.nSkippedInfo, stats.nSkippedEntries, stats.nSkippedItems);
+                std::fprintf(
+                    stderr,
+                    "%s: %zu entries (%zu repeated headwords merged); left out: %zu "
+                    "database notes, %zu headwords, %zu translations\n",
+                    in.c_str(),
+                    stats.nEntries - stats.nSkippedInfo - stats.nSkippedEntries - stats.nMerged,
+                    stats.nMerged, stats.nSkippedInfo, stats.nSkippedEntries, stats.nSkippedItems);
             }
         } else {
             r = ReadApertiumAtt(in, o.invert, entries);
@@ -173,7 +188,7 @@ bool ReadSources(const BuildOptions& o, std::vector<SourceEntry>& entries, std::
             return false;
         }
     }
-    return true;
+    return ReportWarnings(warnings.messages, o.strict, error);
 }
 
 // Writes beside the target and renames, so that a failed write leaves any old file whole.

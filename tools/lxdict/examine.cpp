@@ -2,13 +2,11 @@
 #include "tools/lxdict/examine.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "engine/engine.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
+#include "tools/lxdict/inputfile.h"
 
 namespace lxdict {
 namespace {
@@ -163,13 +161,9 @@ void CheckLimits(const Inspection& f, std::int32_t i, const RawEntry& e,
 }  // namespace
 
 bool InspectFile(const std::string& path, Inspection& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Refused(out, Refusal::NotFound, path + ": not found or not readable");
-    }
-    out.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return Refused(out, Refusal::NotFound, path + ": not readable");
+    std::string reason;
+    if (!ReadInputFile(path, kMaxDictionaryBytes, out.bytes, reason)) {
+        return Refused(out, Refusal::NotFound, reason);
     }
     if (out.bytes.size() < static_cast<std::size_t>(kHeaderSize)) {
         return Refused(out, Refusal::TooShort,
