@@ -1,8 +1,10 @@
 // lxdict from the outside: the program run with argument vectors, its output and exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -662,6 +664,76 @@ TEST_F(CliTest, BuildWarnsOfSpreadsheetSlipsAndStrictRefusesThem) {
     const Outcome ok = Lxdict({"build", "--strict", "-o", Path("clean.dic"), clean});
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_EQ(ok.err, "");
+}
+
+TEST_F(CliTest, HelpOfOneCommandAndTheVersion) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* shows;     // in standard output
+        const char* notShown;  // another command's part, absent
+    };
+    const Case kCases[] = {
+        {{"build", "--help"}, "  lxdict build [--coded]", "  lxdict info"},
+        {{"build", "-o", "x.dic", "--help"}, "--strict", "lookup  the main"},
+        {{"info", "--help"}, "  lxdict info [--json] FILE\n", "build   writes"},
+        {{"check", "--help"}, "check   signature", "  lxdict dump"},
+        {{"help", "lookup"}, "lookup  the main dialog", "  lxdict build"},
+        {{"help"}, "  lxdict build", ""},
+        {{"--help"}, "  lxdict check FILE", ""},
+    };
+    for (const Case& c : kCases) {
+        const Outcome r = Lxdict(c.args);
+        EXPECT_EQ(r.status, 0) << Joined(c.args);
+        EXPECT_NE(r.out.find(c.shows), std::string::npos) << Joined(c.args) << r.out;
+        if (*c.notShown != '\0') {
+            EXPECT_EQ(r.out.find(c.notShown), std::string::npos) << Joined(c.args) << r.out;
+        }
+    }
+    const Outcome version = Lxdict({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("lxdict (Lexaro) ") + LXDICT_VERSION + "\n");
+}
+
+// The paragraph of one exit status in the manual page's EXIT STATUS section.
+std::string ManualOnStatus(const std::string& page, int status) {
+    const std::size_t section = page.find(".SH EXIT STATUS");
+    const std::string tag = ".TP\n.B " + std::to_string(status) + "\n";
+    const std::size_t at = section == std::string::npos ? section : page.find(tag, section);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t start = at + tag.size();
+    const std::size_t end = std::min(page.find("\n.TP", start), page.find("\n.SH", start));
+    return page.substr(start, end - start);
+}
+
+TEST_F(CliTest, TheManualPageGivesTheExitStatusOfEachOutcome) {
+    std::ifstream in(LXDICT_MAN_PAGE);
+    std::stringstream page;
+    page << in.rdbuf();
+    const std::string good = Build("a\tb\n", {});
+    std::string lying = Read(good);
+    lying[64] = '\x7F';
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* phrase;  // in the manual's paragraph of the status the command ends with
+    };
+    const Case kCases[] = {
+        {"a sound file", {"check", good}, "Success"},
+        {"a refused source",
+         {"build", "-o", Path("x.dic"), Write("bad.tsv", "\tb\n")},
+         "refused a source"},
+        {"problems found", {"check", Write("lying.dic", lying)}, "found problems"},
+        {"wrong usage", {"info"}, "Wrong usage"},
+        {"a file the program refuses", {"info", Path("absent.dic")}, "would refuse"},
+    };
+    for (const Case& c : kCases) {
+        const Outcome r = Lxdict(c.args);
+        const std::string paragraph = ManualOnStatus(page.str(), r.status);
+        EXPECT_NE(paragraph.find(c.phrase), std::string::npos)
+            << c.what << ": status " << r.status << ", the manual says: " << paragraph;
+    }
 }
 
 }  // namespace
