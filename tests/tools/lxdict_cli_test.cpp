@@ -736,4 +736,31 @@ TEST_F(CliTest, TheManualPageGivesTheExitStatusOfEachOutcome) {
     }
 }
 
+TEST_F(CliTest, BuildOutputHonoursTheUmaskAndKeepsTheOldMode) {
+    struct Case {
+        mode_t umask;
+        int oldMode;  // -1: no old file
+        mode_t expected;
+    };
+    const Case kCases[] = {
+        {022, -1, 0644}, {077, -1, 0600}, {002, -1, 0664}, {022, 0640, 0640}, {0, 0600, 0600},
+    };
+    const std::string in = Write("m.tsv", "a\tb\n");
+    for (const Case& c : kCases) {
+        std::filesystem::remove(Path("m.dic"));
+        if (c.oldMode >= 0) {
+            Write("m.dic", "old");
+            ASSERT_EQ(::chmod(Path("m.dic").c_str(), static_cast<mode_t>(c.oldMode)), 0);
+        }
+        const mode_t saved = ::umask(c.umask);
+        const Outcome r = Lxdict({"build", "-o", Path("m.dic"), in});
+        ::umask(saved);
+        ASSERT_EQ(r.status, 0) << r.err;
+        struct stat st;
+        ASSERT_EQ(::stat(Path("m.dic").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected)
+            << "umask " << std::oct << c.umask << ", old mode " << c.oldMode;
+    }
+}
+
 }  // namespace

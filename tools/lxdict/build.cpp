@@ -191,6 +191,18 @@ bool ReadSources(const BuildOptions& o, std::vector<SourceEntry>& entries, std::
     return ReportWarnings(warnings.messages, o.strict, error);
 }
 
+// The mode of a file replacing path: the old file's, else what a new file gets under the
+// umask.
+mode_t ModeFor(const std::string& path) {
+    struct stat old;
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        return old.st_mode & 07777;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 // Writes beside the target and renames, so that a failed write leaves any old file whole.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
     std::string temp = path + ".tmpXXXXXX";
@@ -213,7 +225,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (::fchmod(fd, ModeFor(path)) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
         error = path + ": write failed: " + std::strerror(errno);
         ::unlink(temp.c_str());
         return false;
