@@ -1,6 +1,8 @@
 // lxdict from the outside: the program run with argument vectors, its output and exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -761,6 +763,63 @@ TEST_F(CliTest, BuildOutputHonoursTheUmaskAndKeepsTheOldMode) {
         EXPECT_EQ(st.st_mode & 07777, c.expected)
             << "umask " << std::oct << c.umask << ", old mode " << c.oldMode;
     }
+}
+
+// Runs lxdict with its standard output on a pseudo-terminal; returns what it wrote there.
+std::string OnTerminal(const std::vector<std::string>& args) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    EXPECT_EQ(::grantpt(master), 0);
+    EXPECT_EQ(::unlockpt(master), 0);
+    const std::string slaveName = ::ptsname(master);
+    std::vector<std::string> all = {LXDICT_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+        ::dup2(slave, STDOUT_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::waitpid(pid, nullptr, 0);
+    ::close(master);
+    return out;
+}
+
+TEST_F(CliTest, DumpAndLookupNeverPrintControlCharactersToATerminal) {
+    // Only a file made by other means holds them; build refuses them.
+    const std::string file = Write("ctl.dic", Encoded({{"bell\x07",
+                                                        {"red \x1B[31m",
+                                                         "c1 \x81"
+                                                         "x"}},
+                                                       {"z", {"w"}}},
+                                                      false));
+    struct Case {
+        std::vector<std::string> args;
+        const char* shows;
+    };
+    const Case kCases[] = {
+        {{"dump", file}, "bell\\x07\tred \\x1B[31m,c1 \\u0081x"},
+        {{"lookup", file, "bell"}, "red \\x1B[31m"},
+    };
+    for (const Case& c : kCases) {
+        const std::string out = OnTerminal(c.args);
+        EXPECT_NE(out.find(c.shows), std::string::npos) << Joined(c.args) << ": " << out;
+        EXPECT_EQ(out.find_first_of("\x07\x1B"), std::string::npos) << Joined(c.args) << out;
+        EXPECT_EQ(out.find("\xC2\x81"), std::string::npos) << Joined(c.args) << out;
+    }
+    // Into a file, the dump stays as the program reads it.
+    EXPECT_NE(Lxdict({"dump", file}).out.find("bell\x07\tred \x1B[31m"), std::string::npos);
 }
 
 }  // namespace

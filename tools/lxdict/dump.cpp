@@ -41,7 +41,7 @@ void PrintEntryTsv(const std::string& headword, const std::vector<std::string>& 
     for (std::size_t i = 0; i < items.size(); ++i) {
         line += (i != 0 ? "," : "") + ToUtf8(items[i]);
     }
-    line += '\n';
+    line = ForTerminal(line) + '\n';
     std::fputs(line.c_str(), stdout);
 }
 

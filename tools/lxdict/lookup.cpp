@@ -251,13 +251,13 @@ void PrintReadable(const Window& w) {
     for (std::size_t r = 0; r < w.rows.size(); ++r) {
         bool selected = static_cast<int>(r) == w.selected;
         std::printf("%s %8ld  %s\n", selected ? ">" : " ", w.start + static_cast<long>(r),
-                    w.rows[r].c_str());
+                    ForTerminal(w.rows[r]).c_str());
     }
     std::printf("\ntranslations:\n");
     for (const std::string& item : w.translations) {
-        std::printf("  %s\n", item.c_str());
+        std::printf("  %s\n", ForTerminal(item).c_str());
     }
-    std::printf("result: %s\n", w.result.c_str());
+    std::printf("result: %s\n", ForTerminal(w.result).c_str());
 }
 
 int RefuseFile(const std::string& file) {
