@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -820,6 +821,45 @@ TEST_F(CliTest, DumpAndLookupNeverPrintControlCharactersToATerminal) {
     }
     // Into a file, the dump stays as the program reads it.
     EXPECT_NE(Lxdict({"dump", file}).out.find("bell\x07\tred \x1B[31m"), std::string::npos);
+}
+
+TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
+    std::string tsv;
+    for (int i = 0; i < 2000; ++i) {
+        tsv += "hitz" + std::to_string(10000 + i) + "\tt\n";
+    }
+    const std::string file = Build(tsv, {});
+    // Seconds of work, so that the signal comes in the middle.
+    std::string actions = "pgdn";
+    for (int i = 0; i < 10000; ++i) {
+        actions += ",pgup,pgdn";
+    }
+    std::vector<std::string> args = {LXDICT_PATH, "lookup", file, "hitz"};
+    for (int i = 0; i < 20; ++i) {
+        args.insert(args.end(), {"--then", actions});
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const std::string tmp = Path("tmp");
+    std::filesystem::create_directory(tmp);
+    for (int signal : {SIGKILL, SIGTERM, SIGINT}) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::usleep(300 * 1000);
+        ::kill(pid, signal);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status))
+            << "signal " << signal << " came after the end, " << status;
+        EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "signal " << signal;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 // message loop, where the headword list's own procedure pages through the dictionary.
 #include "tools/lxdict/lookup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -109,25 +111,29 @@ bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
     return true;
 }
 
-// A scratch program folder (also the Windows directory), removed at the end.
+// An empty program folder (also the Windows directory) that nobody can write into and that
+// nothing outlives: a folder made and removed at once, reached through a descriptor held
+// open, so that even a killed look-up leaves nothing behind. The look-up writes nothing.
 class ScratchFolder {
   public:
-    // In $TMPDIR when the program's path there fits its 79 characters, else in /tmp.
     ScratchFolder() {
         const char* tmp = std::getenv("TMPDIR");
-        std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-        if (base.size() > 40) {
-            base = "/tmp";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/lxdict-lookup-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return;
         }
-        std::string pattern = base + "/lxdict-lookup-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
+        fd_ = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        rmdir(pattern.c_str());
+        const std::string alias = "/proc/self/fd/" + std::to_string(fd_);
+        struct stat info;
+        if (fd_ >= 0 && stat(alias.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            path_ = alias;
         }
     }
     ~ScratchFolder() {
-        if (!path_.empty()) {
-            std::error_code ec;
-            fs::remove_all(path_, ec);
+        if (fd_ >= 0) {
+            close(fd_);
         }
     }
     ScratchFolder(const ScratchFolder&) = delete;
@@ -136,6 +142,7 @@ class ScratchFolder {
     const std::string& path() const { return path_; }
 
   private:
+    int fd_ = -1;
     std::string path_;
 };
 
@@ -284,7 +291,10 @@ int RunLookup(int argc, char** argv) {
     }
     ScratchFolder scratch;
     if (!scratch.ok()) {
-        std::fputs("lxdict lookup: cannot make a scratch folder in /tmp\n", stderr);
+        std::fputs(
+            "lxdict lookup: cannot make a scratch folder in $TMPDIR or /tmp (or /proc is "
+            "missing)\n",
+            stderr);
         return 1;
     }
 
