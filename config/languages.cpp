@@ -43,6 +43,13 @@ bool SplitDefinition(const char* szDefinition, ButtonDefinition& def) {
     return true;
 }
 
+// An extension names a file beside the program, never one elsewhere: a path separator in it
+// would reach through a folder called LEXARO.<something> to any file.
+bool IsPlainExtension(const char* pszExtension) {
+    return pszExtension != nullptr && *pszExtension != '\0' &&
+           std::strpbrk(pszExtension, "/\\") == nullptr;
+}
+
 void ConfigureButton(int i) {
     HWND hButton = GetDlgItem(hMainDlg, IDC_DICTBUTTON1 + i);
     char szKey[8];
@@ -58,7 +65,7 @@ void ConfigureButton(int i) {
     }
     ShowWindow(hButton, SW_SHOWNOACTIVATE);
     SetWindowText(hButton, def.szLabel);
-    if (def.pszExtension != nullptr && *def.pszExtension != '\0') {
+    if (IsPlainExtension(def.pszExtension)) {
         ReplaceExtension(aSlots[i].path, szHelpPath, def.pszExtension);
         EnableWindow(hButton, TRUE);
     } else {

@@ -1,6 +1,7 @@
 // Start-up, settings and languages, and the end of the program, through the real WinMain.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,24 @@ TEST_F(StartupTest, ButtonDefinitionsGiveLabelsStatesAndDictionaries) {
             EXPECT_TRUE(driver->MessageBoxes().empty());
             folder.RemoveProgramFile(c.file);
         }
+        Close();
+    }
+}
+
+TEST_F(StartupTest, AnExtensionWithAPathSeparatorGivesNoDictionary) {
+    // LEXARO.X is a folder: through it a separator would reach any file.
+    std::filesystem::create_directory(folder.ProgramDir() + "/LEXARO.X");
+    folder.WriteProgramFile("LEXARO.ING", PlainDictionary({{"etxe", "house"}}));
+    for (const char* extension :
+         {"X/../LEXARO.ING", "X/../../prog/LEXARO.ING", "X\\..\\LEXARO.ING", "/LEXARO.ING"}) {
+        SCOPED_TRACE(extension);
+        folder.WriteConfig(std::string("[Lexaro]\nHizkuntzak=Ingelesa\n[Ingelesa]\n1=&Q,") +
+                           extension + "\n");
+        Start();
+        EXPECT_TRUE(driver->Visible(Item(IDC_DICTBUTTON1)));
+        EXPECT_FALSE(driver->Enabled(Item(IDC_DICTBUTTON1)));
+        LookUp("etxe");
+        EXPECT_TRUE(Rows().empty());
         Close();
     }
 }
