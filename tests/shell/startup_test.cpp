@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,37 @@ TEST_F(StartupTest, LanguageListIsSplitAtCommasAndSpaces) {
         folder.WriteConfig(std::string("[Lexaro]\nHizkuntzak=") + c.list + "\n");
         Start();
         EXPECT_EQ(driver->Items(Item(IDC_LANGUAGE)), c.languages);
+        Close();
+    }
+}
+
+TEST_F(StartupTest, AProgramFolderOfAnyPathFindsItsCompanions) {
+    struct Case {
+        const char* what;
+        std::string folder;  // UTF-8, under the program folder
+    };
+    const Case cases[] = {
+        {"a path over 79 characters", std::string(90, 'd')},
+        {"letters outside Windows-1252", "\u0142\u00F3d\u017A"},
+        {"both", std::string(40, 'e') + "/" + std::string(40, 'f') + "/\u0142\u00F3d\u017A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = folder.ProgramDir() + "/" + c.folder;
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/LEXARO.CFG") << kTwoLanguages;
+        std::ofstream(dir + "/LEXARO.EIN", std::ios::binary) << PlainDictionary(BasqueWords());
+        driver.reset();
+        driver = std::make_unique<lx::test::Driver>(dir + "/LEXARO.EXE", folder.WindowsDir());
+        driver->Start();
+        hDlg = driver->FindTopLevel("Lexaro");
+        ASSERT_NE(hDlg, nullptr);
+        EXPECT_EQ(driver->Items(Item(IDC_LANGUAGE)),
+                  (std::vector<std::string>{"Ingelesa", "Gaztelania"}));
+        EXPECT_TRUE(driver->Visible(Item(IDC_DICTBUTTON1)));
+        LookUp("etxe");
+        EXPECT_EQ(Result(), "house");
+        EXPECT_TRUE(driver->MessageBoxes().empty());
         Close();
     }
 }
