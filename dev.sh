@@ -4,7 +4,7 @@
 #   ./dev.sh test       install what is needed, build, run every test
 #   ./dev.sh sanitize   the same tests in the ASan + UBSan build
 #   ./dev.sh fuzz [S]   run the dictionary-reader fuzz target for S seconds (default 60)
-#   ./dev.sh bench      build and run the benchmarks (look-ups, start-up)
+#   ./dev.sh bench      build and run the benchmarks (look-ups, start-up, lxdict on bad input)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -65,6 +65,7 @@ case "${1:-}" in
     build default
     build/default/bench/bench_lookup
     build/default/bench/bench_startup
+    build/default/bench/bench_lxdict_input
     ;;
   *)
     sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
