@@ -388,6 +388,13 @@ Dictd SampleDictd() {
         // A headword listed twice: one entry, both definitions in order, no repeats.
         {"polish", "Polish /p/\npolonais\n"},
         {"polish", "polish /p/\n1. polir\n2. tailler, polonais\n"},
+        // Unicode hyphens in the headword too; a spelling outside Windows-1252 keeps the key.
+        {"aixlachapelle",
+         "Aix\xE2\x80\x90la\xE2\x80\x90"
+         "Chapelle /x/\nAix-la-Chapelle\n"},
+        {"cesky",
+         "\xC4\x8C"
+         "esky\nTch\xC3\xA8que\n"},
     };
     Dictd d;
     for (const auto& [word, text] : defs) {
@@ -402,8 +409,9 @@ TEST_F(CliTest, BuildFromDictd) {
     const Dictd d = SampleDictd();
     // The headwords as the definitions write them, not the index's folded keys.
     const std::string expected =
-        "cat\tchat,matou,chatte\ndog\tchien,chienne\nhyphen\ttrait-d'union,tiret\n"
-        "isn't it\tn'est-ce pas\nlong\tcourt\nParis\tParis\nPolish\tpolonais,polir,tailler\n";
+        "Aix-la-Chapelle\tAix-la-Chapelle\ncat\tchat,matou,chatte\ncesky\tTch\xC3\xA8que\n"
+        "dog\tchien,chienne\nhyphen\ttrait-d'union,tiret\nisn't it\tn'est-ce pas\n"
+        "long\tcourt\nParis\tParis\nPolish\tpolonais,polir,tailler\n";
     struct Case {
         const char* what;
         bool compressed;
@@ -421,7 +429,9 @@ TEST_F(CliTest, BuildFromDictd) {
         const Outcome b =
             Lxdict({"build", "--from", "dictd", "-o", stem + ".dic", stem + ".index"});
         EXPECT_EQ(b.status, 0) << c.what << ": " << b.err;
-        EXPECT_NE(b.err.find(": 7 entries (1 repeated headwords merged)"), std::string::npos)
+        EXPECT_NE(b.err.find(": 9 entries (1 repeated headwords merged); left out: 1 database "
+                             "notes, 0 headwords"),
+                  std::string::npos)
             << b.err;
         const Outcome dump = Lxdict({"dump", stem + ".dic"});
         EXPECT_EQ(dump.out, expected) << c.what;
@@ -474,6 +484,7 @@ TEST_F(CliTest, BuildFromTheInstalledFreeDictDatabase) {
         const std::string dump = Lxdict({"dump", Path("fr.dic")}).out;
         EXPECT_NE(dump.find("\nhouse\tmaison\n"), std::string::npos) << Joined(flags);
         EXPECT_NE(dump.find("\nAchilles' heel\t"), std::string::npos) << Joined(flags);
+        EXPECT_NE(dump.find("\nAix-la-Chapelle\t"), std::string::npos) << Joined(flags);
         EXPECT_NE(dump.find("\nPolish\tpolonais,polir,tailler\n"), std::string::npos)
             << Joined(flags);
         EXPECT_EQ(dump.find("00database"), std::string::npos) << Joined(flags);

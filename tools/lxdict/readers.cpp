@@ -137,6 +137,7 @@ bool Fits(const std::string& utf8, std::size_t limit, std::string& cp1252) {
 // A dict-server headword with the translations of all its definitions, in order.
 struct DictdHeadword {
     std::string word;  // as the first definition writes it
+    std::string key;   // as the index writes it: the fallback when word does not fit
     std::vector<std::string> items;
     int line;  // of its first index line
 };
@@ -144,6 +145,9 @@ struct DictdHeadword {
 void AddDictdEntry(DictdHeadword& h, const std::string& file, std::vector<SourceEntry>& out,
                    DictdStats& stats) {
     std::string cp;
+    if (!Fits(h.word, kMaxPlainHeadword, cp)) {
+        h.word = h.key;
+    }
     if (!Fits(h.word, kMaxPlainHeadword, cp)) {
         ++stats.nSkippedEntries;
         return;
@@ -174,7 +178,8 @@ std::string HeadwordOf(const std::string& key, const std::string& definition) {
         return key;
     }
     const std::size_t slash = first.find(" /");
-    return slash != std::string::npos && first.back() == '/' ? Trim(first.substr(0, slash)) : first;
+    return PlainHyphens(
+        slash != std::string::npos && first.back() == '/' ? Trim(first.substr(0, slash)) : first);
 }
 
 // One line of a dict-server index.
@@ -457,7 +462,7 @@ ReadResult ReadDictd(const std::string& path, std::vector<SourceEntry>& out, Dic
         const std::string definition = data.substr(e.offset, e.length);
         const auto [at, added] = byKey.emplace(key, merged.size());
         if (added) {
-            merged.push_back({HeadwordOf(key, definition), {}, e.line});
+            merged.push_back({HeadwordOf(key, definition), key, {}, e.line});
         } else {
             ++st.nMerged;
         }
