@@ -5,15 +5,17 @@
 #   ./dev.sh sanitize   the same tests in the ASan + UBSan build
 #   ./dev.sh fuzz [S]   run the dictionary-reader fuzz target for S seconds (default 60)
 #   ./dev.sh bench      build and run the benchmarks (look-ups, start-up, lxdict on bad input)
+#   ./dev.sh lint       clang-format and clang-tidy (.clang-tidy) over every source file
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+  clang-format clang-tidy googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation2 libx11-dev
   xvfb xauth openbox xdotool xclip x11-utils imagemagick desktop-file-utils
-  lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es dict-freedict-eng-fra dictzip
+  lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es apertium-eng-spa dict-freedict-eng-fra dictzip
+  debhelper dpkg-dev lintian
 )
 
 as_root() {
@@ -60,6 +62,17 @@ case "${1:-}" in
     build/sanitize/fuzz/fuzz_reader -max_total_time="${2:-60}" -print_final_stats=1 \
       build/sanitize/fuzz-corpus fuzz/seeds
     ;;
+  lint)
+    install_packages
+    cmake --preset default >/dev/null
+    mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+    clang-format --dry-run --Werror "${sources[@]}"
+    # run-clang-tidy takes the files as patterns over the build's compile commands.
+    mapfile -t units < <(git ls-files '*.cpp' | sed 's/[.]/[.]/g; s/$/$/')
+    run-clang-tidy -p build/default -quiet -j "$(nproc)" "${units[@]}" >build/default/lint.log 2>&1 ||
+      { grep -E 'warning:|error:' build/default/lint.log; exit 1; }
+    echo "lint: clean"
+    ;;
   bench)
     install_packages
     build default
@@ -68,7 +81,7 @@ case "${1:-}" in
     build/default/bench/bench_lxdict_input
     ;;
   *)
-    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,/^set /p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/support.h"
+#include "tests/support/engine_harness.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "engine/engine.h"
+#include "engine/internal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "resources/resource.h"
-#include "tests/engine/support.h"
+#include "tests/support/engine_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // One layer for the whole run, never torn down: the layer's own tables end with the process.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cp1252.h"
 #include "platform/instance.h"
 #include "platform/window_internal.h"
 #include "platform/window_table.h"
@@ -416,7 +417,7 @@ BOOL IsDialogMessage(HWND hDlg, MSG* msg) {
             break;
         case WM_SYSCHAR:
             if (!lx::core::DoAccessKey(
-                    hDlg, lx::core::UpperCp1252(static_cast<unsigned char>(msg->wParam)))) {
+                    hDlg, lx::Cp1252ToUpper(static_cast<unsigned char>(msg->wParam)))) {
                 lx::CurrentBackend().Beep();
             }
             return TRUE;
@@ -426,8 +427,8 @@ BOOL IsDialogMessage(HWND hDlg, MSG* msg) {
                 SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
             if (!(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) && !lx::core::TakesText(msg->hwnd) &&
                 msg->wParam > ' ' &&
-                lx::core::DoAccessKey(
-                    hDlg, lx::core::UpperCp1252(static_cast<unsigned char>(msg->wParam)))) {
+                lx::core::DoAccessKey(hDlg,
+                                      lx::Cp1252ToUpper(static_cast<unsigned char>(msg->wParam)))) {
                 return TRUE;
             }
             break;

@@ -134,10 +134,7 @@ void ShowDictionaryLabel(HWND hDlg, int id) {
     char szLabel[60];
     szLabel[0] = '\0';
     GetDlgItemText(hDlg, id, szLabel, sizeof szLabel);
-    char* pAmp = std::strchr(szLabel, '&');
-    if (pAmp != nullptr) {
-        std::memmove(pAmp, pAmp + 1, std::strlen(pAmp + 1) + 1);
-    }
+    LabelWithoutAccessMark(szLabel);
     SetDlgItemText(hDlg, IDC_DICTLABEL, szLabel);
 }
 

@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "platform/cp1252.h"
 #include "platform/instance.h"
 #include "platform/winapi.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,9 +23,8 @@ namespace fs = std::filesystem;
 class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-files");
+        dir_ = scratch_->path();
     }
     void TearDown() override {
         fs::remove_all(dir_);
@@ -47,6 +49,7 @@ class FilesTest : public ::testing::Test {
         return text;
     }
 
+    std::unique_ptr<lxtest::TempDir> scratch_;
     std::string dir_;
 };
 

@@ -61,17 +61,17 @@ TEST_F(LookupTest, ActionsPageThroughTheDictionaryAsTheListDoes) {
         const char* result;
     };
     const Case cases[] = {
-        {"", "46", "4", "t0050a"},
-        {"down", "46", "5", "t0051a"},
-        {"up,up,up,up", "46", "0", "t0046a"},
-        {"up,up,up,up,up", "39", "6", "t0045a"},  // Up on row 0 moves the window back
-        {"down,down,down,down,down,down,down,down,down,down,down", "53", "8", "t0061a"},
+        {"", "46", "4", "t0050"},
+        {"down", "46", "5", "t0051"},
+        {"up,up,up,up", "46", "0", "t0046"},
+        {"up,up,up,up,up", "39", "6", "t0045"},  // Up on row 0 moves the window back
+        {"down,down,down,down,down,down,down,down,down,down,down", "53", "8", "t0061"},
         {"sbup", "39", "null", ""},
         {"sbup,sbup,sbup,sbup,sbup,sbup,sbup,sbup,sbup,sbup", "0", "null", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("then: ") + c.actions);
-        std::vector<std::string> args = {"lookup", "--json", file, "w0050"};
+        std::vector<std::string> args = {"lookup", "--json", file, NumberedHeadword(50)};
         if (*c.actions != '\0') {
             args.push_back("--then");
             args.push_back(c.actions);
@@ -119,11 +119,11 @@ TEST_F(LookupTest, PlainAndCodedFilesLookUpAlike) {
 
 TEST_F(LookupTest, ReadableWindowMarksTheSelectedEntry) {
     std::string file = Dictionary("numbers.dic", PlainDictionary(NumberedEntries(30)));
-    Outcome run = Lxdict(folder, {"lookup", file, "w0010"});
+    Outcome run = Lxdict(folder, {"lookup", file, NumberedHeadword(10)});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find(">       10  w0010\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("         9  w0009\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("  t0010a\n  t0010b\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(">       10  hitz0010\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("         9  hitz0009\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  t0010\n  u0010\n"), std::string::npos) << run.out;
 }
 
 TEST_F(LookupTest, RefusedFilesAndWrongUsageExitWithStatus2) {

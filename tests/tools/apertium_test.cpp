@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "tools/lxdict/apertium.h"
 
 namespace fs = std::filesystem;
@@ -86,9 +89,8 @@ void ExpectEntries(const std::vector<SourceEntry>& got, const std::vector<Expect
 class ApertiumFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-apertium-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-apertium");
+        dir_ = scratch_->path();
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -98,6 +100,7 @@ class ApertiumFiles : public ::testing::Test {
         return path;
     }
 
+    std::unique_ptr<lxtest::TempDir> scratch_;
     fs::path dir_;
 };
 
@@ -319,7 +322,11 @@ TEST_F(ApertiumFiles, PairsAreCutToTheLimitsThatBuildAccepts) {
 TEST_F(ApertiumFiles, AHeadwordKeepsItsFirstHundredTranslations) {
     std::string text;
     for (int i = 0; i < 105; ++i) {
-        text += (i ? "--\n" : "") + WordPair("hitz", "w" + std::to_string(i));
+        if (i != 0) {
+            text += "--\n";
+        }
+        const std::string number = std::to_string(i);
+        text += WordPair("hitz", "w" + number);
     }
     text += "--\n" + WordPair("hitz", "w3");  // a repeat is no new item
     std::vector<SourceEntry> out;

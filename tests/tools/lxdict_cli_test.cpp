@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
+#include <memory>
 
 #include <algorithm>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tools/lxdict/dictfile.h"
 
 namespace {
@@ -26,9 +28,8 @@ using Outcome = lxtest::ProgramRun;
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-lxdict-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-lxdict");
+        dir_ = scratch_->path();
     }
     void TearDown() override {
         std::error_code ec;
@@ -69,6 +70,7 @@ class CliTest : public ::testing::Test {
         return Path(name);
     }
 
+    std::unique_ptr<lxtest::TempDir> scratch_;
     std::string dir_;
 };
 

@@ -1,5 +1,5 @@
-// `lxdict lookup [--json] FILE WORD [--then ACTIONS]`: the main dialog's look-up, made by the
-// program's own code on the headless layer.
+// `lxdict lookup [--json] FILE WORD|- [--then ACTIONS]`: the main dialog's look-up, made by the
+// program's own code on the headless layer; `-` looks up each line of standard input.
 //
 // The program starts as WinMain starts it (host window and main dialog), in a scratch program
 // folder without a configuration and with its own Windows directory, so that nothing of the
@@ -29,6 +29,7 @@
 #include "shell/shell.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/examine.h"
+#include "tools/lxdict/words.h"
 
 namespace lxdict {
 namespace {
@@ -163,16 +164,21 @@ bool SlotPathFor(const std::string& file, std::string& slotPath) {
     return lx::Utf8ToCp1252Strict(p.filename().string(), slotPath) && slotPath.size() < kPathSize;
 }
 
+// The word (UTF-8) into the search field and the first dictionary button pressed.
+void SearchFor(const std::string& word) {
+    std::string search = lx::Utf8ToCp1252(word).substr(0, kTextSize - 2);
+    SetDlgItemText(hMainDlg, IDC_SEARCHTEXT, search.c_str());
+    SendMessage(hMainDlg, WM_COMMAND, IDC_DICTBUTTON1,
+                MAKELPARAM(HandleToWord(GetDlgItem(hMainDlg, IDC_DICTBUTTON1)), BN_CLICKED));
+}
+
 // What the dialog's look-up makes of the word, run on the program's thread before its loop.
 int RunProgram(HINSTANCE hInstance, const std::string& slotPath, const std::string& word) {
     if (!CreateMainWindows(hInstance, nullptr)) {
         return 0;
     }
     std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
-    std::string search = lx::Utf8ToCp1252(word).substr(0, kTextSize - 2);
-    SetDlgItemText(hMainDlg, IDC_SEARCHTEXT, search.c_str());
-    SendMessage(hMainDlg, WM_COMMAND, IDC_DICTBUTTON1,
-                MAKELPARAM(HandleToWord(GetDlgItem(hMainDlg, IDC_DICTBUTTON1)), BN_CLICKED));
+    SearchFor(word);
     int exitCode = RunMessageLoop();
     CloseAllDictionaries();
     return exitCode;
@@ -275,6 +281,49 @@ int RefuseFile(const std::string& file) {
     return Refuse("the program could not open it");
 }
 
+// `lookup FILE -`: the program started once, then each line of standard input looked up as a
+// single look-up looks up its word, one result a line. The program runs on this thread (the
+// driver's in-process mode), so a word costs its look-up and no hand-over between threads.
+int RunBatch(const Request& req, const std::string& slotPath, const std::string& shownFile,
+             const ScratchFolder& scratch) {
+    lx::test::Driver driver(scratch.path() + "/LEXARO.EXE", scratch.path());
+    HINSTANCE hInstance = lx::RegisterInstance(&lx::res::kProgramResources);
+    if (!CreateMainWindows(hInstance, nullptr)) {
+        std::fputs("lxdict lookup: the program's window could not be made\n", stderr);
+        return 1;
+    }
+    std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
+    driver.RunUntilIdle();
+    HWND hList = GetDlgItem(hMainDlg, IDC_HEADWORDS);
+    bool refused = false;
+    const bool read = ForEachWord({"-"}, [&](const std::string& word, bool) {
+        SearchFor(word);
+        driver.RunUntilIdle();
+        if (Refused(driver)) {
+            refused = true;
+            return false;
+        }
+        for (Action action : req.actions) {
+            DoAction(driver, hList, action);
+        }
+        if (req.json) {
+            PrintJson(ReadWindow(driver, hMainDlg));
+        } else {
+            const std::string result = ToUtf8(driver.Text(GetDlgItem(hMainDlg, IDC_RESULTTEXT)));
+            std::printf("%s\n", result.c_str());
+        }
+        return true;
+    });
+    CloseAllDictionaries();
+    if (refused) {
+        return RefuseFile(shownFile);
+    }
+    if (!read) {
+        std::fputs("lxdict lookup: standard input could not be read\n", stderr);
+    }
+    return std::fflush(stdout) == 0 && read ? kExitOk : kExitRefused;
+}
+
 }  // namespace
 
 int RunLookup(int argc, char** argv) {
@@ -296,6 +345,9 @@ int RunLookup(int argc, char** argv) {
             "missing)\n",
             stderr);
         return 1;
+    }
+    if (req.word == "-") {
+        return RunBatch(req, slotPath, ec ? req.file : absoluteFile, scratch);
     }
 
     lx::test::Driver driver(scratch.path() + "/LEXARO.EXE", scratch.path());

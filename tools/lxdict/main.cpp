@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/lxdict/cli.h"
+#include "tools/lxdict/find.h"
 #include "tools/lxdict/lookup.h"
 
 namespace lxdict {
@@ -16,8 +17,10 @@ const char kUsage[] =
     "               [--invert] [--strict] -o OUT INPUT...\n"
     "  lxdict info [--json] FILE\n"
     "  lxdict dump [--json] FILE\n"
-    "  lxdict lookup [--json] FILE WORD [--then ACTIONS]\n"
+    "  lxdict lookup [--json] FILE WORD|- [--then ACTIONS]\n"
     "  lxdict check FILE\n"
+    "  lxdict find [--config FILE] [-l LANGUAGE] [-d LABEL] [--json] WORD... | -\n"
+    "  lxdict find [--config FILE] [-l LANGUAGE] [-d LABEL] [--json] --list\n"
     "  lxdict help [COMMAND]\n"
     "  lxdict --version\n"
     "\n"
@@ -47,8 +50,17 @@ const char kUsage[] =
     "info    header fields, entry count, index start, code tree size and depth, file size.\n"
     "dump    every entry as the program reads it; TSV that build reads back, or with --json\n"
     "        one object per line: {\"entry\": N, \"headword\": ..., \"translations\": [...]}.\n"
-    "lookup  the main dialog's look-up of WORD; --then up,down,pgup,pgdn,sbup,sbdown.\n"
+    "lookup  the main dialog's look-up of WORD; --then up,down,pgup,pgdn,sbup,sbdown. With -\n"
+    "        each line of standard input is looked up in turn: one line of output for each,\n"
+    "        the result field's text or with --json the look-up's object.\n"
     "check   signature, count, offsets, order and limits; exit 0 when sound, 1 otherwise.\n"
+    "find    each WORD (- reads one a line from standard input) in every dictionary of the\n"
+    "        configuration beside the installed program (--config FILE for another): one\n"
+    "        block per dictionary that has it, \"Language / Button\" and its translations one\n"
+    "        a line; --json one object per word and dictionary. -l and -d choose dictionaries\n"
+    "        by language and button label (case-blind, without the &); --list shows them with\n"
+    "        their files and entry counts. Exit 0 when every word was found, 1 when some word\n"
+    "        was found nowhere (the nearest headword is named on standard error).\n"
     "\n"
     "Text on the command line and in the output is UTF-8. A file the program would refuse\n"
     "gives \"Ez dut hiztegia aurkitu: <reason>\" and exit status 2, as does wrong usage;\n"
@@ -132,6 +144,9 @@ int main(int argc, char** argv) {
     }
     if (command == "lookup") {
         return RunLookup(argc - 1, argv + 1);
+    }
+    if (command == "find") {
+        return RunFind(argc - 1, argv + 1);
     }
     if (command == "help" || command == "--help" || command == "-h") {
         PrintUsage(true);

@@ -107,13 +107,18 @@ bool RepeatsHeadword(const std::string& line, const std::string& headword) {
 }
 
 // The Unicode hyphens (U+2010, U+2011) that some databases use, as the ASCII hyphen.
-std::string PlainHyphens(std::string s) {
-    for (const char* hyphen : {"\xE2\x80\x90", "\xE2\x80\x91"}) {
-        for (std::size_t at; (at = s.find(hyphen)) != std::string::npos;) {
-            s.replace(at, 3, "-");
+std::string PlainHyphens(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (s.compare(i, 3, "\xE2\x80\x90") == 0 || s.compare(i, 3, "\xE2\x80\x91") == 0) {
+            out += '-';
+            i += 3;
+        } else {
+            out += s[i++];
         }
     }
-    return s;
+    return out;
 }
 
 // The number at the start of a line such as "1. word" or "2) word"; npos when none.

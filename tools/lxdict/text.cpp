@@ -39,35 +39,32 @@ std::string ForTerminal(const std::string& utf8) {
 }
 
 std::string JsonString(const std::string& utf8) {
-    std::string out = "\"";
-    for (char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    char esc[8];
-                    std::snprintf(esc, sizeof esc, "\\u%04x", c);
-                    out += esc;
-                } else {
-                    out.push_back(ch);
-                }
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    out.push_back('"');
+    std::size_t plain = 0;  // the start of the run of characters that need no escape
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const char* escape = c == '"'    ? "\\\""
+                             : c == '\\' ? "\\\\"
+                             : c == '\n' ? "\\n"
+                             : c == '\r' ? "\\r"
+                             : c == '\t' ? "\\t"
+                                         : nullptr;
+        if (escape == nullptr && c >= 0x20 && c != 0x7F) {
+            continue;
+        }
+        out.append(utf8, plain, i - plain);
+        plain = i + 1;
+        if (escape != nullptr) {
+            out += escape;
+        } else {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            out += esc;
         }
     }
+    out.append(utf8, plain, std::string::npos);
     out.push_back('"');
     return out;
 }

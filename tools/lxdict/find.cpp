@@ -1,0 +1,342 @@
+// `lxdict find [--config FILE] [-l LANGUAGE]... [-d LABEL]... [--json] WORD... | -` and
+// `lxdict find --list`.
+//
+// Each word is looked up by the program's own search in every chosen dictionary of the
+// configuration; a dictionary that has it gives a block headed "Language / Button" with its
+// translations, one a line. The program's text is Windows-1252: a word with a character outside
+// it cannot be in any dictionary and is reported as not found.
+#include "tools/lxdict/find.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "config/config.h"
+#include "platform/cp1252.h"
+#include "platform/instance.h"
+#include "tools/lxdict/cli.h"
+#include "tools/lxdict/shelf.h"
+#include "tools/lxdict/words.h"
+
+namespace lxdict {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FindRequest {
+    std::string config;                  // UTF-8; empty for the installed one
+    std::vector<std::string> languages;  // -l, UTF-8
+    std::vector<std::string> labels;     // -d, UTF-8
+    std::vector<std::string> words;      // UTF-8; "-" stands for standard input
+    bool json = false;
+    bool list = false;
+};
+
+const char kFindUsage[] =
+    "find takes [--config FILE] [-l LANGUAGE] [-d LABEL] [--json] WORD... (- for standard "
+    "input), or --list";
+
+// An option's value: the next argument.
+bool TakeValue(int argc, char** argv, int& i, std::string& value, std::string& problem) {
+    if (i + 1 >= argc) {
+        problem = std::string(argv[i]) + " needs a value";
+        return false;
+    }
+    value = argv[++i];
+    return true;
+}
+
+bool ParseFind(int argc, char** argv, FindRequest& req, std::string& problem) {
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string value;
+        if (!options || arg == "-" || arg.empty() || arg[0] != '-') {
+            req.words.push_back(arg);
+        } else if (arg == "--") {
+            options = false;
+        } else if (arg == "--json") {
+            req.json = true;
+        } else if (arg == "--list") {
+            req.list = true;
+        } else if (arg == "--config" || arg == "-l" || arg == "--language" || arg == "-d" ||
+                   arg == "--dictionary") {
+            if (!TakeValue(argc, argv, i, value, problem)) {
+                return false;
+            }
+            if (arg == "--config") {
+                req.config = value;
+            } else if (arg == "-l" || arg == "--language") {
+                req.languages.push_back(value);
+            } else {
+                req.labels.push_back(value);
+            }
+        } else {
+            problem = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (req.list == !req.words.empty()) {
+        problem = kFindUsage;
+        return false;
+    }
+    return true;
+}
+
+// A name as the user types it: the program's letters, without the access key's '&'.
+std::string Typed(const std::string& utf8) {
+    std::string name = lx::Utf8ToCp1252(utf8);
+    name.push_back('\0');
+    LabelWithoutAccessMark(name.data());
+    return std::string(name.c_str());
+}
+
+bool Matches(const std::vector<std::string>& wanted, const std::string& name) {
+    if (wanted.empty()) {
+        return true;
+    }
+    for (const std::string& w : wanted) {
+        if (lx::Cp1252EqualNoCase(Typed(w), Typed(lx::Cp1252ToUtf8(name)))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every -l and -d must name something the configuration gives.
+bool CheckChoices(const Shelf& shelf, const FindRequest& req, std::string& problem) {
+    for (const std::string& l : req.languages) {
+        bool known = false;
+        std::string all;
+        for (const std::string& name : shelf.languages) {
+            known = known || Matches({l}, name);
+            all += (all.empty() ? "" : ", ") + ToUtf8(name);
+        }
+        if (!known) {
+            problem = "no language \"" + l + "\" in the configuration (" + all + ")";
+            return false;
+        }
+    }
+    for (const std::string& label : req.labels) {
+        bool known = false;
+        std::string all;
+        for (const ShelfDictionary& d : shelf.dictionaries) {
+            known = known || Matches({label}, d.label);
+            all += (all.empty() ? "" : ", ") + ToUtf8(d.label);
+        }
+        if (!known) {
+            problem = "no dictionary button \"" + label + "\" in the configuration (" + all + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Heading(const ShelfDictionary& d) {
+    return ToUtf8(d.language) + " / " + ToUtf8(d.label);
+}
+
+// Opens the chosen dictionaries; each one that cannot be read is named on standard error.
+std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req, bool quiet) {
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = 0; i < shelf.dictionaries.size(); ++i) {
+        const ShelfDictionary& d = shelf.dictionaries[i];
+        if (!Matches(req.languages, d.language) || !Matches(req.labels, d.label)) {
+            continue;
+        }
+        std::string reason;
+        if (OpenShelfDictionary(shelf, i, reason)) {
+            chosen.push_back(i);
+        } else if (!quiet) {
+            std::fprintf(stderr, "lxdict find: %s: %s: %s\n", Heading(d).c_str(), kRefusedMessage,
+                         reason.c_str());
+        }
+    }
+    return chosen;
+}
+
+int PrintList(Shelf& shelf, const FindRequest& req) {
+    std::vector<std::size_t> open = OpenChosen(shelf, req, false);
+    for (std::size_t i = 0; i < shelf.dictionaries.size(); ++i) {
+        const ShelfDictionary& d = shelf.dictionaries[i];
+        if (!Matches(req.languages, d.language) || !Matches(req.labels, d.label)) {
+            continue;
+        }
+        const std::string entries = d.open ? std::to_string(d.entries) : "";
+        if (req.json) {
+            std::printf("{\"language\": %s, \"dictionary\": %s, \"file\": %s, \"entries\": %s}\n",
+                        JsonString(ToUtf8(d.language)).c_str(), JsonString(ToUtf8(d.label)).c_str(),
+                        d.shownPath.empty() ? "null" : JsonString(d.shownPath).c_str(),
+                        d.open ? entries.c_str() : "null");
+        } else {
+            std::printf("%-20s %-20s %10s  %s\n", ToUtf8(d.language).c_str(),
+                        ToUtf8(d.label).c_str(), d.open ? entries.c_str() : "-",
+                        d.shownPath.empty() ? "-" : d.shownPath.c_str());
+        }
+    }
+    return std::fflush(stdout) == 0 ? kExitOk : kExitRefused;
+}
+
+// The state of one run over its words.
+struct Finder {
+    Shelf& shelf;
+    std::vector<std::size_t> chosen;  // the open dictionaries searched
+    bool json = false;
+    bool anyBlock = false;    // a block was printed; the next one follows a blank line
+    bool anyMissing = false;  // some word was found nowhere
+    Answer answer;            // reused for every look-up
+};
+
+// Why the program cannot hold the word: the first character outside Windows-1252, or bytes
+// that are not UTF-8, at byte `at`.
+std::string Offending(const std::string& utf8, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    bool whole = n != 0 && at + n <= utf8.size();
+    for (std::size_t k = 1; whole && k < n; ++k) {
+        whole = (static_cast<unsigned char>(utf8[at + k]) & 0xC0) == 0x80;
+    }
+    if (!whole) {
+        return "it is not UTF-8 text";
+    }
+    return "its letter " + utf8.substr(at, n) +
+           " is outside Windows-1252, the letters dictionaries hold";
+}
+
+void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word) {
+    const Answer& a = f.answer;
+    if (f.json) {
+        std::string items;
+        for (const std::string& t : a.translations) {
+            items += (items.empty() ? "" : ", ") + JsonString(ToUtf8(t));
+        }
+        const std::string other = a.found ? "\"headword\": " + JsonString(ToUtf8(a.headword))
+                                  : a.nearest.empty()
+                                      ? std::string("\"nearest\": null")
+                                      : "\"nearest\": " + JsonString(ToUtf8(a.nearest));
+        std::printf(
+            "{\"word\": %s, \"language\": %s, \"dictionary\": %s, \"found\": %s, %s, "
+            "\"translations\": [%s]}\n",
+            JsonString(word).c_str(), JsonString(ToUtf8(d.language)).c_str(),
+            JsonString(ToUtf8(d.label)).c_str(), a.found ? "true" : "false", other.c_str(),
+            items.c_str());
+        return;
+    }
+    if (!a.found) {
+        return;
+    }
+    std::string block = f.anyBlock ? "\n" : "";
+    block += Heading(d) + "\n";
+    for (const std::string& t : a.translations) {
+        block += ToUtf8(t) + "\n";
+    }
+    std::fputs(block.c_str(), stdout);
+    f.anyBlock = true;
+}
+
+void LookUpWord(Finder& f, const std::string& word) {
+    std::string text;
+    std::size_t at = 0;
+    const bool holdable = lx::Utf8ToCp1252Strict(word, text, &at);
+    bool found = false;
+    std::string nearest;
+    const ShelfDictionary* nearestIn = nullptr;
+    int nearness = -1;
+    for (std::size_t i : f.chosen) {
+        const ShelfDictionary& d = f.shelf.dictionaries[i];
+        f.answer = Answer{};
+        if (holdable) {
+            SearchShelf(f.shelf, i, text, f.answer);
+        }
+        PrintFound(f, d, word);
+        found = found || f.answer.found;
+        if (f.answer.nearness > nearness) {
+            nearness = f.answer.nearness;
+            nearest = f.answer.nearest;
+            nearestIn = &d;
+        }
+    }
+    if (found) {
+        return;
+    }
+    f.anyMissing = true;
+    if (!holdable) {
+        std::fprintf(stderr, "lxdict find: \"%s\" not found: %s\n", word.c_str(),
+                     Offending(word, at).c_str());
+    } else if (nearestIn != nullptr) {
+        std::fprintf(stderr, "lxdict find: \"%s\" not found; nearest headword: \"%s\" (%s)\n",
+                     word.c_str(), ToUtf8(nearest).c_str(), Heading(*nearestIn).c_str());
+    } else {
+        std::fprintf(stderr, "lxdict find: \"%s\" not found\n", word.c_str());
+    }
+}
+
+// A line of standard input with nothing but blanks is no word.
+bool Blank(const std::string& line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+}  // namespace
+
+int RunFind(int argc, char** argv) {
+    FindRequest req;
+    std::string problem;
+    if (!ParseFind(argc, argv, req, problem)) {
+        return UsageError(problem);
+    }
+    const std::string config = req.config.empty() ? InstalledConfiguration() : req.config;
+    Shelf shelf;
+    std::string error;
+    if (!LoadShelf(config, shelf, error)) {
+        CloseShelf(shelf);
+        std::fprintf(stderr, "lxdict find: %s\n", error.c_str());
+        return kExitRefused;
+    }
+    if (!CheckChoices(shelf, req, problem)) {
+        CloseShelf(shelf);
+        return UsageError(problem);
+    }
+    if (req.list) {
+        const int status = PrintList(shelf, req);
+        CloseShelf(shelf);
+        return status;
+    }
+    Finder f{shelf, OpenChosen(shelf, req, false), req.json};
+    if (f.chosen.empty()) {
+        CloseShelf(shelf);
+        std::fprintf(stderr, "lxdict find: none of the chosen dictionaries can be read\n");
+        return kExitRefused;
+    }
+    const bool read = ForEachWord(req.words, [&f](const std::string& word, bool fromInput) {
+        if (!fromInput || !Blank(word)) {
+            LookUpWord(f, word);
+        }
+        return true;
+    });
+    CloseShelf(shelf);
+    if (!read) {
+        std::fprintf(stderr, "lxdict find: standard input could not be read\n");
+    }
+    if (std::fflush(stdout) != 0 || !read) {
+        return kExitRefused;
+    }
+    return f.anyMissing ? kExitProblems : kExitOk;
+}
+
+std::string InstalledConfiguration() {
+    const fs::path bin = fs::path(lx::ModulePath()).parent_path();
+    const fs::path candidates[] = {bin / ".." / "lib" / "lexaro" / "LEXARO.CFG",
+                                   bin / ".." / "lexaro" / "LEXARO.CFG"};
+    for (const fs::path& c : candidates) {
+        std::error_code ec;
+        if (fs::is_regular_file(c, ec)) {
+            return c.lexically_normal().string();
+        }
+    }
+    return candidates[0].lexically_normal().string();
+}
+
+}  // namespace lxdict
