@@ -779,8 +779,11 @@ TEST_F(CliTest, BuildOutputHonoursTheUmaskAndKeepsTheOldMode) {
     }
 }
 
-// Runs lxdict with its standard output on a pseudo-terminal; returns what it wrote there.
-std::string OnTerminal(const std::vector<std::string>& args) {
+// Runs lxdict with its standard output on a pseudo-terminal and input on standard input;
+// returns what it wrote there.
+std::string OnTerminal(const std::vector<std::string>& args, const std::string& input = "") {
+    int in[2];
+    EXPECT_EQ(::pipe(in), 0);
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master, 0);
     EXPECT_EQ(::grantpt(master), 0);
@@ -797,9 +800,14 @@ std::string OnTerminal(const std::vector<std::string>& args) {
     if (pid == 0) {
         const int slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
         ::dup2(slave, STDOUT_FILENO);
+        ::dup2(in[0], STDIN_FILENO);
+        ::close(in[1]);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    ::close(in[0]);
+    EXPECT_EQ(::write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ::close(in[1]);
     std::string out;
     char buffer[4096];
     for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
@@ -820,14 +828,16 @@ TEST_F(CliTest, DumpAndLookupNeverPrintControlCharactersToATerminal) {
                                                       false));
     struct Case {
         std::vector<std::string> args;
+        const char* input;
         const char* shows;
     };
     const Case kCases[] = {
-        {{"dump", file}, "bell\\x07\tred \\x1B[31m,c1 \\u0081x"},
-        {{"lookup", file, "bell"}, "red \\x1B[31m"},
+        {{"dump", file}, "", "bell\\x07\tred \\x1B[31m,c1 \\u0081x"},
+        {{"lookup", file, "bell"}, "", "red \\x1B[31m"},
+        {{"lookup", file, "-"}, "bell\nz\n", "red \\x1B[31m"},
     };
     for (const Case& c : kCases) {
-        const std::string out = OnTerminal(c.args);
+        const std::string out = OnTerminal(c.args, c.input);
         EXPECT_NE(out.find(c.shows), std::string::npos) << Joined(c.args) << ": " << out;
         EXPECT_EQ(out.find_first_of("\x07\x1B"), std::string::npos) << Joined(c.args) << out;
         EXPECT_EQ(out.find("\xC2\x81"), std::string::npos) << Joined(c.args) << out;

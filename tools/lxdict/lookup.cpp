@@ -310,7 +310,7 @@ int RunBatch(const Request& req, const std::string& slotPath, const std::string&
             PrintJson(ReadWindow(driver, hMainDlg));
         } else {
             const std::string result = ToUtf8(driver.Text(GetDlgItem(hMainDlg, IDC_RESULTTEXT)));
-            std::printf("%s\n", result.c_str());
+            std::printf("%s\n", ForTerminal(result).c_str());
         }
         return true;
     });
