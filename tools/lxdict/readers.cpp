@@ -226,37 +226,6 @@ ReadResult ReadDictdIndex(const std::string& indexPath, std::vector<IndexLine>& 
     return {true, ""};
 }
 
-// The first byte that is not part of well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing past U+10FFFF); npos when there is none.
-std::size_t InvalidUtf8At(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80   ? 1
-                              : c < 0xC2 ? 0
-                              : c < 0xE0 ? 2
-                              : c < 0xF0 ? 3
-                              : c < 0xF5 ? 4
-                                         : 0;
-        if (n == 0 || i + n > s.size()) {
-            return i;
-        }
-        unsigned long cp = n == 1 ? c : c & (0x7F >> n);
-        for (std::size_t k = 1; k < n; ++k) {
-            const auto t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80) {
-                return i;
-            }
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return i;
-        }
-        i += n;
-    }
-    return std::string_view::npos;
-}
-
 // A UTF-8 byte-order mark at the start of the file is skipped; UTF-16 is named (with or
 // without its mark, its ASCII letters have a zero byte beside them).
 bool SkipUtf8Mark(std::string& first, std::string& reason) {
@@ -370,7 +339,7 @@ ReadResult ReadTsv(const std::string& path, std::vector<SourceEntry>& out, TsvWa
 }
 
 std::string CharsetProblem(std::string_view utf8) {
-    const std::size_t bad = InvalidUtf8At(utf8);
+    const std::size_t bad = lx::FirstMalformedUtf8(utf8);
     if (bad != std::string::npos) {
         return "is not UTF-8 (byte " + std::to_string(bad + 1) + ")";
     }
