@@ -273,8 +273,8 @@ void WarnOfExportSlips(const SourceEntry& e, const std::string& translations, Ts
     const std::string at = e.file + ':' + std::to_string(e.line) + ": ";
     if (translations.find('\t') != std::string::npos) {
         w.messages.push_back(at +
-                             "a tab in the translations (a third column?); it is kept in "
-                             "the translation");
+                             "a tab in the translations (a third column?) would be part "
+                             "of a translation");
     }
     if (e.items.size() > 1) {
         for (std::size_t k = 0; k < e.items.size(); ++k) {
@@ -285,7 +285,7 @@ void WarnOfExportSlips(const SourceEntry& e, const std::string& translations, Ts
         }
     }
     if (translations.find(", ") != std::string::npos) {
-        w.messages.push_back(at + "a space after a comma; it is kept in the translation");
+        w.messages.push_back(at + "a space after a comma would start the next translation");
     }
     const auto [first, added] = w.firstSeen.emplace(e.headword, at.substr(0, at.size() - 2));
     if (!added) {
