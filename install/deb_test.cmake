@@ -1,5 +1,5 @@
-# Checks what the Debian package gives a user: the program folder with the configuration and
-# every dictionary it names, the commands, the menu entry, both manual pages (compressed), the
+# Checks what the Debian package gives a user: the program folder with the configuration,
+# every dictionary and analyser it names, the commands, the menu entry, both manual pages (compressed), the
 # copyright file with both licences and the changelog, and no second program file beside
 # LEXARO.EXE. Run with -DDEB=<the .deb> -DDPKG_DEB=<dpkg-deb> -DWORK_DIR=<scratch folder>.
 function(fail what)
@@ -32,11 +32,16 @@ foreach(path usr/bin/lexaro usr/bin/lxdict usr/lib/lexaro/LEXARO.EXE usr/lib/lex
   endif()
 endforeach()
 
-# The program folder holds one program file; the rest is data.
+# The program folder holds one program file and its lttoolbox module; the rest is data.
 file(GLOB files RELATIVE ${program_dir} ${program_dir}/*)
 list(SORT files)
 file(STRINGS ${program_dir}/LEXARO.CFG definitions REGEX "^[1-5]=")
+file(STRINGS ${program_dir}/LEXARO.CFG analysers REGEX "=[^,]+\\.automorf\\.bin")
 set(wanted LEXARO.CFG LEXARO.EXE LEXARO.HLP WINHELP.HLP)
+foreach(analyser IN LISTS analysers)
+  string(REGEX REPLACE "^[^=]*=([^\r]+)\r?$" "\\1" analyser "${analyser}")
+  list(APPEND wanted ${analyser})
+endforeach()
 foreach(definition IN LISTS definitions)
   string(REGEX REPLACE "\r$" "" definition "${definition}")
   if(NOT definition MATCHES "^[1-5]=[^, ]+[, ](.+)$")
@@ -44,6 +49,14 @@ foreach(definition IN LISTS definitions)
   endif()
   list(APPEND wanted LEXARO.${CMAKE_MATCH_1})
 endforeach()
+# The analysers that the configuration names (each once), and the module that reads them.
+file(STRINGS ${program_dir}/LEXARO.CFG analysers REGEX "^[A-Za-z0-9]+=[^/]+\\.automorf\\.bin")
+foreach(analyser IN LISTS analysers)
+  string(REGEX REPLACE "^[^=]+=|\r$" "" analyser "${analyser}")
+  list(APPEND wanted ${analyser})
+endforeach()
+list(APPEND wanted lexaro_lttoolbox.so)
+list(REMOVE_DUPLICATES wanted)
 list(SORT wanted)
 if(NOT files STREQUAL wanted)
   fail("the program folder holds '${files}', not '${wanted}'")
@@ -51,7 +64,7 @@ endif()
 
 file(READ ${WORK_DIR}/usr/share/doc/lexaro/copyright copyright)
 foreach(needle "License: Expat" "License: GPL-2" "apertium-eu-en" "apertium-eu-es"
-        "https://apertium.org/")
+        "apertium-eng-spa" "https://apertium.org/")
   string(FIND "${copyright}" "${needle}" at)
   if(at LESS 0)
     fail("the copyright file does not mention '${needle}'")

@@ -1,32 +1,78 @@
-// lttoolbox's FSTProcessor behind the small interface of morph.h.
+// The word-form interface over the lttoolbox module.
 //
-// FSTProcessor reads and writes Apertium's stream format (`^surface/analysis/analysis$`) on C
-// streams, so each call feeds it one escaped text from memory and reads its output back from a
-// memory stream. Output is parsed here, in one place, with its backslash escapes.
+// lttoolbox, ICU and libxml2 are linked into a module of their own (lttoolbox_module.cpp),
+// loaded at the first transducer a program asks for: a program that never needs one neither
+// maps those libraries nor pays for their start-up. The module is looked for beside the
+// executable, in ../lib/lexaro from it (an installed lxdict), then by the executable's run path
+// (the build tree). Here the stream format is written and parsed, with its escapes, and texts
+// are turned between Windows-1252 and UTF-8.
 #include "morph/morph.h"
 
-#include <lttoolbox/fst_processor.h>
-#include <lttoolbox/input_file.h>
-#include <unicode/ustdio.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
 
+#include "morph/module.h"
 #include "platform/cp1252.h"
 
 namespace lx::morph {
 
 struct Transducer {
-    FSTProcessor fst;
+    void* handle = nullptr;  // the module's transducer
     Mode mode = Mode::Analysis;
 };
 
-void TransducerDeleter::operator()(Transducer* p) const {
-    delete p;
+namespace {
+
+// The module's functions; null when it cannot be loaded (then there are no transducers).
+const module::Functions* Module() {
+    static bool bTried = false;
+    static const module::Functions* functions = nullptr;
+    if (bTried) {
+        return functions;
+    }
+    bTried = true;
+    char exe[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string folder = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string();
+    folder = folder.substr(0, folder.rfind('/') + 1);
+    const std::string candidates[] = {folder + module::kFileName,
+                                      folder + "../lib/lexaro/" + module::kFileName,
+                                      module::kFileName};
+    for (const std::string& candidate : candidates) {
+        // A relative candidate would be looked for in the current folder: only full paths and
+        // the bare name (run path only) are tried.
+        if (candidate[0] != '/' && candidate != module::kFileName) {
+            continue;
+        }
+        void* library = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            continue;
+        }
+        using Entry = const module::Functions* (*)();
+        auto entry = reinterpret_cast<Entry>(::dlsym(library, module::kEntryName));
+        const module::Functions* f = entry != nullptr ? entry() : nullptr;
+        if (f != nullptr && f->version == module::kVersion) {
+            functions = f;
+            break;  // kept loaded for the life of the process
+        }
+        ::dlclose(library);
+    }
+    return functions;
 }
 
-namespace {
+int PassModeOf(Mode mode) {
+    switch (mode) {
+        case Mode::Analysis:
+            return module::kAnalysis;
+        case Mode::Generation:
+            return module::kGeneration;
+        default:
+            return module::kPostgeneration;
+    }
+}
 
 // The characters that the stream format reserves; a word holding one is given escaped.
 constexpr std::string_view kReserved = "^$/<>@\\[]{}*";
@@ -43,67 +89,13 @@ std::string EscapeForStream(std::string_view utf8) {
     return out;
 }
 
-bool PrepareForMode(Transducer& t) {
-    switch (t.mode) {
-        case Mode::Analysis:
-            t.fst.initAnalysis();
-            // Lemmas in the dictionary's own case: `Etxean` and `ETXEAN` give `etxe`.
-            t.fst.setDictionaryCaseMode(true);
-            break;
-        case Mode::Generation:
-            t.fst.initGeneration();
-            break;
-        case Mode::Postgeneration:
-            t.fst.initPostgeneration();
-            break;
-    }
-    return t.fst.valid();
-}
-
-// Runs one pass of the transducer over `utf8Input` and returns what it wrote (UTF-8).
-// lttoolbox reports bad input by throwing; that counts as "no result".
-std::optional<std::string> RunPass(Transducer& t, std::string utf8Input) {
-    // Ended by a line end: an input that ends inside a word leaves the processor's look-ahead
-    // buffer holding that word, and the next call would read it again.
-    utf8Input += '\n';
-    FILE* in = fmemopen(utf8Input.data(), utf8Input.size(), "rb");
-    if (in == nullptr) {
+// One pass of the transducer over `utf8Input`: what it wrote (UTF-8), or nothing on bad input.
+std::optional<std::string> RunPass(Transducer& t, const std::string& utf8Input) {
+    std::string out;
+    if (!Module()->run(t.handle, utf8Input, out)) {
         return std::nullopt;
     }
-    InputFile input;
-    input.wrap(in);  // owned by `input` from here
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    if (out == nullptr) {
-        return std::nullopt;
-    }
-    UFILE* uout = u_finit(out, nullptr, "UTF-8");
-    bool ok = uout != nullptr;
-    try {
-        if (ok && t.mode == Mode::Analysis) {
-            t.fst.analysis(input, uout);
-        } else if (ok && t.mode == Mode::Generation) {
-            t.fst.generation(input, uout, gm_unknown);
-        } else if (ok) {
-            t.fst.postgeneration(input, uout);
-        }
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (uout != nullptr) {
-        u_fclose(uout);  // flushes; the FILE stays ours
-    }
-    fclose(out);
-    std::string text(buffer, size);
-    if (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
-    std::free(buffer);
-    if (!ok) {
-        return std::nullopt;
-    }
-    return text;
+    return out;
 }
 
 // Reads the stream format's lexical units: for each `^...$`, its `/`-separated fields with
@@ -153,26 +145,31 @@ bool HasTransducerHeader(FILE* file) {
 
 }  // namespace
 
+void TransducerDeleter::operator()(Transducer* p) const {
+    if (p != nullptr) {
+        Module()->free(p->handle);  // a transducer exists only where the module was loaded
+        delete p;
+    }
+}
+
 TransducerPtr LoadTransducer(const std::string& path, Mode mode) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         return nullptr;
     }
-    if (!HasTransducerHeader(file)) {
-        std::fclose(file);
+    const bool bHeader = HasTransducerHeader(file);
+    std::fclose(file);
+    if (!bHeader || Module() == nullptr) {
+        return nullptr;
+    }
+    void* handle = Module()->load(path.c_str(), PassModeOf(mode));
+    if (handle == nullptr) {
         return nullptr;
     }
     TransducerPtr t(new Transducer);
+    t->handle = handle;
     t->mode = mode;
-    bool ok = true;
-    try {
-        t->fst.load(file);
-        ok = PrepareForMode(*t);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    std::fclose(file);
-    return ok ? std::move(t) : nullptr;
+    return t;
 }
 
 Transducer* Get(LazyTransducer& lazy) {
@@ -243,7 +240,9 @@ std::optional<std::string> Generate(Transducer& generator, Transducer* postgener
     if (generator.mode != Mode::Generation) {
         return std::nullopt;
     }
-    std::string unit = "^" + Cp1252ToUtf8(cp1252LemmaAndTags) + "$";
+    std::string unit(1, '^');
+    unit += Cp1252ToUtf8(cp1252LemmaAndTags);
+    unit += '$';
     std::optional<std::string> out = RunPass(generator, unit);
     // The generator marks a form it does not know with '#' (or '@' for an unknown lemma).
     if (!out || out->empty() || (*out)[0] == '#' || (*out)[0] == '@') {

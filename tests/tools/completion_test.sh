@@ -49,8 +49,11 @@ check "--json " "$lxdict" find --j
 check "" "$lxdict" find etx
 check "digraph simple " "$lxdict" build --collation ""
 check "apertium " "$lxdict" build --from a
+check "--generator " "$lxdict" build --g
+check "TEST.CFG " "$lxdict" build --generator TE
 check "down,pgdn down,pgup " "$lxdict" lookup --then down,pg
-check "--json --then " "$lxdict" lookup --
+check "--analyser --json --then " "$lxdict" lookup --
+check "--analyser " "$lxdict" lookup --a
 check "TEST.CFG " "$lxdict" info TE
 if ((failures > 0)); then
     exit 1

@@ -330,6 +330,24 @@ TEST_F(FindTest, ConfigurationsItCannotUse) {
     }
 }
 
+// The program keeps paths in 79 characters of Windows-1252: a configuration in a folder it
+// cannot name is reached from that folder, and its dictionaries with it.
+TEST_F(FindTest, AConfigurationInAFolderThePathCannotHold) {
+    for (const std::string& folder :
+         {std::string("\xE6\x97\xA5\xE6\x9C\xAC"), std::string(90, 'h'), std::string(70, 'k')}) {
+        fs::create_directory(Path(folder));
+        for (const std::string name :
+             {"LEXARO.CFG", "LEXARO.EUI", "LEXARO.IEU", "LEXARO.EUG", "LEXARO.GEU"}) {
+            fs::copy_file(Path(name), Path(folder + "/" + name));
+        }
+        const Outcome r = Find({"llave"}, "", folder + "/LEXARO.CFG");
+        EXPECT_EQ(r.status, 0) << folder << "\n" << r.err;
+        EXPECT_EQ(r.out, "Gaztelania / Gaztelaniatik\ngiltza\n") << folder;
+        const Outcome list = Find({"--list", "-d", "gaztelaniatik"}, "", folder + "/LEXARO.CFG");
+        EXPECT_NE(list.out.find(Path(folder + "/LEXARO.GEU")), std::string::npos) << list.out;
+    }
+}
+
 // More dictionaries than the engine's five slots: they take turns in the slots, each keeping
 // its open file, and every word still comes from the right one.
 TEST_F(FindTest, MoreDictionariesThanSlots) {

@@ -7,6 +7,7 @@
 // it cannot be in any dictionary and is reported as not found.
 #include "tools/lxdict/find.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -86,53 +87,54 @@ bool ParseFind(int argc, char** argv, FindRequest& req, std::string& problem) {
     return true;
 }
 
-// A name as the user types it: the program's letters, without the access key's '&'.
-std::string Typed(const std::string& utf8) {
-    std::string name = lx::Utf8ToCp1252(utf8);
-    name.push_back('\0');
-    LabelWithoutAccessMark(name.data());
-    return std::string(name.c_str());
+// A name without the access key's '&', in the program's text.
+std::string WithoutMark(std::string cp1252) {
+    cp1252.push_back('\0');
+    LabelWithoutAccessMark(cp1252.data());
+    return cp1252.c_str();
 }
 
+// Whether name (the program's text) is one of the wanted ones (UTF-8), or none is wanted.
 bool Matches(const std::vector<std::string>& wanted, const std::string& name) {
     if (wanted.empty()) {
         return true;
     }
     for (const std::string& w : wanted) {
-        if (lx::Cp1252EqualNoCase(Typed(w), Typed(lx::Cp1252ToUtf8(name)))) {
+        if (lx::Cp1252EqualNoCase(WithoutMark(lx::Utf8ToCp1252(w)), WithoutMark(name))) {
             return true;
         }
     }
     return false;
 }
 
-// Every -l and -d must name something the configuration gives.
-bool CheckChoices(const Shelf& shelf, const FindRequest& req, std::string& problem) {
-    for (const std::string& l : req.languages) {
+// Every wanted name must be one the configuration gives; the problem lists those it gives.
+bool AllKnown(const std::vector<std::string>& wanted, const std::vector<std::string>& names,
+              const std::string& what, std::string& problem) {
+    for (const std::string& w : wanted) {
         bool known = false;
         std::string all;
-        for (const std::string& name : shelf.languages) {
-            known = known || Matches({l}, name);
-            all += (all.empty() ? "" : ", ") + ToUtf8(name);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            known = known || Matches({w}, names[i]);
+            if (std::find(names.begin(), names.begin() + static_cast<long>(i), names[i]) ==
+                names.begin() + static_cast<long>(i)) {
+                all += (all.empty() ? "" : ", ") + ToUtf8(names[i]);
+            }
         }
         if (!known) {
-            problem = "no language \"" + l + "\" in the configuration (" + all + ")";
-            return false;
-        }
-    }
-    for (const std::string& label : req.labels) {
-        bool known = false;
-        std::string all;
-        for (const ShelfDictionary& d : shelf.dictionaries) {
-            known = known || Matches({label}, d.label);
-            all += (all.empty() ? "" : ", ") + ToUtf8(d.label);
-        }
-        if (!known) {
-            problem = "no dictionary button \"" + label + "\" in the configuration (" + all + ")";
+            problem = "no " + what + " \"" + w + "\" in the configuration (" + all + ")";
             return false;
         }
     }
     return true;
+}
+
+bool CheckChoices(const Shelf& shelf, const FindRequest& req, std::string& problem) {
+    std::vector<std::string> labels;
+    for (const ShelfDictionary& d : shelf.dictionaries) {
+        labels.push_back(d.label);
+    }
+    return AllKnown(req.languages, shelf.languages, "language", problem) &&
+           AllKnown(req.labels, labels, "dictionary button", problem);
 }
 
 std::string Heading(const ShelfDictionary& d) {
@@ -140,7 +142,7 @@ std::string Heading(const ShelfDictionary& d) {
 }
 
 // Opens the chosen dictionaries; each one that cannot be read is named on standard error.
-std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req, bool quiet) {
+std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req) {
     std::vector<std::size_t> chosen;
     for (std::size_t i = 0; i < shelf.dictionaries.size(); ++i) {
         const ShelfDictionary& d = shelf.dictionaries[i];
@@ -150,7 +152,7 @@ std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req, bool q
         std::string reason;
         if (OpenShelfDictionary(shelf, i, reason)) {
             chosen.push_back(i);
-        } else if (!quiet) {
+        } else {
             std::fprintf(stderr, "lxdict find: %s: %s: %s\n", Heading(d).c_str(), kRefusedMessage,
                          reason.c_str());
         }
@@ -159,7 +161,7 @@ std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req, bool q
 }
 
 int PrintList(Shelf& shelf, const FindRequest& req) {
-    std::vector<std::size_t> open = OpenChosen(shelf, req, false);
+    OpenChosen(shelf, req);
     for (std::size_t i = 0; i < shelf.dictionaries.size(); ++i) {
         const ShelfDictionary& d = shelf.dictionaries[i];
         if (!Matches(req.languages, d.language) || !Matches(req.labels, d.label)) {
@@ -304,7 +306,7 @@ int RunFind(int argc, char** argv) {
         CloseShelf(shelf);
         return status;
     }
-    Finder f{shelf, OpenChosen(shelf, req, false), req.json};
+    Finder f{shelf, OpenChosen(shelf, req), req.json};
     if (f.chosen.empty()) {
         CloseShelf(shelf);
         std::fprintf(stderr, "lxdict find: none of the chosen dictionaries can be read\n");

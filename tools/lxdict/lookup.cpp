@@ -1,5 +1,6 @@
-// `lxdict lookup [--json] FILE WORD|- [--then ACTIONS]`: the main dialog's look-up, made by the
-// program's own code on the headless layer; `-` looks up each line of standard input.
+// `lxdict lookup [--json] [--analyser FILE] FILE WORD|- [--then ACTIONS]`: the main dialog's
+// look-up, made by the program's own code on the headless layer; `-` looks up each line of
+// standard input.
 //
 // The program starts as WinMain starts it (host window and main dialog), in a scratch program
 // folder without a configuration and with its own Windows directory, so that nothing of the
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "morph/morph.h"
 #include "platform/cp1252.h"
 #include "platform/headless/testdriver.h"
 #include "platform/instance.h"
@@ -43,6 +45,7 @@ struct Request {
     std::string file;  // UTF-8, as given
     std::string word;  // UTF-8, as given
     std::vector<Action> actions;
+    std::string analyser;  // UTF-8; empty for none
 };
 
 struct ActionName {
@@ -92,6 +95,12 @@ bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
             if (!ParseActions(argv[++i], req.actions, problem)) {
                 return false;
             }
+        } else if (arg == "--analyser") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                problem = "--analyser needs a transducer file (*.automorf.bin)";
+                return false;
+            }
+            req.analyser = argv[++i];
         } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             problem = "unknown option " + arg;
             return false;
@@ -173,11 +182,13 @@ void SearchFor(const std::string& word) {
 }
 
 // What the dialog's look-up makes of the word, run on the program's thread before its loop.
-int RunProgram(HINSTANCE hInstance, const std::string& slotPath, const std::string& word) {
+int RunProgram(HINSTANCE hInstance, const std::string& slotPath, const std::string& word,
+               const std::string& analyser) {
     if (!CreateMainWindows(hInstance, nullptr)) {
         return 0;
     }
     std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
+    SetSlotAnalyser(0, lx::Utf8ToCp1252(analyser).c_str());
     SearchFor(word);
     int exitCode = RunMessageLoop();
     CloseAllDictionaries();
@@ -226,6 +237,7 @@ struct Window {
     int selected = -1;
     std::vector<std::string> translations;
     std::string result;
+    std::string lemma;  // UTF-8; the analyser's lemma that was shown, empty for none
 };
 
 Window ReadWindow(const lx::test::Driver& driver, HWND hDlg) {
@@ -240,6 +252,7 @@ Window ReadWindow(const lx::test::Driver& driver, HWND hDlg) {
         w.translations.push_back(ToUtf8(item));
     }
     w.result = ToUtf8(driver.Text(GetDlgItem(hDlg, IDC_RESULTTEXT)));
+    w.lemma = ToUtf8(szLemmaUsed);
     return w;
 }
 
@@ -251,13 +264,18 @@ std::string JsonList(const std::vector<std::string>& items) {
     return out + "]";
 }
 
-void PrintJson(const Window& w) {
+// With an analyser, "lemma" says which of its lemmas was shown (null for none).
+void PrintJson(const Window& w, bool withLemma) {
     std::string selected = w.selected >= 0 ? std::to_string(w.selected) : "null";
+    std::string lemma;
+    if (withLemma) {
+        lemma = ", \"lemma\": " + (w.lemma.empty() ? std::string("null") : JsonString(w.lemma));
+    }
     std::printf(
         "{\"start\": %ld, \"rows\": %s, \"selected\": %s, \"translations\": %s, "
-        "\"result\": %s}\n",
+        "\"result\": %s%s}\n",
         w.start, JsonList(w.rows).c_str(), selected.c_str(), JsonList(w.translations).c_str(),
-        JsonString(w.result).c_str());
+        JsonString(w.result).c_str(), lemma.c_str());
 }
 
 void PrintReadable(const Window& w) {
@@ -271,6 +289,9 @@ void PrintReadable(const Window& w) {
         std::printf("  %s\n", ForTerminal(item).c_str());
     }
     std::printf("result: %s\n", ForTerminal(w.result).c_str());
+    if (!w.lemma.empty()) {
+        std::printf("lemma: %s\n", ForTerminal(w.lemma).c_str());
+    }
 }
 
 int RefuseFile(const std::string& file) {
@@ -293,6 +314,7 @@ int RunBatch(const Request& req, const std::string& slotPath, const std::string&
         return 1;
     }
     std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
+    SetSlotAnalyser(0, lx::Utf8ToCp1252(req.analyser).c_str());
     driver.RunUntilIdle();
     HWND hList = GetDlgItem(hMainDlg, IDC_HEADWORDS);
     bool refused = false;
@@ -307,7 +329,7 @@ int RunBatch(const Request& req, const std::string& slotPath, const std::string&
             DoAction(driver, hList, action);
         }
         if (req.json) {
-            PrintJson(ReadWindow(driver, hMainDlg));
+            PrintJson(ReadWindow(driver, hMainDlg), !req.analyser.empty());
         } else {
             const std::string result = ToUtf8(driver.Text(GetDlgItem(hMainDlg, IDC_RESULTTEXT)));
             std::printf("%s\n", ForTerminal(result).c_str());
@@ -338,6 +360,13 @@ int RunLookup(int argc, char** argv) {
     if (!SlotPathFor(req.file, slotPath)) {
         return Refuse("not found (its name does not fit the program's 79 characters)");
     }
+    // A named analyser that cannot be used is the caller's mistake, not "no analyser".
+    if (!req.analyser.empty() &&
+        !lx::morph::LoadTransducer(req.analyser, lx::morph::Mode::Analysis)) {
+        std::fprintf(stderr, "lxdict lookup: cannot read the analyser %s (not a transducer)\n",
+                     req.analyser.c_str());
+        return kExitRefused;
+    }
     ScratchFolder scratch;
     if (!scratch.ok()) {
         std::fputs(
@@ -352,7 +381,7 @@ int RunLookup(int argc, char** argv) {
 
     lx::test::Driver driver(scratch.path() + "/LEXARO.EXE", scratch.path());
     HINSTANCE hInstance = lx::RegisterInstance(&lx::res::kProgramResources);
-    driver.Start([&] { return RunProgram(hInstance, slotPath, req.word); });
+    driver.Start([&] { return RunProgram(hInstance, slotPath, req.word, req.analyser); });
     while (driver.MessageBoxOpen()) {
         driver.AnswerMessageBox(IDOK);
     }
@@ -370,7 +399,7 @@ int RunLookup(int argc, char** argv) {
     }
     Window w = ReadWindow(driver, hDlg);
     if (req.json) {
-        PrintJson(w);
+        PrintJson(w, !req.analyser.empty());
     } else {
         PrintReadable(w);
     }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <unordered_set>
 
@@ -287,16 +286,23 @@ void WarnOfExportSlips(const SourceEntry& e, const std::string& translations, Ts
     if (translations.find(", ") != std::string::npos) {
         w.messages.push_back(at + "a space after a comma would start the next translation");
     }
-    const auto [first, added] = w.firstSeen.emplace(e.headword, at.substr(0, at.size() - 2));
-    if (!added) {
-        w.messages.push_back(at + "the headword \"" + e.headword + "\" is also at " +
-                             first->second);
-    }
 }
 
 }  // namespace
 
 ReadResult ReadTsv(const std::string& path, std::vector<SourceEntry>& out, TsvWarnings* warnings) {
+    return ReadTsvEach(
+        path,
+        [&out](SourceEntry& e, std::string&) {
+            out.push_back(std::move(e));
+            return true;
+        },
+        warnings);
+}
+
+ReadResult ReadTsvEach(const std::string& path,
+                       const std::function<bool(SourceEntry&, std::string& error)>& sink,
+                       TsvWarnings* warnings) {
     InputLines in;
     std::string reason;
     if (!in.Open(path, kMaxDictionaryBytes, reason)) {
@@ -330,7 +336,9 @@ ReadResult ReadTsv(const std::string& path, std::vector<SourceEntry>& out, TsvWa
         if (warnings != nullptr) {
             WarnOfExportSlips(e, text.substr(tab + 1), *warnings);
         }
-        out.push_back(std::move(e));
+        if (std::string error; !sink(e, error)) {
+            return {false, error};
+        }
     }
     if (!in.Failed().empty()) {
         return Fail(path, 0, in.Failed().substr(path.size() + 2));

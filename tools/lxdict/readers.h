@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "tools/lxdict/sources.h"
@@ -14,10 +14,9 @@ namespace lxdict {
 
 // What a spreadsheet's export typically gets wrong, noticed while reading TSV sources that are
 // still taken as they are: a tab in the translations (a third column), empty translations,
-// spaces after commas, a headword seen before (in any of the sources).
+// spaces after commas. (A headword given twice is found once the entries are sorted.)
 struct TsvWarnings {
-    std::vector<std::string> messages;                       // "FILE:LINE: what"
-    std::unordered_map<std::string, std::string> firstSeen;  // headword -> "FILE:LINE"
+    std::vector<std::string> messages;  // "FILE:LINE: what"
 };
 
 // Lines "headword<TAB>translation,translation,..." in UTF-8. Blank lines are skipped; a line
@@ -26,6 +25,11 @@ struct TsvWarnings {
 // and a UTF-16 file.
 ReadResult ReadTsv(const std::string& path, std::vector<SourceEntry>& out,
                    TsvWarnings* warnings = nullptr);
+// The same, each entry handed to sink as soon as it is read, so that a large file is never held
+// whole; the reading stops at an entry the sink refuses, with the sink's error.
+ReadResult ReadTsvEach(const std::string& path,
+                       const std::function<bool(SourceEntry&, std::string& error)>& sink,
+                       TsvWarnings* warnings = nullptr);
 
 // Why text the program cannot hold is refused: "is not UTF-8 (byte N)" or "has a character
 // outside Windows-1252 (byte N)", N counted from 1.
