@@ -558,6 +558,29 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
         EXPECT_EQ(r.status, 0) << c.args.back() << "\n" << r.err;
         EXPECT_EQ(r.out, c.out) << c.args.back();
     }
+
+    // Eight dictionaries in five slots, each with its analyser: a dictionary that takes a slot
+    // back takes its own analyser with it.
+    const std::string many = std::string(pattern) + "/MANY";
+    for (const char* ext : {"EUI", "IEU", "EUG", "GEU"}) {
+        fs::create_symlink(folder + "/LEXARO." + ext, many + "." + ext, ec);
+    }
+    for (const char* analyser : {"eu-en", "eng-spa", "eu-es", "es-eu"}) {
+        const std::string name = std::string(analyser) + ".automorf.bin";
+        fs::create_symlink(folder + "/" + name, std::string(pattern) + "/" + name, ec);
+    }
+    std::ofstream(many + ".CFG") << "[Lexaro]\nHizkuntzak=Bat,Bi\n"
+                                    "[Bat]\n1=&a,EUI\n2=&b,IEU\n3=&c,EUG\n4=&d,GEU\n"
+                                    "[Bi]\n1=&e,EUI\n2=&f,IEU\n3=&g,EUG\n4=&h,GEU\n"
+                                    "[Analizatzaileak]\nEUI=eu-en.automorf.bin\n"
+                                    "IEU=eng-spa.automorf.bin\nEUG=eu-es.automorf.bin\n"
+                                    "GEU=es-eu.automorf.bin\n";
+    const Outcome r = lxtest::RunProgram({LXDICT_PATH, "find", "--config", many + ".CFG", "-"},
+                                         pattern, "etxean\nllaves\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Bat / a\nhouse\n\nBat / c\ncasa\n\nBi / e\nhouse\n\nBi / g\ncasa\n\n"
+              "Bat / d\ngiltza\n\nBi / h\ngiltza\n");
     fs::remove_all(pattern, ec);
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -182,15 +183,30 @@ int PrintList(Shelf& shelf, const FindRequest& req) {
     return std::fflush(stdout) == 0 ? kExitOk : kExitRefused;
 }
 
-// The state of one run over its words.
+// A word read and waiting for its look-ups.
+struct PendingWord {
+    std::string word;    // UTF-8, as given
+    std::string text;    // the program's text of it
+    bool holdable;       // the program can hold it
+    std::size_t at = 0;  // where it stops being holdable
+};
+
+// The state of one run over its words. Words are looked up in batches, dictionary by
+// dictionary: where dictionaries share an engine slot (more than five), each takes the slot
+// once per batch instead of once per word, and with it its analyser, which a slot loads again
+// for each dictionary that comes into it.
 struct Finder {
     Shelf& shelf;
     std::vector<std::size_t> chosen;  // the open dictionaries searched
     bool json = false;
-    bool anyBlock = false;    // a block was printed; the next one follows a blank line
-    bool anyMissing = false;  // some word was found nowhere
-    Answer answer;            // reused for every look-up
+    bool anyBlock = false;             // a block was printed; the next one follows a blank line
+    bool anyMissing = false;           // some word was found nowhere
+    std::vector<PendingWord> pending;  // read, not yet looked up
+    std::vector<Answer> answers;       // word w in dictionary k at w * chosen.size() + k
 };
+
+// A batch is answered when it is this long, or before the words run out or input is awaited.
+constexpr std::size_t kBatchWords = 1024;
 
 // Why the program cannot hold the word: the first character outside Windows-1252, or bytes
 // that are not UTF-8, at byte `at`.
@@ -208,8 +224,7 @@ std::string Offending(const std::string& utf8, std::size_t at) {
            " is outside Windows-1252, the letters dictionaries hold";
 }
 
-void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word) {
-    const Answer& a = f.answer;
+void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word, const Answer& a) {
     if (f.json) {
         std::string items;
         for (const std::string& t : a.translations) {
@@ -239,25 +254,17 @@ void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word) {
     f.anyBlock = true;
 }
 
-void LookUpWord(Finder& f, const std::string& word) {
-    std::string text;
-    std::size_t at = 0;
-    const bool holdable = lx::Utf8ToCp1252Strict(word, text, &at);
+// Prints what the dictionaries gave for a word, and when none had it, why or what is near.
+void Report(Finder& f, const PendingWord& p, const Answer* answers) {
     bool found = false;
-    std::string nearest;
+    const Answer* nearest = nullptr;
     const ShelfDictionary* nearestIn = nullptr;
-    int nearness = -1;
-    for (std::size_t i : f.chosen) {
-        const ShelfDictionary& d = f.shelf.dictionaries[i];
-        f.answer = Answer{};
-        if (holdable) {
-            SearchShelf(f.shelf, i, text, f.answer);
-        }
-        PrintFound(f, d, word);
-        found = found || f.answer.found;
-        if (f.answer.nearness > nearness) {
-            nearness = f.answer.nearness;
-            nearest = f.answer.nearest;
+    for (std::size_t k = 0; k < f.chosen.size(); ++k) {
+        const ShelfDictionary& d = f.shelf.dictionaries[f.chosen[k]];
+        PrintFound(f, d, p.word, answers[k]);
+        found = found || answers[k].found;
+        if (answers[k].nearness > (nearest != nullptr ? nearest->nearness : -1)) {
+            nearest = &answers[k];
             nearestIn = &d;
         }
     }
@@ -265,14 +272,39 @@ void LookUpWord(Finder& f, const std::string& word) {
         return;
     }
     f.anyMissing = true;
-    if (!holdable) {
-        std::fprintf(stderr, "lxdict find: \"%s\" not found: %s\n", word.c_str(),
-                     Offending(word, at).c_str());
-    } else if (nearestIn != nullptr) {
+    if (!p.holdable) {
+        std::fprintf(stderr, "lxdict find: \"%s\" not found: %s\n", p.word.c_str(),
+                     Offending(p.word, p.at).c_str());
+    } else if (nearest != nullptr) {
         std::fprintf(stderr, "lxdict find: \"%s\" not found; nearest headword: \"%s\" (%s)\n",
-                     word.c_str(), ToUtf8(nearest).c_str(), Heading(*nearestIn).c_str());
+                     p.word.c_str(), ToUtf8(nearest->nearest).c_str(), Heading(*nearestIn).c_str());
     } else {
-        std::fprintf(stderr, "lxdict find: \"%s\" not found\n", word.c_str());
+        std::fprintf(stderr, "lxdict find: \"%s\" not found\n", p.word.c_str());
+    }
+}
+
+void AnswerPending(Finder& f) {
+    const std::size_t nDicts = f.chosen.size();
+    f.answers.assign(f.pending.size() * nDicts, Answer{});
+    for (std::size_t k = 0; k < nDicts; ++k) {
+        for (std::size_t w = 0; w < f.pending.size(); ++w) {
+            if (f.pending[w].holdable) {
+                SearchShelf(f.shelf, f.chosen[k], f.pending[w].text, f.answers[w * nDicts + k]);
+            }
+        }
+    }
+    for (std::size_t w = 0; w < f.pending.size(); ++w) {
+        Report(f, f.pending[w], &f.answers[w * nDicts]);
+    }
+    f.pending.clear();
+}
+
+void Take(Finder& f, const std::string& word) {
+    PendingWord p{word, "", false};
+    p.holdable = lx::Utf8ToCp1252Strict(word, p.text, &p.at);
+    f.pending.push_back(std::move(p));
+    if (f.pending.size() >= kBatchWords) {
+        AnswerPending(f);
     }
 }
 
@@ -312,12 +344,16 @@ int RunFind(int argc, char** argv) {
         std::fprintf(stderr, "lxdict find: none of the chosen dictionaries can be read\n");
         return kExitRefused;
     }
-    const bool read = ForEachWord(req.words, [&f](const std::string& word, bool fromInput) {
-        if (!fromInput || !Blank(word)) {
-            LookUpWord(f, word);
-        }
-        return true;
-    });
+    const bool read = ForEachWord(
+        req.words,
+        [&f](const std::string& word, bool fromInput) {
+            if (!fromInput || !Blank(word)) {
+                Take(f, word);
+            }
+            return true;
+        },
+        [&f] { AnswerPending(f); });
+    AnswerPending(f);
     CloseShelf(shelf);
     if (!read) {
         std::fprintf(stderr, "lxdict find: standard input could not be read\n");
