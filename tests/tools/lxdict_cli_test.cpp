@@ -934,4 +934,18 @@ TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
     }
 }
 
+TEST_F(CliTest, CheckStopsAfterAHundredProblems) {
+    // Every entry's translations run on past the reader's limits.
+    std::vector<lxdict::Entry> entries;
+    for (int i = 0; i < 5000; ++i) {
+        entries.push_back({"h" + std::to_string(10000 + i), {std::string(80, 'x')}});
+    }
+    const Outcome r = Lxdict({"check", Write("broken.dic", Encoded(entries, false))});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("checking stopped at entry 100 of 5000 after 100 problems"),
+              std::string::npos)
+        << r.out.substr(0, 500);
+    EXPECT_LT(std::count(r.out.begin(), r.out.end(), '\n'), 110);
+}
+
 }  // namespace

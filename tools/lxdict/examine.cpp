@@ -15,6 +15,8 @@ namespace {
 // translations of at most 79 characters), so that a corrupt file costs no more per entry
 // than a sound one could. A headword is followed a little further, to report its length.
 constexpr std::size_t kMaxHeadwordScan = 256;
+// The check stops after this many problems.
+constexpr std::size_t kMaxProblems = 100;
 
 std::uint32_t Le32(const std::string& b, std::size_t at) {
     return static_cast<std::uint32_t>(
@@ -233,6 +235,13 @@ std::vector<std::string> CheckDictionary(const Inspection& f) {
     std::string previous;
     bool haveOrderProblem = false;
     for (std::int32_t i = 0; i < f.count; ++i) {
+        if (problems.size() >= kMaxProblems) {
+            // A file this broken is not worth reading on: the list would only flood.
+            problems.push_back("checking stopped at entry " + std::to_string(i) + " of " +
+                               std::to_string(f.count) + " after " + std::to_string(kMaxProblems) +
+                               " problems");
+            break;
+        }
         const RawEntry e = ReadRawEntry(f, i);
         if (f.indexOffset + 4 * static_cast<std::int64_t>(i) + 4 > size) {
             break;  // reported once above
