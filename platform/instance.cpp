@@ -163,20 +163,27 @@ std::string ModulePath() {
     return registry.modulePath ? *registry.modulePath : RunningProgramPath();
 }
 
-std::string ModulePathForBuffer(std::size_t size) {
-    const std::string path = ModulePath();
+std::string PathForBuffer(const std::string& path, std::size_t size) {
     std::string cp1252;
-    if (size == 0 || (Utf8ToCp1252Strict(path, cp1252) && cp1252.size() < size)) {
+    if (Utf8ToCp1252Strict(path, cp1252) && cp1252.size() < size) {
         return cp1252;
     }
     const std::size_t slash = path.rfind('/');
-    std::string aliased;
     if (slash != std::string::npos && slash != 0) {
         const std::string alias = FolderAlias(path.substr(0, slash));
-        if (!alias.empty() && Utf8ToCp1252Strict(alias + path.substr(slash), aliased) &&
-            aliased.size() < size) {
-            return aliased;
+        if (!alias.empty() && Utf8ToCp1252Strict(alias + path.substr(slash), cp1252) &&
+            cp1252.size() < size) {
+            return cp1252;
         }
+    }
+    return {};
+}
+
+std::string ModulePathForBuffer(std::size_t size) {
+    const std::string path = ModulePath();
+    const std::string fitting = size == 0 ? std::string() : PathForBuffer(path, size);
+    if (size == 0 || !fitting.empty()) {
+        return fitting;
     }
     static bool bTold = false;
     if (!bTold) {

@@ -27,6 +27,10 @@ std::string ModulePath();  // the override, else the running program file (UTF-8
 // finds its companions. Without either, the path cut to the buffer, and a note on standard
 // error saying why.
 std::string ModulePathForBuffer(std::size_t size);
+// The same for any file (UTF-8 path): its Windows-1252 path when that fits in `size` bytes,
+// else the path through an alias of its folder; empty when neither fits (a file name the
+// program cannot spell).
+std::string PathForBuffer(const std::string& path, std::size_t size);
 // The profile functions' Windows directory: $XDG_CONFIG_HOME, else ~/.config, unless set.
 void SetWindowsDirectory(const std::string& path);
 std::string WindowsDirectory();

@@ -948,4 +948,21 @@ TEST_F(CliTest, CheckStopsAfterAHundredProblems) {
     EXPECT_LT(std::count(r.out.begin(), r.out.end(), '\n'), 110);
 }
 
+TEST_F(CliTest, LookupReachesAFileWhateverItsPath) {
+    const std::string bytes = Read(Build("etxe\thouse\n", {}));
+    const std::string deep = std::string(90, 'd');
+    const std::string kNames[] = {
+        "short.dic", deep + "/long.dic",
+        "\u0142\u00F3d\u017A/x.dic",                     // a folder outside Windows-1252
+        "\u0109apelo-" + std::string(80, 'n') + ".dic",  // a name it cannot spell, and long
+    };
+    for (const std::string& name : kNames) {
+        std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
+        const std::string file = Write(name, bytes);
+        const Outcome r = Lxdict({"lookup", file, "etxe"});
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_NE(r.out.find("result: house"), std::string::npos) << name << ": " << r.out;
+    }
+}
+
 }  // namespace

@@ -157,20 +157,19 @@ class ScratchFolder {
 };
 
 // The slot's path holds 79 characters of Windows-1252. A longer or unrepresentable path is
-// reached from its own folder by its file name.
+// reached through an alias of its folder, and a file name the program cannot spell through a
+// descriptor held open for the look-up.
 bool SlotPathFor(const std::string& file, std::string& slotPath) {
-    if (lx::Utf8ToCp1252Strict(file, slotPath) && slotPath.size() < kPathSize) {
+    slotPath = lx::PathForBuffer(file, kPathSize);
+    if (!slotPath.empty()) {
         return true;
     }
-    fs::path p(file);
-    std::error_code ec;
-    if (p.has_parent_path()) {
-        fs::current_path(p.parent_path(), ec);
-        if (ec) {
-            return false;
-        }
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
     }
-    return lx::Utf8ToCp1252Strict(p.filename().string(), slotPath) && slotPath.size() < kPathSize;
+    slotPath = "/proc/self/fd/" + std::to_string(fd);
+    return true;
 }
 
 // The word (UTF-8) into the search field and the first dictionary button pressed.
@@ -358,7 +357,7 @@ int RunLookup(int argc, char** argv) {
     std::string absoluteFile = fs::absolute(req.file, ec).string();
     std::string slotPath;
     if (!SlotPathFor(req.file, slotPath)) {
-        return Refuse("not found (its name does not fit the program's 79 characters)");
+        return RefuseFile(req.file);
     }
     // A named analyser that cannot be used is the caller's mistake, not "no analyser".
     if (!req.analyser.empty() &&
