@@ -921,6 +921,9 @@ TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::setenv("TMPDIR", tmp.c_str(), 1);
+            // As from a terminal: a test run in the background inherits SIGINT ignored.
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
