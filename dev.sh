@@ -5,7 +5,7 @@
 #   ./dev.sh sanitize   the same tests in the ASan + UBSan build
 #   ./dev.sh fuzz [S]   run the dictionary-reader fuzz target for S seconds (default 60)
 #   ./dev.sh bench      build and run the benchmarks (look-ups, start-up, whole processes,
-#                       analysers, Apertium converter)
+#                       analysers, Apertium converter, lxdict on bad input)
 #   ./dev.sh lint       clang-format and clang-tidy (.clang-tidy) over every source file
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -82,6 +82,7 @@ case "${1:-}" in
     build/default/bench/bench_startup --benchmark_enable_random_interleaving=true
     build/default/bench/bench_analyser
     build/default/bench/bench_apertium
+    build/default/bench/bench_lxdict_input
     bench/process_lookup.sh
     bench/build_memory.sh
     ;;

@@ -44,7 +44,7 @@ void PrintEntryTsv(const std::string& headword, const std::vector<std::string>& 
         }
         line += ToUtf8(items[i]);
     }
-    line += '\n';
+    line = ForTerminal(line) + '\n';
     std::fputs(line.c_str(), stdout);
 }
 
