@@ -39,7 +39,7 @@ build() {
 }
 
 # Runs every fuzz target at once for $1 seconds with $2 cores in all: the dictionary reader
-# gets half of them, the other targets share the rest at a lower priority. Each target's corpus
+# gets three quarters of them, the other targets share the rest at a lower priority. Each target's corpus
 # grows in build/fuzz/corpus/<target>, its log is build/fuzz/logs/<target>.log, and a finding
 # is kept in build/fuzz/findings/ (LEXARO_FUZZ_OUT: another folder holding fuzz/fuzz_*). Fails
 # when any target found something.
@@ -52,7 +52,7 @@ run_fuzz() {
     jobs=$(( cores / 16 > 0 ? cores / 16 : 1 ))
     if [ "$name" = reader ]; then
       # Large inputs reach the stream's block cache evictions and files over 128 KB.
-      jobs=$(( cores / 2 > 0 ? cores / 2 : 1 )) prio=0 flags=(-max_len=180000)
+      jobs=$(( cores * 3 / 4 > 0 ? cores * 3 / 4 : 1 )) prio=0 flags=(-max_len=180000)
     fi
     mkdir -p "$out/corpus/$name"
     nice -n "$prio" "$out/fuzz/fuzz_$name" -fork="$jobs" -max_total_time="$seconds" \

@@ -1,8 +1,9 @@
 // libFuzzer target over the dictionary reader. The input is a dictionary file whose first 56
 // bytes (the signature, put in place before the read) choose what the run does instead:
 //   byte 0       the slot (0..4)
-//   byte 1       where a second copy of the input goes: none, past 128 KB, ending at the last
-//                32-bit offset, or straddling it (a file larger than offsets reach)
+//   byte 1       bits 0-1: where a second copy of the input goes: none, past 128 KB, ending at
+//                the last 32-bit offset, or straddling it (a file larger than offsets reach);
+//                bit 2: entries spread over the whole index are read too, twice
 //   bytes 2..55  up to three search words, NUL-separated
 // The file lives in memory (a memfd, sparse where the copy leaves a gap); the engine reads it
 // through its own stream, and looks words up, shows every row's translations and pages.
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kWords = 2;
 constexpr int kSpreadReads = 150;
-constexpr std::size_t kSpreadFileSize = kStreamBlockCount * kStreamBlockSize / 2;
 constexpr off_t kCopyPlaces[] = {0, 0x20000, 0x80000000LL, 0x80000000LL + 0x800};
 
 struct Target {
@@ -87,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PageForward(TRUE);
         PageBack(FALSE);
     }
-    // A large file's entries spread over it, twice: more places than the stream keeps blocks
-    // for, so that its cache evicts, and blocks used again are protected.
+    // Entries spread over the index, twice: more places than the stream keeps blocks for, so
+    // that its cache evicts, and blocks used again are protected.
     EntryRecord rec;
-    const std::int64_t count = size > kSpreadFileSize ? aSlots[slot].header.count : 0;
+    const std::int64_t count = (data[1] & 4) != 0 ? aSlots[slot].header.count : 0;
     for (int pass = 0; pass < 2 && count > 0 && OpenDictionary(); ++pass) {
         for (int k = 0; k < kSpreadReads; ++k) {
             ReadEntry(rec, static_cast<std::int32_t>(count * k / kSpreadReads));
