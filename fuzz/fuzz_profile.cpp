@@ -38,7 +38,13 @@ std::vector<std::string> Values(const char* file, std::string& lastSection) {
     for (const std::string& section : Names(nullptr, file)) {
         lastSection = section;
         for (const std::string& key : Names(section.c_str(), file)) {
-            if (strcasecmp(key.c_str(), kKey) != 0) {
+            // A listed name is looked up trimmed (a NUL inside a key's name splits it in the
+            // list: "\rFuzzKey" may be one of the parts).
+            const std::size_t first = key.find_first_not_of(" \t\r");
+            const std::size_t last = key.find_last_not_of(" \t\r");
+            const std::string trimmed =
+                first == std::string::npos ? "" : key.substr(first, last - first + 1);
+            if (strcasecmp(trimmed.c_str(), kKey) != 0) {
                 values.push_back(section + "\n" + key + "\n" + Value(section, key, file));
             }
         }
