@@ -5,16 +5,20 @@
 #   ./dev.sh sanitize   the same tests in the ASan + UBSan build
 #   ./dev.sh fuzz [S]   run every fuzz target at once for S seconds (default 60)
 #   ./dev.sh fuzz-long H  every fuzz target for H hours on all cores (LEXARO_FUZZ_JOBS=N: N)
-#   ./dev.sh bench      build and run the benchmarks (look-ups, start-up)
+#   ./dev.sh bench      build and run the benchmarks (look-ups, start-up, whole processes,
+#                       analysers, Apertium converter)
+#   ./dev.sh lint       clang-format and clang-tidy (.clang-tidy) over every source file
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+  clang-format clang-tidy googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation2 libx11-dev
   xvfb xauth openbox xdotool xclip x11-utils imagemagick desktop-file-utils
-  lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es dict-freedict-eng-fra dictzip
+  lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es apertium-eng-spa dict-freedict-eng-fra dictzip
+  libxml2-dev debhelper dpkg-dev lintian
+  sdcv hyperfine time
 )
 
 as_root() {
@@ -97,14 +101,29 @@ case "${1:-}" in
     build fuzz
     run_fuzz "$(awk "BEGIN { printf \"%d\", ${2:?hours} * 3600 }")" "${LEXARO_FUZZ_JOBS:-$(nproc)}"
     ;;
+  lint)
+    install_packages
+    cmake --preset default >/dev/null
+    mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+    clang-format --dry-run --Werror "${sources[@]}"
+    # run-clang-tidy takes the files as patterns over the build's compile commands.
+    mapfile -t units < <(git ls-files '*.cpp' | sed 's/[.]/[.]/g; s/$/$/')
+    run-clang-tidy -p build/default -quiet -j "$(nproc)" "${units[@]}" >build/default/lint.log 2>&1 ||
+      { grep -E 'warning:|error:' build/default/lint.log; exit 1; }
+    echo "lint: clean"
+    ;;
   bench)
     install_packages
     build default
     build/default/bench/bench_lookup
-    build/default/bench/bench_startup
+    build/default/bench/bench_startup --benchmark_enable_random_interleaving=true
+    build/default/bench/bench_analyser
+    build/default/bench/bench_apertium
+    bench/process_lookup.sh
+    bench/build_memory.sh
     ;;
   *)
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,/^set /p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

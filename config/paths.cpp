@@ -42,6 +42,22 @@ void ReplaceExtension(char* out, const char* base, const char* text) {
     out[nKeep + nText] = '\0';
 }
 
+BOOL ProgramFolderPath(char* out, const char* szName) {
+    out[0] = '\0';
+    std::size_t nFolder = 0;
+    if (szName[0] != '/') {
+        const char* pSlash = std::strrchr(szModulePath, '/');
+        nFolder = pSlash != nullptr ? static_cast<std::size_t>(pSlash - szModulePath) + 1 : 0;
+    }
+    const std::size_t nName = std::strlen(szName);
+    if (nFolder + nName > 79) {
+        return FALSE;  // a cut path would name some other file
+    }
+    std::memcpy(out, szModulePath, nFolder);
+    std::memcpy(out + nFolder, szName, nName + 1);
+    return TRUE;
+}
+
 void InitPaths() {
     GetModuleFileName(hInst, szModulePath, sizeof szModulePath);
     szModulePath[sizeof szModulePath - 1] = '\0';

@@ -36,7 +36,7 @@ bool NameMatches(const char* resourceName, LPCSTR wanted) {
     }
     if (IS_INTRESOURCE(wanted)) {
         const auto id = reinterpret_cast<std::uintptr_t>(wanted);
-        return std::string(resourceName) == "#" + std::to_string(id);
+        return resourceName[0] == '#' && std::to_string(id) == resourceName + 1;
     }
     return Cp1252EqualNoCase(resourceName, wanted);
 }

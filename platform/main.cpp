@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/desktop/clipboard_x11.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/helpengine.h"
 #include "platform/help.h"
@@ -26,6 +27,9 @@ std::string JoinArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (lx::desktop::IsClipboardKeeperCall(argc, argv)) {
+        return lx::desktop::RunClipboardKeeper();
+    }
     std::string error;
     lx::desktop::OpenFailure failure = lx::desktop::OpenFailure::None;
     std::unique_ptr<lx::desktop::DesktopBackend> backend =
@@ -52,5 +56,7 @@ int main(int argc, char** argv) {
     lx::SetBackend(nullptr);
     backend->Close();
     std::fflush(stdout);
+    // Only when the keeper could not take the text that "Bai" put on the clipboard.
+    lx::desktop::ServeOwnClipboard(lx::desktop::kOwnClipboardMs);
     return exitCode;
 }

@@ -419,7 +419,10 @@ bool Apply(Profile& profile, std::string_view app, LPCSTR lpKeyName, LPCSTR lpSt
     if (!lines.empty() && !Trim(lines.back()).empty()) {
         lines.emplace_back();
     }
-    lines.push_back("[" + std::string(Trim(app)) + "]");
+    std::string header = "[";
+    header.append(Trim(app));
+    header += ']';
+    lines.push_back(std::move(header));
     lines.push_back(entry);
     profile.finalNewline = true;
     return true;

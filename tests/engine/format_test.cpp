@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/support.h"
+#include "tests/support/engine_harness.h"
 
 namespace {
 
@@ -286,6 +286,82 @@ TEST(Stream, KeepsRecentBlocks) {
             StreamSeek(s, at);
             ASSERT_EQ(StreamGetByte(s), static_cast<unsigned char>(at * 7)) << at;
         }
+    }
+}
+
+}  // namespace
+
+// The one decoder every reader shares names each way a header or tree can be wrong.
+namespace {
+
+struct BitString {
+    std::string bits;  // '0' and '1'
+    std::size_t at = 0;
+};
+
+int NextBitOf(void* context) {
+    auto* s = static_cast<BitString*>(context);
+    return s->at < s->bits.size() ? s->bits[s->at++] - '0' : -1;
+}
+
+// A complete tree of depth levels: 2^levels leaves, each "0" and eight symbol bits.
+std::string FullTreeBits(int levels) {
+    if (levels == 0) {
+        return "0" + std::string(8, '1');
+    }
+    return "1" + FullTreeBits(levels - 1) + FullTreeBits(levels - 1);
+}
+
+TEST(FormatDecoder, HeaderFaultsAreNamed) {
+    const std::string good = lxtest::ThreeEntryExample();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        FormatFault expected;
+    };
+    std::string badSignature = good;
+    badSignature[3] ^= 0x20;
+    std::string noEntries = good;
+    noEntries.replace(60, 4, std::string("\0\0\0\0", 4));
+    std::string negative = good;
+    negative.replace(60, 4, "\xFF\xFF\xFF\xFF");
+    const Case kCases[] = {
+        {"sound", good, FormatFault::None},
+        {"empty", "", FormatFault::TooShort},
+        {"63 bytes", good.substr(0, 63), FormatFault::TooShort},
+        {"signature", badSignature, FormatFault::Signature},
+        {"count 0", noEntries, FormatFault::NoEntries},
+        {"count -1", negative, FormatFault::NoEntries},
+    };
+    for (const Case& c : kCases) {
+        HeaderFields fields;
+        EXPECT_EQ(DecodeHeader(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                               c.bytes.size(), fields),
+                  c.expected)
+            << c.name;
+    }
+}
+
+TEST(FormatDecoder, TreeFaultsAreNamed) {
+    struct Case {
+        const char* name;
+        std::string bits;
+        FormatFault expected;
+        int nodes;
+    };
+    const Case kCases[] = {
+        {"one leaf", "001000001", FormatFault::None, 1},
+        {"full tree of 256 leaves", FullTreeBits(8), FormatFault::None, 511},
+        {"cut in a symbol", "0010", FormatFault::TreeCut, 0},
+        {"cut before the second child", "1" + std::string("001000001"), FormatFault::TreeCut, 0},
+        {"a node past 511", "1" + FullTreeBits(8) + FullTreeBits(0), FormatFault::TreeTooLarge, 0},
+    };
+    for (const Case& c : kCases) {
+        BitString source{c.bits};
+        std::vector<FlatTreeNode> nodes;
+        int depth = 0;
+        EXPECT_EQ(DecodeCodeTree(NextBitOf, &source, nodes, depth), c.expected) << c.name;
+        EXPECT_EQ(static_cast<int>(nodes.size()), c.nodes) << c.name;
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
 
 #include <climits>
 #include <cstdio>
@@ -16,6 +18,7 @@
 
 #include "platform/instance.h"
 #include "platform/winapi.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -33,9 +36,8 @@ std::string Visible(const std::string& bytes) {
 class ProfileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-profile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-profile");
+        dir_ = scratch_->path();
         lx::SetWindowsDirectory(dir_);
     }
     void TearDown() override {
@@ -70,6 +72,7 @@ class ProfileTest : public ::testing::Test {
         return buffer;
     }
 
+    std::unique_ptr<lxtest::TempDir> scratch_;
     std::string dir_;
 };
 

@@ -17,16 +17,8 @@ namespace {
 constexpr std::size_t kMaxRawSymbols = 1 << 16;
 
 std::uint32_t Le32(const std::string& b, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) {
-        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
-    }
-    return v;
-}
-
-std::uint16_t Le16(const std::string& b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                      (static_cast<unsigned char>(b[at + 1]) << 8));
+    return static_cast<std::uint32_t>(
+        ReadLittleEndian32(reinterpret_cast<const unsigned char*>(b.data() + at)));
 }
 
 // Bits of the file, most significant first, from a byte position.
@@ -48,38 +40,8 @@ class BitCursor {
     std::size_t bit_;
 };
 
-// Reads one tree node as the program does (pre-order); -1 when the tree cannot be read.
-int ReadNode(BitCursor& bits, std::vector<TreeNode>& tree, int depth, int& maxDepth) {
-    if (static_cast<int>(tree.size()) >= kMaxTreeNodes) {
-        return -1;
-    }
-    const int at = static_cast<int>(tree.size());
-    tree.emplace_back();
-    maxDepth = depth > maxDepth ? depth : maxDepth;
-    const int bit = bits.Next();
-    if (bit < 0) {
-        return -1;
-    }
-    if (bit == 1) {
-        const int c0 = ReadNode(bits, tree, depth + 1, maxDepth);
-        const int c1 = c0 < 0 ? -1 : ReadNode(bits, tree, depth + 1, maxDepth);
-        if (c1 < 0) {
-            return -1;
-        }
-        tree[static_cast<std::size_t>(at)].child0 = c0;
-        tree[static_cast<std::size_t>(at)].child1 = c1;
-        return at;
-    }
-    int symbol = 0;
-    for (int i = 0; i < 8; ++i) {
-        const int b = bits.Next();
-        if (b < 0) {
-            return -1;
-        }
-        symbol = (symbol << 1) | b;
-    }
-    tree[static_cast<std::size_t>(at)].symbol = static_cast<unsigned char>(symbol);
-    return at;
+int NextCursorBit(void* cursor) {
+    return static_cast<BitCursor*>(cursor)->Next();
 }
 
 // The next symbol of an entry: a byte, or a coded symbol; -1 at the end of the file.
@@ -96,7 +58,7 @@ class SymbolReader {
             if (b < 0) {
                 return -1;
             }
-            const TreeNode& n = f_.tree[static_cast<std::size_t>(node)];
+            const FlatTreeNode& n = f_.tree[static_cast<std::size_t>(node)];
             node = b != 0 ? n.child1 : n.child0;
         }
         return f_.tree[static_cast<std::size_t>(node)].symbol;
@@ -108,9 +70,9 @@ class SymbolReader {
     std::size_t at_;
 };
 
-int TreeLeaves(const std::vector<TreeNode>& tree) {
+int TreeLeaves(const std::vector<FlatTreeNode>& tree) {
     int n = 0;
-    for (const TreeNode& t : tree) {
+    for (const FlatTreeNode& t : tree) {
         n += t.child0 < 0 ? 1 : 0;
     }
     return n;
@@ -171,30 +133,36 @@ bool InspectFile(const std::string& path, Inspection& out) {
     if (in.bad()) {
         return Refused(out, Refusal::NotFound, path + ": not readable");
     }
-    if (out.bytes.size() < static_cast<std::size_t>(kHeaderSize)) {
+    HeaderFields fields;
+    const FormatFault fault = DecodeHeader(reinterpret_cast<const unsigned char*>(out.bytes.data()),
+                                           out.bytes.size(), fields);
+    if (fault == FormatFault::TooShort) {
         return Refused(out, Refusal::TooShort,
                        path + ": shorter than its header (" + std::to_string(out.bytes.size()) +
                            " of 64 bytes)");
     }
-    if (std::memcmp(out.bytes.data(), kDictionarySignature, kSignatureSize) != 0) {
+    if (fault == FormatFault::Signature) {
         return Refused(out, Refusal::WrongSignature, path + ": wrong signature");
     }
-    out.coded = Le16(out.bytes, 56);
-    out.collation = Le16(out.bytes, 58);
-    out.count = static_cast<std::int32_t>(Le32(out.bytes, 60));
+    out.coded = fields.coded;
+    out.collation = fields.collation;
+    out.count = fields.count;
     out.indexOffset = kHeaderSize;
     if (out.coded != 0) {
         BitCursor bits(out.bytes, kHeaderSize);
         int depth = 0;
-        if (ReadNode(bits, out.tree, 0, depth) < 0) {
-            out.tree.clear();
-            return Refused(out, Refusal::BadTree, path + ": unreadable code tree");
+        const FormatFault treeFault = DecodeCodeTree(NextCursorBit, &bits, out.tree, depth);
+        if (treeFault != FormatFault::None) {
+            return Refused(
+                out, Refusal::BadTree,
+                path + (treeFault == FormatFault::TreeTooLarge ? ": code tree over 511 nodes"
+                                                               : ": unreadable code tree"));
         }
         out.treeDepth = depth;
         out.treeLeaves = TreeLeaves(out.tree);
         out.indexOffset = static_cast<std::int64_t>(bits.NextByte());
     }
-    if (out.count <= 0) {
+    if (fault == FormatFault::NoEntries) {
         return Refused(out, Refusal::NoEntries,
                        path + ": no entries (count " + std::to_string(out.count) + ")");
     }

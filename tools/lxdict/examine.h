@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/format.h"
+
 namespace lxdict {
 
 enum class Refusal { None, NotFound, TooShort, WrongSignature, BadTree, NoEntries };
-
-struct TreeNode {
-    int child0 = -1;  // -1 for a leaf
-    int child1 = -1;
-    unsigned char symbol = 0;
-};
 
 struct Inspection {
     Refusal refusal = Refusal::None;
@@ -25,7 +21,7 @@ struct Inspection {
     std::uint16_t collation = 0;
     std::int32_t count = 0;
     std::int64_t indexOffset = 0;
-    std::vector<TreeNode> tree;  // node 0 is the root; empty for a plain file
+    std::vector<FlatTreeNode> tree;  // node 0 is the root; empty for a plain file
     int treeLeaves = 0;
     int treeDepth = 0;
 };

@@ -97,13 +97,18 @@ bool RepeatsHeadword(const std::string& line, const std::string& headword) {
 }
 
 // The Unicode hyphens (U+2010, U+2011) that some databases use, as the ASCII hyphen.
-std::string PlainHyphens(std::string s) {
-    for (const char* hyphen : {"\xE2\x80\x90", "\xE2\x80\x91"}) {
-        for (std::size_t at; (at = s.find(hyphen)) != std::string::npos;) {
-            s.replace(at, 3, "-");
+std::string PlainHyphens(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (s.compare(i, 3, "\xE2\x80\x90") == 0 || s.compare(i, 3, "\xE2\x80\x91") == 0) {
+            out += '-';
+            i += 3;
+        } else {
+            out += s[i++];
         }
     }
-    return s;
+    return out;
 }
 
 // The number at the start of a line such as "1. word" or "2) word"; npos when none.
@@ -154,6 +159,14 @@ void AddDictdEntry(const std::string& headword, const std::string& definition,
 }  // namespace
 
 ReadResult ReadTsv(const std::string& path, std::vector<SourceEntry>& out) {
+    return ReadTsvEach(path, [&out](SourceEntry& e, std::string&) {
+        out.push_back(std::move(e));
+        return true;
+    });
+}
+
+ReadResult ReadTsvEach(const std::string& path,
+                       const std::function<bool(SourceEntry&, std::string& error)>& sink) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return Fail(path, 0, "cannot be read");
@@ -172,7 +185,10 @@ ReadResult ReadTsv(const std::string& path, std::vector<SourceEntry>& out) {
         if (tab == std::string::npos) {
             return Fail(path, line, "no tab between the headword and its translations");
         }
-        out.push_back({text.substr(0, tab), SplitAt(text.substr(tab + 1), ','), path, line});
+        SourceEntry e{text.substr(0, tab), SplitAt(text.substr(tab + 1), ','), path, line};
+        if (std::string error; !sink(e, error)) {
+            return {false, error};
+        }
     }
     if (in.bad()) {
         return Fail(path, line, "read error");
