@@ -43,13 +43,15 @@ build() {
 }
 
 # Runs every fuzz target at once for $1 seconds with $2 cores in all: the dictionary reader
-# gets three quarters of them, the other targets share the rest at a lower priority. Each target's corpus
-# grows in build/fuzz/corpus/<target>, its log is build/fuzz/logs/<target>.log, and a finding
-# is kept in build/fuzz/findings/ (LEXARO_FUZZ_OUT: another folder holding fuzz/fuzz_*). Fails
-# when any target found something.
+# gets three quarters of them, the other targets share the rest at a lower priority. Each
+# target's corpus grows in build/fuzz/corpus/<target>, its log is build/fuzz/logs/<target>.log,
+# and a finding is kept in build/fuzz/findings/ (LEXARO_FUZZ_OUT: another folder holding
+# fuzz/fuzz_*). Fails when any target found something.
 run_fuzz() {
   local seconds=$1 cores=$2 out=${LEXARO_FUZZ_OUT:-build/fuzz} pids=() names=() status=0
   mkdir -p "$out/logs" "$out/findings"
+  # The files that targets write for their readers stay in memory.
+  if [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
   for seeds in fuzz/seeds/*/; do
     local name jobs flags=() prio=10
     name=$(basename "$seeds")

@@ -9,11 +9,11 @@
 #include "tools/lxdict/apertium.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const lxfuzz::ScratchFolder* folder = new lxfuzz::ScratchFolder();
+    const lxtest::TempDir& folder = lxfuzz::Scratch();
     if (size == 0) {
         return 0;
     }
-    const std::string path = folder->Write("pair.att", lxfuzz::Text(data + 1, size - 1));
+    const std::string path = folder.Write("pair.att", lxfuzz::Text(data + 1, size - 1));
     std::vector<lxdict::SourceEntry> entries;
     lxdict::ApertiumStats stats;
     // A small path bound: a transducer that enumerates without end is cut early.

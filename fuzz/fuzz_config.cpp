@@ -18,7 +18,7 @@ BOOL QuietDlgProc(HWND, UINT message, WPARAM, LPARAM) {
 }
 
 struct Program {
-    lxfuzz::ScratchFolder folder;
+    const lxtest::TempDir& folder = lxfuzz::Scratch();
     lx::test::Driver driver{folder.path() + "/LEXARO.EXE", folder.path()};
     Program() {
         hInst = lx::RegisterInstance(&lx::res::kProgramResources);

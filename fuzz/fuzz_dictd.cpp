@@ -9,16 +9,16 @@
 #include "tools/lxdict/readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const lxfuzz::ScratchFolder* folder = new lxfuzz::ScratchFolder();
+    const lxtest::TempDir& folder = lxfuzz::Scratch();
     const std::string input = lxfuzz::Text(data, size);
     const std::size_t nul = input.find('\0');
     const std::string index = input.substr(0, nul);
     const std::string defs = nul == std::string::npos ? "" : input.substr(nul + 1);
     const bool gzip = defs.rfind("\x1f\x8b", 0) == 0;
-    std::remove((folder->path() + (gzip ? "/db.dict" : "/db.dict.dz")).c_str());
-    folder->Write(gzip ? "db.dict.dz" : "db.dict", defs);
+    std::remove((folder.path() + (gzip ? "/db.dict" : "/db.dict.dz")).c_str());
+    folder.Write(gzip ? "db.dict.dz" : "db.dict", defs);
     std::vector<lxdict::SourceEntry> entries;
     lxdict::DictdStats stats;
-    lxdict::ReadDictd(folder->Write("db.index", index), entries, &stats);
+    lxdict::ReadDictd(folder.Write("db.index", index), entries, &stats);
     return 0;
 }

@@ -55,8 +55,8 @@ std::vector<std::string> Values(const char* file, std::string& lastSection) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const lxfuzz::ScratchFolder* folder = new lxfuzz::ScratchFolder();
-    const std::string path = folder->Write("LEXARO.INI", lxfuzz::Text(data, size));
+    const lxtest::TempDir& folder = lxfuzz::Scratch();
+    const std::string path = folder.Write("LEXARO.INI", lxfuzz::Text(data, size));
     std::string section = "Lexaro";
     const std::vector<std::string> before = Values(path.c_str(), section);
     if (WritePrivateProfileString(section.c_str(), kKey, "value", path.c_str())) {

@@ -9,8 +9,8 @@
 #include "tools/lxdict/readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const lxfuzz::ScratchFolder* folder = new lxfuzz::ScratchFolder();
-    const std::string path = folder->Write("words.tsv", lxfuzz::Text(data, size));
+    const lxtest::TempDir& folder = lxfuzz::Scratch();
+    const std::string path = folder.Write("words.tsv", lxfuzz::Text(data, size));
     std::vector<lxdict::SourceEntry> entries;
     const lxdict::ReadResult result = lxdict::ReadTsv(path, entries);
     if (!result.ok && result.error.empty()) {

@@ -51,18 +51,9 @@ class ProfileTest : public ::testing::Test {
         std::ofstream(Path(name), std::ios::binary) << bytes;
     }
     std::string Read(const std::string& name = "LEXARO.INI") const {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return lxtest::ReadFile(Path(name));
     }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        return names;
-    }
+    std::vector<std::string> Entries() const { return lxtest::FolderEntries(dir_); }
     std::string Get(const char* app, const char* key, const char* def = "<none>",
                     int size = 80) const {
         char buffer[128];

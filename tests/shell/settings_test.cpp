@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "config/config.h"
 #include "platform/instance.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -54,19 +54,8 @@ class SettingsTest : public ::testing::Test {
     }
 
     std::string Path() const { return dir_ + "/LEXARO.INI"; }
-    std::string Read() const {
-        std::ifstream in(Path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        return names;
-    }
+    std::string Read() const { return lxtest::ReadFile(Path()); }
+    std::vector<std::string> Entries() const { return lxtest::FolderEntries(dir_); }
 
     // The file as the save of n leaves it, after the user's text.
     static std::string Saved(int n) {
