@@ -4,7 +4,8 @@
 #   ./dev.sh test       install what is needed, build, run every test
 #   ./dev.sh sanitize   the same tests in the ASan + UBSan build
 #   ./dev.sh fuzz [S]   run the dictionary-reader fuzz target for S seconds (default 60)
-#   ./dev.sh bench      build and run the benchmarks (look-ups, start-up, analysers)
+#   ./dev.sh bench      build and run the benchmarks (look-ups, start-up, whole processes,
+#                       analysers, Apertium converter)
 #   ./dev.sh lint       clang-format and clang-tidy (.clang-tidy) over every source file
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,7 +16,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation2 libx11-dev
   xvfb xauth openbox xdotool xclip x11-utils imagemagick desktop-file-utils
   lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es apertium-eng-spa dict-freedict-eng-fra dictzip
-  debhelper dpkg-dev lintian
+  libxml2-dev debhelper dpkg-dev lintian
+  sdcv hyperfine time
 )
 
 as_root() {
@@ -77,8 +79,11 @@ case "${1:-}" in
     install_packages
     build default
     build/default/bench/bench_lookup
-    build/default/bench/bench_startup
+    build/default/bench/bench_startup --benchmark_enable_random_interleaving=true
     build/default/bench/bench_analyser
+    build/default/bench/bench_apertium
+    bench/process_lookup.sh
+    bench/build_memory.sh
     ;;
   *)
     sed -n '2,/^set /p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'

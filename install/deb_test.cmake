@@ -1,5 +1,5 @@
-# Checks what the Debian package gives a user: the program folder with the configuration and
-# every dictionary it names, the commands, the menu entry, both manual pages (compressed), the
+# Checks what the Debian package gives a user: the program folder with the configuration,
+# every dictionary and analyser it names, the commands, the menu entry, both manual pages (compressed), the
 # copyright file with both licences and the changelog, and no second program file beside
 # LEXARO.EXE. Run with -DDEB=<the .deb> -DDPKG_DEB=<dpkg-deb> -DWORK_DIR=<scratch folder>.
 function(fail what)
@@ -36,7 +36,12 @@ endforeach()
 file(GLOB files RELATIVE ${program_dir} ${program_dir}/*)
 list(SORT files)
 file(STRINGS ${program_dir}/LEXARO.CFG definitions REGEX "^[1-5]=")
+file(STRINGS ${program_dir}/LEXARO.CFG analysers REGEX "=[^,]+\\.automorf\\.bin")
 set(wanted LEXARO.CFG LEXARO.EXE LEXARO.HLP WINHELP.HLP)
+foreach(analyser IN LISTS analysers)
+  string(REGEX REPLACE "^[^=]*=([^\r]+)\r?$" "\\1" analyser "${analyser}")
+  list(APPEND wanted ${analyser})
+endforeach()
 foreach(definition IN LISTS definitions)
   string(REGEX REPLACE "\r$" "" definition "${definition}")
   if(NOT definition MATCHES "^[1-5]=[^, ]+[, ](.+)$")

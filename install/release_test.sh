@@ -27,7 +27,7 @@ fail() { printf 'release test: %s\n' "$*" >&2; exit 1; }
 source "$source_dir/install/desktop_session.sh"
 
 # The recipe as the README gives it; a change there must be made here as well.
-recipe_apt='sudo apt-get install build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev zlib1g-dev fonts-liberation2 lttoolbox-dev apertium-eu-en apertium-eu-es apertium-eng-spa'
+recipe_apt='sudo apt-get install build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev zlib1g-dev fonts-liberation2 lttoolbox-dev libxml2-dev apertium-eu-en apertium-eu-es apertium-eng-spa'
 recipe_configure='cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release'
 recipe_build='cmake --build build-release'
 recipe_install='sudo cmake --install build-release'

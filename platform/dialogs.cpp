@@ -26,13 +26,13 @@ bool Usable(HWND hwnd) {
     return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
-bool IsClass(HWND hwnd, const char* name) {
+bool IsClass(HWND hwnd, ClassKind kind) {
     Window* w = Find(hwnd);
-    return w && FindClass(name) && FindClass(w->className.c_str()) == FindClass(name);
+    return w && w->classKind == kind;
 }
 
 bool IsPushButton(HWND hwnd) {
-    if (!IsClass(hwnd, "BUTTON"))
+    if (!IsClass(hwnd, ClassKind::Button))
         return false;
     DWORD type = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & BS_TYPEMASK;
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
@@ -141,7 +141,8 @@ void PressCancel(HWND hDlg) {
 bool TakesText(HWND hwnd) {
     LRESULT code = SendMessage(hwnd, WM_GETDLGCODE, 0, 0);
     return (code & (DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTALLKEYS)) != 0 ||
-           IsClass(hwnd, "EDIT") || IsClass(hwnd, "LISTBOX") || IsClass(hwnd, "COMBOBOX");
+           IsClass(hwnd, ClassKind::Edit) || IsClass(hwnd, ClassKind::ListBox) ||
+           IsClass(hwnd, ClassKind::ComboBox);
 }
 
 bool DoAccessKey(HWND hDlg, unsigned char letter) {
@@ -166,7 +167,7 @@ bool DoAccessKey(HWND hDlg, unsigned char letter) {
         GetWindowText(c, buf, sizeof buf);
         if (AccessLetter(buf) != letter)
             continue;
-        if (IsClass(c, "STATIC")) {
+        if (IsClass(c, ClassKind::Static)) {
             // A label's letter leads to the control after it.
             KeyboardFocus(hDlg, GetNextDlgTabItem(hDlg, c, FALSE));
             return true;
@@ -175,7 +176,7 @@ bool DoAccessKey(HWND hDlg, unsigned char letter) {
             continue;
         if (IsPushButton(c)) {
             Command(hDlg, GetDlgCtrlID(c), c, BN_CLICKED);
-        } else if (IsClass(c, "BUTTON")) {
+        } else if (IsClass(c, ClassKind::Button)) {
             SetFocus(c);
             SendMessage(c, BM_CLICK, 0, 0);
         } else {
@@ -289,7 +290,7 @@ HWND CreateDialogFromTemplate(const res::Dialog& tmpl, HWND owner, DLGPROC proc,
     for (std::size_t i = 0; i < tmpl.itemCount; ++i) {
         const res::DialogItem& it = tmpl.items[i];
         if (std::strcmp(it.className, "BUTTON") == 0 ||
-            IsClass(GetDlgItem(hDlg, it.id), "BUTTON")) {
+            IsClass(GetDlgItem(hDlg, it.id), ClassKind::Button)) {
             if ((it.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
                 Find(hDlg)->dialog.defId = it.id;
                 break;

@@ -17,11 +17,29 @@ std::size_t Index(HWND hwnd) {
     return reinterpret_cast<std::uintptr_t>(hwnd);
 }
 
+ClassKind KindOfClassName(const std::string& name) {
+    static const struct {
+        const char* szName;
+        ClassKind kind;
+    } kKinds[] = {{"BUTTON", ClassKind::Button},
+                  {"EDIT", ClassKind::Edit},
+                  {"LISTBOX", ClassKind::ListBox},
+                  {"COMBOBOX", ClassKind::ComboBox},
+                  {"STATIC", ClassKind::Static}};
+    for (const auto& k : kKinds) {
+        if (Cp1252EqualNoCase(name, k.szName))
+            return k.kind;
+    }
+    return ClassKind::Other;
+}
+
 HWND AllocateHandle() {
     Table& t = T();
     for (std::size_t tries = 1; tries < kMaxHandles; ++tries) {
         std::size_t i = t.nextHandle;
         t.nextHandle = t.nextHandle + 1 < kMaxHandles ? t.nextHandle + 1 : kFirstHandle;
+        if (i >= t.slots.size())
+            t.slots.resize(i + 1);
         if (!t.slots[i])
             return reinterpret_cast<HWND>(i);
     }
@@ -89,9 +107,10 @@ Table& T() {
 
 Window* Find(HWND hwnd) {
     std::size_t i = Index(hwnd);
-    if (i == 0 || i >= kMaxHandles)
+    const auto& slots = T().slots;
+    if (i == 0 || i >= slots.size())
         return nullptr;
-    return T().slots[i].get();
+    return slots[i].get();
 }
 
 const WindowClass* FindClass(const char* name) {
@@ -203,8 +222,7 @@ void ResetWindows() {
         if (Find(h))
             DestroyWindow(h);
     }
-    for (auto& slot : t.slots)
-        slot.reset();
+    t.slots.clear();
     t.classes.clear();
     t.zOrder.clear();
     t.nextHandle = kFirstHandle;
@@ -229,6 +247,7 @@ BOOL RegisterClass(const WNDCLASS* wc) {
         return FALSE;
     lx::core::WindowClass c;
     c.name = wc->lpszClassName;
+    c.kind = lx::core::KindOfClassName(c.name);
     c.style = wc->style;
     c.proc = wc->lpfnWndProc;
     c.icon = wc->hIcon;
@@ -271,6 +290,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
     Window& w = *rec;
     w.hwnd = hwnd;
     w.className = cls->name;
+    w.classKind = cls->kind;
     w.proc = cls->proc;
     w.text = title ? title : "";
     w.style = style & ~static_cast<DWORD>(WS_VISIBLE);

@@ -29,8 +29,13 @@ struct ScrollInfo {
     int pos = 0;
 };
 
+// The control classes that the dialog manager tells apart. Fixed when a class is registered, so
+// that a test on a window's class compares a number, not a name letter by letter.
+enum class ClassKind { Other, Button, Edit, ListBox, ComboBox, Static };
+
 struct WindowClass {
     std::string name;
+    ClassKind kind = ClassKind::Other;
     UINT style = 0;
     WNDPROC proc = nullptr;
     HICON icon = nullptr;
@@ -52,6 +57,7 @@ struct DialogState {
 struct Window {
     HWND hwnd = nullptr;
     std::string className;
+    ClassKind classKind = ClassKind::Other;  // its class's kind when it was made
     WNDPROC proc = nullptr;
     std::string text;
     DWORD style = 0;
@@ -82,7 +88,9 @@ inline constexpr std::size_t kMaxHandles = 0x10000;
 inline constexpr std::size_t kFirstHandle = 2;
 
 struct Table {
-    std::vector<std::unique_ptr<Window>> slots = std::vector<std::unique_ptr<Window>>(kMaxHandles);
+    // Grows with the handles given out (up to kMaxHandles), so that starting and resetting the
+    // table touch only the slots that were used.
+    std::vector<std::unique_ptr<Window>> slots;
     std::vector<WindowClass> classes;
     std::vector<HWND> zOrder;  // top-level windows, front first
     std::size_t nextHandle = kFirstHandle;

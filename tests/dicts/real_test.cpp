@@ -1,5 +1,6 @@
 // The real dictionaries as a user meets them: their LEXARO.CFG and the four files made from
 // the Apertium data in a program folder, looked up through the real WinMain.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,6 +146,67 @@ TEST_F(RealDictionariesTest, WordsWithoutAHeadwordLemmaLandOnTheirNeighbour) {
             EXPECT_EQ(row.find('<'), std::string::npos) << row;
         }
     }
+    Close();
+}
+
+// Translations are the generator's citation forms, with the gender and number the data fixes:
+// the girl is "chica", not "chico", and the Spanish headwords are those forms too.
+TEST_F(RealDictionariesTest, GeneratedFormsBothWays) {
+    if (!GENERATED_FORMS) {
+        GTEST_SKIP() << "the pairs' generators are not installed: translations are plain lemmas";
+    }
+    struct Case {
+        int language;
+        int button;
+        const char* word;  // Windows-1252
+        const char* first;
+        const char* among;  // another translation it must list, or null
+    };
+    const Case cases[] = {
+        // Basque -> Spanish and back: the family words
+        {1, 0, "neska", "chica", nullptr},
+        {1, 0, "alaba", "hija", nullptr},
+        {1, 0, "ahizpa", "hermana", nullptr},
+        {1, 0, "amona", "abuela", nullptr},
+        {1, 0, "erregina", "reina", nullptr},
+        {1, 0, "anai-arreba", "hermanos", nullptr},
+        {1, 0, "mutil", "chico", nullptr},
+        {1, 1, "chica", "neskatila", "neska"},
+        {1, 1, "hija", "alaba", nullptr},
+        {1, 1, "hermana", "aizpa", "ahizpa"},
+        {1, 1, "abuela", "amama", "amona"},
+        {1, 1, "reina", "erregina", nullptr},
+        {1, 1, "hermanos", "anai-arreba", nullptr},
+        {1, 1, "chico", "mutil", nullptr},
+        {1, 1, "hijo", "seme", nullptr},
+        // Basque -> English and back: pronouns, months and names with their capitals
+        {0, 0, "ni", "I", nullptr},
+        {0, 0, "gu", "we", nullptr},
+        {0, 0, "maiatz", "May", nullptr},
+        {0, 0, "gabon", "Christmas", nullptr},
+        {0, 0, "euskara", "Basque", nullptr},
+        {0, 1, "I", "en", "ni"},
+        {0, 1, "May", "maiatz", nullptr},
+        {0, 1, "Christmas", "gabon", nullptr},
+        {0, 1, "Basque", "euskara", "euskaldun"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("word: ") + c.word);
+        ChooseLanguage(*driver, hDlg, c.language);
+        LookUp(c.word, c.button);
+        ASSERT_GE(Selected(), 0);
+        EXPECT_EQ(Rows()[Selected()], c.word);
+        const std::vector<std::string> items = Translations();
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.front(), c.first);
+        if (c.among != nullptr) {
+            EXPECT_NE(std::find(items.begin(), items.end(), c.among), items.end());
+        }
+    }
+    // the placeholder lemma of English pronouns is no headword
+    ChooseLanguage(*driver, hDlg, 0);
+    LookUp("prpers", 1);
+    EXPECT_TRUE(Selected() < 0 || Rows()[Selected()] != "prpers");
     Close();
 }
 

@@ -1,10 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <memory>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/instance.h"
+#include "platform/mapped_files.h"
 #include "platform/winapi.h"
 #include "tests/support/temp_dir.h"
 
@@ -172,6 +174,83 @@ TEST_F(FilesTest, SeeksAndReadsLikeTheLowLevelCalls) {
     EXPECT_EQ(_lclose(file), HFILE_ERROR);
     EXPECT_EQ(_lread(file, buffer, 1), -1);
     EXPECT_EQ(_lread(HFILE_ERROR, buffer, 1), -1);
+}
+
+// An open file that another program changes: grown, rewritten in place, cut short. Reads see
+// what the file holds now, and a read past a new end reports the end instead of ending the
+// process; the same whether the handle's reads are still system calls or come from a map.
+TEST_F(FilesTest, AFileChangedWhileOpenReadsAsTheFileIsNow) {
+    constexpr long kPage = 4096;
+    for (const int warmUpReads : {0, lx::kReadsBeforeMap + 1}) {
+        SCOPED_TRACE(warmUpReads == 0 ? "system calls" : "memory map");
+        Make("DATA", std::string(3 * kPage, 'a'));
+        const std::string path = dir_ + "/DATA";
+        OFSTRUCT of{};
+        const HFILE file = OpenFile(Cp1252Path("DATA").c_str(), &of, OF_READ);
+        ASSERT_NE(file, HFILE_ERROR);
+        char buffer[300] = {};
+        for (int i = 0; i < warmUpReads; ++i) {
+            ASSERT_EQ(_lread(file, buffer, 1), 1);
+        }
+        EXPECT_EQ(_llseek(file, 0, 1), warmUpReads);  // the position goes on from the reads
+
+        std::ofstream(path, std::ios::binary | std::ios::app) << "tail";  // grown
+        EXPECT_EQ(_llseek(file, 3 * kPage - 2, 0), 3 * kPage - 2);
+        ASSERT_EQ(_lread(file, buffer, sizeof buffer), 6);
+        EXPECT_EQ(std::string(buffer, 6), "aatail");
+        EXPECT_EQ(_llseek(file, 0, 2), 3 * kPage + 4);  // the end as it is now
+
+        {
+            std::fstream(path, std::ios::binary | std::ios::in | std::ios::out) << "bcd";
+        }  // rewritten in place
+        EXPECT_EQ(_llseek(file, 1, 0), 1);
+        ASSERT_EQ(_lread(file, buffer, 3), 3);
+        EXPECT_EQ(std::string(buffer, 3), "cda");
+
+        ASSERT_EQ(truncate(path.c_str(), 100), 0);  // cut short: whole pages past the new end
+        struct Case {
+            LONG at;
+            LONG expected;  // bytes read
+        };
+        const Case cases[] = {
+            {kPage, 0},           // a page wholly past the new end
+            {kPage - 10, 0},      // starts on the last page, runs into the next
+            {2 * kPage + 50, 0},  // the old last page
+            {3 * kPage + 1, 0},   // what had been added
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(_llseek(file, c.at, 0), c.at);
+            EXPECT_EQ(_lread(file, buffer, sizeof buffer), c.expected) << "at " << c.at;
+        }
+        EXPECT_EQ(_llseek(file, 96, 0), 96);
+        ASSERT_GE(_lread(file, buffer, 4), 4);
+        EXPECT_EQ(std::string(buffer, 4), "aaaa");
+        EXPECT_EQ(_llseek(file, 0, 2), 100);
+        EXPECT_EQ(_lclose(file), 0);
+    }
+}
+
+// The bus error a file cut short gives is caught only for the layer's own reads: the same fault
+// anywhere else still ends the process, as it did before.
+TEST_F(FilesTest, OtherBusErrorsStillEndTheProcess) {
+    Make("DATA", std::string(8192, 'a'));
+    OFSTRUCT of{};
+    const HFILE file = OpenFile(Cp1252Path("DATA").c_str(), &of, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    const std::string path = dir_ + "/DATA";
+    EXPECT_EXIT(
+        {
+            const int fd = open(path.c_str(), O_RDONLY);
+            void* map = mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0);
+            if (map == MAP_FAILED || truncate(path.c_str(), 0) != 0) {
+                _exit(3);
+            }
+            volatile char c = static_cast<const char*>(map)[4096];
+            (void)c;
+            _exit(0);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
+    _lclose(file);
 }
 
 TEST_F(FilesTest, ModuleFileNameIsTheRunningProgramUnlessSet) {

@@ -120,6 +120,38 @@ TEST_F(CliTest, BuildThenDumpGivesTheInputInCollationOrder) {
     }
 }
 
+// A build of more entries than one piece of the file it writes at a time, from two inputs,
+// gives the bytes the in-memory encoder gives for the same entries, plain and coded.
+TEST_F(CliTest, LargeBuildFromSeveralInputsMatchesTheEncoder) {
+    std::vector<lxdict::Entry> entries;
+    std::string first;
+    std::string second;
+    for (int n = 0; n < 60000; ++n) {
+        char word[16];
+        std::snprintf(word, sizeof word, "hitz%06d", n);
+        const std::vector<std::string> items = {"itzulpen" + std::to_string(n % 977), "beste"};
+        entries.push_back({word, items});
+        (n % 2 == 0 ? first : second) +=
+            std::string(word) + "\t" + items[0] + "," + items[1] + "\n";
+    }
+    const std::string one = Write("one.tsv", first);
+    const std::string two = Write("two.tsv", second);
+    for (const bool coded : {false, true}) {
+        std::vector<std::string> args = {"build"};
+        if (coded) {
+            args.push_back("--coded");
+        }
+        args.insert(args.end(), {"-o", Path("large.dic"), two, one});
+        const Outcome r = Lxdict(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string expected;
+        std::string error;
+        ASSERT_TRUE(lxdict::EncodeDictionary(entries, coded, false, expected, error)) << error;
+        ASSERT_GT(expected.size(), std::size_t{1} << 20);
+        EXPECT_TRUE(Read(Path("large.dic")) == expected) << (coded ? "coded" : "plain");
+    }
+}
+
 TEST_F(CliTest, WorkedExampleFileAndJson) {
     const std::string file = Build("aita\tfather\netxe\thouse,home\nur\twater\n", {});
     EXPECT_EQ(Read(file).size(), 113u);
@@ -227,6 +259,9 @@ TEST_F(CliTest, WrongUsageExitsWith2) {
         {"build", "--collation", "spanish", "-o", Path("x.dic"), Path("x.tsv")},
         {"build", "--from", "csv", "-o", Path("x.dic"), Path("x.tsv")},
         {"build", "--invert", "-o", Path("x.dic"), Path("x.tsv")},
+        {"build", "--generator", Path("g.bin"), "-o", Path("x.dic"), Path("x.tsv")},
+        {"build", "--from", "apertium", "--postgenerator", Path("p.bin"), "-o", Path("x.dic"),
+         Path("x.att")},
         {"info"},
         {"info", file, file},
         {"info", "--bogus", file},
@@ -464,6 +499,20 @@ TEST_F(CliTest, BuildFromApertiumBothWays) {
             << Joined(c.flags);
         EXPECT_EQ(Lxdict({"check", Path("ap.dic")}).status, 0) << Joined(c.flags);
     }
+}
+
+// A generator that cannot be loaded is named; the build goes on with plain lemmas and counts
+// every form it could not spell.
+TEST_F(CliTest, BuildFromApertiumWithAMissingGenerator) {
+    const std::string att = std::string(LXDICT_TEST_DATA) + "/apertium-sample.att";
+    const Outcome b = Lxdict({"build", "--from", "apertium", "--generator", Path("none.bin"), "-o",
+                              Path("ap.dic"), att});
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_NE(b.err.find(Path("none.bin") + ": cannot load the generator"), std::string::npos)
+        << b.err;
+    EXPECT_NE(b.err.find("forms the generator refused kept as plain lemmas"), std::string::npos)
+        << b.err;
+    EXPECT_NE(Lxdict({"dump", Path("ap.dic")}).out.find("etxe\thouse,home\n"), std::string::npos);
 }
 
 TEST_F(CliTest, CheckOnTheSampleKinds) {

@@ -330,6 +330,24 @@ TEST_F(FindTest, ConfigurationsItCannotUse) {
     }
 }
 
+// The program keeps paths in 79 characters of Windows-1252: a configuration in a folder it
+// cannot name is reached from that folder, and its dictionaries with it.
+TEST_F(FindTest, AConfigurationInAFolderThePathCannotHold) {
+    for (const std::string& folder :
+         {std::string("\xE6\x97\xA5\xE6\x9C\xAC"), std::string(90, 'h'), std::string(70, 'k')}) {
+        fs::create_directory(Path(folder));
+        for (const std::string name :
+             {"LEXARO.CFG", "LEXARO.EUI", "LEXARO.IEU", "LEXARO.EUG", "LEXARO.GEU"}) {
+            fs::copy_file(Path(name), Path(folder + "/" + name));
+        }
+        const Outcome r = Find({"llave"}, "", folder + "/LEXARO.CFG");
+        EXPECT_EQ(r.status, 0) << folder << "\n" << r.err;
+        EXPECT_EQ(r.out, "Gaztelania / Gaztelaniatik\ngiltza\n") << folder;
+        const Outcome list = Find({"--list", "-d", "gaztelaniatik"}, "", folder + "/LEXARO.CFG");
+        EXPECT_NE(list.out.find(Path(folder + "/LEXARO.GEU")), std::string::npos) << list.out;
+    }
+}
+
 // More dictionaries than the engine's five slots: they take turns in the slots, each keeping
 // its open file, and every word still comes from the right one.
 TEST_F(FindTest, MoreDictionariesThanSlots) {
@@ -540,6 +558,29 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
         EXPECT_EQ(r.status, 0) << c.args.back() << "\n" << r.err;
         EXPECT_EQ(r.out, c.out) << c.args.back();
     }
+
+    // Eight dictionaries in five slots, each with its analyser: a dictionary that takes a slot
+    // back takes its own analyser with it.
+    const std::string many = std::string(pattern) + "/MANY";
+    for (const char* ext : {"EUI", "IEU", "EUG", "GEU"}) {
+        fs::create_symlink(folder + "/LEXARO." + ext, many + "." + ext, ec);
+    }
+    for (const char* analyser : {"eu-en", "eng-spa", "eu-es", "es-eu"}) {
+        const std::string name = std::string(analyser) + ".automorf.bin";
+        fs::create_symlink(folder + "/" + name, std::string(pattern) + "/" + name, ec);
+    }
+    std::ofstream(many + ".CFG") << "[Lexaro]\nHizkuntzak=Bat,Bi\n"
+                                    "[Bat]\n1=&a,EUI\n2=&b,IEU\n3=&c,EUG\n4=&d,GEU\n"
+                                    "[Bi]\n1=&e,EUI\n2=&f,IEU\n3=&g,EUG\n4=&h,GEU\n"
+                                    "[Analizatzaileak]\nEUI=eu-en.automorf.bin\n"
+                                    "IEU=eng-spa.automorf.bin\nEUG=eu-es.automorf.bin\n"
+                                    "GEU=es-eu.automorf.bin\n";
+    const Outcome r = lxtest::RunProgram({LXDICT_PATH, "find", "--config", many + ".CFG", "-"},
+                                         pattern, "etxean\nllaves\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Bat / a\nhouse\n\nBat / c\ncasa\n\nBi / e\nhouse\n\nBi / g\ncasa\n\n"
+              "Bat / d\ngiltza\n\nBi / h\ngiltza\n");
     fs::remove_all(pattern, ec);
 }
 

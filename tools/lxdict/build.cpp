@@ -23,6 +23,8 @@ struct BuildOptions {
     bool coded = false;
     bool digraph = false;
     bool invert = false;
+    std::string generator;      // --from apertium: the right side's *.autogen.bin
+    std::string postgenerator;  // and its *.autopgen.bin
     std::string from = "tsv";
     std::string output;
     std::vector<std::string> inputs;
@@ -50,6 +52,10 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
                 problem = "--from takes tsv, dictd or apertium";
                 return false;
             }
+        } else if (a == "--generator" && hasValue) {
+            o.generator = argv[++i];
+        } else if (a == "--postgenerator" && hasValue) {
+            o.postgenerator = argv[++i];
         } else if (a == "-o" && hasValue) {
             o.output = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
@@ -63,8 +69,12 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
         problem = "build needs -o OUT and at least one INPUT";
         return false;
     }
-    if (o.invert && o.from != "apertium") {
-        problem = "--invert goes with --from apertium";
+    if ((o.invert || !o.generator.empty()) && o.from != "apertium") {
+        problem = "--invert and --generator go with --from apertium";
+        return false;
+    }
+    if (!o.postgenerator.empty() && o.generator.empty()) {
+        problem = "--postgenerator goes with --generator";
         return false;
     }
     return true;
@@ -149,11 +159,35 @@ std::vector<std::string> FilesRead(const BuildOptions& o) {
     return files;
 }
 
-bool ReadSources(const BuildOptions& o, std::vector<SourceEntry>& entries, std::string& error) {
+// The total size of the inputs: room for the packed text, which is never longer.
+std::size_t InputBytes(const BuildOptions& o) {
+    std::size_t n = 0;
+    for (const std::string& in : o.inputs) {
+        struct stat st {};
+        if (::stat(in.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            n += static_cast<std::size_t>(st.st_size);
+        }
+    }
+    return n;
+}
+
+// Reads every input, each entry converted and packed as it comes, so that no entry is held
+// twice.
+bool ReadSources(const BuildOptions& o, PackedEntries& packed, std::string& error) {
+    packed.Reserve(o.from == "tsv" ? InputBytes(o) : 0, 0);
+    Entry entry;
+    auto add = [&](SourceEntry& src, std::string& why) {
+        if (!ConvertEntry(src, o.coded, entry, why)) {
+            return false;
+        }
+        packed.Add(entry);
+        return true;
+    };
     for (const std::string& in : o.inputs) {
         ReadResult r{true, ""};
+        std::vector<SourceEntry> entries;
         if (o.from == "tsv") {
-            r = ReadTsv(in, entries);
+            r = ReadTsvEach(in, add);
         } else if (o.from == "dictd") {
             DictdStats stats;
             r = ReadDictd(in, entries, &stats);
@@ -166,7 +200,10 @@ bool ReadSources(const BuildOptions& o, std::vector<SourceEntry>& entries, std::
                              stats.nSkippedInfo, stats.nSkippedEntries, stats.nSkippedItems);
             }
         } else {
-            r = ReadApertiumAtt(in, o.invert, entries);
+            r = ReadApertiumAtt(in, {o.invert, o.generator, o.postgenerator}, entries);
+        }
+        for (std::size_t i = 0; r.ok && i < entries.size(); ++i) {
+            r.ok = add(entries[i], r.error);
         }
         if (!r.ok) {
             error = r.error;
@@ -176,27 +213,43 @@ bool ReadSources(const BuildOptions& o, std::vector<SourceEntry>& entries, std::
     return true;
 }
 
-// Writes beside the target and renames, so that a failed write leaves any old file whole.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
-    std::string temp = path + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = path + ": cannot create a file beside it: " + std::strerror(errno);
-        return false;
-    }
+// Every byte to the file; false with the reason otherwise.
+bool WriteAll(int fd, const char* data, std::size_t size, std::string& error) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            error = path + ": write failed: " + std::strerror(errno);
-            ::close(fd);
-            ::unlink(temp.c_str());
+            error = std::string("write failed: ") + std::strerror(errno);
             return false;
         }
         done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool WriteToFd(void* context, const char* data, std::size_t size, std::string& error) {
+    return WriteAll(*static_cast<int*>(context), data, size, error);
+}
+
+// Writes beside the target and renames, so that a failed write leaves any old file whole.
+bool WriteFileAtomically(const std::string& path, const PackedEntries& entries,
+                         const BuildOptions& o, std::string& error) {
+    std::string temp = path + ".tmpXXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = path + ": cannot create a file beside it: " + std::strerror(errno);
+        return false;
+    }
+    std::string why;
+    if (!WriteDictionary(entries, o.coded, o.digraph, WriteToFd, &fd, why)) {
+        // A refusal of the entries names no file; a failed write names the output.
+        error = why.rfind("write failed", 0) == 0 ? path + ": " + why : why;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
     }
     if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
         error = path + ": write failed: " + std::strerror(errno);
@@ -229,24 +282,16 @@ int RunBuild(int argc, char** argv) {
             return BuildFailed(o.output + ": is also an input; refusing to write over it");
         }
     }
-    std::vector<SourceEntry> sources;
+    PackedEntries entries;
     std::string error;
-    if (!ReadSources(o, sources, error)) {
+    if (!ReadSources(o, entries, error)) {
         return BuildFailed(error);
     }
-    std::vector<Entry> entries(sources.size());
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (!ConvertEntry(sources[i], o.coded, entries[i], error)) {
-            return BuildFailed(error);
-        }
-    }
-    if (entries.empty()) {
+    if (entries.Count() == 0) {
         return BuildFailed("no entries in the input; the program refuses an empty dictionary");
     }
-    SortEntries(entries, o.digraph);
-    std::string bytes;
-    if (!EncodeDictionary(entries, o.coded, o.digraph, bytes, error) ||
-        !WriteFileAtomically(o.output, bytes, error)) {
+    entries.Sort(o.digraph);
+    if (!WriteFileAtomically(o.output, entries, o, error)) {
         return BuildFailed(error);
     }
     return kExitOk;

@@ -7,11 +7,13 @@
 // it cannot be in any dictionary and is reported as not found.
 #include "tools/lxdict/find.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -86,53 +88,54 @@ bool ParseFind(int argc, char** argv, FindRequest& req, std::string& problem) {
     return true;
 }
 
-// A name as the user types it: the program's letters, without the access key's '&'.
-std::string Typed(const std::string& utf8) {
-    std::string name = lx::Utf8ToCp1252(utf8);
-    name.push_back('\0');
-    LabelWithoutAccessMark(name.data());
-    return std::string(name.c_str());
+// A name without the access key's '&', in the program's text.
+std::string WithoutMark(std::string cp1252) {
+    cp1252.push_back('\0');
+    LabelWithoutAccessMark(cp1252.data());
+    return cp1252.c_str();
 }
 
+// Whether name (the program's text) is one of the wanted ones (UTF-8), or none is wanted.
 bool Matches(const std::vector<std::string>& wanted, const std::string& name) {
     if (wanted.empty()) {
         return true;
     }
     for (const std::string& w : wanted) {
-        if (lx::Cp1252EqualNoCase(Typed(w), Typed(lx::Cp1252ToUtf8(name)))) {
+        if (lx::Cp1252EqualNoCase(WithoutMark(lx::Utf8ToCp1252(w)), WithoutMark(name))) {
             return true;
         }
     }
     return false;
 }
 
-// Every -l and -d must name something the configuration gives.
-bool CheckChoices(const Shelf& shelf, const FindRequest& req, std::string& problem) {
-    for (const std::string& l : req.languages) {
+// Every wanted name must be one the configuration gives; the problem lists those it gives.
+bool AllKnown(const std::vector<std::string>& wanted, const std::vector<std::string>& names,
+              const std::string& what, std::string& problem) {
+    for (const std::string& w : wanted) {
         bool known = false;
         std::string all;
-        for (const std::string& name : shelf.languages) {
-            known = known || Matches({l}, name);
-            all += (all.empty() ? "" : ", ") + ToUtf8(name);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            known = known || Matches({w}, names[i]);
+            if (std::find(names.begin(), names.begin() + static_cast<long>(i), names[i]) ==
+                names.begin() + static_cast<long>(i)) {
+                all += (all.empty() ? "" : ", ") + ToUtf8(names[i]);
+            }
         }
         if (!known) {
-            problem = "no language \"" + l + "\" in the configuration (" + all + ")";
-            return false;
-        }
-    }
-    for (const std::string& label : req.labels) {
-        bool known = false;
-        std::string all;
-        for (const ShelfDictionary& d : shelf.dictionaries) {
-            known = known || Matches({label}, d.label);
-            all += (all.empty() ? "" : ", ") + ToUtf8(d.label);
-        }
-        if (!known) {
-            problem = "no dictionary button \"" + label + "\" in the configuration (" + all + ")";
+            problem = "no " + what + " \"" + w + "\" in the configuration (" + all + ")";
             return false;
         }
     }
     return true;
+}
+
+bool CheckChoices(const Shelf& shelf, const FindRequest& req, std::string& problem) {
+    std::vector<std::string> labels;
+    for (const ShelfDictionary& d : shelf.dictionaries) {
+        labels.push_back(d.label);
+    }
+    return AllKnown(req.languages, shelf.languages, "language", problem) &&
+           AllKnown(req.labels, labels, "dictionary button", problem);
 }
 
 std::string Heading(const ShelfDictionary& d) {
@@ -140,7 +143,7 @@ std::string Heading(const ShelfDictionary& d) {
 }
 
 // Opens the chosen dictionaries; each one that cannot be read is named on standard error.
-std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req, bool quiet) {
+std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req) {
     std::vector<std::size_t> chosen;
     for (std::size_t i = 0; i < shelf.dictionaries.size(); ++i) {
         const ShelfDictionary& d = shelf.dictionaries[i];
@@ -150,7 +153,7 @@ std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req, bool q
         std::string reason;
         if (OpenShelfDictionary(shelf, i, reason)) {
             chosen.push_back(i);
-        } else if (!quiet) {
+        } else {
             std::fprintf(stderr, "lxdict find: %s: %s: %s\n", Heading(d).c_str(), kRefusedMessage,
                          reason.c_str());
         }
@@ -159,7 +162,7 @@ std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req, bool q
 }
 
 int PrintList(Shelf& shelf, const FindRequest& req) {
-    std::vector<std::size_t> open = OpenChosen(shelf, req, false);
+    OpenChosen(shelf, req);
     for (std::size_t i = 0; i < shelf.dictionaries.size(); ++i) {
         const ShelfDictionary& d = shelf.dictionaries[i];
         if (!Matches(req.languages, d.language) || !Matches(req.labels, d.label)) {
@@ -180,15 +183,30 @@ int PrintList(Shelf& shelf, const FindRequest& req) {
     return std::fflush(stdout) == 0 ? kExitOk : kExitRefused;
 }
 
-// The state of one run over its words.
+// A word read and waiting for its look-ups.
+struct PendingWord {
+    std::string word;    // UTF-8, as given
+    std::string text;    // the program's text of it
+    bool holdable;       // the program can hold it
+    std::size_t at = 0;  // where it stops being holdable
+};
+
+// The state of one run over its words. Words are looked up in batches, dictionary by
+// dictionary: where dictionaries share an engine slot (more than five), each takes the slot
+// once per batch instead of once per word, and with it its analyser, which a slot loads again
+// for each dictionary that comes into it.
 struct Finder {
     Shelf& shelf;
     std::vector<std::size_t> chosen;  // the open dictionaries searched
     bool json = false;
-    bool anyBlock = false;    // a block was printed; the next one follows a blank line
-    bool anyMissing = false;  // some word was found nowhere
-    Answer answer;            // reused for every look-up
+    bool anyBlock = false;             // a block was printed; the next one follows a blank line
+    bool anyMissing = false;           // some word was found nowhere
+    std::vector<PendingWord> pending;  // read, not yet looked up
+    std::vector<Answer> answers;       // word w in dictionary k at w * chosen.size() + k
 };
+
+// A batch is answered when it is this long, or before the words run out or input is awaited.
+constexpr std::size_t kBatchWords = 1024;
 
 // Why the program cannot hold the word: the first character outside Windows-1252, or bytes
 // that are not UTF-8, at byte `at`.
@@ -206,8 +224,7 @@ std::string Offending(const std::string& utf8, std::size_t at) {
            " is outside Windows-1252, the letters dictionaries hold";
 }
 
-void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word) {
-    const Answer& a = f.answer;
+void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word, const Answer& a) {
     if (f.json) {
         std::string items;
         for (const std::string& t : a.translations) {
@@ -237,25 +254,17 @@ void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word) {
     f.anyBlock = true;
 }
 
-void LookUpWord(Finder& f, const std::string& word) {
-    std::string text;
-    std::size_t at = 0;
-    const bool holdable = lx::Utf8ToCp1252Strict(word, text, &at);
+// Prints what the dictionaries gave for a word, and when none had it, why or what is near.
+void Report(Finder& f, const PendingWord& p, const Answer* answers) {
     bool found = false;
-    std::string nearest;
+    const Answer* nearest = nullptr;
     const ShelfDictionary* nearestIn = nullptr;
-    int nearness = -1;
-    for (std::size_t i : f.chosen) {
-        const ShelfDictionary& d = f.shelf.dictionaries[i];
-        f.answer = Answer{};
-        if (holdable) {
-            SearchShelf(f.shelf, i, text, f.answer);
-        }
-        PrintFound(f, d, word);
-        found = found || f.answer.found;
-        if (f.answer.nearness > nearness) {
-            nearness = f.answer.nearness;
-            nearest = f.answer.nearest;
+    for (std::size_t k = 0; k < f.chosen.size(); ++k) {
+        const ShelfDictionary& d = f.shelf.dictionaries[f.chosen[k]];
+        PrintFound(f, d, p.word, answers[k]);
+        found = found || answers[k].found;
+        if (answers[k].nearness > (nearest != nullptr ? nearest->nearness : -1)) {
+            nearest = &answers[k];
             nearestIn = &d;
         }
     }
@@ -263,14 +272,39 @@ void LookUpWord(Finder& f, const std::string& word) {
         return;
     }
     f.anyMissing = true;
-    if (!holdable) {
-        std::fprintf(stderr, "lxdict find: \"%s\" not found: %s\n", word.c_str(),
-                     Offending(word, at).c_str());
-    } else if (nearestIn != nullptr) {
+    if (!p.holdable) {
+        std::fprintf(stderr, "lxdict find: \"%s\" not found: %s\n", p.word.c_str(),
+                     Offending(p.word, p.at).c_str());
+    } else if (nearest != nullptr) {
         std::fprintf(stderr, "lxdict find: \"%s\" not found; nearest headword: \"%s\" (%s)\n",
-                     word.c_str(), ToUtf8(nearest).c_str(), Heading(*nearestIn).c_str());
+                     p.word.c_str(), ToUtf8(nearest->nearest).c_str(), Heading(*nearestIn).c_str());
     } else {
-        std::fprintf(stderr, "lxdict find: \"%s\" not found\n", word.c_str());
+        std::fprintf(stderr, "lxdict find: \"%s\" not found\n", p.word.c_str());
+    }
+}
+
+void AnswerPending(Finder& f) {
+    const std::size_t nDicts = f.chosen.size();
+    f.answers.assign(f.pending.size() * nDicts, Answer{});
+    for (std::size_t k = 0; k < nDicts; ++k) {
+        for (std::size_t w = 0; w < f.pending.size(); ++w) {
+            if (f.pending[w].holdable) {
+                SearchShelf(f.shelf, f.chosen[k], f.pending[w].text, f.answers[w * nDicts + k]);
+            }
+        }
+    }
+    for (std::size_t w = 0; w < f.pending.size(); ++w) {
+        Report(f, f.pending[w], &f.answers[w * nDicts]);
+    }
+    f.pending.clear();
+}
+
+void Take(Finder& f, const std::string& word) {
+    PendingWord p{word, "", false};
+    p.holdable = lx::Utf8ToCp1252Strict(word, p.text, &p.at);
+    f.pending.push_back(std::move(p));
+    if (f.pending.size() >= kBatchWords) {
+        AnswerPending(f);
     }
 }
 
@@ -304,18 +338,22 @@ int RunFind(int argc, char** argv) {
         CloseShelf(shelf);
         return status;
     }
-    Finder f{shelf, OpenChosen(shelf, req, false), req.json};
+    Finder f{shelf, OpenChosen(shelf, req), req.json};
     if (f.chosen.empty()) {
         CloseShelf(shelf);
         std::fprintf(stderr, "lxdict find: none of the chosen dictionaries can be read\n");
         return kExitRefused;
     }
-    const bool read = ForEachWord(req.words, [&f](const std::string& word, bool fromInput) {
-        if (!fromInput || !Blank(word)) {
-            LookUpWord(f, word);
-        }
-        return true;
-    });
+    const bool read = ForEachWord(
+        req.words,
+        [&f](const std::string& word, bool fromInput) {
+            if (!fromInput || !Blank(word)) {
+                Take(f, word);
+            }
+            return true;
+        },
+        [&f] { AnswerPending(f); });
+    AnswerPending(f);
     CloseShelf(shelf);
     if (!read) {
         std::fprintf(stderr, "lxdict find: standard input could not be read\n");

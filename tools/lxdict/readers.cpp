@@ -159,6 +159,14 @@ void AddDictdEntry(const std::string& headword, const std::string& definition,
 }  // namespace
 
 ReadResult ReadTsv(const std::string& path, std::vector<SourceEntry>& out) {
+    return ReadTsvEach(path, [&out](SourceEntry& e, std::string&) {
+        out.push_back(std::move(e));
+        return true;
+    });
+}
+
+ReadResult ReadTsvEach(const std::string& path,
+                       const std::function<bool(SourceEntry&, std::string& error)>& sink) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return Fail(path, 0, "cannot be read");
@@ -177,7 +185,10 @@ ReadResult ReadTsv(const std::string& path, std::vector<SourceEntry>& out) {
         if (tab == std::string::npos) {
             return Fail(path, line, "no tab between the headword and its translations");
         }
-        out.push_back({text.substr(0, tab), SplitAt(text.substr(tab + 1), ','), path, line});
+        SourceEntry e{text.substr(0, tab), SplitAt(text.substr(tab + 1), ','), path, line};
+        if (std::string error; !sink(e, error)) {
+            return {false, error};
+        }
     }
     if (in.bad()) {
         return Fail(path, line, "read error");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace lxdict {
 // Lines "headword<TAB>translation,translation,..." in UTF-8. Blank lines are skipped; a line
 // ending in CR LF loses its CR. Refuses (naming file and line) a line without a tab.
 ReadResult ReadTsv(const std::string& path, std::vector<SourceEntry>& out);
+// The same, each entry handed to sink as soon as it is read, so that a large file is never held
+// whole; the reading stops at an entry the sink refuses, with the sink's error.
+ReadResult ReadTsvEach(const std::string& path,
+                       const std::function<bool(SourceEntry&, std::string& error)>& sink);
 
 struct DictdStats {
     std::size_t nEntries = 0;         // index lines read

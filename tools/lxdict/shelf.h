@@ -6,8 +6,9 @@
 // path as the program makes them from its own, with the analysers the configuration names for
 // them. The engine has five slots; a configuration may give up to twenty dictionaries, so each
 // dictionary keeps its slot's state (open stream, code tree) while another one uses the slot,
-// and no dictionary is opened twice. (The engine keeps one analyser per slot: where dictionaries
-// share a slot, an analyser is loaded again when its dictionary comes back.)
+// and no dictionary is opened twice. The engine keeps one analyser per slot, loaded again when
+// another dictionary's analyser comes into the slot: callers that search many words look them
+// up dictionary by dictionary.
 #pragma once
 
 #include <cstdint>

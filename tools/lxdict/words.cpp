@@ -12,6 +12,9 @@ bool LineReader::Fill() {
     if (eof_) {
         return false;
     }
+    if (beforeWait_) {
+        beforeWait_();
+    }
     std::fflush(stdout);
     for (;;) {
         const ssize_t n = ::read(fd_, buffer_ + end_, sizeof buffer_ - end_);
@@ -55,7 +58,8 @@ bool LineReader::Next(std::string& line) {
 }
 
 bool ForEachWord(const std::vector<std::string>& words,
-                 const std::function<bool(const std::string&, bool)>& take) {
+                 const std::function<bool(const std::string&, bool)>& take,
+                 const std::function<void()>& beforeWait) {
     for (const std::string& word : words) {
         if (word != "-") {
             if (!take(word, false)) {
@@ -63,7 +67,7 @@ bool ForEachWord(const std::vector<std::string>& words,
             }
             continue;
         }
-        LineReader input(0);
+        LineReader input(0, beforeWait);
         std::string line;
         while (input.Next(line)) {
             if (!take(line, true)) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lxdict {
@@ -13,7 +14,9 @@ namespace lxdict {
 // long list is answered in large writes.
 class LineReader {
   public:
-    explicit LineReader(int fd = 0) : fd_(fd) {}
+    // beforeWait, when given, runs before each wait for input, ahead of the flush.
+    explicit LineReader(int fd = 0, std::function<void()> beforeWait = nullptr)
+        : fd_(fd), beforeWait_(std::move(beforeWait)) {}
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
@@ -27,6 +30,7 @@ class LineReader {
     bool Fill();
 
     int fd_;
+    std::function<void()> beforeWait_;
     char buffer_[1 << 16];
     std::size_t start_ = 0;  // the first byte not yet taken
     std::size_t end_ = 0;    // the end of what was read
@@ -35,8 +39,10 @@ class LineReader {
 };
 
 // Calls take(word, fromInput) for each word in order, "-" standing for the lines of standard
-// input, until take returns false; false when standard input could not be read.
+// input, until take returns false; false when standard input could not be read. beforeWait,
+// when given, runs whenever standard input is about to be waited for.
 bool ForEachWord(const std::vector<std::string>& words,
-                 const std::function<bool(const std::string&, bool)>& take);
+                 const std::function<bool(const std::string&, bool)>& take,
+                 const std::function<void()>& beforeWait = nullptr);
 
 }  // namespace lxdict
