@@ -6,8 +6,9 @@
 
 #include "platform/winapi.h"
 
-inline constexpr int kNameSize = 21;     // section, key and language names: 19 characters
-inline constexpr int kMaxLanguages = 4;  // languages offered in IDC_LANGUAGE
+inline constexpr int kNameSize = 21;        // section, key and language names: 19 characters
+inline constexpr int kMaxLanguages = 4;     // languages offered in IDC_LANGUAGE
+inline constexpr int kDefinitionSize = 60;  // a button's definition (label, extension) or label
 inline constexpr char kSettingsFile[] = "LEXARO.INI";
 // The configuration file's section that names each dictionary's analyser: the dictionary's
 // extension as the key, the analyser's file (in the program folder, or a full path) as value.

@@ -20,7 +20,7 @@ bool IsSeparator(char ch) {
 
 // A button definition: its label and, after one separator, its extension.
 struct ButtonDefinition {
-    char szLabel[60];
+    char szLabel[kDefinitionSize];
     const char* pszExtension;  // points into the definition; null without a separator
 };
 
@@ -59,7 +59,7 @@ void ReadAnalyserPath(const char* pszExtension, char* szPath) {
 
 void ConfigureButton(int i) {
     HWND hButton = GetDlgItem(hMainDlg, IDC_DICTBUTTON1 + i);
-    char szLabel[60];
+    char szLabel[kDefinitionSize];
     char szPath[kPathSize];
     char szAnalyser[kPathSize];
     if (!ReadButtonDefinition(szLanguage, i, szLabel, szPath, szAnalyser)) {
@@ -84,7 +84,7 @@ void ConfigureButton(int i) {
 BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath,
                           char* szAnalyser) {
     char szKey[12];
-    char szDefinition[60];
+    char szDefinition[kDefinitionSize];
     std::snprintf(szKey, sizeof szKey, "%d", i + 1);
     GetPrivateProfileString(szLang, szKey, "", szDefinition, sizeof szDefinition, szConfigPath);
     szPath[0] = '\0';

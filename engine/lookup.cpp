@@ -173,5 +173,8 @@ void PageBack(BOOL select) {
 void PageForward(BOOL select) {
     lWindowStart += kWindowMove;
     RefillWindow(select ? RowOfMovedSelection() : -1);
-    SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_SETTOPINDEX, 8, 0);
+    // Row 8 is the first entry the old window did not hold (it ended at row 14, 7 rows ago),
+    // so the top row goes there to bring the new entries into view; the list may stop at its
+    // last full page.
+    SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_SETTOPINDEX, kWindowRows - kWindowMove, 0);
 }

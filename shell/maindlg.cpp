@@ -25,6 +25,8 @@ void SetListExtent() {
     HDC hdc = GetDC(hHeadwordList);
     WORD wWidth = LOWORD(GetTextExtent(hdc, "eeeeeeeeee", 10));
     ReleaseDC(hHeadwordList, hdc);
+    // In 16-bit words, as the extent has always been figured: a font whose ten "e"s are
+    // wider than 819 pixels wraps round to a small extent, which only shortens the scroll.
     WORD wTimes80 = static_cast<WORD>(wWidth * 80);
     wListExtent = static_cast<WORD>(wTimes80 / 10);
     SendMessage(hHeadwordList, LB_SETHORIZONTALEXTENT, wListExtent, 0);
@@ -130,7 +132,7 @@ void OnTranslationChosen(HWND hDlg) {
 
 // The label above the translations names the dictionary, without its access key mark.
 void ShowDictionaryLabel(HWND hDlg, int id) {
-    char szLabel[60];
+    char szLabel[kDefinitionSize];
     szLabel[0] = '\0';
     GetDlgItemText(hDlg, id, szLabel, sizeof szLabel);
     LabelWithoutAccessMark(szLabel);

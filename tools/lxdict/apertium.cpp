@@ -812,27 +812,27 @@ ReadResult ReadApertiumAttStats(const std::string& path, bool invert, std::vecto
     return ReadApertiumAttWith(path, options, out, stats);
 }
 
-std::string FormatApertiumStats(const std::string& path, const ApertiumStats& s,
+std::string FormatApertiumStats(const std::string& path, const ApertiumStats& stats,
                                 std::size_t nHeadwords) {
-    std::string text = path + ": " + std::to_string(s.nPaths) + " pairs, " +
+    std::string text = path + ": " + std::to_string(stats.nPaths) + " pairs, " +
                        std::to_string(nHeadwords) + " headwords";
     auto add = [&](std::size_t n, const char* what) {
         if (n != 0) {
             text += "; " + std::to_string(n) + " " + what;
         }
     };
-    add(s.nLoopingSections, "looping sections skipped");
-    add(s.nHugeSections, "sections over the path bound skipped");
-    add(s.nOverBudgetSections, "sections spelling more than the file holds skipped");
-    add(s.nNoLemma, "pairs without a plain lemma skipped");
-    add(s.nNotCp1252, "pairs with characters outside Windows-1252 skipped");
-    add(s.nTooLong, "pairs over the length limits skipped");
-    add(s.nComma, "translations holding a comma skipped");
-    add(s.nDuplicates, "duplicate translations merged");
-    add(s.nOverItems, "translations beyond 100 dropped");
-    add(s.nGenerated, "forms spelt by the generator");
-    add(s.nNotGenerated, "forms the generator refused kept as plain lemmas");
-    add(s.nNoForm, "forms in tags no generator reads kept as plain lemmas");
+    add(stats.nLoopingSections, "looping sections skipped");
+    add(stats.nHugeSections, "sections over the path bound skipped");
+    add(stats.nOverBudgetSections, "sections spelling more than the file holds skipped");
+    add(stats.nNoLemma, "pairs without a plain lemma skipped");
+    add(stats.nNotCp1252, "pairs with characters outside Windows-1252 skipped");
+    add(stats.nTooLong, "pairs over the length limits skipped");
+    add(stats.nComma, "translations holding a comma skipped");
+    add(stats.nDuplicates, "duplicate translations merged");
+    add(stats.nOverItems, "translations beyond 100 dropped");
+    add(stats.nGenerated, "forms spelt by the generator");
+    add(stats.nNotGenerated, "forms the generator refused kept as plain lemmas");
+    add(stats.nNoForm, "forms in tags no generator reads kept as plain lemmas");
     return text;
 }
 
