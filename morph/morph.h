@@ -56,7 +56,9 @@ std::vector<Token> Analyse(Transducer& analyser, std::string_view cp1252Text);
 // multiword's invariable tail (`take<vblex><past># out` -> `take out`) put back.
 std::string LemmaOf(std::string_view analysis);
 
-// The lemmas of the first word of `cp1252Text`, in the analyser's order, each once.
+// The lemmas to try for `cp1252Text`, each once: for several words, first their first lemmas
+// joined by spaces (a multiword's dictionary form: `musua eman` -> `musu eman`), then the first
+// word's lemmas in the analyser's order.
 std::vector<std::string> Lemmas(Transducer& analyser, std::string_view cp1252Text);
 
 // The surface form of `lemmaAndTags` (`chico<n><f><sg>`), passed through `postgenerator` when
