@@ -6,7 +6,10 @@
 // everywhere in the program; inside they are UTF-8, as lttoolbox reads and writes them.
 //
 // A transducer is loaded at its first use (LazyTransducer), so a program that never needs one
-// never reads the file. A missing, unreadable or malformed file means "no transducer".
+// never reads the file; lttoolbox itself lives in the module lexaro_lttoolbox.so, loaded with
+// the first transducer. A missing or unreadable file, one without lttoolbox's signature, or a
+// missing module means "no transducer". (lttoolbox does not check a file's end while loading
+// it: a damaged file that keeps the signature may take long to load or analyse wrongly.)
 #pragma once
 
 #include <memory>
