@@ -243,7 +243,9 @@ std::optional<std::string> Generate(Transducer& generator, Transducer* postgener
     if (generator.mode != Mode::Generation) {
         return std::nullopt;
     }
-    std::string unit = "^" + Cp1252ToUtf8(cp1252LemmaAndTags) + "$";
+    std::string unit = "^";
+    unit += Cp1252ToUtf8(cp1252LemmaAndTags);
+    unit += '$';
     std::optional<std::string> out = RunPass(generator, unit);
     // The generator marks a form it does not know with '#' (or '@' for an unknown lemma).
     if (!out || out->empty() || (*out)[0] == '#' || (*out)[0] == '@') {
