@@ -193,6 +193,14 @@ LONG BytesAt(DictionaryStream* s, const BYTE*& lpData) {
 }  // namespace
 
 int StreamGetByte(DictionaryStream* lpStream) {
+    // Most bytes come from the block used last: coded text is read a byte at a time.
+    if (const CacheBlock* b = lpStream->lpLast; b != nullptr && !lpStream->bEof) {
+        const LONG lAt = lpStream->lPos - b->lStart;
+        if (lAt >= 0 && lAt < b->nValid && lpStream->lPos != INT32_MAX) {
+            ++lpStream->lPos;
+            return b->aData[lAt];
+        }
+    }
     const BYTE* lpData = nullptr;
     if (BytesAt(lpStream, lpData) == 0) {
         return -1;
