@@ -222,4 +222,5 @@ void CloseAllDictionaries() {
         }
     }
     lpCurrentStream = nullptr;
+    FreeAnalysers();
 }

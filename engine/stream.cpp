@@ -69,7 +69,10 @@ void LoadBlock(DictionaryStream* s, CacheBlock* b, LONG lStart) {
         return;
     }
     b->nValid = n;
-    s->lFilePos = lStart + n;
+    // The block that ends at the last 32-bit offset leaves the handle at a position a LONG
+    // cannot hold: then it is not known.
+    const std::int64_t lEnd = static_cast<std::int64_t>(lStart) + n;
+    s->lFilePos = lEnd <= INT32_MAX ? static_cast<LONG>(lEnd) : -1;
     g_counters.lBytesRead += static_cast<std::uint64_t>(n);
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -69,7 +70,7 @@ class ProgramOnDesktop : public ::testing::Test {
         root_ = mkdtemp(pattern);
         fs::create_directories(root_ + "/prog");
         fs::create_directories(root_ + "/config");
-        for (const char* name : {"LEXARO.EXE", "lexaro-clipkeeper", "LEXARO.HLP", "WINHELP.HLP"}) {
+        for (const char* name : {"LEXARO.EXE", "LEXARO.HLP", "WINHELP.HLP"}) {
             fs::copy_file(std::string(LEXARO_PROGRAM_DIR) + "/" + name, root_ + "/prog/" + name);
         }
         Write("prog/LEXARO.CFG", shelltest::kTwoLanguages);
@@ -188,6 +189,27 @@ TEST_F(ProgramOnDesktop, BaiLeavesTheChosenTranslationOnTheClipboard) {
     Keys({"alt+e", "Down", "Return"});
     ASSERT_EQ(Ended(), 0);
     EXPECT_EQ(ClipboardText(), "home");
+}
+
+// The keeper is the program file itself: LEXARO.EXE alone, with its configuration and one
+// dictionary, still leaves the translation on the clipboard after it has ended.
+TEST_F(ProgramOnDesktop, TheProgramFileAloneKeepsTheTranslationAfterItEnds) {
+    fs::remove(root_ + "/prog/LEXARO.HLP");
+    fs::remove(root_ + "/prog/WINHELP.HLP");
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root_ + "/prog"))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files, (std::vector<std::string>{"LEXARO.CFG", "LEXARO.EIN", "LEXARO.EXE"}));
+    SetClipboard("txakur");
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    Keys({"alt+e", "Return"});
+    ASSERT_EQ(Ended(), 0);
+    EXPECT_EQ(ClipboardText(), "dog");
+    EXPECT_EQ(ProgramErrors().find("LEXARO:"), std::string::npos)
+        << "the keeper took the text; nothing to report:\n"
+        << ProgramErrors();
 }
 
 TEST_F(ProgramOnDesktop, EzLeavesTheClipboardAsItWas) {

@@ -39,9 +39,12 @@ bool BreaksTsv(const std::string& headword, const std::vector<std::string>& item
 void PrintEntryTsv(const std::string& headword, const std::vector<std::string>& items) {
     std::string line = ToUtf8(headword) + '\t';
     for (std::size_t i = 0; i < items.size(); ++i) {
-        line += (i != 0 ? "," : "") + ToUtf8(items[i]);
+        if (i != 0) {
+            line += ',';
+        }
+        line += ToUtf8(items[i]);
     }
-    line += '\n';
+    line = ForTerminal(line) + '\n';
     std::fputs(line.c_str(), stdout);
 }
 
