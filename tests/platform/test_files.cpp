@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
 
@@ -230,6 +231,26 @@ TEST_F(FilesTest, AFileChangedWhileOpenReadsAsTheFileIsNow) {
     }
 }
 
+// How a stray bus error ends a process: by the signal, or, under AddressSanitizer (which
+// takes the signal first), by its report and exit status 1.
+bool EndedByBusError(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr bool kSanitized = true;
+#else
+    constexpr bool kSanitized = false;
+#endif
+#else
+    constexpr bool kSanitized = false;
+#endif
+    if (kSanitized && WIFEXITED(status)) {
+        return WEXITSTATUS(status) == 1;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS;
+}
+
 // The bus error a file cut short gives is caught only for the layer's own reads: the same fault
 // anywhere else still ends the process, as it did before.
 TEST_F(FilesTest, OtherBusErrorsStillEndTheProcess) {
@@ -249,7 +270,7 @@ TEST_F(FilesTest, OtherBusErrorsStillEndTheProcess) {
             (void)c;
             _exit(0);
         },
-        ::testing::KilledBySignal(SIGBUS), "");
+        EndedByBusError, "");
     _lclose(file);
 }
 
