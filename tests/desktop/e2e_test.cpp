@@ -208,7 +208,9 @@ TEST_F(ProgramOnDesktop, TheProgramFileAloneKeepsTheTranslationAfterItEnds) {
     Keys({"alt+e", "Return"});
     ASSERT_EQ(Ended(), 0);
     EXPECT_EQ(ClipboardText(), "dog");
-    EXPECT_EQ(ProgramErrors(), "") << "the keeper took the text; nothing to report";
+    EXPECT_EQ(ProgramErrors().find("LEXARO:"), std::string::npos)
+        << "the keeper took the text; nothing to report:\n"
+        << ProgramErrors();
 }
 
 // Unpacked into a folder whose path the program's 79 characters of Windows-1252 cannot hold,

@@ -1,5 +1,7 @@
 // The file format's worked examples, the buffered stream and coded-text decoding.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -231,6 +233,32 @@ TEST(Stream, LineReadByteReadAndEnd) {
     char four[4];
     StreamSeek(s, 103);
     EXPECT_EQ(StreamRead(s, four, 4), 2u) << "a 4-byte read cut by the end";
+}
+
+// A (sparse) file larger than 32-bit offsets reach: the block that ends at the last one is
+// read, and the reads after it still find the right bytes.
+TEST(Stream, FileBeyondTheLastOffset) {
+    TempDir dir;
+    const std::string p = dir.Write("big.bin", "head");
+    const off_t kLastBlock = 0x80000000LL - kStreamBlockSize;
+    {
+        const int fd = ::open(p.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "tail and beyond", 15, kLastBlock + kStreamBlockSize - 4), 15);
+        ::close(fd);
+    }
+    OFSTRUCT of;
+    DictionaryStream* s = StreamOpen(OpenFile(p.c_str(), &of, OF_READ));
+    ASSERT_NE(s, nullptr);
+    StreamSeek(s, INT32_MAX - 3);
+    char three[4] = {};
+    EXPECT_EQ(StreamRead(s, three, 4), 3u) << "the last 32-bit position is never read";
+    EXPECT_EQ(std::string(three), "tai");
+    StreamSeek(s, 1);
+    EXPECT_EQ(StreamGetByte(s), 'e');
+    StreamSeek(s, kLastBlock);
+    EXPECT_EQ(StreamGetByte(s), 0);
+    StreamClose(s);
 }
 
 TEST(Stream, KeepsRecentBlocks) {
