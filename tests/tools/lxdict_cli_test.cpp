@@ -925,6 +925,7 @@ TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
     for (int signal : {SIGKILL, SIGTERM, SIGINT}) {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            ::setenv("XDG_RUNTIME_DIR", tmp.c_str(), 1);  // where the scratch folder goes first
             ::setenv("TMPDIR", tmp.c_str(), 1);
             // As from a terminal: a test run in the background inherits SIGINT ignored.
             ::signal(SIGINT, SIG_DFL);

@@ -124,13 +124,27 @@ bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
 // An empty program folder (also the Windows directory) that nobody can write into and that
 // nothing outlives: a folder made and removed at once, reached through a descriptor held
 // open, so that even a killed look-up leaves nothing behind. The look-up writes nothing.
+//
+// Made on a memory file system when there is one (the user's runtime folder, else /dev/shm):
+// making and removing a folder on a disk's journalled file system can cost more than the
+// whole look-up.
 class ScratchFolder {
   public:
     ScratchFolder() {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/lxdict-lookup-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
+        std::string pattern;
+        for (const char* base : {runtime, "/dev/shm", tmp, "/tmp"}) {
+            if (base == nullptr || *base == '\0') {
+                continue;
+            }
+            pattern = std::string(base) + "/lxdict-lookup-XXXXXX";
+            if (mkdtemp(pattern.data()) != nullptr) {
+                break;
+            }
+            pattern.clear();
+        }
+        if (pattern.empty()) {
             return;
         }
         fd_ = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -369,8 +383,8 @@ int RunLookup(int argc, char** argv) {
     ScratchFolder scratch;
     if (!scratch.ok()) {
         std::fputs(
-            "lxdict lookup: cannot make a scratch folder in $TMPDIR or /tmp (or /proc is "
-            "missing)\n",
+            "lxdict lookup: cannot make a scratch folder in $XDG_RUNTIME_DIR, /dev/shm, "
+            "$TMPDIR or /tmp (or /proc is missing)\n",
             stderr);
         return 1;
     }
