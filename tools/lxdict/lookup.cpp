@@ -6,8 +6,9 @@
 // folder without a configuration and with its own Windows directory, so that nothing of the
 // user's settings is read or written. Slot 0 is pointed at FILE, WORD goes into the search
 // field and the dialog is sent the first dictionary button's command. The actions then arrive
-// as a user's keys and scroll-bar clicks through the layer's input path and the program's
-// message loop, where the headword list's own procedure pages through the dictionary.
+// as a user's keys and scroll-bar clicks through the layer's input path, routed as the
+// program's message loop routes them, and the headword list's own procedure pages through the
+// dictionary. All of it runs on one thread, the test driver's in-process mode.
 #include "tools/lxdict/lookup.h"
 
 #include <fcntl.h>
@@ -194,20 +195,6 @@ void SearchFor(const std::string& word) {
                 MAKELPARAM(HandleToWord(GetDlgItem(hMainDlg, IDC_DICTBUTTON1)), BN_CLICKED));
 }
 
-// What the dialog's look-up makes of the word, run on the program's thread before its loop.
-int RunProgram(HINSTANCE hInstance, const std::string& slotPath, const std::string& word,
-               const std::string& analyser) {
-    if (!CreateMainWindows(hInstance, nullptr)) {
-        return 0;
-    }
-    std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
-    SetSlotAnalyser(0, lx::Utf8ToCp1252(analyser).c_str());
-    SearchFor(word);
-    int exitCode = RunMessageLoop();
-    CloseAllDictionaries();
-    return exitCode;
-}
-
 bool Refused(const lx::test::Driver& driver) {
     for (const lx::test::MessageBoxRecord& box : driver.MessageBoxes()) {
         if (box.text == kRefusedMessage) {
@@ -315,11 +302,13 @@ int RefuseFile(const std::string& file) {
     return Refuse("the program could not open it");
 }
 
-// `lookup FILE -`: the program started once, then each line of standard input looked up as a
-// single look-up looks up its word, one result a line. The program runs on this thread (the
-// driver's in-process mode), so a word costs its look-up and no hand-over between threads.
-int RunBatch(const Request& req, const std::string& slotPath, const std::string& shownFile,
+// The program started once, then each word looked up as the dialog looks it up: `lookup FILE
+// WORD` prints its window, `lookup FILE -` one result a line for each line of standard input.
+// The program runs on this thread (the driver's in-process mode), so a word costs its look-up
+// and no hand-over between threads, which on a busy machine costs more than the look-up.
+int RunWords(const Request& req, const std::string& slotPath, const std::string& shownFile,
              const ScratchFolder& scratch) {
+    const bool batch = req.word == "-";
     lx::test::Driver driver(scratch.path() + "/LEXARO.EXE", scratch.path());
     HINSTANCE hInstance = lx::RegisterInstance(&lx::res::kProgramResources);
     if (!CreateMainWindows(hInstance, nullptr)) {
@@ -331,7 +320,7 @@ int RunBatch(const Request& req, const std::string& slotPath, const std::string&
     driver.RunUntilIdle();
     HWND hList = GetDlgItem(hMainDlg, IDC_HEADWORDS);
     bool refused = false;
-    const bool read = ForEachWord({"-"}, [&](const std::string& word, bool) {
+    const bool read = ForEachWord({req.word}, [&](const std::string& word, bool) {
         SearchFor(word);
         driver.RunUntilIdle();
         if (Refused(driver)) {
@@ -343,6 +332,8 @@ int RunBatch(const Request& req, const std::string& slotPath, const std::string&
         }
         if (req.json) {
             PrintJson(ReadWindow(driver, hMainDlg), !req.analyser.empty());
+        } else if (!batch) {
+            PrintReadable(ReadWindow(driver, hMainDlg));
         } else {
             const std::string result = ToUtf8(driver.Text(GetDlgItem(hMainDlg, IDC_RESULTTEXT)));
             std::printf("%s\n", ForTerminal(result).c_str());
@@ -388,35 +379,7 @@ int RunLookup(int argc, char** argv) {
             stderr);
         return 1;
     }
-    if (req.word == "-") {
-        return RunBatch(req, slotPath, ec ? req.file : absoluteFile, scratch);
-    }
-
-    lx::test::Driver driver(scratch.path() + "/LEXARO.EXE", scratch.path());
-    HINSTANCE hInstance = lx::RegisterInstance(&lx::res::kProgramResources);
-    driver.Start([&] { return RunProgram(hInstance, slotPath, req.word, req.analyser); });
-    while (driver.MessageBoxOpen()) {
-        driver.AnswerMessageBox(IDOK);
-    }
-    if (Refused(driver)) {
-        return RefuseFile(ec ? req.file : absoluteFile);
-    }
-    HWND hDlg = hMainDlg;
-    if (hDlg == nullptr) {
-        std::fputs("lxdict lookup: the program's window could not be made\n", stderr);
-        return 1;
-    }
-    HWND hList = GetDlgItem(hDlg, IDC_HEADWORDS);
-    for (Action action : req.actions) {
-        DoAction(driver, hList, action);
-    }
-    Window w = ReadWindow(driver, hDlg);
-    if (req.json) {
-        PrintJson(w, !req.analyser.empty());
-    } else {
-        PrintReadable(w);
-    }
-    return kExitOk;
+    return RunWords(req, slotPath, ec ? req.file : absoluteFile, scratch);
 }
 
 }  // namespace lxdict
