@@ -906,7 +906,8 @@ TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
         tsv += "hitz" + std::to_string(10000 + i) + "\tt\n";
     }
     const std::string file = Build(tsv, {});
-    // Seconds of work, so that the signal comes in the middle.
+    // A few tenths of a second of work at least (the arguments cannot be much longer), so that a
+    // signal 50 ms after the start comes in the middle.
     std::string actions = "pgdn";
     for (int i = 0; i < 10000; ++i) {
         actions += ",pgup,pgdn";
@@ -933,7 +934,7 @@ TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
-        ::usleep(300 * 1000);
+        ::usleep(50 * 1000);
         ::kill(pid, signal);
         int status = 0;
         ::waitpid(pid, &status, 0);
