@@ -13,19 +13,12 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 
-work=$(mktemp -d /tmp/lexaro-release.XXXXXX)
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 say() { printf '\n== release test: %s\n' "$*"; }
 fail() { printf 'release test: %s\n' "$*" >&2; exit 1; }
 # shellcheck source=install/desktop_session.sh
 source "$source_dir/install/desktop_session.sh"
+begin_session release
 
 # The recipe as the README gives it; a change there must be made here as well.
 recipe_apt='sudo apt-get install build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev zlib1g-dev fonts-liberation2 lttoolbox-dev libxml2-dev apertium-eu-en apertium-eu-es apertium-eng-spa'

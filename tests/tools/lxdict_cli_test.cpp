@@ -868,6 +868,11 @@ std::string OnTerminal(const std::vector<std::string>& args, const std::string& 
 }
 
 TEST_F(CliTest, DumpAndLookupNeverPrintControlCharactersToATerminal) {
+    const int probe = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (probe < 0) {
+        GTEST_SKIP() << "no pseudo-terminals here";
+    }
+    ::close(probe);
     // Only a file made by other means holds them; build refuses them.
     const std::string file = Write("ctl.dic", Encoded({{"bell\x07",
                                                         {"red \x1B[31m",
