@@ -13,7 +13,6 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 
-
 say() { printf '\n== release test: %s\n' "$*"; }
 fail() { printf 'release test: %s\n' "$*" >&2; exit 1; }
 # shellcheck source=install/desktop_session.sh
