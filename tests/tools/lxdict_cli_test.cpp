@@ -946,7 +946,8 @@ TEST_F(CliTest, CheckStopsAfterAHundredProblems) {
     // Every entry's translations run on past the reader's limits.
     std::vector<lxdict::Entry> entries;
     for (int i = 0; i < 5000; ++i) {
-        entries.push_back({"h" + std::to_string(10000 + i), {std::string(80, 'x')}});
+        const std::string number = std::to_string(10000 + i);
+        entries.push_back({"h" + number, {std::string(80, 'x')}});
     }
     const Outcome r = Lxdict({"check", Write("broken.dic", Encoded(entries, false))});
     EXPECT_EQ(r.status, 1);
