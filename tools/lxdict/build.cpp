@@ -328,7 +328,7 @@ int RunBuild(int argc, char** argv) {
     BuildOptions o;
     std::string problem;
     if (!ParseBuildOptions(argc, argv, o, problem)) {
-        return UsageError(problem);
+        return UsageError(problem, "build");
     }
     for (const std::string& in : FilesRead(o)) {
         if (!in.empty() && SameFile(in, o.output)) {
