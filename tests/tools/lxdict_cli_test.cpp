@@ -612,6 +612,15 @@ TEST_F(CliTest, WhatIsNotARegularFileIsRefusedByEverySubcommand) {
         EXPECT_EQ(r.status, 1) << from << r.err;
         EXPECT_NE(r.err.find(Path("fifo")), std::string::npos) << from << r.err;
     }
+    // The readers that take the path as given name the reason (dictd adds ".index").
+    for (const Case& c : kCases) {
+        for (const char* from : {"tsv", "apertium"}) {
+            const Outcome r = Lxdict({"build", "--from", from, "-o", Path("o.dic"), c.path});
+            EXPECT_EQ(r.status, 1) << from << " " << c.path << r.err;
+            EXPECT_NE(r.err.find(c.path + ": " + c.reason), std::string::npos)
+                << from << " " << c.path << r.err;
+        }
+    }
 }
 
 TEST_F(CliTest, BuildNamesTheEncodingOfItsSource) {
