@@ -979,6 +979,10 @@ TEST_F(CliTest, LookupReachesAFileWhateverItsPath) {
         const Outcome r = Lxdict({"lookup", file, "etxe"});
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
         EXPECT_NE(r.out.find("result: house"), std::string::npos) << name << ": " << r.out;
+        // dump puts the file into the program's slot the same way
+        const Outcome dump = Lxdict({"dump", file});
+        EXPECT_EQ(dump.status, 0) << name << ": " << dump.err;
+        EXPECT_EQ(dump.out, "etxe\thouse\n") << name << ": " << dump.err;
     }
 }
 

@@ -30,6 +30,7 @@
 #include "resources/resource.h"
 #include "shell/shell.h"
 #include "tools/lxdict/cli.h"
+#include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"
 #include "tools/lxdict/words.h"
 
@@ -155,22 +156,6 @@ class ScratchFolder {
     int fd_ = -1;
     std::string path_;
 };
-
-// The slot's path holds 79 characters of Windows-1252. A longer or unrepresentable path is
-// reached through an alias of its folder, and a file name the program cannot spell through a
-// descriptor held open for the look-up.
-bool SlotPathFor(const std::string& file, std::string& slotPath) {
-    slotPath = lx::PathForBuffer(file, kPathSize);
-    if (!slotPath.empty()) {
-        return true;
-    }
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    slotPath = "/proc/self/fd/" + std::to_string(fd);
-    return true;
-}
 
 // The word (UTF-8) into the search field and the first dictionary button pressed.
 void SearchFor(const std::string& word) {
