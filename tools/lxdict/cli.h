@@ -31,6 +31,8 @@ std::string JsonString(const std::string& utf8);
 // as visible escapes such as \x1B or \u0085, so that a file cannot move the cursor, change
 // colours or retitle the window. Unchanged when output goes elsewhere.
 std::string ForTerminal(const std::string& utf8);
+// The same for standard error, when it is a terminal.
+std::string ForErrorTerminal(const std::string& utf8);
 // The program's text (Windows-1252) as UTF-8.
 std::string ToUtf8(const std::string& cp1252);
 

@@ -1,8 +1,8 @@
-// The headless test driver: a fresh layer per driver, the program on its own thread taking
-// strict turns with the test, and scripted input through the layer's real input paths.
-#include "platform/headless/testdriver.h"
+// The headless session: a fresh layer per session, the program on its own thread taking
+// strict turns with its caller, and scripted input through the layer's real input paths.
+#include "platform/headless/session.h"
 
-#include "platform/headless/testdriver_impl.h"
+#include "platform/headless/session_impl.h"
 
 #include <algorithm>
 
@@ -14,7 +14,10 @@
 #include "platform/window_internal.h"
 #include "platform/window_table.h"
 
-namespace lx::test {
+namespace lx::headless {
+
+// The name the definitions below are written under; the tests know the session by it too.
+using Driver = Session;
 
 namespace {
 
@@ -91,7 +94,7 @@ void Driver::Impl::PumpInProcess() {
     }
 }
 
-Driver::Driver(std::string modulePath, std::string windowsDir) : impl_(std::make_unique<Impl>()) {
+Session::Session(std::string modulePath, std::string windowsDir) : impl_(std::make_unique<Impl>()) {
     ResetLayer();
     ResetInstances();
     SetModulePath(modulePath);
@@ -99,7 +102,7 @@ Driver::Driver(std::string modulePath, std::string windowsDir) : impl_(std::make
     impl_->hInst = RegisterInstance(&res::kProgramResources);
 }
 
-Driver::~Driver() {
+Session::~Session() {
     if (Running()) {
         PostQuitMessage(0);
         RunUntilIdle();
@@ -477,4 +480,4 @@ int Driver::MaxWaitDepth() const {
     return core::MaxCursorDisplayCount();
 }
 
-}  // namespace lx::test
+}  // namespace lx::headless
