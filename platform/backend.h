@@ -114,6 +114,8 @@ public:
     // The window's drawing list changed; fetch it with GetDrawList when rendering.
     virtual void Invalidate(HWND hwnd) = 0;
 
+    // The dots per inch the look is drawn at: the fonts and, through Px, every size of it.
+    virtual int Dpi() { return 96; }
     virtual FontMetrics GetFontMetrics(FontId font) = 0;
     virtual SIZE MeasureText(FontId font, const char* text, int length) = 0;
 

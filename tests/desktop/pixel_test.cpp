@@ -30,6 +30,7 @@ class OffscreenBackend final : public Backend {
     void WindowChanged(const TopLevelInfo&) override {}
     void WindowDestroyed(HWND) override {}
     void Invalidate(HWND) override {}
+    int Dpi() override { return fonts_.Dpi(); }
     FontMetrics GetFontMetrics(FontId font) override { return fonts_.Metrics(font); }
     SIZE MeasureText(FontId font, const char* text, int length) override {
         return fonts_.Measure(font, text, length);
@@ -50,8 +51,9 @@ BOOL QuietDlgProc(HWND, UINT msg, WPARAM, LPARAM) {
 
 class PixelTest : public ::testing::Test {
   protected:
+    explicit PixelTest(int dpi = 96) : dpi_(dpi) {}
     void SetUp() override {
-        ASSERT_TRUE(fonts_.Open(96, &error_)) << error_;
+        ASSERT_TRUE(fonts_.Open(dpi_, &error_)) << error_;
         driver_ = std::make_unique<test::Driver>("/tmp/lexaro-pixels/LEXARO.EXE",
                                                  "/tmp/lexaro-pixels/win");
         backend_ = std::make_unique<OffscreenBackend>(fonts_);
@@ -114,6 +116,7 @@ class PixelTest : public ::testing::Test {
         EXPECT_EQ(differing, 0u) << name << ": pixels differ; see " << saved;
     }
 
+    int dpi_;
     std::string error_;
     desktop::Fonts fonts_;
     std::unique_ptr<test::Driver> driver_;
@@ -178,6 +181,30 @@ TEST_F(PixelTest, AboutBox) {
     HWND hDlg = CreateDialog(hInst_, "LXABOUT", nullptr, QuietDlgProc);
     ASSERT_NE(hDlg, nullptr);
     ExpectLike(Draw(hDlg), "lxabout.png");
+}
+
+// At 192 dpi everything is twice as large: the dialog, its fonts, and the sizes of the look
+// (borders, scroll bars and their arrows, the check box, the combo box's arrow, the icon).
+class PixelTest2x : public PixelTest {
+  protected:
+    PixelTest2x() : PixelTest(192) {}
+};
+
+TEST_F(PixelTest2x, MainDialogAfterALookUp) {
+    HWND hDlg = CreateDialog(hInst_, "LXMAIN", nullptr, QuietDlgProc);
+    ASSERT_NE(hDlg, nullptr);
+    FillLikeALookUp(hDlg);
+    RgbImage image = Draw(hDlg);
+    // 366x216 at 96 dpi; dialog units follow the font, whose widths round per size.
+    EXPECT_NEAR(image.width, 2 * 366, 2 * 366 / 20);
+    EXPECT_NEAR(image.height, 2 * 216, 2 * 216 / 20);
+    ExpectLike(image, "lxmain-lookup-2x.png");
+}
+
+TEST_F(PixelTest2x, AboutBox) {
+    HWND hDlg = CreateDialog(hInst_, "LXABOUT", nullptr, QuietDlgProc);
+    ASSERT_NE(hDlg, nullptr);
+    ExpectLike(Draw(hDlg), "lxabout-2x.png");
 }
 
 }  // namespace
