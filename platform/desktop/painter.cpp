@@ -51,9 +51,11 @@ Prefixed StripPrefix(const std::string& text) {
 }
 
 // Lines at '\n', then words wrapped to the width where the rectangle has room for more than
-// one line (the classic static's word break).
+// one line (the classic static's word break). Single-line text stays whole.
 std::vector<std::string> BreakLines(const std::string& text, const Fonts& fonts, FontId font,
-                                    int width, bool wrap) {
+                                    int width, bool multiLine, bool wrap) {
+    if (!multiLine)
+        return {text};
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (;;) {
@@ -215,7 +217,8 @@ void Painter::Text(const DrawCommand& command) {
     int lineHeight = TTF_FontHeight(fonts_.Get(command.font));
     bool wrap = rc.bottom - rc.top >= 2 * lineHeight;
     std::vector<std::string> lines =
-        BreakLines(text.shown, fonts_, command.font, rc.right - rc.left, wrap);
+        BreakLines(text.shown, fonts_, command.font, rc.right - rc.left,
+                   (command.flags & kTextMultiLine) != 0, wrap);
     int blockHeight = lineHeight * static_cast<int>(lines.size());
     int y = rc.top;
     if (command.flags & kTextVCenter)

@@ -166,6 +166,17 @@ TEST_F(PixelTest, MainDialogAfterALookUp) {
     ExpectLike(Draw(hDlg), "lxmain-lookup.png");
 }
 
+// A pasted line and a tab in the single-line fields: one line each, the control characters
+// as the font's boxes, nothing shifted or cut.
+TEST_F(PixelTest, LineEndsInFieldsStayOnOneLine) {
+    HWND hDlg = CreateDialog(hInst_, "LXMAIN", nullptr, QuietDlgProc);
+    ASSERT_NE(hDlg, nullptr);
+    FillLikeALookUp(hDlg);
+    SetDlgItemText(hDlg, IDC_SEARCHTEXT, "mendi\n");
+    SetDlgItemText(hDlg, IDC_RESULTTEXT, "\tetxe\r\nbi");
+    ExpectLike(Draw(hDlg), "lxmain-line-ends.png");
+}
+
 // The help window on a topic of the shipped help file.
 TEST_F(PixelTest, HelpWindow) {
     lx::help::HelpWindowEngine engine;
