@@ -212,6 +212,16 @@ TEST_F(PixelTest2x, MainDialogAfterALookUp) {
     ExpectLike(image, "lxmain-lookup-2x.png");
 }
 
+TEST_F(PixelTest2x, HelpWindow) {
+    lx::help::HelpWindowEngine engine;
+    engine.Call(nullptr, LEXARO_SOURCE_DIR "/platform/desktop/help/LEXARO.HLP", HELP_KEY,
+                reinterpret_cast<std::uintptr_t>("aginduak"));
+    HWND help = driver_->FindTopLevel(lx::help::kHelpWindowTitle);
+    ASSERT_NE(help, nullptr);
+    ExpectLike(Draw(help), "lxhelp-2x.png");
+    engine.Call(nullptr, "", HELP_QUIT, 0);
+}
+
 TEST_F(PixelTest2x, AboutBox) {
     HWND hDlg = CreateDialog(hInst_, "LXABOUT", nullptr, QuietDlgProc);
     ASSERT_NE(hDlg, nullptr);
