@@ -116,6 +116,17 @@ class PixelTest : public ::testing::Test {
         EXPECT_EQ(differing, 0u) << name << ": pixels differ; see " << saved;
     }
 
+    // The help window on a topic of the shipped help file.
+    void ExpectHelpWindowLike(const std::string& name) {
+        lx::help::HelpWindowEngine engine;
+        engine.Call(nullptr, LEXARO_SOURCE_DIR "/platform/desktop/help/LEXARO.HLP", HELP_KEY,
+                    reinterpret_cast<std::uintptr_t>("aginduak"));
+        HWND help = driver_->FindTopLevel(lx::help::kHelpWindowTitle);
+        ASSERT_NE(help, nullptr);
+        ExpectLike(Draw(help), name);
+        engine.Call(nullptr, "", HELP_QUIT, 0);
+    }
+
     int dpi_;
     std::string error_;
     desktop::Fonts fonts_;
@@ -177,15 +188,8 @@ TEST_F(PixelTest, LineEndsInFieldsStayOnOneLine) {
     ExpectLike(Draw(hDlg), "lxmain-line-ends.png");
 }
 
-// The help window on a topic of the shipped help file.
 TEST_F(PixelTest, HelpWindow) {
-    lx::help::HelpWindowEngine engine;
-    engine.Call(nullptr, LEXARO_SOURCE_DIR "/platform/desktop/help/LEXARO.HLP", HELP_KEY,
-                reinterpret_cast<std::uintptr_t>("aginduak"));
-    HWND help = driver_->FindTopLevel(lx::help::kHelpWindowTitle);
-    ASSERT_NE(help, nullptr);
-    ExpectLike(Draw(help), "lxhelp.png");
-    engine.Call(nullptr, "", HELP_QUIT, 0);
+    ExpectHelpWindowLike("lxhelp.png");
 }
 
 TEST_F(PixelTest, AboutBox) {
@@ -213,13 +217,7 @@ TEST_F(PixelTest2x, MainDialogAfterALookUp) {
 }
 
 TEST_F(PixelTest2x, HelpWindow) {
-    lx::help::HelpWindowEngine engine;
-    engine.Call(nullptr, LEXARO_SOURCE_DIR "/platform/desktop/help/LEXARO.HLP", HELP_KEY,
-                reinterpret_cast<std::uintptr_t>("aginduak"));
-    HWND help = driver_->FindTopLevel(lx::help::kHelpWindowTitle);
-    ASSERT_NE(help, nullptr);
-    ExpectLike(Draw(help), "lxhelp-2x.png");
-    engine.Call(nullptr, "", HELP_QUIT, 0);
+    ExpectHelpWindowLike("lxhelp-2x.png");
 }
 
 TEST_F(PixelTest2x, AboutBox) {
