@@ -170,10 +170,13 @@ void BM_EngineMove(benchmark::State& state) {
 }
 
 // What a look-up asks of the dialog, as SearchDictionary asks it, with the rows and items of
-// a real look-up; the focus goes back and forth as it does between look-ups that find a word.
+// a real look-up: for a word found, the lists filled, both selections, the result text, the OK
+// button and the focus given to the headwords and then the translations; for a word missing,
+// the rows only, an empty result and the focus to the headwords.
 void BM_DialogWork(benchmark::State& state) {
+    const bool missing = state.range(0) != 0;
     lxtest::EngineHarness& engine = Engine(DictionaryFile(1000, false));
-    engine.Search(0, Headword(500));
+    engine.Search(0, SearchWord(500, missing));
     const std::vector<std::string> rows = engine.Rows();
     const std::vector<std::string> items = engine.Translations();
     const int selected = engine.Selected();
@@ -184,6 +187,13 @@ void BM_DialogWork(benchmark::State& state) {
         SendMessage(hHeadwords, LB_RESETCONTENT, 0, 0);
         for (const std::string& row : rows) {
             SendMessage(hHeadwords, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+        }
+        if (missing) {
+            SetDlgItemText(hMainDlg, IDC_RESULTTEXT, "");
+            SendMessage(hTranslations, LB_RESETCONTENT, 0, 0);
+            SetFocus(hHeadwords);
+            EndWait(hPrevious);
+            continue;
         }
         SendMessage(hHeadwords, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
         HCURSOR hInner = BeginWait();
@@ -307,7 +317,7 @@ int ReadNode(Bits& bits, Layout& l) {
 }
 
 Layout ReadLayout(FileView& f) {
-    unsigned char header[64];
+    unsigned char header[64] = {};
     f.Fetch(0, header, sizeof header);
     Layout l;
     l.coded = (header[56] | header[57]) != 0;
@@ -480,7 +490,7 @@ BENCHMARK(BM_EngineFirstLookup)->Apply(LargeOnly);
 BENCHMARK(BM_BaselineFirst<MmapView>)->Name("BM_MmapFirstLookup")->Apply(LargeOnly);
 BENCHMARK(BM_BaselineFirst<PreadView>)->Name("BM_PreadFirstLookup")->Apply(LargeOnly);
 BENCHMARK(BM_EngineMove)->Apply(MoveSizes);
-BENCHMARK(BM_DialogWork);
+BENCHMARK(BM_DialogWork)->ArgName("missing")->Arg(0)->Arg(1);
 
 }  // namespace
 

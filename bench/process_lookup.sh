@@ -3,9 +3,10 @@
 # `sdcv -n` on the same generated entries, words found and words missing, timed by hyperfine
 # in many short rounds that run the commands in turn, so that a change in the machine's load
 # falls on all of them; then each command's peak memory by /usr/bin/time. Each ratio is against
-# sdcv in the same round; the summary gives their median over the rounds.
+# sdcv in the same round (each command's median run); the summary gives their median over the
+# rounds. Last, once lxdict has its batch mode, the cost per word of 1,000 words in one process.
 #
-#   bench/process_lookup.sh [ENTRIES] [ROUNDS] [RUNS]   (defaults 1000000 20 20)
+#   bench/process_lookup.sh [ENTRIES] [ROUNDS] [RUNS]   (defaults 1000000 40 5)
 #   LXDICT=path/to/lxdict to measure another build (default build/default/bin/lxdict)
 #
 # Everything is made in a private temporary folder that is removed at the end.
@@ -13,8 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 entries=${1:-1000000}
-rounds=${2:-20}
-runs=${3:-20}
+rounds=${2:-40}
+runs=${3:-5}
 lxdict=${LXDICT:-build/default/bin/lxdict}
 for tool in hyperfine sdcv perl /usr/bin/time "$lxdict"; do
   command -v "$tool" >/dev/null || { echo "process_lookup: $tool is missing" >&2; exit 2; }
@@ -69,14 +70,14 @@ for round in $(seq "$rounds"); do
   for i in "${!commands[@]}"; do
     args+=(--command-name "${names[$i]}" "${commands[$i]}")
   done
-  hyperfine -N --warmup 3 --runs "$runs" --style none --export-json "$work/round-$round.json" \
+  hyperfine -N --warmup 1 --runs "$runs" --style none --export-json "$work/round-$round.json" \
     "${args[@]}" >/dev/null 2>&1
 done
 perl -MJSON::PP -e '
   my (%ms, %ratio);
   for my $file (@ARGV) {
     local $/; open my $f, "<", $file or die; my $r = decode_json(<$f>)->{results};
-    my %mean = map { $_->{command} => $_->{mean} } @$r;
+    my %mean = map { $_->{command} => $_->{median} } @$r;
     for my $name (keys %mean) {
       push @{$ms{$name}}, 1e3 * $mean{$name};
       my ($tool, $kind) = $name =~ /^(.*)-(found|missing)$/;
@@ -105,3 +106,41 @@ for i in "${!commands[@]}"; do
   done
   echo "  ${names[$i]}: $peak"
 done
+
+# Many words in one process, once `lxdict lookup FILE -` reads them from standard input (one a
+# line): against sdcv given the same words as arguments. Per word: the time for 1,000 words less
+# the time for one, over 999, so that starting the process does not count.
+lines=$(printf '%s\n' "$found" "$missing" |
+  "$lxdict" lookup --json "$work/plain.dic" - 2>/dev/null | wc -l || true)
+if [ "$lines" = 2 ]; then
+  perl -e '
+    my ($n, $count) = @ARGV;
+    for my $i (1 .. $count) {
+      my $k = ($i * 7919) % $n;
+      printf "hitz%07d%s\n", $k, $i % 2 ? "" : "x";  # every other word missing
+    }
+  ' "$entries" 1000 >"$work/words.txt"
+  head -1 "$work/words.txt" >"$work/word.txt"
+  batch=()
+  for list in word words; do
+    batch+=(--command-name "sdcv-$list" "$peer \$(cat $work/$list.txt) >/dev/null")
+    for kind in plain coded; do
+      batch+=(--command-name "lxdict-$kind-$list"
+              "$lxdict lookup $work/$kind.dic - <$work/$list.txt >/dev/null")
+    done
+  done
+  hyperfine --warmup 2 --runs 20 --style none --export-json "$work/batch.json" "${batch[@]}" \
+    >/dev/null 2>&1
+  perl -MJSON::PP -e '
+    local $/; open my $f, "<", $ARGV[0] or die; my $r = decode_json(<$f>)->{results};
+    my %t = map { $_->{command} => $_->{median} } @$r;
+    my %per = map { $_ => ($t{"$_-words"} - $t{"$_-word"}) / 999 }
+      qw(sdcv lxdict-plain lxdict-coded);
+    printf "per word in one process (1,000 words): sdcv %.1f us", 1e6 * $per{sdcv};
+    printf ", lxdict %s %.1f us (%.2fx)", $_, 1e6 * $per{"lxdict-$_"},
+      $per{"lxdict-$_"} / $per{sdcv} for qw(plain coded);
+    print "\n";
+  ' "$work/batch.json"
+else
+  echo "per word in one process: lxdict lookup FILE - is not there yet"
+fi

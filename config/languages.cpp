@@ -43,6 +43,13 @@ bool SplitDefinition(const char* szDefinition, ButtonDefinition& def) {
     return true;
 }
 
+// An extension names a file beside the program, never one elsewhere: a path separator in it
+// would reach through a folder called LEXARO.<something> to any file.
+bool IsPlainExtension(const char* pszExtension) {
+    return pszExtension != nullptr && *pszExtension != '\0' &&
+           std::strpbrk(pszExtension, "/\\") == nullptr;
+}
+
 // The analyser that the configuration names for the dictionary with this extension, into
 // szPath (80 bytes); empty for none.
 void ReadAnalyserPath(const char* pszExtension, char* szPath) {
@@ -95,7 +102,7 @@ BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath
     }
     std::memcpy(szLabel, def.szLabel, sizeof def.szLabel);
     ReadAnalyserPath(def.pszExtension, szAnalyser);
-    if (def.pszExtension != nullptr && *def.pszExtension != '\0') {
+    if (IsPlainExtension(def.pszExtension)) {
         ReplaceExtension(szPath, szHelpPath, def.pszExtension);
     }
     return TRUE;

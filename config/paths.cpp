@@ -87,6 +87,7 @@ void InitPaths() {
 }
 
 void LoadSettings() {
+    BeginProfileBatch(kSettingsFile);  // the file is read once for all four settings
     bAlwaysOnTop = GetPrivateProfileInt(szSection, szKeyOnTop, 0, kSettingsFile) != 0;
     // The profile returns the number as unsigned; a position left of or above the screen is
     // negative and must come back as such.
@@ -96,9 +97,13 @@ void LoadSettings() {
         static_cast<int>(GetPrivateProfileInt(szSection, szKeyY, 100, kSettingsFile)));
     GetPrivateProfileString(szSection, szKeyLastLanguage, "", szLanguage, kNameSize - 1,
                             kSettingsFile);
+    EndProfileBatch();
 }
 
 void SaveSettings() {
+    // All four in one replace of the file: a save cut short, or another copy saving at the same
+    // moment, never leaves some of one save and some of another.
+    BeginProfileBatch(kSettingsFile);
     char szNumber[16];
     std::snprintf(szNumber, sizeof szNumber, "%d", xPos);
     WritePrivateProfileString(szSection, szKeyX, szNumber, kSettingsFile);
@@ -106,4 +111,5 @@ void SaveSettings() {
     WritePrivateProfileString(szSection, szKeyY, szNumber, kSettingsFile);
     WritePrivateProfileString(szSection, szKeyOnTop, bAlwaysOnTop ? "1" : "0", kSettingsFile);
     WritePrivateProfileString(szSection, szKeyLastLanguage, szLanguage, kSettingsFile);
+    EndProfileBatch();
 }

@@ -6,17 +6,10 @@
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$source_dir/build/default}/lexaro/LEXARO.EXE
-work=$(mktemp -d /tmp/lexaro-screenshot.XXXXXX)
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() { printf 'screenshot: %s\n' "$*" >&2; exit 1; }
 # shellcheck source=install/desktop_session.sh
 source "$source_dir/install/desktop_session.sh"
+begin_session screenshot
 
 [ -x "$program" ] || fail "no $program: build first"
 grep -qa '^1=&Euskaratik,EUI' "$(dirname "$program")/LEXARO.CFG" ||

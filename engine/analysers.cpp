@@ -22,7 +22,7 @@ void SetSlotAnalyser(int slot, const char* szPath) {
     }
     const std::string path = lx::Cp1252ToUtf8(szPath != nullptr ? szPath : "");
     if (path == aAnalysers[slot].path) {
-        return;  // a language change back and forth keeps what was loaded
+        return;  // named again (the buttons configured anew): what was loaded stays
     }
     aAnalysers[slot] = lx::morph::LazyTransducer{path, lx::morph::Mode::Analysis};
 }

@@ -69,7 +69,10 @@ void LoadBlock(DictionaryStream* s, CacheBlock* b, LONG lStart) {
         return;
     }
     b->nValid = n;
-    s->lFilePos = lStart + n;
+    // The block that ends at the last 32-bit offset leaves the handle at a position a LONG
+    // cannot hold: then it is not known.
+    const std::int64_t lEnd = static_cast<std::int64_t>(lStart) + n;
+    s->lFilePos = lEnd <= INT32_MAX ? static_cast<LONG>(lEnd) : -1;
     g_counters.lBytesRead += static_cast<std::uint64_t>(n);
 }
 
@@ -190,6 +193,16 @@ LONG BytesAt(DictionaryStream* s, const BYTE*& lpData) {
 }  // namespace
 
 int StreamGetByte(DictionaryStream* lpStream) {
+    // Most bytes come from the block used last: coded text is read a byte at a time.
+    // The position may be a lying offset, negative and far from the block: the distance is
+    // taken in 64 bits so that it cannot overflow.
+    if (const CacheBlock* b = lpStream->lpLast; b != nullptr && !lpStream->bEof) {
+        const std::int64_t lAt = static_cast<std::int64_t>(lpStream->lPos) - b->lStart;
+        if (lAt >= 0 && lAt < b->nValid && lpStream->lPos != INT32_MAX) {
+            ++lpStream->lPos;
+            return b->aData[lAt];
+        }
+    }
     const BYTE* lpData = nullptr;
     if (BytesAt(lpStream, lpData) == 0) {
         return -1;

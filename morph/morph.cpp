@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 
@@ -216,21 +217,64 @@ std::string LemmaOf(std::string_view analysis) {
     return lemma;
 }
 
+namespace {
+
+void AddOnce(std::vector<std::string>& lemmas, std::string lemma) {
+    for (const std::string& l : lemmas) {
+        if (l == lemma) {
+            return;
+        }
+    }
+    if (!lemma.empty()) {
+        lemmas.push_back(std::move(lemma));
+    }
+}
+
+// Whether a token is a word rather than punctuation: it holds a digit or a letter of
+// Windows-1252 (ASCII, the accented letters from 0xC0, and the few letters of 0x80 to 0x9F).
+bool HasLetterOrDigit(std::string_view cp1252) {
+    constexpr std::string_view kUpperHalfLetters = "\x83\x8A\x8C\x8E\x9A\x9C\x9E\x9F";
+    for (char c : cp1252) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x80 && std::isalnum(b) != 0) || (b >= 0xC0 && b != 0xD7 && b != 0xF7) ||
+            kUpperHalfLetters.find(c) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Several words (punctuation aside): each one's first lemma, joined by spaces, as the lemma of
+// a multiword headword (`musua eman` -> `musu eman`); empty unless every word has one.
+std::string JoinedLemma(const std::vector<Token>& tokens) {
+    std::string joined;
+    int nWords = 0;
+    for (const Token& token : tokens) {
+        if (!HasLetterOrDigit(token.surface)) {
+            continue;
+        }
+        if (token.analyses.empty()) {
+            return "";
+        }
+        if (nWords++ != 0) {
+            joined += ' ';
+        }
+        joined += LemmaOf(token.analyses[0]);
+    }
+    return nWords > 1 ? joined : "";
+}
+
+}  // namespace
+
 std::vector<std::string> Lemmas(Transducer& analyser, std::string_view cp1252Text) {
     std::vector<std::string> lemmas;
     std::vector<Token> tokens = Analyse(analyser, cp1252Text);
     if (tokens.empty()) {
         return lemmas;
     }
+    AddOnce(lemmas, JoinedLemma(tokens));
     for (const std::string& analysis : tokens[0].analyses) {
-        std::string lemma = LemmaOf(analysis);
-        bool seen = false;
-        for (const std::string& l : lemmas) {
-            seen = seen || l == lemma;
-        }
-        if (!lemma.empty() && !seen) {
-            lemmas.push_back(std::move(lemma));
-        }
+        AddOnce(lemmas, LemmaOf(analysis));
     }
     return lemmas;
 }

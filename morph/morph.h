@@ -6,7 +6,10 @@
 // everywhere in the program; inside they are UTF-8, as lttoolbox reads and writes them.
 //
 // A transducer is loaded at its first use (LazyTransducer), so a program that never needs one
-// never reads the file. A missing, unreadable or malformed file means "no transducer".
+// never reads the file; lttoolbox itself lives in the module lexaro_lttoolbox.so, loaded with
+// the first transducer. A missing or unreadable file, one without lttoolbox's signature, or a
+// missing module means "no transducer". (lttoolbox does not check a file's end while loading
+// it: a damaged file that keeps the signature may take long to load or analyse wrongly.)
 #pragma once
 
 #include <memory>
@@ -56,7 +59,9 @@ std::vector<Token> Analyse(Transducer& analyser, std::string_view cp1252Text);
 // multiword's invariable tail (`take<vblex><past># out` -> `take out`) put back.
 std::string LemmaOf(std::string_view analysis);
 
-// The lemmas of the first word of `cp1252Text`, in the analyser's order, each once.
+// The lemmas to try for `cp1252Text`, each once: for several words, first their first lemmas
+// joined by spaces (a multiword's dictionary form: `musua eman` -> `musu eman`), then the first
+// word's lemmas in the analyser's order.
 std::vector<std::string> Lemmas(Transducer& analyser, std::string_view cp1252Text);
 
 // The surface form of `lemmaAndTags` (`chico<n><f><sg>`), passed through `postgenerator` when

@@ -242,7 +242,7 @@ int GetModuleFileName(HINSTANCE /*hInstance*/, LPSTR lpFilename, int nSize) {
     if (lpFilename == nullptr || nSize <= 0) {
         return 0;
     }
-    const std::string path = lx::Utf8ToCp1252(lx::ModulePath());
+    const std::string path = lx::ModulePathForBuffer(static_cast<std::size_t>(nSize));
     const std::size_t length = std::min(path.size(), static_cast<std::size_t>(nSize) - 1);
     std::memcpy(lpFilename, path.data(), length);
     lpFilename[length] = '\0';

@@ -1,4 +1,5 @@
-// The program's entry: picks the desktop backend and the help engine, then runs WinMain.
+// The program's entry: picks the desktop backend and the help engine, then runs WinMain; started
+// again with the keeper's argument, it is the clipboard keeper instead.
 #include <cstdio>
 #include <string>
 

@@ -99,20 +99,6 @@ void DestroyTree(HWND hwnd) {
 
 }  // namespace
 
-Table& T() {
-    // Never destroyed: windows left at exit are destroyed after static objects go.
-    static Table& table = *new Table;
-    return table;
-}
-
-Window* Find(HWND hwnd) {
-    std::size_t i = Index(hwnd);
-    const auto& slots = T().slots;
-    if (i == 0 || i >= slots.size())
-        return nullptr;
-    return slots[i].get();
-}
-
 const WindowClass* FindClass(const char* name) {
     EnsureStarted();
     if (!name)

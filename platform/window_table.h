@@ -100,10 +100,19 @@ struct Table {
     bool started = false;
     bool exiting = false;  // the process is ending: backends may be gone already
 };
-Table& T();
+// The one table, made on first use and never destroyed: windows left at exit are destroyed
+// after static objects go. Inline, since every lookup of a window starts here.
+inline Table& T() {
+    static Table& table = *new Table;
+    return table;
+}
 
 // Lookup; null for a handle that is not (or no longer) a window.
-Window* Find(HWND hwnd);
+inline Window* Find(HWND hwnd) {
+    const auto i = reinterpret_cast<std::uintptr_t>(hwnd);
+    const auto& slots = T().slots;
+    return i != 0 && i < slots.size() ? slots[i].get() : nullptr;
+}
 const WindowClass* FindClass(const char* name);
 bool IsTopLevel(const Window& w);
 HWND TopLevelOf(HWND hwnd);

@@ -90,7 +90,8 @@ BOOL OnClose(HWND hDlg) {
 
 void OnOk(HWND hDlg) {
     szResultText[0] = '\0';
-    GetDlgItemText(hDlg, IDC_RESULTTEXT, szResultText, kTextSize - 1);
+    // All of the field's 80 characters, and its end.
+    GetDlgItemText(hDlg, IDC_RESULTTEXT, szResultText, sizeof szResultText);
     ResultToClipboard();
     CloseProgram();
 }

@@ -122,16 +122,18 @@ class Keeper {
     void Run(int forMs = -1) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forMs);
         for (;;) {
-            if (XPending(display_) == 0 && forMs >= 0 && !WaitForEvents(deadline))
+            if (XPending(display_) == 0 && forMs >= 0 && !WaitForEvents(deadline)) {
                 return;
+            }
             XEvent event;
             XNextEvent(display_, &event);
             if (event.type == SelectionClear &&
                 event.xselectionclear.selection == atoms_.clipboard) {
                 return;
             }
-            if (event.type == SelectionRequest)
+            if (event.type == SelectionRequest) {
                 Answer(event.xselectionrequest);
+            }
         }
     }
 
@@ -146,11 +148,13 @@ class Keeper {
         for (;;) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
+            if (left.count() <= 0) {
                 return false;
+            }
             pollfd p{ConnectionNumber(display_), POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) > 0 && XPending(display_) > 0)
+            if (poll(&p, 1, static_cast<int>(left.count())) > 0 && XPending(display_) > 0) {
                 return true;
+            }
         }
     }
 
@@ -280,17 +284,20 @@ int RunClipboardKeeper() {
     signal(SIGHUP, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
     std::string text;
-    if (!ReadAll(STDIN_FILENO, text))
+    if (!ReadAll(STDIN_FILENO, text)) {
         return 2;
+    }
 
     XSetIOErrorHandler(OnDisplayLost);
     XSetErrorHandler(OnProtocolError);
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    if (!display) {
         return 3;
+    }
     Keeper keeper(display, std::move(text));
-    if (!keeper.TakeOwnership())
+    if (!keeper.TakeOwnership()) {
         return 4;
+    }
 
     // Our end of the pipes goes first, so that when the program reads the answer and then the
     // pipe's end, the keeper holds nothing of the program's any more.
@@ -300,8 +307,9 @@ int RunClipboardKeeper() {
     if (answer >= 0 && write(answer, &ready, 1) != 1) {
         // Nobody waits for the answer any more; the text is still worth keeping.
     }
-    if (answer >= 0)
+    if (answer >= 0) {
         close(answer);
+    }
     keeper.HandToManager();
     keeper.Run();
     keeper.Close();
@@ -309,12 +317,14 @@ int RunClipboardKeeper() {
 }
 
 bool OwnClipboardText(const std::string& utf8) {
-    if (ownKeeper)
+    if (ownKeeper) {
         ownKeeper->Close();
+    }
     ownKeeper.reset();
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    if (!display) {
         return false;
+    }
     auto keeper = std::make_unique<Keeper>(display, utf8);
     if (!keeper->TakeOwnership()) {
         keeper->Close();
@@ -326,8 +336,9 @@ bool OwnClipboardText(const std::string& utf8) {
 }
 
 void ServeOwnClipboard(int forMs) {
-    if (!ownKeeper)
+    if (!ownKeeper) {
         return;
+    }
     // The program is ending: a lost display leaves nothing to serve, a vanished requestor
     // must not end the serving.
     XIOErrorHandler previousIo = XSetIOErrorHandler(OnDisplayLost);

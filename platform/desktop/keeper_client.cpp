@@ -137,14 +137,16 @@ bool HandTextToKeeper(const std::string& keeperPath, const std::string& utf8, in
 
 std::string DefaultKeeperPath() {
     static const char kSelf[] = "/proc/self/exe";
-    if (access(kSelf, X_OK) == 0)
+    if (access(kSelf, X_OK) == 0) {
         return kSelf;
+    }
     return ModulePath();
 }
 
 bool PutTextOnClipboard(const std::string& keeperPath, const std::string& utf8, int timeoutMs) {
-    if (HandTextToKeeper(keeperPath, utf8, timeoutMs))
+    if (HandTextToKeeper(keeperPath, utf8, timeoutMs)) {
         return true;
+    }
     if (OwnClipboardText(utf8)) {
         std::fprintf(stderr,
                      "LEXARO: the clipboard keeper did not start; the text stays on the "

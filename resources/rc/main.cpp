@@ -50,10 +50,11 @@ std::string DepfilePath(const std::string& path) {
 
 std::string Depfile(const std::string& output, const std::string& input,
                     const std::vector<std::string>& dependencies) {
-    std::string text = DepfilePath(output) + ":";
-    text += " " + DepfilePath(input);
+    std::string text = DepfilePath(output) + ": ";
+    text += DepfilePath(input);
     for (const std::string& d : dependencies) {
-        text += " \\\n  " + DepfilePath(d);
+        text += " \\\n  ";
+        text += DepfilePath(d);
     }
     return text + "\n";
 }

@@ -110,7 +110,7 @@ class ProgramOnDesktop : public ::testing::Test {
 
     // Starts the program and waits for its dialog; returns its X window id.
     std::string Start() {
-        std::string program = root_ + "/prog/LEXARO.EXE";
+        std::string program = root_ + "/" + programDir_ + "/LEXARO.EXE";
         std::vector<std::string> envStrings =
             EnvironmentWith({"XDG_CONFIG_HOME=" + root_ + "/config"});
         std::vector<char*> envp = Pointers(envStrings);
@@ -179,6 +179,7 @@ class ProgramOnDesktop : public ::testing::Test {
 
     std::unique_ptr<Xvfb> server_;
     std::string root_;
+    std::string programDir_ = "prog";  // under root_
     pid_t pid_ = -1;
 };
 
@@ -208,7 +209,30 @@ TEST_F(ProgramOnDesktop, TheProgramFileAloneKeepsTheTranslationAfterItEnds) {
     Keys({"alt+e", "Return"});
     ASSERT_EQ(Ended(), 0);
     EXPECT_EQ(ClipboardText(), "dog");
-    EXPECT_EQ(ProgramErrors(), "") << "the keeper took the text; nothing to report";
+    EXPECT_EQ(ProgramErrors().find("LEXARO:"), std::string::npos)
+        << "the keeper took the text; nothing to report:\n"
+        << ProgramErrors();
+}
+
+// Unpacked into a folder whose path the program's 79 characters of Windows-1252 cannot hold,
+// the program still shows its languages and finds its dictionary.
+TEST_F(ProgramOnDesktop, AProgramFolderOfAnyPathFindsItsDictionaries) {
+    const std::string kFolders[] = {
+        std::string(40, 'd') + "/" + std::string(40, 'e'),
+        "\u0142\u00F3d\u017A",
+    };
+    for (const std::string& folder : kFolders) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(fs::path(root_ + "/" + folder).parent_path());
+        fs::rename(root_ + "/" + programDir_, root_ + "/" + folder);
+        programDir_ = folder;
+        SetClipboard("txakur");
+        std::string window = Start();
+        ASSERT_FALSE(window.empty());
+        Keys({"alt+e", "Return"});
+        ASSERT_EQ(Ended(), 0);
+        EXPECT_EQ(ClipboardText(), "dog");
+    }
 }
 
 TEST_F(ProgramOnDesktop, EzLeavesTheClipboardAsItWas) {

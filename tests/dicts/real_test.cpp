@@ -99,6 +99,10 @@ TEST_F(RealDictionariesTest, InflectedWordsFindTheirLemma) {
         {0, 0, "eu-en", "Etxean", "etxe"},
         {0, 0, "eu-en", "ETXEAN", "etxe"},
         {0, 0, "eu-en", "egin dut", "egin"},
+        // a multiword headword from its inflected words, and a sentence's full stop
+        {0, 0, "eu-en", "musua eman", "musu eman"},
+        {0, 0, "eu-en", "gizona egin", "gizon egin"},
+        {0, 0, "eu-en", "Etxean.", "etxe"},
         // English -> Basque: plurals and past tenses
         {0, 1, "eng-spa", "houses", "house"},
         {0, 1, "eng-spa", "dogs", "dog"},

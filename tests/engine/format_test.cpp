@@ -1,6 +1,9 @@
 // The file format's worked examples, the buffered stream and coded-text decoding.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -233,6 +236,32 @@ TEST(Stream, LineReadByteReadAndEnd) {
     EXPECT_EQ(StreamRead(s, four, 4), 2u) << "a 4-byte read cut by the end";
 }
 
+// A (sparse) file larger than 32-bit offsets reach: the block that ends at the last one is
+// read, and the reads after it still find the right bytes.
+TEST(Stream, FileBeyondTheLastOffset) {
+    TempDir dir;
+    const std::string p = dir.Write("big.bin", "head");
+    const off_t kLastBlock = 0x80000000LL - kStreamBlockSize;
+    {
+        const int fd = ::open(p.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "tail and beyond", 15, kLastBlock + kStreamBlockSize - 4), 15);
+        ::close(fd);
+    }
+    OFSTRUCT of;
+    DictionaryStream* s = StreamOpen(OpenFile(p.c_str(), &of, OF_READ));
+    ASSERT_NE(s, nullptr);
+    StreamSeek(s, INT32_MAX - 3);
+    char three[4] = {};
+    EXPECT_EQ(StreamRead(s, three, 4), 3u) << "the last 32-bit position is never read";
+    EXPECT_EQ(std::string(three), "tai");
+    StreamSeek(s, 1);
+    EXPECT_EQ(StreamGetByte(s), 'e');
+    StreamSeek(s, kLastBlock);
+    EXPECT_EQ(StreamGetByte(s), 0);
+    StreamClose(s);
+}
+
 TEST(Stream, KeepsRecentBlocks) {
     std::string bytes(static_cast<std::size_t>(kStreamBlockCount + 8) * 2048, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -276,12 +305,20 @@ int NextBitOf(void* context) {
     return s->at < s->bits.size() ? s->bits[s->at++] - '0' : -1;
 }
 
+std::string Join(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+        text += part;
+    }
+    return text;
+}
+
 // A complete tree of depth levels: 2^levels leaves, each "0" and eight symbol bits.
 std::string FullTreeBits(int levels) {
     if (levels == 0) {
-        return "0" + std::string(8, '1');
+        return Join({"0", std::string(8, '1')});
     }
-    return "1" + FullTreeBits(levels - 1) + FullTreeBits(levels - 1);
+    return Join({"1", FullTreeBits(levels - 1), FullTreeBits(levels - 1)});
 }
 
 TEST(FormatDecoder, HeaderFaultsAreNamed) {
@@ -325,8 +362,9 @@ TEST(FormatDecoder, TreeFaultsAreNamed) {
         {"one leaf", "001000001", FormatFault::None, 1},
         {"full tree of 256 leaves", FullTreeBits(8), FormatFault::None, 511},
         {"cut in a symbol", "0010", FormatFault::TreeCut, 0},
-        {"cut before the second child", "1" + std::string("001000001"), FormatFault::TreeCut, 0},
-        {"a node past 511", "1" + FullTreeBits(8) + FullTreeBits(0), FormatFault::TreeTooLarge, 0},
+        {"cut before the second child", Join({"1", "001000001"}), FormatFault::TreeCut, 0},
+        {"a node past 511", Join({"1", FullTreeBits(8), FullTreeBits(0)}),
+         FormatFault::TreeTooLarge, 0},
     };
     for (const Case& c : kCases) {
         BitString source{c.bits};

@@ -40,8 +40,13 @@ TEST(MorphLemmas, RealAnalysersGiveDictionaryForms) {
         // Capitalised at the start of a sentence, and all capitals: the dictionary's case.
         {kEuEn + "automorf.bin", "Etxean", {"etxe"}},
         {kEuEn + "automorf.bin", "ETXEAN", {"etxe"}},
-        // Several words: the first one's lemmas.
-        {kEuEn + "automorf.bin", "egin dut", {"egin"}},
+        // Several words: their first lemmas joined (a multiword), then the first one's lemmas;
+        // punctuation is no word. An unknown word leaves no joined lemma.
+        {kEuEn + "automorf.bin", "egin dut", {"egin ukan", "egin"}},
+        {kEuEn + "automorf.bin", "musua eman.", {"musu eman", "musu"}},
+        {kEuEn + "automorf.bin", "etxean.", {"etxe"}},
+        {kEuEn + "automorf.bin", "mendira xqzw", {"mendi"}},
+        {kEngSpa + "automorf.bin", "gave up", {"give up", "give"}},
         // English plurals and past tenses.
         {kEngSpa + "automorf.bin", "houses", {"house"}},
         {kEngSpa + "automorf.bin", "went", {"go"}},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
 
@@ -230,6 +231,26 @@ TEST_F(FilesTest, AFileChangedWhileOpenReadsAsTheFileIsNow) {
     }
 }
 
+// How a stray bus error ends a process: by the signal, or, under AddressSanitizer (which
+// takes the signal first), by its report and exit status 1.
+bool EndedByBusError(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr bool kSanitized = true;
+#else
+    constexpr bool kSanitized = false;
+#endif
+#else
+    constexpr bool kSanitized = false;
+#endif
+    if (kSanitized && WIFEXITED(status)) {
+        return WEXITSTATUS(status) == 1;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS;
+}
+
 // The bus error a file cut short gives is caught only for the layer's own reads: the same fault
 // anywhere else still ends the process, as it did before.
 TEST_F(FilesTest, OtherBusErrorsStillEndTheProcess) {
@@ -249,7 +270,7 @@ TEST_F(FilesTest, OtherBusErrorsStillEndTheProcess) {
             (void)c;
             _exit(0);
         },
-        ::testing::KilledBySignal(SIGBUS), "");
+        EndedByBusError, "");
     _lclose(file);
 }
 
@@ -270,6 +291,40 @@ TEST_F(FilesTest, ModuleFileNameIsTheRunningProgramUnlessSet) {
     lx::ResetInstances();
     GetModuleFileName(nullptr, buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer), lx::Utf8ToCp1252(fs::read_symlink("/proc/self/exe").string()));
+}
+
+TEST_F(FilesTest, AProgramInAFolderTheBufferCannotHoldStillFindsItsCompanions) {
+    struct Case {
+        const char* what;
+        std::string folder;  // UTF-8, under the test's folder
+        bool aliased;        // GetModuleFileName reports a shorter name for it
+    };
+    const Case cases[] = {
+        {"short", "prog", false},
+        {"Windows-1252 letters", "hiztegi_\u00F1", false},
+        {"a path over 79 characters", std::string(90, 'd'), true},
+        {"deep", "a/" + std::string(30, 'b') + "/" + std::string(30, 'c') + "/d", true},
+        {"letters outside Windows-1252", "\u0142\u00F3d\u017A", true},
+        {"both", std::string(70, 'e') + "/\u0142\u00F3d\u017A", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make(c.folder + "/LEXARO.CFG", "[Lexaro]\n");
+        lx::SetModulePath(dir_ + "/" + c.folder + "/LEXARO.EXE");
+        char szModule[80];  // the program's own buffer
+        const int n = GetModuleFileName(nullptr, szModule, sizeof szModule);
+        ASSERT_GT(n, 0);
+        const std::string module = szModule;
+        EXPECT_EQ(module.rfind("/proc/self/fd/", 0) == 0, c.aliased) << module;
+        ASSERT_EQ(module.substr(module.size() - 11), "/LEXARO.EXE");
+        // The companion's name, made as the program makes it.
+        const std::string config = module.substr(0, module.size() - 3) + "CFG";
+        OFSTRUCT of;
+        const HFILE file = OpenFile(config.c_str(), &of, OF_READ);
+        ASSERT_NE(file, HFILE_ERROR) << config;
+        EXPECT_EQ(ReadAll(file), "[Lexaro]\n");
+        _lclose(file);
+    }
 }
 
 }  // namespace

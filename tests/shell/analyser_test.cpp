@@ -123,6 +123,23 @@ TEST_F(AnalyserTest, WithoutAUsableAnalyserInflectedWordsLandOnTheirNeighbour) {
     Close();
 }
 
+// Nothing is read at the start, nor by a look-up that finds its headword: an analyser that only
+// appears after those is still used by the first look-up that needs one.
+TEST_F(AnalyserTest, TheAnalyserIsReadAtTheFirstLookUpThatNeedsIt) {
+    if (!HaveAnalyser()) {
+        GTEST_SKIP() << kBasqueAnalyser << " is not installed";
+    }
+    Configure("EIN=eu.automorf.bin\n");
+    Start();
+    LookUp("etxe");
+    ASSERT_GE(Selected(), 0);
+    CopyAnalyser("eu.automorf.bin");
+    LookUp("mendira");
+    ASSERT_GE(Selected(), 0);
+    EXPECT_EQ(Rows()[Selected()], "mendi");
+    Close();
+}
+
 // The section follows the language: each button's dictionary takes the analyser named for its
 // extension, and a language change brings the other language's analysers.
 TEST_F(AnalyserTest, EachDictionaryTakesTheAnalyserNamedForItsExtension) {

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace lxtest {
 
 // The folder temporary folders go in.
 std::string TempRoot();
+
+// A whole file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+// The names in a folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 class TempDir {
   public:

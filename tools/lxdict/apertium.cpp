@@ -315,7 +315,11 @@ bool IsPlainStreamText(std::string_view s) {
 std::string SpellForm(const Side& side, const std::string& lemma,
                       const std::vector<Choice>& choices, const std::vector<std::size_t>& aPick) {
     auto tag = [](std::string_view t) {
-        return t.empty() ? std::string() : "<" + std::string(t) + ">";
+        std::string text;
+        if (!t.empty()) {
+            text.append("<").append(t).append(">");
+        }
+        return text;
     };
     auto insertedAt = [&](std::size_t i) {
         std::string text;

@@ -52,6 +52,8 @@ class PackedEntries {
     std::size_t Count() const { return order_.size(); }
     // The i-th entry in the current order.
     const char* Headword(std::size_t i) const { return text_.data() + starts_[order_[i]]; }
+    // Where the i-th entry in the current order came in: 0 for the first one added.
+    std::uint32_t InputNumber(std::size_t i) const { return order_[i]; }
     const char* Items(std::size_t i) const;
     // Sorts by the engine's comparison for the collation; equal entries keep their order.
     void Sort(bool digraph);

@@ -2,19 +2,21 @@
 #include "tools/lxdict/examine.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "engine/engine.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
+#include "tools/lxdict/inputfile.h"
 
 namespace lxdict {
 namespace {
 
-// Long enough for any entry a producer means; a file beyond it (a one-leaf tree) is reported.
-constexpr std::size_t kMaxRawSymbols = 1 << 16;
+// Reading an entry stops where the program's reader stops (a headword line, then at most 100
+// translations of at most 79 characters), so that a corrupt file costs no more per entry
+// than a sound one could. A headword is followed a little further, to report its length.
+constexpr std::size_t kMaxHeadwordScan = 256;
+// The check stops after this many problems.
+constexpr std::size_t kMaxProblems = 100;
 
 std::uint32_t Le32(const std::string& b, std::size_t at) {
     return static_cast<std::uint32_t>(
@@ -96,7 +98,10 @@ void CheckLimits(const Inspection& f, std::int32_t i, const RawEntry& e,
                  std::vector<std::string>& problems) {
     const std::size_t limit = f.coded != 0 ? kMaxCodedHeadword : kMaxPlainHeadword;
     if (!e.headwordEnded) {
-        problems.push_back(EntryName(i) + ": the headword does not end before the end of the file");
+        problems.push_back(EntryName(i) +
+                           (e.cut ? ": the headword does not end within " +
+                                        std::to_string(kMaxHeadwordScan) + " characters"
+                                  : ": the headword does not end before the end of the file"));
     } else if (e.headword.size() > limit) {
         problems.push_back(EntryName(i) + ": headword of " + std::to_string(e.headword.size()) +
                            " characters, over the reader's limit of " + std::to_string(limit));
@@ -104,34 +109,27 @@ void CheckLimits(const Inspection& f, std::int32_t i, const RawEntry& e,
     if (e.headwordHasNul) {
         problems.push_back(EntryName(i) + ": the headword holds a 0x00 byte");
     }
-    if (e.headwordEnded && !e.translationsEnded) {
+    if (e.headwordEnded && !e.translationsEnded && !e.cut) {
         problems.push_back(EntryName(i) +
                            ": the translations do not end before the end of the file");
     }
     if (e.items.size() > static_cast<std::size_t>(kMaxItems)) {
-        problems.push_back(EntryName(i) + ": " + std::to_string(e.items.size()) +
+        problems.push_back(EntryName(i) + ": " +
+                           (e.cut ? "over 100" : std::to_string(e.items.size())) +
                            " translations, more than the reader's 100");
     }
-    for (std::size_t k = 0; k < e.items.size(); ++k) {
-        if (e.items[k].size() >= static_cast<std::size_t>(kItemChars)) {
-            problems.push_back(EntryName(i) + ": translation " + std::to_string(k + 1) + " has " +
-                               std::to_string(e.items[k].size()) +
-                               " characters; the reader ends the list at 80");
-            break;
-        }
+    if (!e.items.empty() && e.items.back().size() >= static_cast<std::size_t>(kItemChars)) {
+        problems.push_back(EntryName(i) + ": translation " + std::to_string(e.items.size()) +
+                           " has 80 characters or more; the reader ends the list at 80");
     }
 }
 
 }  // namespace
 
 bool InspectFile(const std::string& path, Inspection& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Refused(out, Refusal::NotFound, path + ": not found or not readable");
-    }
-    out.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return Refused(out, Refusal::NotFound, path + ": not readable");
+    std::string reason;
+    if (!ReadInputFile(path, kMaxDictionaryBytes, out.bytes, reason)) {
+        return Refused(out, Refusal::NotFound, reason);
     }
     HeaderFields fields;
     const FormatFault fault = DecodeHeader(reinterpret_cast<const unsigned char*>(out.bytes.data()),
@@ -181,28 +179,39 @@ RawEntry ReadRawEntry(const Inspection& f, std::int32_t i) {
     }
     SymbolReader r(f, static_cast<std::size_t>(e.offset));
     const int terminator = f.coded != 0 ? 0x0A : 0x00;
-    std::size_t n = 0;
-    for (int c; n < kMaxRawSymbols && (c = r.Next()) >= 0; ++n) {
+    for (int c; (c = r.Next()) >= 0;) {
         if (c == 0x0A) {
             e.headwordEnded = true;
             break;
         }
         e.headwordHasNul = e.headwordHasNul || (c == 0 && f.coded == 0);
         e.headword.push_back(static_cast<char>(c));
+        if (e.headword.size() >= kMaxHeadwordScan) {
+            e.cut = true;
+            return e;
+        }
     }
     if (!e.headwordEnded) {
         return e;
     }
     e.items.emplace_back();
-    for (int c; n < kMaxRawSymbols && (c = r.Next()) >= 0; ++n) {
+    for (int c; (c = r.Next()) >= 0;) {
         if (c == terminator) {
             e.translationsEnded = true;
             break;
         }
+        if (c == ',' && e.items.size() > static_cast<std::size_t>(kMaxItems)) {
+            e.cut = true;  // past the 101st translation the reader has long stopped
+            break;
+        }
         if (c == ',') {
             e.items.emplace_back();
-        } else {
-            e.items.back().push_back(static_cast<char>(c));
+            continue;
+        }
+        e.items.back().push_back(static_cast<char>(c));
+        if (e.items.back().size() >= static_cast<std::size_t>(kItemChars)) {
+            e.cut = true;  // the reader ends the list here
+            break;
         }
     }
     return e;
@@ -226,6 +235,13 @@ std::vector<std::string> CheckDictionary(const Inspection& f) {
     std::string previous;
     bool haveOrderProblem = false;
     for (std::int32_t i = 0; i < f.count; ++i) {
+        if (problems.size() >= kMaxProblems) {
+            // A file this broken is not worth reading on: the list would only flood.
+            problems.push_back("checking stopped at entry " + std::to_string(i) + " of " +
+                               std::to_string(f.count) + " after " + std::to_string(kMaxProblems) +
+                               " problems");
+            break;
+        }
         const RawEntry e = ReadRawEntry(f, i);
         if (f.indexOffset + 4 * static_cast<std::int64_t>(i) + 4 > size) {
             break;  // reported once above

@@ -37,15 +37,16 @@ struct RawEntry {
     bool headwordEnded = false;      // its 0x0A was found
     bool translationsEnded = false;  // its terminator was found
     bool headwordHasNul = false;     // plain files: a 0x00 before the 0x0A
+    bool cut = false;                // reading stopped where the program's reader stops
 };
 
-// Reads entry i raw; symbols beyond a generous bound count as unterminated.
-RawEntry ReadRawEntry(const Inspection& file, std::int32_t i);
+// Reads entry i raw, no further than the program's reader would go.
+RawEntry ReadRawEntry(const Inspection& f, std::int32_t i);
 
 // The headword as the program shows it: cut to 78 bytes (79 symbols in coded files).
-std::string ShownHeadword(const Inspection& file, const RawEntry& e);
+std::string ShownHeadword(const Inspection& f, const RawEntry& e);
 
 // Every problem of the file, in words; empty when sound.
-std::vector<std::string> CheckDictionary(const Inspection& file);
+std::vector<std::string> CheckDictionary(const Inspection& f);
 
 }  // namespace lxdict

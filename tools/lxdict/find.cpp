@@ -248,7 +248,7 @@ void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word, co
     std::string block = f.anyBlock ? "\n" : "";
     block += Heading(d) + "\n";
     for (const std::string& t : a.translations) {
-        block += ToUtf8(t) + "\n";
+        block += ForTerminal(ToUtf8(t)) + "\n";
     }
     std::fputs(block.c_str(), stdout);
     f.anyBlock = true;

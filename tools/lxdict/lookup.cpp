@@ -10,6 +10,8 @@
 // message loop, where the headword list's own procedure pages through the dictionary.
 #include "tools/lxdict/lookup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -119,25 +121,29 @@ bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
     return true;
 }
 
-// A scratch program folder (also the Windows directory), removed at the end.
+// An empty program folder (also the Windows directory) that nobody can write into and that
+// nothing outlives: a folder made and removed at once, reached through a descriptor held
+// open, so that even a killed look-up leaves nothing behind. The look-up writes nothing.
 class ScratchFolder {
   public:
-    // In $TMPDIR when the program's path there fits its 79 characters, else in /tmp.
     ScratchFolder() {
         const char* tmp = std::getenv("TMPDIR");
-        std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-        if (base.size() > 40) {
-            base = "/tmp";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/lxdict-lookup-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return;
         }
-        std::string pattern = base + "/lxdict-lookup-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
+        fd_ = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        rmdir(pattern.c_str());
+        const std::string alias = "/proc/self/fd/" + std::to_string(fd_);
+        struct stat info;
+        if (fd_ >= 0 && stat(alias.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            path_ = alias;
         }
     }
     ~ScratchFolder() {
-        if (!path_.empty()) {
-            std::error_code ec;
-            fs::remove_all(path_, ec);
+        if (fd_ >= 0) {
+            close(fd_);
         }
     }
     ScratchFolder(const ScratchFolder&) = delete;
@@ -146,24 +152,24 @@ class ScratchFolder {
     const std::string& path() const { return path_; }
 
   private:
+    int fd_ = -1;
     std::string path_;
 };
 
 // The slot's path holds 79 characters of Windows-1252. A longer or unrepresentable path is
-// reached from its own folder by its file name.
+// reached through an alias of its folder, and a file name the program cannot spell through a
+// descriptor held open for the look-up.
 bool SlotPathFor(const std::string& file, std::string& slotPath) {
-    if (lx::Utf8ToCp1252Strict(file, slotPath) && slotPath.size() < kPathSize) {
+    slotPath = lx::PathForBuffer(file, kPathSize);
+    if (!slotPath.empty()) {
         return true;
     }
-    fs::path p(file);
-    std::error_code ec;
-    if (p.has_parent_path()) {
-        fs::current_path(p.parent_path(), ec);
-        if (ec) {
-            return false;
-        }
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
     }
-    return lx::Utf8ToCp1252Strict(p.filename().string(), slotPath) && slotPath.size() < kPathSize;
+    slotPath = "/proc/self/fd/" + std::to_string(fd);
+    return true;
 }
 
 // The word (UTF-8) into the search field and the first dictionary button pressed.
@@ -275,15 +281,15 @@ void PrintReadable(const Window& w) {
     for (std::size_t r = 0; r < w.rows.size(); ++r) {
         bool selected = static_cast<int>(r) == w.selected;
         std::printf("%s %8ld  %s\n", selected ? ">" : " ", w.start + static_cast<long>(r),
-                    w.rows[r].c_str());
+                    ForTerminal(w.rows[r]).c_str());
     }
     std::printf("\ntranslations:\n");
     for (const std::string& item : w.translations) {
-        std::printf("  %s\n", item.c_str());
+        std::printf("  %s\n", ForTerminal(item).c_str());
     }
-    std::printf("result: %s\n", w.result.c_str());
+    std::printf("result: %s\n", ForTerminal(w.result).c_str());
     if (!w.lemma.empty()) {
-        std::printf("lemma: %s\n", w.lemma.c_str());
+        std::printf("lemma: %s\n", ForTerminal(w.lemma).c_str());
     }
 }
 
@@ -325,7 +331,7 @@ int RunBatch(const Request& req, const std::string& slotPath, const std::string&
             PrintJson(ReadWindow(driver, hMainDlg), !req.analyser.empty());
         } else {
             const std::string result = ToUtf8(driver.Text(GetDlgItem(hMainDlg, IDC_RESULTTEXT)));
-            std::printf("%s\n", result.c_str());
+            std::printf("%s\n", ForTerminal(result).c_str());
         }
         return true;
     });
@@ -351,7 +357,7 @@ int RunLookup(int argc, char** argv) {
     std::string absoluteFile = fs::absolute(req.file, ec).string();
     std::string slotPath;
     if (!SlotPathFor(req.file, slotPath)) {
-        return Refuse("not found (its name does not fit the program's 79 characters)");
+        return RefuseFile(req.file);
     }
     // A named analyser that cannot be used is the caller's mistake, not "no analyser".
     if (!req.analyser.empty() &&
@@ -362,7 +368,10 @@ int RunLookup(int argc, char** argv) {
     }
     ScratchFolder scratch;
     if (!scratch.ok()) {
-        std::fputs("lxdict lookup: cannot make a scratch folder in /tmp\n", stderr);
+        std::fputs(
+            "lxdict lookup: cannot make a scratch folder in $TMPDIR or /tmp (or /proc is "
+            "missing)\n",
+            stderr);
         return 1;
     }
     if (req.word == "-") {
