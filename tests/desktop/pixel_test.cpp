@@ -116,6 +116,13 @@ class PixelTest : public ::testing::Test {
         EXPECT_EQ(differing, 0u) << name << ": pixels differ; see " << saved;
     }
 
+    // A dialog of the program's resources as first shown.
+    void ExpectDialogLike(const char* dialog, const std::string& name) {
+        HWND hDlg = CreateDialog(hInst_, dialog, nullptr, QuietDlgProc);
+        ASSERT_NE(hDlg, nullptr) << dialog;
+        ExpectLike(Draw(hDlg), name);
+    }
+
     // The help window on a topic of the shipped help file.
     void ExpectHelpWindowLike(const std::string& name) {
         lx::help::HelpWindowEngine engine;
@@ -193,9 +200,7 @@ TEST_F(PixelTest, HelpWindow) {
 }
 
 TEST_F(PixelTest, AboutBox) {
-    HWND hDlg = CreateDialog(hInst_, "LXABOUT", nullptr, QuietDlgProc);
-    ASSERT_NE(hDlg, nullptr);
-    ExpectLike(Draw(hDlg), "lxabout.png");
+    ExpectDialogLike("LXABOUT", "lxabout.png");
 }
 
 // At 192 dpi everything is twice as large: the dialog, its fonts, and the sizes of the look
@@ -221,9 +226,7 @@ TEST_F(PixelTest2x, HelpWindow) {
 }
 
 TEST_F(PixelTest2x, AboutBox) {
-    HWND hDlg = CreateDialog(hInst_, "LXABOUT", nullptr, QuietDlgProc);
-    ASSERT_NE(hDlg, nullptr);
-    ExpectLike(Draw(hDlg), "lxabout-2x.png");
+    ExpectDialogLike("LXABOUT", "lxabout-2x.png");
 }
 
 }  // namespace
