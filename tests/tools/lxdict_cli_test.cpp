@@ -828,6 +828,29 @@ TEST_F(CliTest, BuildOutputHonoursTheUmaskAndKeepsTheOldMode) {
     }
 }
 
+// The output is replaced as a file, never as whatever else the name holds: a device or a FIFO
+// is refused and left as it was (as root, "-o /dev/null" must not turn the device into a
+// file), and a link stays a link to the file it names, which gets the dictionary.
+TEST_F(CliTest, BuildReplacesOnlyARegularFile) {
+    const std::string in = Write("s.tsv", "a\tb\n");
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder"));
+    for (const char* name : {"fifo", "folder"}) {
+        const Outcome r = Lxdict({"build", "-o", Path(name), in});
+        EXPECT_NE(r.status, 0) << name;
+        EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << name << ": " << r.err;
+        struct stat st;
+        ASSERT_EQ(::lstat(Path(name).c_str(), &st), 0) << name;
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << name << " was replaced";
+    }
+    Write("real.dic", "old");
+    std::filesystem::create_symlink(Path("real.dic"), Path("link.dic"));
+    const Outcome r = Lxdict({"build", "-o", Path("link.dic"), in});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.dic")));
+    EXPECT_EQ(Lxdict({"check", Path("real.dic")}).status, 0) << "the link's file holds the build";
+}
+
 // Runs lxdict with its standard output on a pseudo-terminal and input on standard input;
 // returns what it wrote there.
 std::string OnTerminal(const std::vector<std::string>& args, const std::string& input = "") {

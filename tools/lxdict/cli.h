@@ -20,8 +20,9 @@ int RunCheck(int argc, char** argv);
 
 // Prints "Ez dut hiztegia aurkitu: <reason>" on standard error; returns kExitRefused.
 int Refuse(const std::string& reason);
-// Prints the usage (of one subcommand when named) on standard error; returns kExitRefused.
-int UsageError(const std::string& problem);
+// Prints the problem and the usage on standard error: the command's own part when a command is
+// named, so that the problem stays in view; returns kExitRefused.
+int UsageError(const std::string& problem, const std::string& command = "");
 void PrintUsage(bool toStdout);
 
 // A JSON string literal for UTF-8 text, quotes included; control characters escaped.

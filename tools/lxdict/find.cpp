@@ -319,7 +319,7 @@ int RunFind(int argc, char** argv) {
     FindRequest req;
     std::string problem;
     if (!ParseFind(argc, argv, req, problem)) {
-        return UsageError(problem);
+        return UsageError(problem, "find");
     }
     const std::string config = req.config.empty() ? InstalledConfiguration() : req.config;
     Shelf shelf;
@@ -331,7 +331,7 @@ int RunFind(int argc, char** argv) {
     }
     if (!CheckChoices(shelf, req, problem)) {
         CloseShelf(shelf);
-        return UsageError(problem);
+        return UsageError(problem, "find");
     }
     if (req.list) {
         const int status = PrintList(shelf, req);

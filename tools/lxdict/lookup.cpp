@@ -351,7 +351,7 @@ int RunLookup(int argc, char** argv) {
     Request req;
     std::string problem;
     if (!ParseRequest(argc, argv, req, problem)) {
-        return UsageError(problem);
+        return UsageError(problem, "lookup");
     }
     std::error_code ec;
     std::string absoluteFile = fs::absolute(req.file, ec).string();
