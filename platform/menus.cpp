@@ -49,7 +49,7 @@ bool IsSeparator(const MenuItem& it) {
 }
 
 int ItemHeight() {
-    return CurrentBackend().GetFontMetrics(FontId::System).height + 4;
+    return CurrentBackend().GetFontMetrics(FontId::System).height + Px(4);
 }
 
 std::string WithoutPrefix(const std::string& s) {
@@ -65,10 +65,10 @@ std::string WithoutPrefix(const std::string& s) {
 // Item rectangles in the menu window's client coordinates.
 std::vector<RECT> Layout(const Menu& m, int width) {
     std::vector<RECT> out;
-    int y = kMenuBorder;
+    int y = Px(kMenuBorder);
     for (const MenuItem& it : m.items) {
-        int h = IsSeparator(it) ? kSeparatorHeight : ItemHeight();
-        out.push_back(RECT{kMenuBorder, y, width - kMenuBorder, y + h});
+        int h = IsSeparator(it) ? Px(kSeparatorHeight) : ItemHeight();
+        out.push_back(RECT{Px(kMenuBorder), y, width - Px(kMenuBorder), y + h});
         y += h;
     }
     return out;
@@ -76,15 +76,15 @@ std::vector<RECT> Layout(const Menu& m, int width) {
 
 SIZE MenuSize(const Menu& m) {
     int w = 0;
-    int h = 2 * kMenuBorder;
+    int h = 2 * Px(kMenuBorder);
     for (const MenuItem& it : m.items) {
         std::string t = WithoutPrefix(it.text);
         SIZE s =
             CurrentBackend().MeasureText(FontId::System, t.c_str(), static_cast<int>(t.size()));
         w = std::max(w, static_cast<int>(s.cx));
-        h += IsSeparator(it) ? kSeparatorHeight : ItemHeight();
+        h += IsSeparator(it) ? Px(kSeparatorHeight) : ItemHeight();
     }
-    return SIZE{w + 2 * kMenuMargin + 2 * kMenuBorder, h};
+    return SIZE{w + 2 * Px(kMenuMargin) + 2 * Px(kMenuBorder), h};
 }
 
 bool Choosable(const MenuItem& it) {
@@ -231,7 +231,7 @@ void DrawMenu(HWND hwnd, const DrawContext& dc) {
         const RECT& r = rects[i];
         if (IsSeparator(it)) {
             int y = (r.top + r.bottom) / 2;
-            dc.Line(r.left + 2, y, r.right - 2, y, kColorShadow);
+            dc.Line(r.left + Px(2), y, r.right - Px(2), y, kColorShadow);
             continue;
         }
         bool hot = static_cast<int>(i) == s.highlight;
@@ -240,7 +240,7 @@ void DrawMenu(HWND hwnd, const DrawContext& dc) {
         COLORREF color = (it.flags & MF_GRAYED) ? kColorGrayText
                          : hot                  ? kColorSelectionText
                                                 : kColorText;
-        RECT tr{r.left + kMenuMargin, r.top, r.right, r.bottom};
+        RECT tr{r.left + Px(kMenuMargin), r.top, r.right, r.bottom};
         dc.Text(tr, it.text.c_str(), static_cast<int>(it.text.size()), color,
                 kTextLeft | kTextVCenter | kTextPrefix);
     }

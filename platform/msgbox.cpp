@@ -80,13 +80,13 @@ void Build(HWND hwnd, OpenBox& box) {
     for (const std::string& l : box.lines)
         textW = std::max(textW, TextWidth(l));
     int textH = static_cast<int>(box.lines.size()) * fm.height;
-    int iconW = box.icon ? kIconSize + kMargin : 0;
+    int iconW = box.icon ? IconSize() + Px(kMargin) : 0;
     int n = static_cast<int>(box.buttons.size());
-    int buttonsW = n * kButtonWidth + (n - 1) * kButtonGap;
-    int buttonH = fm.height + 10;
-    int width = std::max(2 * kMargin + iconW + textW, 2 * kMargin + buttonsW);
-    int bodyH = std::max(textH, box.icon ? kIconSize : 0);
-    int height = 3 * kMargin + bodyH + buttonH;
+    int buttonsW = n * Px(kButtonWidth) + (n - 1) * Px(kButtonGap);
+    int buttonH = fm.height + Px(10);
+    int width = std::max(2 * Px(kMargin) + iconW + textW, 2 * Px(kMargin) + buttonsW);
+    int bodyH = std::max(textH, box.icon ? IconSize() : 0);
+    int height = 3 * Px(kMargin) + bodyH + buttonH;
 
     // Centred over the owner, or over the active window, else near the screen's top left.
     RECT over{0, 0, 2 * 160 + width, 2 * 120 + height};
@@ -103,12 +103,13 @@ void Build(HWND hwnd, OpenBox& box) {
             WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         if (i == 0)
             style |= WS_GROUP;
-        HWND b = CreateWindow(
-            "BUTTON", box.buttons[i].text, style, bx, height - kMargin - buttonH, kButtonWidth,
-            buttonH, hwnd, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(box.buttons[i].id)),
-            nullptr, nullptr);
+        HWND b =
+            CreateWindow("BUTTON", box.buttons[i].text, style, bx, height - Px(kMargin) - buttonH,
+                         Px(kButtonWidth), buttonH, hwnd,
+                         reinterpret_cast<HMENU>(static_cast<std::intptr_t>(box.buttons[i].id)),
+                         nullptr, nullptr);
         SendMessage(b, WM_SETFONT, static_cast<WPARAM>(FontId::System), 0);
-        bx += kButtonWidth + kButtonGap;
+        bx += Px(kButtonWidth) + Px(kButtonGap);
     }
     SendMessage(hwnd, DM_SETDEFID, static_cast<WPARAM>(box.buttons.front().id), 0);
 }
@@ -118,14 +119,14 @@ void Draw(HWND hwnd, const OpenBox& box, const DrawContext& dc) {
     GetClientRect(hwnd, &rc);
     dc.Fill(rc, kColorFace);
     FontMetrics fm = CurrentBackend().GetFontMetrics(FontId::System);
-    int x = kMargin;
+    int x = Px(kMargin);
     if (box.icon) {
-        dc.Icon(kMargin, kMargin, "#32515");
-        x += kIconSize + kMargin;
+        dc.Icon(Px(kMargin), Px(kMargin), "#32515");
+        x += IconSize() + Px(kMargin);
     }
-    int y = kMargin;
+    int y = Px(kMargin);
     for (const std::string& l : box.lines) {
-        RECT tr{x, y, rc.right - kMargin, y + fm.height};
+        RECT tr{x, y, rc.right - Px(kMargin), y + fm.height};
         dc.Text(tr, l.c_str(), static_cast<int>(l.size()), kColorText, kTextLeft | kTextNoClip);
         y += fm.height;
     }

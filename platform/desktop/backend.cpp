@@ -11,6 +11,7 @@
 #include "platform/cp1252.h"
 #include "platform/desktop/clipboard_x11.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/display_scale.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/input_map.h"
 #include "platform/desktop/painter.h"
@@ -52,6 +53,7 @@ class SdlBackend final : public DesktopBackend {
     void WindowChanged(const TopLevelInfo& info) override;
     void WindowDestroyed(HWND hwnd) override;
     void Invalidate(HWND hwnd) override;
+    int Dpi() override { return fonts_.Dpi(); }
     FontMetrics GetFontMetrics(FontId font) override { return fonts_.Metrics(font); }
     SIZE MeasureText(FontId font, const char* text, int length) override {
         return fonts_.Measure(font, text, length);
@@ -109,7 +111,7 @@ OpenFailure SdlBackend::Open(std::string* error) {
     }
     open_ = true;
     IgnoreProtocolErrors();
-    if (!fonts_.Open(options_.dpi > 0 ? options_.dpi : ScreenDpi(), error)) {
+    if (!fonts_.Open(options_.dpi > 0 ? options_.dpi : DisplayDpi(ScreenDpi()), error)) {
         Close();
         return OpenFailure::NoFont;
     }

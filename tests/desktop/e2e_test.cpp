@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -432,6 +433,45 @@ TEST_F(ProgramOnDesktop, LosingTheFocusClosesAMenuOrADropDown) {
     }
     kill(other, SIGKILL);
     waitpid(other, nullptr, 0);
+}
+
+// The desktop's scale as users set it (the Xft.dpi resource, else GDK_SCALE): the whole
+// window follows it.
+TEST_F(ProgramOnDesktop, TheWindowFollowsTheDesktopsScale) {
+    struct Case {
+        const char* resources;
+        const char* gdkScale;  // null: unset
+        int width, height;     // the dialog's client area
+    };
+    const Case cases[] = {
+        {"", nullptr, 366, 216},
+        {"Xft.dpi:\t192\n", nullptr, 732, 432},
+        {"Xft.antialias:\t1\nXft.dpi:\t144\n", "2", 549, 324},
+        {"", "2", 732, 432},
+    };
+    unsetenv("QT_SCALE_FACTOR");
+    for (const Case& c : cases) {
+        RunTool({"xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                 c.resources});
+        if (c.gdkScale) {
+            setenv("GDK_SCALE", c.gdkScale, 1);
+        } else {
+            unsetenv("GDK_SCALE");
+        }
+        std::string window = Start();
+        unsetenv("GDK_SCALE");
+        ASSERT_FALSE(window.empty()) << c.resources;
+        std::string geometry = RunTool({"xdotool", "getwindowgeometry", window}).out;
+        int width = 0, height = 0;
+        std::size_t at = geometry.find("Geometry: ");
+        ASSERT_NE(at, std::string::npos) << geometry;
+        ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height), 2);
+        // Dialog units follow the font, whose widths round at each size: a few pixels either way.
+        EXPECT_NEAR(width, c.width, c.width / 50) << c.resources << ": " << geometry;
+        EXPECT_NEAR(height, c.height, c.height / 50) << c.resources << ": " << geometry;
+        Keys({"Escape"});
+        EXPECT_EQ(Ended(), 0) << c.resources;
+    }
 }
 
 }  // namespace
