@@ -39,8 +39,9 @@ MenuState& M() {
 Menu* FindMenu(HMENU h) {
     std::size_t i = reinterpret_cast<std::uintptr_t>(h);
     auto& ms = M().menus;
-    if (i == 0 || i > ms.size())
+    if (i == 0 || i > ms.size()) {
         return nullptr;
+    }
     return ms[i - 1].get();
 }
 
@@ -55,8 +56,9 @@ int ItemHeight() {
 std::string WithoutPrefix(const std::string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '&' && i + 1 < s.size())
+        if (s[i] == '&' && i + 1 < s.size()) {
             ++i;
+        }
         out += s[i];
     }
     return out;
@@ -93,11 +95,13 @@ bool Choosable(const MenuItem& it) {
 
 void SetHighlight(int i) {
     MenuState& s = M();
-    if (s.highlight == i)
+    if (s.highlight == i) {
         return;
+    }
     s.highlight = i;
-    if (s.open.window)
+    if (s.open.window) {
         NotifyRedraw(s.open.window);
+    }
 }
 
 void StepHighlight(int dir) {
@@ -179,8 +183,9 @@ Outcome OnMouse(const MSG& msg, UINT& chosen) {
             return Outcome::Continue;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            if (hit < 0)
+            if (hit < 0) {
                 return Outcome::Dismissed;
+            }
             SetHighlight(hit);
             return Outcome::Continue;
         case WM_LBUTTONUP:
@@ -223,8 +228,9 @@ void DrawMenu(HWND hwnd, const DrawContext& dc) {
     GetClientRect(hwnd, &rc);
     dc.Fill(rc, kColorFace);
     dc.Bevel(rc, kBevelRaised);
-    if (!s.tracked)
+    if (!s.tracked) {
         return;
+    }
     std::vector<RECT> rects = Layout(*s.tracked, rc.right);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const MenuItem& it = s.tracked->items[i];
@@ -235,8 +241,9 @@ void DrawMenu(HWND hwnd, const DrawContext& dc) {
             continue;
         }
         bool hot = static_cast<int>(i) == s.highlight;
-        if (hot)
+        if (hot) {
             dc.Fill(r, kColorSelection);
+        }
         COLORREF color = (it.flags & MF_GRAYED) ? kColorGrayText
                          : hot                  ? kColorSelectionText
                                                 : kColorText;
@@ -250,8 +257,9 @@ void DrawMenu(HWND hwnd, const DrawContext& dc) {
 
 LRESULT MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == LXM_DRAW) {
-        if (const auto* dc = reinterpret_cast<const DrawContext*>(lParam))
+        if (const auto* dc = reinterpret_cast<const DrawContext*>(lParam)) {
             DrawMenu(hwnd, *dc);
+        }
         return 0;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -263,8 +271,9 @@ const OpenMenuInfo& CurrentMenu() {
 
 bool MenuItemRect(UINT id, RECT& rc) {
     MenuState& s = M();
-    if (!s.open.open || !s.tracked)
+    if (!s.open.open || !s.tracked) {
         return false;
+    }
     RECT client;
     GetClientRect(s.open.window, &client);
     std::vector<RECT> rects = Layout(*s.tracked, client.right);
@@ -291,8 +300,9 @@ HMENU CreatePopupMenu() {
 
 BOOL AppendMenu(HMENU hMenu, UINT flags, UINT id, LPCSTR text) {
     lx::core::Menu* m = lx::core::FindMenu(hMenu);
-    if (!m)
+    if (!m) {
         return FALSE;
+    }
     bool sep = (flags & MF_SEPARATOR) != 0;
     m->items.push_back(lx::core::MenuItem{flags, sep ? 0u : id, sep || !text ? "" : text});
     return TRUE;
@@ -312,13 +322,15 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT, int x, int y, int, HWND hwnd, const RECT*
     using namespace lx::core;
     Menu* m = FindMenu(hMenu);
     MenuState& s = M();
-    if (!m || m->items.empty() || !IsWindow(hwnd) || s.open.open)
+    if (!m || m->items.empty() || !IsWindow(hwnd) || s.open.open) {
         return FALSE;
+    }
     SIZE size = MenuSize(*m);
     HWND win = CreateWindow(kMenuClass, "", WS_POPUP, x, y, size.cx, size.cy, TopLevelOf(hwnd),
                             nullptr, nullptr, nullptr);
-    if (!win)
+    if (!win) {
         return FALSE;
+    }
     s.tracked = m;
     s.highlight = -1;
     s.open = OpenMenuInfo{true, win, POINT{x, y}, {}, {}};
@@ -336,18 +348,22 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT, int x, int y, int, HWND hwnd, const RECT*
     MSG msg;
     while (IsWindow(win) && NextModalMessage(msg)) {
         Outcome o = Filter(msg, chosen);
-        if (o != Outcome::Continue)
+        if (o != Outcome::Continue) {
             break;
+        }
         chosen = 0;
     }
-    if (GetCapture() == win)
+    if (GetCapture() == win) {
         ReleaseCapture();
+    }
     s.open = OpenMenuInfo{};
     s.tracked = nullptr;
     s.highlight = -1;
-    if (IsWindow(win))
+    if (IsWindow(win)) {
         DestroyWindow(win);
-    if (chosen != 0)
+    }
+    if (chosen != 0) {
         PostMessage(hwnd, WM_COMMAND, chosen, 0);
+    }
     return TRUE;
 }
