@@ -3,17 +3,22 @@
 #   ./dev.sh run        install what is needed, build, start Lexaro on its dictionaries
 #   ./dev.sh test       install what is needed, build, run every test
 #   ./dev.sh sanitize   the same tests in the ASan + UBSan build
-#   ./dev.sh fuzz [S]   run the dictionary-reader fuzz target for S seconds (default 60)
-#   ./dev.sh bench      build and run the benchmarks (look-ups, start-up)
+#   ./dev.sh fuzz [S]   run every fuzz target at once for S seconds (default 60)
+#   ./dev.sh fuzz-long H  every fuzz target for H hours on all cores (LEXARO_FUZZ_JOBS=N: N)
+#   ./dev.sh bench      build and run the benchmarks (look-ups, start-up, whole processes,
+#                       analysers, Apertium converter, lxdict on bad input)
+#   ./dev.sh lint       clang-format and clang-tidy (.clang-tidy) over every source file
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+  clang-format clang-tidy googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation2 libx11-dev
   xvfb xauth openbox xdotool xclip x11-utils imagemagick desktop-file-utils
-  lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es dict-freedict-eng-fra dictzip
+  lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es apertium-eng-spa dict-freedict-eng-fra dictzip
+  libxml2-dev debhelper dpkg-dev lintian
+  sdcv hyperfine time
 )
 
 as_root() {
@@ -37,6 +42,41 @@ build() {
   cmake --build --preset "$preset"
 }
 
+# Runs every fuzz target at once for $1 seconds with $2 cores in all: the dictionary reader
+# gets three quarters of them, the other targets share the rest at a lower priority. Each
+# target's corpus grows in build/fuzz/corpus/<target>, its log is build/fuzz/logs/<target>.log,
+# and a finding is kept in build/fuzz/findings/ (LEXARO_FUZZ_OUT: another folder holding
+# fuzz/fuzz_*). Fails when any target found something.
+run_fuzz() {
+  local seconds=$1 cores=$2 out=${LEXARO_FUZZ_OUT:-build/fuzz} pids=() names=() status=0
+  mkdir -p "$out/logs" "$out/findings"
+  # The files that targets write for their readers stay in memory.
+  if [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+  for seeds in fuzz/seeds/*/; do
+    local name jobs flags=() prio=10
+    name=$(basename "$seeds")
+    jobs=$(( cores / 16 > 0 ? cores / 16 : 1 ))
+    if [ "$name" = reader ]; then
+      # Large inputs reach the stream's block cache evictions and files over 128 KB.
+      jobs=$(( cores * 3 / 4 > 0 ? cores * 3 / 4 : 1 )) prio=0 flags=(-max_len=180000)
+    fi
+    mkdir -p "$out/corpus/$name"
+    nice -n "$prio" "$out/fuzz/fuzz_$name" -fork="$jobs" -max_total_time="$seconds" \
+      -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${flags[@]}" \
+      -artifact_prefix="$out/findings/$name-" "$out/corpus/$name" "$seeds" \
+      >"$out/logs/$name.log" 2>&1 &
+    pids+=($!) names+=("$name")
+  done
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      echo "fuzz_${names[$i]} found something: see $out/logs/${names[$i]}.log" >&2
+      status=1
+    fi
+    grep -E '^#[0-9]+' "$out/logs/${names[$i]}.log" | tail -1 | sed "s/^/${names[$i]}: /"
+  done
+  return $status
+}
+
 case "${1:-}" in
   run)
     install_packages
@@ -55,19 +95,38 @@ case "${1:-}" in
     ;;
   fuzz)
     install_packages
-    build sanitize
-    mkdir -p build/sanitize/fuzz-corpus
-    build/sanitize/fuzz/fuzz_reader -max_total_time="${2:-60}" -print_final_stats=1 \
-      build/sanitize/fuzz-corpus fuzz/seeds
+    build fuzz
+    run_fuzz "${2:-60}" 1
+    ;;
+  fuzz-long)
+    install_packages
+    build fuzz
+    run_fuzz "$(awk "BEGIN { printf \"%d\", ${2:?hours} * 3600 }")" "${LEXARO_FUZZ_JOBS:-$(nproc)}"
+    ;;
+  lint)
+    install_packages
+    cmake --preset default >/dev/null
+    mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+    clang-format --dry-run --Werror "${sources[@]}"
+    # run-clang-tidy takes the files as patterns over the build's compile commands.
+    mapfile -t units < <(git ls-files '*.cpp' | sed 's/[.]/[.]/g; s/$/$/')
+    run-clang-tidy -p build/default -quiet -j "$(nproc)" "${units[@]}" >build/default/lint.log 2>&1 ||
+      { grep -E 'warning:|error:' build/default/lint.log; exit 1; }
+    echo "lint: clean"
     ;;
   bench)
     install_packages
     build default
     build/default/bench/bench_lookup
-    build/default/bench/bench_startup
+    build/default/bench/bench_startup --benchmark_enable_random_interleaving=true
+    build/default/bench/bench_analyser
+    build/default/bench/bench_apertium
+    build/default/bench/bench_lxdict_input
+    bench/process_lookup.sh
+    bench/build_memory.sh
     ;;
   *)
-    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,/^set /p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

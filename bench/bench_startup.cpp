@@ -1,6 +1,9 @@
 // Start-up cost of the real program on a private X server: the time from starting LEXARO.EXE
-// to its dialog's first frame on the screen, and the program's peak resident memory by then.
-// The aim is a first frame within 100 ms and under 30 MB.
+// to its dialog's first frame on the screen, and the program's peak resident memory by then,
+// against the same for a small SDL2 program that shows a grey window with a line of text
+// (bench_sdl_floor, the floor). The aim is a first frame within 1.15 times the floor's and a
+// peak within 2 MB of it. With --benchmark_enable_random_interleaving=true (as ./dev.sh bench
+// runs it) the repetitions of the program and of the floor take turns.
 //
 // Two cases: nothing on the clipboard, and a copied word (the usual start), whose owner the
 // program asks for the text before its dialog shows. No window manager runs: none would be
@@ -43,8 +46,10 @@ long StatusKb(pid_t pid, const std::string& field) {
     return -1;
 }
 
-pid_t StartProgram(const std::string& configHome) {
-    const std::string program = std::string(LEXARO_PROGRAM_DIR) + "/LEXARO.EXE";
+pid_t StartProgram(const std::string& configHome, bool floor) {
+    const std::string program =
+        floor ? std::string(LEXARO_FLOOR_PROGRAM) : std::string(LEXARO_PROGRAM_DIR) + "/LEXARO.EXE";
+    const std::string font = LEXARO_FLOOR_FONT;
     std::vector<std::string> env =
         lx::desktoptest::EnvironmentWith({"XDG_CONFIG_HOME=" + configHome});
     std::vector<char*> envp = lx::desktoptest::Pointers(env);
@@ -52,7 +57,8 @@ pid_t StartProgram(const std::string& configHome) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char* const argv[] = {const_cast<char*>(program.c_str()),
+                          floor ? const_cast<char*>(font.c_str()) : nullptr, nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
         pid = -1;
@@ -66,7 +72,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         state.SkipWithError("Xvfb does not start");
         return;
     }
-    const bool copiedWord = state.range(0) != 0;
+    const bool floor = state.range(0) == 0;
+    const bool copiedWord = state.range(1) != 0;
     if (copiedWord)
         RunTool({"xclip", "-i", "-selection", "clipboard"}, "etxe", {}, false);
     char pattern[] = "/tmp/lexaro-bench-start-XXXXXX";
@@ -81,7 +88,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             break;
         }
         const Clock::time_point start = Clock::now();
-        const pid_t pid = StartProgram(configHome);
+        const pid_t pid = StartProgram(configHome, floor);
         const bool shown = pid > 0 && watch.WaitForFrame(5000);
         const std::chrono::duration<double> elapsed = Clock::now() - start;
         if (pid > 0) {
@@ -100,12 +107,14 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StartToFirstFrame)
-    ->ArgName("copied_word")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"lexaro", "copied_word"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(10)
+    ->Repetitions(5);
 
 }  // namespace
 

@@ -6,9 +6,13 @@
 
 #include "platform/winapi.h"
 
-inline constexpr int kNameSize = 21;     // section, key and language names: 19 characters
-inline constexpr int kMaxLanguages = 4;  // languages offered in IDC_LANGUAGE
+inline constexpr int kNameSize = 21;        // section, key and language names: 19 characters
+inline constexpr int kMaxLanguages = 4;     // languages offered in IDC_LANGUAGE
+inline constexpr int kDefinitionSize = 60;  // a button's definition (label, extension) or label
 inline constexpr char kSettingsFile[] = "LEXARO.INI";
+// The configuration file's section that names each dictionary's analyser: the dictionary's
+// extension as the key, the analyser's file (in the program folder, or a full path) as value.
+inline constexpr char kAnalyserSection[] = "Analizatzaileak";
 
 // Paths and settings (paths.cpp).
 extern char szModulePath[80];  // the program file
@@ -40,6 +44,17 @@ extern int nLanguages;
 void LoadLanguageList();
 void FillLanguageBox();
 void ConfigureDictionaryButtons();
+// Button i (0 to 4) of language szLang as the configuration defines it: its label into szLabel
+// (60 bytes, '&' kept) and, when an extension follows, its dictionary's path into szPath and
+// the analyser named for that extension into szAnalyser (80 bytes each), else empty paths.
+// FALSE for a button the language does not define (hidden).
+BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath, char* szAnalyser);
+// Takes the access key's '&' out of a button label, as the translations' title shows it.
+void LabelWithoutAccessMark(char* szLabel);
+
+// The file szName in the program folder (a full path stays as it is) into out (80 bytes);
+// false, with out empty, when the result does not fit.
+BOOL ProgramFolderPath(char* out, const char* szName);
 
 // Writes text over the last three characters of base into out (80 bytes), cut to 79
 // characters; base shorter than three characters is replaced whole.

@@ -20,7 +20,7 @@ bool IsSeparator(char ch) {
 
 // A button definition: its label and, after one separator, its extension.
 struct ButtonDefinition {
-    char szLabel[60];
+    char szLabel[kDefinitionSize];
     const char* pszExtension;  // points into the definition; null without a separator
 };
 
@@ -43,23 +43,43 @@ bool SplitDefinition(const char* szDefinition, ButtonDefinition& def) {
     return true;
 }
 
+// An extension names a file beside the program, never one elsewhere: a path separator in it
+// would reach through a folder called LEXARO.<something> to any file.
+bool IsPlainExtension(const char* pszExtension) {
+    return pszExtension != nullptr && *pszExtension != '\0' &&
+           std::strpbrk(pszExtension, "/\\") == nullptr;
+}
+
+// The analyser that the configuration names for the dictionary with this extension, into
+// szPath (80 bytes); empty for none.
+void ReadAnalyserPath(const char* pszExtension, char* szPath) {
+    char szName[80] = "";
+    szPath[0] = '\0';
+    if (pszExtension != nullptr && *pszExtension != '\0') {
+        GetPrivateProfileString(kAnalyserSection, pszExtension, "", szName, sizeof szName,
+                                szConfigPath);
+    }
+    if (szName[0] != '\0') {
+        ProgramFolderPath(szPath, szName);
+    }
+}
+
 void ConfigureButton(int i) {
     HWND hButton = GetDlgItem(hMainDlg, IDC_DICTBUTTON1 + i);
-    char szKey[8];
-    char szDefinition[60];
-    std::snprintf(szKey, sizeof szKey, "%d", i + 1);
-    GetPrivateProfileString(szLanguage, szKey, "", szDefinition, sizeof szDefinition, szConfigPath);
-
-    ButtonDefinition def;
-    if (!SplitDefinition(szDefinition, def)) {
+    char szLabel[kDefinitionSize];
+    char szPath[kPathSize];
+    char szAnalyser[kPathSize];
+    if (!ReadButtonDefinition(szLanguage, i, szLabel, szPath, szAnalyser)) {
         ShowWindow(hButton, SW_HIDE);
         aSlots[i].path[0] = '\0';
+        SetSlotAnalyser(i, "");
         return;
     }
     ShowWindow(hButton, SW_SHOWNOACTIVATE);
-    SetWindowText(hButton, def.szLabel);
-    if (def.pszExtension != nullptr && *def.pszExtension != '\0') {
-        ReplaceExtension(aSlots[i].path, szHelpPath, def.pszExtension);
+    SetWindowText(hButton, szLabel);
+    SetSlotAnalyser(i, szAnalyser);
+    if (szPath[0] != '\0') {
+        std::memcpy(aSlots[i].path, szPath, sizeof szPath);
         EnableWindow(hButton, TRUE);
     } else {
         EnableWindow(hButton, FALSE);
@@ -67,6 +87,33 @@ void ConfigureButton(int i) {
 }
 
 }  // namespace
+
+BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath,
+                          char* szAnalyser) {
+    char szKey[12];
+    char szDefinition[kDefinitionSize];
+    std::snprintf(szKey, sizeof szKey, "%d", i + 1);
+    GetPrivateProfileString(szLang, szKey, "", szDefinition, sizeof szDefinition, szConfigPath);
+    szPath[0] = '\0';
+    szAnalyser[0] = '\0';
+    ButtonDefinition def;
+    if (!SplitDefinition(szDefinition, def)) {
+        return FALSE;
+    }
+    std::memcpy(szLabel, def.szLabel, sizeof def.szLabel);
+    ReadAnalyserPath(def.pszExtension, szAnalyser);
+    if (IsPlainExtension(def.pszExtension)) {
+        ReplaceExtension(szPath, szHelpPath, def.pszExtension);
+    }
+    return TRUE;
+}
+
+void LabelWithoutAccessMark(char* szLabel) {
+    char* pAmp = std::strchr(szLabel, '&');
+    if (pAmp != nullptr) {
+        std::memmove(pAmp, pAmp + 1, std::strlen(pAmp + 1) + 1);
+    }
+}
 
 void LoadLanguageList() {
     char szList[80];

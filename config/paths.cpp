@@ -42,6 +42,22 @@ void ReplaceExtension(char* out, const char* base, const char* text) {
     out[nKeep + nText] = '\0';
 }
 
+BOOL ProgramFolderPath(char* out, const char* szName) {
+    out[0] = '\0';
+    std::size_t nFolder = 0;
+    if (szName[0] != '/') {
+        const char* pSlash = std::strrchr(szModulePath, '/');
+        nFolder = pSlash != nullptr ? static_cast<std::size_t>(pSlash - szModulePath) + 1 : 0;
+    }
+    const std::size_t nName = std::strlen(szName);
+    if (nFolder + nName > 79) {
+        return FALSE;  // a cut path would name some other file
+    }
+    std::memcpy(out, szModulePath, nFolder);
+    std::memcpy(out + nFolder, szName, nName + 1);
+    return TRUE;
+}
+
 void InitPaths() {
     GetModuleFileName(hInst, szModulePath, sizeof szModulePath);
     szModulePath[sizeof szModulePath - 1] = '\0';
@@ -71,6 +87,7 @@ void InitPaths() {
 }
 
 void LoadSettings() {
+    BeginProfileBatch(kSettingsFile);  // the file is read once for all four settings
     bAlwaysOnTop = GetPrivateProfileInt(szSection, szKeyOnTop, 0, kSettingsFile) != 0;
     // The profile returns the number as unsigned; a position left of or above the screen is
     // negative and must come back as such.
@@ -80,9 +97,13 @@ void LoadSettings() {
         static_cast<int>(GetPrivateProfileInt(szSection, szKeyY, 100, kSettingsFile)));
     GetPrivateProfileString(szSection, szKeyLastLanguage, "", szLanguage, kNameSize - 1,
                             kSettingsFile);
+    EndProfileBatch();
 }
 
 void SaveSettings() {
+    // All four in one replace of the file: a save cut short, or another copy saving at the same
+    // moment, never leaves some of one save and some of another.
+    BeginProfileBatch(kSettingsFile);
     char szNumber[16];
     std::snprintf(szNumber, sizeof szNumber, "%d", xPos);
     WritePrivateProfileString(szSection, szKeyX, szNumber, kSettingsFile);
@@ -90,4 +111,5 @@ void SaveSettings() {
     WritePrivateProfileString(szSection, szKeyY, szNumber, kSettingsFile);
     WritePrivateProfileString(szSection, szKeyOnTop, bAlwaysOnTop ? "1" : "0", kSettingsFile);
     WritePrivateProfileString(szSection, szKeyLastLanguage, szLanguage, kSettingsFile);
+    EndProfileBatch();
 }

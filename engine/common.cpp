@@ -1,6 +1,7 @@
 // Helpers shared by the whole program: the instance and main dialog handles, the warning box
 // and the wait cursor.
 #include "engine/engine.h"
+#include "engine/internal.h"
 #include "resources/resource.h"
 
 // ---------------------------------------------------------------------------------------------

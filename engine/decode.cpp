@@ -1,55 +1,37 @@
 // Coded text: the bit reader, the code tree and symbol decoding, straight from the current
-// stream.
-//
-// The tree is stored in pre-order: an inner node is the bit 1 followed by its child0 and
-// child1 subtrees, a leaf is the bit 0 followed by its 8-bit symbol; most significant bit first.
+// stream. The tree's layout is in engine/format.h.
 #include <new>
+#include <vector>
 
 #include "engine/engine.h"
+#include "engine/internal.h"
 
 // ---------------------------------------------------------------------------------------------
 // AppState: the program's one bit reader.
 // ---------------------------------------------------------------------------------------------
 namespace {
 BitReader bitReader = {0, 0, FALSE};  // the program's one bit reader, over the current stream
-int nTreeNodes = 0;                   // nodes of the tree being read; more than 511 is refused
 }  // namespace
 
 namespace {
 
-// Reads one node and its subtrees; nullptr on the end of the file, no memory or a tree too big.
-CodeTreeNode* ReadTreeNode() {
-    if (++nTreeNodes > kMaxTreeNodes) {
-        return nullptr;
-    }
-    auto* node = new (std::nothrow) CodeTreeNode{nullptr, nullptr, 0};
-    if (node == nullptr) {
-        return nullptr;
-    }
-    const int bit = ReadBit();
-    if (bit < 0) {
-        delete node;
-        return nullptr;
-    }
-    if (bit == 1) {
-        node->child0 = ReadTreeNode();
-        node->child1 = node->child0 != nullptr ? ReadTreeNode() : nullptr;
-        if (node->child1 == nullptr) {
-            FreeCodeTree(node);
-            return nullptr;
-        }
+int NextTreeBit(void*) {
+    return ReadBit();
+}
+
+// Builds the program's tree from the decoded nodes; nullptr when memory runs out.
+CodeTreeNode* BuildTree(const std::vector<FlatTreeNode>& nodes, int at) {
+    const FlatTreeNode& flat = nodes[static_cast<std::size_t>(at)];
+    auto* node = new (std::nothrow) CodeTreeNode{nullptr, nullptr, flat.symbol};
+    if (node == nullptr || flat.child0 < 0) {
         return node;
     }
-    int symbol = 0;
-    for (int i = 0; i < 8; ++i) {
-        const int b = ReadBit();
-        if (b < 0) {
-            delete node;
-            return nullptr;
-        }
-        symbol = (symbol << 1) | b;
+    node->child0 = BuildTree(nodes, flat.child0);
+    node->child1 = node->child0 != nullptr ? BuildTree(nodes, flat.child1) : nullptr;
+    if (node->child1 == nullptr) {
+        FreeCodeTree(node);
+        return nullptr;
     }
-    node->symbol = static_cast<std::uint8_t>(symbol);
     return node;
 }
 
@@ -82,8 +64,12 @@ int ReadBit() {
 
 CodeTreeNode* ReadCodeTree() {
     ResetBitReader();
-    nTreeNodes = 0;
-    return ReadTreeNode();
+    std::vector<FlatTreeNode> nodes;
+    int nDepth = 0;
+    if (DecodeCodeTree(NextTreeBit, nullptr, nodes, nDepth) != FormatFault::None) {
+        return nullptr;
+    }
+    return BuildTree(nodes, 0);
 }
 
 void FreeCodeTree(CodeTreeNode* root) {

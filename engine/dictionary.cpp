@@ -1,25 +1,11 @@
-// Dictionary files, the five slots and entry access.
-//
-// File layout (numbers little-endian, offsets absolute and 32 bits wide):
-//
-//   OFFSET   SIZE      MEANING
-//   0        56        signature "Lexaro 1.0" 0A "Dictionary data file v1" 09
-//                      "Velmora Sistemak Lab" 1A
-//   56       2         coded: 0 plain entry text, else Huffman-coded
-//   58       2         collation: 0 simple, else digraph
-//   60       4         count: number of entries (signed)
-//   64       varies    coded files only: the code tree, bit-serialised, padded to a byte
-//   index    4*count   the entry offsets; index = 64 (plain) or the byte after the tree
-//   ...                the entries, wherever the index says
-//
-// A plain entry: headword, 0A, items separated by ',', 00. A coded entry: the same symbols
-// (ending in 0A instead of 00) decoded through the tree, starting on a byte boundary.
+// Dictionary files, the five slots and entry access. The file layout is in engine/format.h.
 //
 // Every number read from a file is untrusted: a lying offset, count or index only ever makes
 // the stream meet the end of the file, which reads as the end of the text.
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/internal.h"
 #include "resources/resource.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -37,17 +23,6 @@ BOOL bSearchDone = FALSE;                     // a dictionary button was pressed
 
 namespace {
 
-std::int32_t ReadLittleEndian32(const BYTE* p) {
-    const std::uint32_t v =
-        static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-    return static_cast<std::int32_t>(v);
-}
-
-std::uint16_t ReadLittleEndian16(const BYTE* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
 // 32-bit offset arithmetic that wraps instead of overflowing: a wrapped (negative) position
 // reads as outside the file.
 std::int32_t AddOffset(std::int32_t a, std::int64_t b) {
@@ -58,18 +33,18 @@ std::int32_t AddOffset(std::int32_t a, std::int64_t b) {
 BOOL ReadHeader(DictionarySlot& slot) {
     BYTE aRaw[kHeaderSize];
     StreamSeek(slot.stream, 0);
-    if (StreamRead(slot.stream, aRaw, kHeaderSize) != kHeaderSize) {
-        return FALSE;  // shorter than its header: refused like a wrong signature
-    }
-    std::memcpy(slot.header.signature, aRaw, kSignatureSize);
-    slot.header.coded = ReadLittleEndian16(aRaw + 56);
-    slot.header.collation = ReadLittleEndian16(aRaw + 58);
-    slot.header.count = ReadLittleEndian32(aRaw + 60);
-    if (std::memcmp(slot.header.signature, kDictionarySignature, kSignatureSize) != 0) {
+    const int nRead = StreamRead(slot.stream, aRaw, kHeaderSize);
+    HeaderFields fields;
+    const FormatFault fault =
+        DecodeHeader(aRaw, nRead > 0 ? static_cast<std::size_t>(nRead) : 0, fields);
+    if (fault == FormatFault::TooShort || fault == FormatFault::Signature) {
         return FALSE;
     }
-    // The look-up needs at least one entry; it would read entry -1 otherwise.
-    return slot.header.count > 0 ? TRUE : FALSE;
+    std::memcpy(slot.header.signature, aRaw, kSignatureSize);
+    slot.header.coded = fields.coded;
+    slot.header.collation = fields.collation;
+    slot.header.count = fields.count;
+    return fault == FormatFault::None ? TRUE : FALSE;
 }
 
 // Refuses the current slot's file: message 203, and the slot goes back to its reset state.
@@ -247,4 +222,5 @@ void CloseAllDictionaries() {
         }
     }
     lpCurrentStream = nullptr;
+    FreeAnalysers();
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/format.h"
 #include "platform/winapi.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -30,7 +31,7 @@ inline constexpr int kTextSize = 81;  // search, result, row and item texts
 inline constexpr int kPathSize = 80;
 
 struct DictionaryHeader {
-    char signature[56];
+    char signature[kSignatureSize];
     std::uint16_t coded;
     std::uint16_t collation;
     std::int32_t count;
@@ -95,6 +96,21 @@ void PageBack(BOOL select);
 void PageForward(BOOL select);
 
 // ---------------------------------------------------------------------------------------------
+// Analysers: the dictionary forms of an inflected search text (analysers.cpp).
+// ---------------------------------------------------------------------------------------------
+inline constexpr int kMaxLemmas = 16;  // lemmas of one search text that the look-up tries
+extern char szLemmaUsed[kTextSize];    // the lemma the last search showed; empty for none
+
+// Names the analyser of a slot (a Windows-1252 path; empty or null for none). Nothing is read
+// until a look-up needs it; a missing or unreadable file means no analyser.
+void SetSlotAnalyser(int slot, const char* szPath);
+BOOL SlotHasAnalyser(int slot);
+// The lemmas of the search text's first word, in the analyser's order, each once; returns
+// how many were written to aszLemmas (at most nMax), 0 without a usable analyser.
+int AnalyseSearchText(int slot, const char* szText, char aszLemmas[][kTextSize], int nMax);
+void FreeAnalysers();
+
+// ---------------------------------------------------------------------------------------------
 // Coded text.
 // ---------------------------------------------------------------------------------------------
 struct BitReader {
@@ -108,8 +124,3 @@ CodeTreeNode* ReadCodeTree();
 unsigned char DecodeSymbol();
 void ReadCodedLine(char* buf);
 void FreeCodeTree(CodeTreeNode* root);
-
-// ---------------------------------------------------------------------------------------------
-// What the engine's own files share: the stream, the current stream and tree, the limits.
-// ---------------------------------------------------------------------------------------------
-#include "engine/internal.h"

@@ -1,18 +1,10 @@
-// Shared between the engine's own files (and the tools that inspect the engine): the stream,
-// the current stream and code tree, and the reader's limits.
+// Private to the engine's own files (and its tests): the stream, the current stream and code
+// tree. What other readers of the format need is in engine/format.h.
 #pragma once
 
+#include "engine/engine.h"
+#include "engine/format.h"
 #include "engine/stream.h"
-
-inline constexpr int kLineSize = 80;          // the plain headword line read: 79 bytes at most
-inline constexpr int kCodedLineSymbols = 80;  // symbols decoded for one coded line
-inline constexpr int kItemChars = 80;         // an item that reaches this many characters ends
-inline constexpr int kMaxTreeNodes = 511;     // a tree over byte symbols never needs more
-inline constexpr int kSignatureSize = 56;
-inline constexpr int kHeaderSize = 64;
-
-// The 56 signature bytes every dictionary file starts with.
-extern const char kDictionarySignature[kSignatureSize];
 
 // Set by OpenDictionary from the current slot; every read goes through them.
 extern DictionaryStream* lpCurrentStream;

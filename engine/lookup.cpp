@@ -1,6 +1,9 @@
 // The look-up: binary search over the index table and the fifteen-row headword window, which
 // can be moved seven entries at a time. Everything is read from the file on demand.
+#include <cstring>
+
 #include "engine/engine.h"
+#include "engine/internal.h"
 #include "resources/resource.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -9,6 +12,7 @@
 std::int32_t lWindowStart = 0;  // entry in row 0; kept between calls, put into range on a fill
 std::int32_t lWindowEnd = 0;    // entry in the last row
 char szSearchText[kTextSize];   // the search text; the dialog fills it, the look-up trims it
+char szLemmaUsed[kTextSize];    // the analyser's lemma that the last search showed, or empty
 namespace {
 EntryRecord recFirst;  // each row of the window is read through it
 EntryRecord recHigh;   // the search's upper bound
@@ -49,8 +53,8 @@ void FocusControl(int id) {
     SetFocus(GetDlgItem(hMainDlg, id));
 }
 
-// The binary search; returns the found entry and sets nCompare to its comparison.
-std::int32_t FindEntry(int& nCompare) {
+// The binary search for szKey; returns the found entry and sets nCompare to its comparison.
+std::int32_t FindEntry(const char* szKey, int& nCompare) {
     std::int32_t lo = 0;
     std::int32_t hi = CurrentCount() - 1;
     ReadEntry(recHigh, hi);
@@ -58,7 +62,7 @@ std::int32_t FindEntry(int& nCompare) {
         // 64-bit sum: a lying count near the 32-bit limit must not overflow.
         const auto mid = static_cast<std::int32_t>((static_cast<std::int64_t>(lo) + hi) / 2);
         ReadEntry(recMid, mid);
-        if (pfnCompare(szSearchText, recMid.text) > 0) {
+        if (pfnCompare(szKey, recMid.text) > 0) {
             lo = mid;
         } else {
             hi = mid;
@@ -67,14 +71,14 @@ std::int32_t FindEntry(int& nCompare) {
     }
     // The loop never compares entry 0; without this a dictionary's first headword could never
     // be found, and a text sorting before it would land on entry 1.
-    if (hi == 1 && pfnCompare(szSearchText, recHigh.text) <= 0) {
+    if (hi == 1 && pfnCompare(szKey, recHigh.text) <= 0) {
         ReadEntry(recMid, 0);
-        if (pfnCompare(szSearchText, recMid.text) <= 0) {
+        if (pfnCompare(szKey, recMid.text) <= 0) {
             hi = 0;
             recHigh = recMid;
         }
     }
-    nCompare = pfnCompare(szSearchText, recHigh.text);
+    nCompare = pfnCompare(szKey, recHigh.text);
     return hi;
 }
 
@@ -86,6 +90,22 @@ int RowOfMovedSelection() {
     const std::int32_t lSelected = lWindowStart + kWindowMove;
     PutWindowInRange();
     return static_cast<int>(lSelected - lWindowStart);
+}
+
+// When the search text is not a headword: the entry of the first of its lemmas that is one,
+// with szLemmaUsed set; -1 when no lemma is a headword (or the slot has no analyser).
+std::int32_t FindLemmaEntry() {
+    char aszLemmas[kMaxLemmas][kTextSize];
+    const int nLemmas = AnalyseSearchText(nCurrentSlot, szSearchText, aszLemmas, kMaxLemmas);
+    for (int i = 0; i < nLemmas; ++i) {
+        int nCompare = 0;
+        const std::int32_t lEntry = FindEntry(aszLemmas[i], nCompare);
+        if (nCompare == 0) {
+            std::memcpy(szLemmaUsed, aszLemmas[i], sizeof szLemmaUsed);
+            return lEntry;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -100,8 +120,16 @@ void SearchDictionary(int slot) {
         return;
     }
     pfnCompare = aSlots[nCurrentSlot].header.collation != 0 ? CompareDigraph : CompareSimple;
+    szLemmaUsed[0] = '\0';
     int nCompare = 0;
-    const std::int32_t hi = FindEntry(nCompare);
+    std::int32_t hi = FindEntry(szSearchText, nCompare);
+    if (nCompare != 0 && SlotHasAnalyser(nCurrentSlot)) {
+        const std::int32_t lLemmaEntry = FindLemmaEntry();
+        if (lLemmaEntry >= 0) {
+            hi = lLemmaEntry;
+            nCompare = 0;
+        }
+    }
     lWindowStart = hi - kMatchRow;
     PutWindowInRange();
     FillWindow(nCompare == 0 ? static_cast<int>(hi - lWindowStart) : -1);
@@ -145,5 +173,8 @@ void PageBack(BOOL select) {
 void PageForward(BOOL select) {
     lWindowStart += kWindowMove;
     RefillWindow(select ? RowOfMovedSelection() : -1);
-    SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_SETTOPINDEX, 8, 0);
+    // Row 8 is the first entry the old window did not hold (it ended at row 14, 7 rows ago),
+    // so the top row goes there to bring the new entries into view; the list may stop at its
+    // last full page.
+    SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_SETTOPINDEX, kWindowRows - kWindowMove, 0);
 }

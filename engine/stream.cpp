@@ -6,16 +6,20 @@
 // more recently protected blocks of its set push it out. Every binary search starts with the same
 // few probes (the middle entry, then a quarter...), so their index and entry blocks stay protected
 // across look-ups, while the blocks of one look-up's last probes pass through probation.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <new>
+#include <type_traits>
 
 #include "engine/engine.h"
+#include "engine/internal.h"
 
 namespace {
 
 struct CacheBlock {
-    LONG lStart;      // file offset of aData[0]; -1 while the block holds nothing
+    BOOL bFilled;     // the block holds the file's bytes at lStart (all zero: an empty block)
+    LONG lStart;      // file offset of aData[0]
     LONG nValid;      // bytes of aData that the file had (fewer at its end)
     unsigned nAge;    // clock value of the last use, for the least-recently-used choice
     BOOL bProtected;  // used again after it was read: in the protected part
@@ -38,14 +42,17 @@ struct DictionaryStream {
     BOOL bEof;           // a read met the end of the file since the last seek
     unsigned nClock;     // counts block uses
     CacheBlock* lpLast;  // the block used last, tried first
+    CacheBlock* lpPrev;  // the one used before it: an entry's index slot and its text take turns
     CacheBlock aBlocks[kStreamBlockCount];
 };
+static_assert(std::is_trivial_v<DictionaryStream>, "made by calloc, freed by free");
 
 namespace {
 
 // Fills a block with the file's bytes at lStart; a failed read leaves it empty, which reads
 // as the end of the file.
 void LoadBlock(DictionaryStream* s, CacheBlock* b, LONG lStart) {
+    b->bFilled = TRUE;
     b->lStart = lStart;
     b->nValid = 0;
     if (s->lFilePos != lStart) {
@@ -62,7 +69,10 @@ void LoadBlock(DictionaryStream* s, CacheBlock* b, LONG lStart) {
         return;
     }
     b->nValid = n;
-    s->lFilePos = lStart + n;
+    // The block that ends at the last 32-bit offset leaves the handle at a position a LONG
+    // cannot hold: then it is not known.
+    const std::int64_t lEnd = static_cast<std::int64_t>(lStart) + n;
+    s->lFilePos = lEnd <= INT32_MAX ? static_cast<LONG>(lEnd) : -1;
     g_counters.lBytesRead += static_cast<std::uint64_t>(n);
 }
 
@@ -106,7 +116,7 @@ void TouchBlock(DictionaryStream* s, CacheBlock* set, CacheBlock* b) {
 CacheBlock* BlockAt(DictionaryStream* s, LONG lStart) {
     CacheBlock* set = SetOf(s, lStart);
     for (int i = 0; i < kSetWays; ++i) {
-        if (set[i].lStart == lStart) {
+        if (set[i].bFilled && set[i].lStart == lStart) {
             TouchBlock(s, set, &set[i]);
             return &set[i];
         }
@@ -121,22 +131,14 @@ CacheBlock* BlockAt(DictionaryStream* s, LONG lStart) {
 }  // namespace
 
 DictionaryStream* StreamOpen(HFILE hFile) {
-    auto* s = new (std::nothrow) DictionaryStream;
+    // Zeroed memory is a stream of empty blocks; fresh from the system it costs nothing until
+    // a block is used, which matters to a process that makes one look-up.
+    auto* s = static_cast<DictionaryStream*>(std::calloc(1, sizeof(DictionaryStream)));
     if (s == nullptr) {
         return nullptr;
     }
     s->hFile = hFile;
-    s->lPos = 0;
     s->lFilePos = -1;
-    s->bEof = FALSE;
-    s->nClock = 0;
-    s->lpLast = nullptr;
-    for (CacheBlock& b : s->aBlocks) {
-        b.lStart = -1;
-        b.nValid = 0;
-        b.nAge = 0;
-        b.bProtected = FALSE;
-    }
     return s;
 }
 
@@ -145,7 +147,7 @@ void StreamClose(DictionaryStream* lpStream) {
         return;
     }
     _lclose(lpStream->hFile);
-    delete lpStream;
+    std::free(lpStream);
 }
 
 void StreamSeek(DictionaryStream* lpStream, LONG lOffset) {
@@ -161,51 +163,89 @@ BOOL StreamEof(const DictionaryStream* lpStream) {
     return lpStream->bEof;
 }
 
-int StreamGetByte(DictionaryStream* lpStream) {
-    DictionaryStream* s = lpStream;
-    // A negative position (a lying offset) lies outside the file, and offsets are 32 bits
-    // wide: nothing is read there, nor at the last 32-bit position of a larger file.
+namespace {
+
+// The bytes kept from the stream's position on, in the block that holds it: their number, and
+// where they are. None at the end of the file, nor outside it: a negative position (a lying
+// offset) lies outside, and offsets are 32 bits wide, so nothing is read at the last 32-bit
+// position of a larger file either. A read that finds none has met the end.
+LONG BytesAt(DictionaryStream* s, const BYTE*& lpData) {
     if (s->bEof || s->lPos < 0 || s->lPos == INT32_MAX) {
         s->bEof = TRUE;
-        return -1;
+        return 0;
     }
     const LONG lStart = s->lPos & ~(kStreamBlockSize - 1);
     CacheBlock* b = s->lpLast;
     if (b == nullptr || b->lStart != lStart) {
-        b = BlockAt(s, lStart);
+        b = s->lpPrev != nullptr && s->lpPrev->lStart == lStart ? s->lpPrev : BlockAt(s, lStart);
+        s->lpPrev = s->lpLast;
         s->lpLast = b;
     }
     const LONG lAt = s->lPos - lStart;
     if (lAt >= b->nValid) {
         s->bEof = TRUE;
+        return 0;
+    }
+    lpData = b->aData + lAt;
+    return std::min<LONG>(b->nValid - lAt, INT32_MAX - s->lPos);
+}
+
+}  // namespace
+
+int StreamGetByte(DictionaryStream* lpStream) {
+    // Most bytes come from the block used last: coded text is read a byte at a time.
+    // The position may be a lying offset, negative and far from the block: the distance is
+    // taken in 64 bits so that it cannot overflow.
+    if (const CacheBlock* b = lpStream->lpLast; b != nullptr && !lpStream->bEof) {
+        const std::int64_t lAt = static_cast<std::int64_t>(lpStream->lPos) - b->lStart;
+        if (lAt >= 0 && lAt < b->nValid && lpStream->lPos != INT32_MAX) {
+            ++lpStream->lPos;
+            return b->aData[lAt];
+        }
+    }
+    const BYTE* lpData = nullptr;
+    if (BytesAt(lpStream, lpData) == 0) {
         return -1;
     }
-    ++s->lPos;
-    return b->aData[lAt];
+    ++lpStream->lPos;
+    return *lpData;
 }
 
 UINT StreamRead(DictionaryStream* lpStream, void* lpBuffer, UINT nBytes) {
     auto* out = static_cast<BYTE*>(lpBuffer);
     UINT n = 0;
+    const BYTE* lpData = nullptr;
     while (n < nBytes) {
-        const int c = StreamGetByte(lpStream);
-        if (c < 0) {
+        const LONG nKept = BytesAt(lpStream, lpData);
+        if (nKept == 0) {
             break;
         }
-        out[n++] = static_cast<BYTE>(c);
+        const UINT nCopy = std::min(nBytes - n, static_cast<UINT>(nKept));
+        std::memcpy(out + n, lpData, nCopy);
+        n += nCopy;
+        lpStream->lPos += static_cast<LONG>(nCopy);
     }
     return n;
 }
 
 int StreamGetLine(DictionaryStream* lpStream, char* szBuffer, int nSize) {
     int n = 0;
+    const BYTE* lpData = nullptr;
     while (n < nSize - 1) {
-        const int c = StreamGetByte(lpStream);
-        if (c < 0) {
+        const LONG nKept = BytesAt(lpStream, lpData);
+        if (nKept == 0) {
             break;
         }
-        szBuffer[n++] = static_cast<char>(c);
-        if (c == 0x0A) {
+        LONG nCopy = std::min<LONG>(nSize - 1 - n, nKept);
+        const void* lpEnd = std::memchr(lpData, 0x0A, static_cast<std::size_t>(nCopy));
+        const bool bLineEnd = lpEnd != nullptr;
+        if (bLineEnd) {
+            nCopy = static_cast<LONG>(static_cast<const BYTE*>(lpEnd) - lpData) + 1;
+        }
+        std::memcpy(szBuffer + n, lpData, static_cast<std::size_t>(nCopy));
+        n += nCopy;
+        lpStream->lPos += nCopy;
+        if (bLineEnd) {
             break;
         }
     }

@@ -1,38 +1,103 @@
-// libFuzzer target over the dictionary reader: the input is a dictionary file, opened in
-// slot 0; words are looked up, every row of the window listed and the window moved.
+// libFuzzer target over the dictionary reader. The input is a dictionary file whose first 56
+// bytes (the signature, put in place before the read) choose what the run does instead:
+//   byte 0       the slot (0..4)
+//   byte 1       bits 0-1: where a second copy of the input goes: none, past 128 KB, ending at
+//                the last 32-bit offset, or straddling it (a file larger than offsets reach);
+//                bit 2: entries spread over the whole index are read too, twice
+//   bytes 2..55  up to three search words, NUL-separated
+// The file lives in memory (a memfd, sparse where the copy leaves a gap); the engine reads it
+// through its own stream, and looks words up, shows every row's translations and pages.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
-#include "resources/resource.h"
-#include "tests/engine/support.h"
+#include "engine/engine.h"
+#include "platform/headless/testdriver.h"
+#include "platform/instance.h"
+#include "platform/resource_data.h"
+
+namespace {
+
+constexpr int kWords = 2;
+constexpr int kSpreadReads = 150;
+constexpr off_t kCopyPlaces[] = {0, 0x20000, 0x80000000LL, 0x80000000LL + 0x800};
+
+struct Target {
+    int fd = memfd_create("dictionary", 0);
+    char szPath[kPathSize];
+    bool bGap = false;  // the file holds a copy far out
+    lx::test::Driver driver{"/nonexistent/LEXARO.EXE", "/nonexistent"};
+    Target() {
+        std::snprintf(szPath, sizeof szPath, "/proc/self/fd/%d", fd);
+        hInst = lx::RegisterInstance(&lx::res::kProgramResources);
+    }
+};
+
+// The input becomes the whole file. Writing over the last one and cutting it to size keeps
+// its pages; only a copy far out leaves a gap that must be emptied first.
+void PutFile(Target& t, const char* params, const std::uint8_t* data, std::size_t size,
+             off_t copyEnd) {
+    if (copyEnd != 0 || t.bGap) {
+        (void)!ftruncate(t.fd, 0);
+    }
+    t.bGap = copyEnd != 0;
+    (void)!pwrite(t.fd, params, kSignatureSize, 0);
+    (void)!pwrite(t.fd, data + kSignatureSize, size - kSignatureSize, kSignatureSize);
+    if (copyEnd == 0) {
+        (void)!ftruncate(t.fd, static_cast<off_t>(size));
+        return;
+    }
+    const off_t at = std::max<off_t>(copyEnd - static_cast<off_t>(size), 0);
+    (void)!pwrite(t.fd, params, kSignatureSize, at);
+    (void)!pwrite(t.fd, data + kSignatureSize, size - kSignatureSize, at + kSignatureSize);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One layer for the whole run, never torn down: the layer's own tables end with the process.
-    static lxtest::EngineHarness* harness = new lxtest::EngineHarness();
-    // Past 56 bytes the signature is put in place: a wrong one is refused at once, and the
-    // fuzzer's time is better spent on the tree, the index and the entries.
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    if (bytes.size() >= static_cast<std::size_t>(kSignatureSize)) {
-        bytes.replace(0, kSignatureSize, kDictionarySignature, kSignatureSize);
+    static Target* target = new Target();  // one layer for the whole run
+    if (size < static_cast<std::size_t>(kHeaderSize)) {
+        return 0;  // refused before anything is read: nothing to learn
     }
-    harness->UseBytes(0, bytes);
-    for (const char* word : {"etxe", "", "zzzz"}) {
-        harness->Search(0, word);
-        if (aSlots[0].header.count == 0) {
-            break;  // refused: the box was shown, nothing else to read
+    const int slot = data[0] % kSlotCount;
+    const off_t copyEnd = kCopyPlaces[data[1] % 4];
+    const std::string words(reinterpret_cast<const char*>(data) + 2, kSignatureSize - 2);
+    PutFile(*target, kDictionarySignature, data, size, copyEnd);
+    std::snprintf(aSlots[slot].path, sizeof aSlots[slot].path, "%s", target->szPath);
+    for (std::size_t at = 0, n = 0; at < words.size() && n < kWords; ++n) {
+        std::snprintf(szSearchText, sizeof szSearchText, "%s", words.c_str() + at);
+        at += std::strlen(words.c_str() + at) + 1;
+        bSearchDone = TRUE;
+        SearchDictionary(slot);
+        if (aSlots[slot].header.count == 0) {
+            break;  // refused: nothing else to read
         }
-        for (int row = 0; row < static_cast<int>(harness->Rows().size()); ++row) {
+        if (n > 0) {
+            continue;  // the rows and the moves of the first look-up are enough per run
+        }
+        for (int row = 0; row < kWindowRows; ++row) {
             ShowTranslations(row);
         }
         PageForward(TRUE);
         PageBack(FALSE);
     }
+    // Entries spread over the index, twice: more places than the stream keeps blocks for, so
+    // that its cache evicts, and blocks used again are protected.
+    EntryRecord rec;
+    const std::int64_t count = (data[1] & 4) != 0 ? aSlots[slot].header.count : 0;
+    for (int pass = 0; pass < 2 && count > 0 && OpenDictionary(); ++pass) {
+        for (int k = 0; k < kSpreadReads; ++k) {
+            ReadEntry(rec, static_cast<std::int32_t>(count * k / kSpreadReads));
+        }
+    }
     // Nothing of this input outlives it (the leak check runs whenever something does).
-    ResetDictionarySlot(0);
-    SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_RESETCONTENT, 0, 0);
-    SendDlgItemMessage(hMainDlg, IDC_TRANSLATIONS, LB_RESETCONTENT, 0, 0);
-    SetDlgItemText(hMainDlg, IDC_RESULTTEXT, "");
-    harness->driver().ForgetRecords();
+    ResetDictionarySlot(slot);
+    target->driver.ForgetRecords();
     return 0;
 }

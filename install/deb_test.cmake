@@ -1,37 +1,73 @@
-# Makes the Debian package of the build into a scratch folder and checks what it holds. Run
-# by CTest with -DBUILD_DIR, -DWORK_DIR, -DCPACK, -DDPKG_DEB, -DHAVE_LEXARO.
+# Checks what the Debian package gives a user: the program folder with the configuration,
+# every dictionary and analyser it names, the commands, the menu entry, both manual pages (compressed), the
+# copyright file with both licences and the changelog, and no second program file beside
+# LEXARO.EXE. Run with -DDEB=<the .deb> -DDPKG_DEB=<dpkg-deb> -DWORK_DIR=<scratch folder>.
 function(fail what)
   message(FATAL_ERROR "package test: ${what}")
 endfunction()
 
-file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR})
-execute_process(COMMAND ${CPACK} -G DEB -B ${WORK_DIR} --config ${BUILD_DIR}/CPackConfig.cmake
-                RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE text)
-if(NOT status EQUAL 0)
-  fail("cpack failed (${status}):\n${text}")
+if(NOT EXISTS "${DEB}")
+  fail("no package '${DEB}'")
 endif()
-file(GLOB packages ${WORK_DIR}/lexaro_*.deb)
-list(LENGTH packages n)
-if(NOT n EQUAL 1)
-  fail("expected one lexaro_*.deb, found ${n}:\n${text}")
-endif()
-
-execute_process(COMMAND ${DPKG_DEB} --field ${packages} Package
+execute_process(COMMAND ${DPKG_DEB} --field ${DEB} Package
                 OUTPUT_VARIABLE name OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT name STREQUAL "lexaro")
   fail("package name '${name}'")
 endif()
-execute_process(COMMAND ${DPKG_DEB} --contents ${packages} OUTPUT_VARIABLE contents)
-set(wanted ./usr/bin/lexaro ./usr/bin/lxdict ./usr/lib/lexaro/LEXARO.CFG
-    ./usr/share/applications/lexaro.desktop ./usr/share/man/man1/lxdict.1)
-if(HAVE_LEXARO)
-  list(APPEND wanted ./usr/lib/lexaro/LEXARO.EXE)
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+execute_process(COMMAND ${DPKG_DEB} -x ${DEB} ${WORK_DIR} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  fail("dpkg-deb -x failed (${status})")
 endif()
-foreach(path IN LISTS wanted)
-  string(FIND "${contents}" " ${path}\n" at)
+set(program_dir ${WORK_DIR}/usr/lib/lexaro)
+foreach(path usr/bin/lexaro usr/bin/lxdict usr/lib/lexaro/LEXARO.EXE usr/lib/lexaro/LEXARO.CFG
+        usr/lib/lexaro/LEXARO.HLP usr/lib/lexaro/WINHELP.HLP
+        usr/share/applications/lexaro.desktop usr/share/man/man1/lexaro.1.gz
+        usr/share/man/man1/lxdict.1.gz usr/share/doc/lexaro/copyright
+        usr/share/doc/lexaro/changelog.gz)
+  if(NOT EXISTS ${WORK_DIR}/${path})
+    fail("the package lacks /${path}")
+  endif()
+endforeach()
+
+# The program folder holds one program file and its lttoolbox module; the rest is data.
+file(GLOB files RELATIVE ${program_dir} ${program_dir}/*)
+list(SORT files)
+file(STRINGS ${program_dir}/LEXARO.CFG definitions REGEX "^[1-5]=")
+file(STRINGS ${program_dir}/LEXARO.CFG analysers REGEX "=[^,]+\\.automorf\\.bin")
+set(wanted LEXARO.CFG LEXARO.EXE LEXARO.HLP WINHELP.HLP)
+foreach(analyser IN LISTS analysers)
+  string(REGEX REPLACE "^[^=]*=([^\r]+)\r?$" "\\1" analyser "${analyser}")
+  list(APPEND wanted ${analyser})
+endforeach()
+foreach(definition IN LISTS definitions)
+  string(REGEX REPLACE "\r$" "" definition "${definition}")
+  if(NOT definition MATCHES "^[1-5]=[^, ]+[, ](.+)$")
+    fail("cannot read the definition '${definition}'")
+  endif()
+  list(APPEND wanted LEXARO.${CMAKE_MATCH_1})
+endforeach()
+# The analysers that the configuration names (each once), and the module that reads them.
+file(STRINGS ${program_dir}/LEXARO.CFG analysers REGEX "^[A-Za-z0-9]+=[^/]+\\.automorf\\.bin")
+foreach(analyser IN LISTS analysers)
+  string(REGEX REPLACE "^[^=]+=|\r$" "" analyser "${analyser}")
+  list(APPEND wanted ${analyser})
+endforeach()
+list(APPEND wanted lexaro_lttoolbox.so)
+list(REMOVE_DUPLICATES wanted)
+list(SORT wanted)
+if(NOT files STREQUAL wanted)
+  fail("the program folder holds '${files}', not '${wanted}'")
+endif()
+
+file(READ ${WORK_DIR}/usr/share/doc/lexaro/copyright copyright)
+foreach(needle "License: Expat" "License: GPL-2" "apertium-eu-en" "apertium-eu-es"
+        "apertium-eng-spa" "https://apertium.org/")
+  string(FIND "${copyright}" "${needle}" at)
   if(at LESS 0)
-    fail("the package lacks ${path}:\n${contents}")
+    fail("the copyright file does not mention '${needle}'")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})

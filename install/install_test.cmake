@@ -1,7 +1,8 @@
 # Installs the build into a fresh prefix and checks what a user gets: the program folder with
 # its configuration and every dictionary it names, the two commands, the desktop entry, the
-# icon and the manual page. Run by CTest with -DBUILD_DIR, -DWORK_DIR, -DREAL_DICTIONARIES,
-# -DHAVE_ICON, -DHAVE_LEXARO and -DDESKTOP_FILE_VALIDATE (may be empty or *-NOTFOUND).
+# icon, the manual pages and the licence. Run by CTest with -DBUILD_DIR, -DWORK_DIR,
+# -DREAL_DICTIONARIES, -DHAVE_ICON, -DHAVE_LEXARO and -DDESKTOP_FILE_VALIDATE (may be empty or
+# *-NOTFOUND).
 
 function(fail what)
   message(FATAL_ERROR "install test: ${what}")
@@ -35,6 +36,8 @@ expect_file(${prefix}/bin/lxdict)
 expect_file(${program_dir}/LEXARO.CFG)
 expect_file(${prefix}/share/applications/lexaro.desktop)
 expect_file(${prefix}/share/man/man1/lxdict.1)
+expect_file(${prefix}/share/man/man1/lexaro.1)
+expect_file(${prefix}/share/doc/lexaro/LICENSE)
 if(HAVE_ICON)
   expect_file(${prefix}/share/icons/hicolor/32x32/apps/lexaro.png)
   file(READ ${prefix}/share/icons/hicolor/32x32/apps/lexaro.png head LIMIT 8 HEX)
@@ -47,6 +50,15 @@ if(HAVE_LEXARO)
   if(NOT IS_DIRECTORY ${program_dir} OR IS_SYMLINK ${program_dir}/LEXARO.EXE)
     fail("LEXARO.EXE is not a file of the program folder")
   endif()
+  # The keeper is LEXARO.EXE itself: beside it lie only its data files, the analysers and the
+  # lttoolbox module that reads them.
+  file(GLOB names LIST_DIRECTORIES false RELATIVE ${program_dir} ${program_dir}/*)
+  foreach(name IN LISTS names)
+    if(NOT name MATCHES
+       "^(LEXARO\\.[A-Z0-9]+|WINHELP\\.HLP|[a-z-]+\\.automorf\\.bin|lexaro_lttoolbox\\.so)$")
+      fail("the program folder holds ${name}, not only LEXARO.EXE and its data")
+    endif()
+  endforeach()
 endif()
 
 # Every dictionary that the installed configuration names lies beside the program, and the

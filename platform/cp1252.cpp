@@ -116,6 +116,17 @@ bool ConvertUtf8(std::string_view utf8, std::string& out, OnBad onBad) {
 
 }  // namespace
 
+std::size_t FirstMalformedUtf8(std::string_view utf8) {
+    char32_t ch = 0;
+    for (std::size_t pos = 0, length; pos < utf8.size(); pos += length) {
+        length = DecodeUtf8(utf8, pos, ch);
+        if (length == 0) {
+            return pos;
+        }
+    }
+    return std::string_view::npos;
+}
+
 std::string Utf8ToCp1252(std::string_view utf8) {
     std::string out;
     ConvertUtf8(utf8, out, [](std::size_t, std::string& text) {

@@ -27,6 +27,10 @@ std::string Utf8ToCp1252(std::string_view utf8);
 bool Utf8ToCp1252Strict(std::string_view utf8, std::string& out,
                         std::size_t* errorOffset = nullptr);
 
+// The offset of the first byte that is not part of well-formed UTF-8 (bad lead byte, missing
+// continuation, overlong form, surrogate, beyond U+10FFFF); npos when there is none.
+std::size_t FirstMalformedUtf8(std::string_view utf8);
+
 // Case folding of Windows-1252 letters (ASCII and the accented letters of the upper half),
 // used wherever the original system compared names ignoring case.
 unsigned char Cp1252ToUpper(unsigned char byte);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cp1252.h"
 #include "platform/instance.h"
 #include "platform/window_internal.h"
 #include "platform/window_table.h"
@@ -25,13 +26,13 @@ bool Usable(HWND hwnd) {
     return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
-bool IsClass(HWND hwnd, const char* name) {
+bool IsClass(HWND hwnd, ClassKind kind) {
     Window* w = Find(hwnd);
-    return w && FindClass(name) && FindClass(w->className.c_str()) == FindClass(name);
+    return w && w->classKind == kind;
 }
 
 bool IsPushButton(HWND hwnd) {
-    if (!IsClass(hwnd, "BUTTON"))
+    if (!IsClass(hwnd, ClassKind::Button))
         return false;
     DWORD type = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & BS_TYPEMASK;
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
@@ -140,7 +141,8 @@ void PressCancel(HWND hDlg) {
 bool TakesText(HWND hwnd) {
     LRESULT code = SendMessage(hwnd, WM_GETDLGCODE, 0, 0);
     return (code & (DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTALLKEYS)) != 0 ||
-           IsClass(hwnd, "EDIT") || IsClass(hwnd, "LISTBOX") || IsClass(hwnd, "COMBOBOX");
+           IsClass(hwnd, ClassKind::Edit) || IsClass(hwnd, ClassKind::ListBox) ||
+           IsClass(hwnd, ClassKind::ComboBox);
 }
 
 bool DoAccessKey(HWND hDlg, unsigned char letter) {
@@ -165,7 +167,7 @@ bool DoAccessKey(HWND hDlg, unsigned char letter) {
         GetWindowText(c, buf, sizeof buf);
         if (AccessLetter(buf) != letter)
             continue;
-        if (IsClass(c, "STATIC")) {
+        if (IsClass(c, ClassKind::Static)) {
             // A label's letter leads to the control after it.
             KeyboardFocus(hDlg, GetNextDlgTabItem(hDlg, c, FALSE));
             return true;
@@ -174,7 +176,7 @@ bool DoAccessKey(HWND hDlg, unsigned char letter) {
             continue;
         if (IsPushButton(c)) {
             Command(hDlg, GetDlgCtrlID(c), c, BN_CLICKED);
-        } else if (IsClass(c, "BUTTON")) {
+        } else if (IsClass(c, ClassKind::Button)) {
             SetFocus(c);
             SendMessage(c, BM_CLICK, 0, 0);
         } else {
@@ -288,7 +290,7 @@ HWND CreateDialogFromTemplate(const res::Dialog& tmpl, HWND owner, DLGPROC proc,
     for (std::size_t i = 0; i < tmpl.itemCount; ++i) {
         const res::DialogItem& it = tmpl.items[i];
         if (std::strcmp(it.className, "BUTTON") == 0 ||
-            IsClass(GetDlgItem(hDlg, it.id), "BUTTON")) {
+            IsClass(GetDlgItem(hDlg, it.id), ClassKind::Button)) {
             if ((it.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
                 Find(hDlg)->dialog.defId = it.id;
                 break;
@@ -416,7 +418,7 @@ BOOL IsDialogMessage(HWND hDlg, MSG* msg) {
             break;
         case WM_SYSCHAR:
             if (!lx::core::DoAccessKey(
-                    hDlg, lx::core::UpperCp1252(static_cast<unsigned char>(msg->wParam)))) {
+                    hDlg, lx::Cp1252ToUpper(static_cast<unsigned char>(msg->wParam)))) {
                 lx::CurrentBackend().Beep();
             }
             return TRUE;
@@ -426,8 +428,8 @@ BOOL IsDialogMessage(HWND hDlg, MSG* msg) {
                 SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
             if (!(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) && !lx::core::TakesText(msg->hwnd) &&
                 msg->wParam > ' ' &&
-                lx::core::DoAccessKey(
-                    hDlg, lx::core::UpperCp1252(static_cast<unsigned char>(msg->wParam)))) {
+                lx::core::DoAccessKey(hDlg,
+                                      lx::Cp1252ToUpper(static_cast<unsigned char>(msg->wParam)))) {
                 return TRUE;
             }
             break;

@@ -17,6 +17,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/instance.h"
+#include "platform/mapped_files.h"
 #include "platform/winapi.h"
 
 namespace lx {
@@ -170,12 +171,18 @@ HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* lpReOpenBuff, UINT uStyle) {
         close(fd);
         return 1;
     }
+    if (lx::AccessFlags(uStyle) == O_RDONLY) {
+        lx::MapOpenedFile(fd);
+    }
     return fd;
 }
 
 LONG _lread(HFILE hFile, void* lpBuffer, UINT uBytes) {
     if (hFile < 0 || (lpBuffer == nullptr && uBytes != 0)) {
         return -1;
+    }
+    if (LONG lRead = 0; lx::MappedRead(hFile, lpBuffer, uBytes, lRead)) {
+        return lRead;
     }
     // The result must fit a LONG; a larger request is served in part, as a short read.
     std::size_t wanted = std::min<std::size_t>(uBytes, INT32_MAX);
@@ -198,6 +205,9 @@ LONG _lread(HFILE hFile, void* lpBuffer, UINT uBytes) {
 }
 
 LONG _llseek(HFILE hFile, LONG lOffset, int nOrigin) {
+    if (LONG lPosition = 0; lx::MappedSeek(hFile, lOffset, nOrigin, lPosition)) {
+        return lPosition;
+    }
     int whence = 0;
     switch (nOrigin) {
         case 0:
@@ -221,6 +231,7 @@ LONG _llseek(HFILE hFile, LONG lOffset, int nOrigin) {
 }
 
 HFILE _lclose(HFILE hFile) {
+    lx::UnmapFile(hFile);
     if (hFile < 0 || close(hFile) != 0) {
         return HFILE_ERROR;
     }
@@ -231,7 +242,7 @@ int GetModuleFileName(HINSTANCE /*hInstance*/, LPSTR lpFilename, int nSize) {
     if (lpFilename == nullptr || nSize <= 0) {
         return 0;
     }
-    const std::string path = lx::Utf8ToCp1252(lx::ModulePath());
+    const std::string path = lx::ModulePathForBuffer(static_cast<std::size_t>(nSize));
     const std::size_t length = std::min(path.size(), static_cast<std::size_t>(nSize) - 1);
     std::memcpy(lpFilename, path.data(), length);
     lpFilename[length] = '\0';

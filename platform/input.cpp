@@ -25,10 +25,6 @@ HWND KeyTarget() {
     return h;
 }
 
-bool Contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // The deepest visible child under pt (client coordinates of hwnd); later children lie on top.
 HWND ChildAt(HWND hwnd, POINT pt) {
     Window* w = Find(hwnd);
@@ -36,7 +32,7 @@ HWND ChildAt(HWND hwnd, POINT pt) {
         return nullptr;
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
         Window* c = Find(*it);
-        if (!c || !(c->style & WS_VISIBLE) || !Contains(c->rect, pt))
+        if (!c || !(c->style & WS_VISIBLE) || !PointInRect(c->rect, pt))
             continue;
         return ChildAt(*it, POINT{pt.x - c->rect.left, pt.y - c->rect.top});
     }

@@ -1,11 +1,14 @@
 // Instances, the module path and the Windows directory.
 #include "platform/instance.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -36,7 +39,7 @@ bool NameMatches(const char* resourceName, LPCSTR wanted) {
     }
     if (IS_INTRESOURCE(wanted)) {
         const auto id = reinterpret_cast<std::uintptr_t>(wanted);
-        return std::string(resourceName) == "#" + std::to_string(id);
+        return resourceName[0] == '#' && std::to_string(id) == resourceName + 1;
     }
     return Cp1252EqualNoCase(resourceName, wanted);
 }
@@ -49,6 +52,27 @@ std::string RunningProgramPath() {
     }
     buffer.resize(static_cast<std::size_t>(length));
     return buffer;
+}
+
+// "/proc/self/fd/N" for a folder, its descriptor kept open for the life of the process (and
+// across the test driver's resets: the alias belongs to the process, not to an instance);
+// empty when the folder cannot be opened or /proc is not there.
+std::string FolderAlias(const std::string& folder) {
+    static std::map<std::string, std::string> aliases;
+    const auto known = aliases.find(folder);
+    if (known != aliases.end()) {
+        return known->second;
+    }
+    const int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    const std::string alias = "/proc/self/fd/" + std::to_string(fd);
+    if (access(alias.c_str(), F_OK) != 0) {
+        close(fd);
+        return {};
+    }
+    return aliases[folder] = alias;
 }
 
 std::string HomeDirectory() {
@@ -137,6 +161,40 @@ void SetModulePath(const std::string& path) {
 std::string ModulePath() {
     const auto& registry = Registry();
     return registry.modulePath ? *registry.modulePath : RunningProgramPath();
+}
+
+std::string PathForBuffer(const std::string& path, std::size_t size) {
+    std::string cp1252;
+    if (Utf8ToCp1252Strict(path, cp1252) && cp1252.size() < size) {
+        return cp1252;
+    }
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash != 0) {
+        const std::string alias = FolderAlias(path.substr(0, slash));
+        if (!alias.empty() && Utf8ToCp1252Strict(alias + path.substr(slash), cp1252) &&
+            cp1252.size() < size) {
+            return cp1252;
+        }
+    }
+    return {};
+}
+
+std::string ModulePathForBuffer(std::size_t size) {
+    const std::string path = ModulePath();
+    const std::string fitting = size == 0 ? std::string() : PathForBuffer(path, size);
+    if (size == 0 || !fitting.empty()) {
+        return fitting;
+    }
+    static bool bTold = false;
+    if (!bTold) {
+        bTold = true;
+        std::fprintf(stderr,
+                     "lexaro: the program's path (%s) does not fit its %zu characters of "
+                     "Windows-1252, and its folder cannot be reached by a shorter name; it may "
+                     "not find its companion files\n",
+                     path.c_str(), size - 1);
+    }
+    return Utf8ToCp1252(path).substr(0, size - 1);
 }
 
 void SetWindowsDirectory(const std::string& path) {

@@ -20,6 +20,17 @@ const res::Icon* FindIcon(HINSTANCE hInstance, LPCSTR name);
 // (tests and lxdict give the program folder they set up).
 void SetModulePath(const std::string& path);
 std::string ModulePath();  // the override, else the running program file (UTF-8)
+// The module path as the program's Windows-1252 buffer of `size` bytes (its NUL included)
+// holds it: the path itself when it fits and every character has a Windows-1252 form, else
+// the same file through /proc/self/fd/N, an alias of its folder held open while the process
+// lives, so that a program unpacked into a deep folder or one named in another script still
+// finds its companions. Without either, the path cut to the buffer, and a note on standard
+// error saying why.
+std::string ModulePathForBuffer(std::size_t size);
+// The same for any file (UTF-8 path): its Windows-1252 path when that fits in `size` bytes,
+// else the path through an alias of its folder; empty when neither fits (a file name the
+// program cannot spell).
+std::string PathForBuffer(const std::string& path, std::size_t size);
 // The profile functions' Windows directory: $XDG_CONFIG_HOME, else ~/.config, unless set.
 void SetWindowsDirectory(const std::string& path);
 std::string WindowsDirectory();

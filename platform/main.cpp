@@ -1,8 +1,10 @@
-// The program's entry: picks the desktop backend and the help engine, then runs WinMain.
+// The program's entry: picks the desktop backend and the help engine, then runs WinMain; started
+// again with the keeper's argument, it is the clipboard keeper instead.
 #include <cstdio>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/desktop/clipboard_x11.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/helpengine.h"
 #include "platform/help.h"
@@ -26,6 +28,9 @@ std::string JoinArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (lx::desktop::IsClipboardKeeperCall(argc, argv)) {
+        return lx::desktop::RunClipboardKeeper();
+    }
     std::string error;
     lx::desktop::OpenFailure failure = lx::desktop::OpenFailure::None;
     std::unique_ptr<lx::desktop::DesktopBackend> backend =
@@ -55,5 +60,7 @@ int main(int argc, char** argv) {
     lx::SetBackend(nullptr);
     backend->Close();
     std::fflush(stdout);
+    // Only when the keeper could not take the text that "Bai" put on the clipboard.
+    lx::desktop::ServeOwnClipboard(lx::desktop::kOwnClipboardMs);
     return exitCode;
 }

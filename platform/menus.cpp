@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/cp1252.h"
 #include "platform/window_internal.h"
 #include "platform/window_table.h"
 
@@ -151,7 +152,7 @@ Outcome OnKey(WPARAM vk, UINT& chosen) {
 }
 
 Outcome OnChar(WPARAM ch, UINT& chosen) {
-    unsigned char letter = UpperCp1252(static_cast<unsigned char>(ch));
+    unsigned char letter = Cp1252ToUpper(static_cast<unsigned char>(ch));
     for (const MenuItem& it : M().tracked->items) {
         if (Choosable(it) && AccessLetter(it.text) == letter) {
             chosen = it.id;

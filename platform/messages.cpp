@@ -1,6 +1,7 @@
 // The message queue and the loop: posting, sending, getting, translating and dispatching.
 #include <deque>
 
+#include "platform/cp1252.h"
 #include "platform/window_table.h"
 
 namespace lx::core {
@@ -63,19 +64,6 @@ bool NextModalMessage(MSG& msg) {
     }
 }
 
-unsigned char UpperCp1252(unsigned char ch) {
-    if (ch >= 'a' && ch <= 'z')
-        return static_cast<unsigned char>(ch - 32);
-    // Accented small letters of the upper half, except the division sign and the y diaeresis.
-    if (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7)
-        return static_cast<unsigned char>(ch - 32);
-    if (ch == 0x9A || ch == 0x9C || ch == 0x9E)
-        return static_cast<unsigned char>(ch - 16);
-    if (ch == 0xFF)
-        return 0x9F;
-    return ch;
-}
-
 unsigned char AccessLetter(const std::string& text) {
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&')
@@ -84,7 +72,7 @@ unsigned char AccessLetter(const std::string& text) {
             ++i;
             continue;
         }
-        return UpperCp1252(static_cast<unsigned char>(text[i + 1]));
+        return Cp1252ToUpper(static_cast<unsigned char>(text[i + 1]));
     }
     return 0;
 }

@@ -2,10 +2,15 @@
 //
 // A profile is kept as its lines, byte for byte, so that a write changes only the line it is
 // about: every other line, comment, blank line and line ending stays as it was. Writes go to a
-// new file beside the old one, which is flushed to disk and then renamed over it, so a crash or
-// a full disk leaves either the old file or the new one, never a mixture.
+// new, nameless file in the old one's folder, which is flushed to disk, given a name and renamed
+// over it, so a crash or a full disk leaves either the old file or the new one, never a mixture,
+// and a process killed while writing leaves nothing behind. Writers of one folder take turns
+// under a lock on the folder; a batch (BeginProfileBatch) makes many changes one replace.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,7 +114,9 @@ bool ReadProfile(const std::string& path, Profile& profile) {
         return errno == ENOENT;
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    // A file far larger than any settings is refused rather than read in full by every call;
+    // refused, it is never replaced either, so nothing in it is lost.
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxProfileBytes) {
         close(fd);
         return false;
     }
@@ -189,48 +196,105 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// Replaces the file at `path` with `bytes`: a new file in the same folder, flushed, renamed
-// over the old one; the folder is flushed too so that the rename itself survives a crash.
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-    std::string target = path;
+// The file a write replaces: a link stays a link, and the file it points to is replaced. Its
+// mode is kept; a new file gets the umask's. False when the path holds something else.
+bool ReplaceTarget(const std::string& path, std::string& target, mode_t& mode) {
+    target = path;
+    mode = NewFileMode();
     struct stat info {};
-    mode_t mode = NewFileMode();
-    if (lstat(path.c_str(), &info) == 0) {
-        // A link stays a link: the file it points to is the one replaced.
-        if (S_ISLNK(info.st_mode)) {
-            char* real = realpath(path.c_str(), nullptr);
-            if (real == nullptr) {
-                return false;
-            }
-            target = real;
-            std::free(real);
-            if (stat(target.c_str(), &info) != 0) {
-                return false;
-            }
-        }
-        if (!S_ISREG(info.st_mode)) {
+    if (lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        char* real = realpath(path.c_str(), nullptr);
+        if (real == nullptr) {
             return false;
         }
-        mode = info.st_mode & 07777;
+        target = real;
+        std::free(real);
+        if (stat(target.c_str(), &info) != 0) {
+            return false;
+        }
     }
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    mode = info.st_mode & 07777;
+    return S_ISREG(info.st_mode);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// The new file's content, flushed, in a file without a name in the folder where possible: a
+// process killed before the rename leaves nothing. fd is then named `temporary`, which the
+// folder's lock keeps ours, and whatever a killed writer left under that name is replaced.
+int WriteNewFile(const std::string& folder, const std::string& temporary, const std::string& bytes,
+                 mode_t mode) {
+    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool bNameless = fd >= 0;
+    unlink(temporary.c_str());
+    if (!bNameless) {
+        fd = open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    }
     if (fd < 0) {
+        return -1;
+    }
+    bool ok = WriteAll(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    if (ok && bNameless) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        ok = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    }
+    if (close(fd) != 0 || !ok) {
+        if (!bNameless || ok) {
+            unlink(temporary.c_str());
+        }
+        return -1;
+    }
+    return 0;
+}
+
+// Replaces `target` with `bytes` (the caller holds the folder's lock); the folder is flushed so
+// that the rename itself survives a crash.
+bool ReplaceFile(const std::string& target, const std::string& bytes, mode_t mode, int dirFd) {
+    const std::string temporary = target + ".new";
+    if (WriteNewFile(FolderOf(target), temporary, bytes, mode) != 0) {
         return false;
     }
-    const bool written = WriteAll(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    if (close(fd) != 0 || !written || rename(temporary.c_str(), target.c_str()) != 0) {
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;
     }
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         fsync(dirFd);
-        close(dirFd);
     }
     return true;
+}
+
+// Writers of one folder's profiles take turns. A writer that keeps the lock for seconds (one
+// stopped in a debugger) is not waited for longer: the write then goes ahead, still whole.
+int LockFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int tries = 0; fd >= 0 && tries < 300; ++tries) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) {
+            break;
+        }
+        const timespec pause{0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    return fd;  // closing it lets the lock go
+}
+
+// The signals that end a program at a user's or a session's request wait until a save is done,
+// so that such an end never cuts a save short.
+sigset_t BlockEndingSignals() {
+    sigset_t ending;
+    sigset_t previous;
+    sigemptyset(&ending);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaddset(&ending, sig);
+    }
+    pthread_sigmask(SIG_BLOCK, &ending, &previous);
+    return previous;
 }
 
 // Copies `text` into the caller's buffer of nSize bytes, cut to nSize - 1 bytes.
@@ -355,19 +419,86 @@ bool Apply(Profile& profile, std::string_view app, LPCSTR lpKeyName, LPCSTR lpSt
     if (!lines.empty() && !Trim(lines.back()).empty()) {
         lines.emplace_back();
     }
-    lines.push_back("[" + std::string(Trim(app)) + "]");
+    std::string header = "[";
+    header.append(Trim(app));
+    header += ']';
+    lines.push_back(std::move(header));
     lines.push_back(entry);
     profile.finalNewline = true;
     return true;
+}
+
+// One change asked for: a key set (value) or deleted (no value), or a section deleted (no key).
+struct ProfileChange {
+    std::string app;
+    std::optional<std::string> key;
+    std::optional<std::string> value;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The open batch (BeginProfileBatch .. EndProfileBatch).
+// ---------------------------------------------------------------------------------------------
+struct Batch {
+    bool bOpen = false;
+    std::string path;                    // the profile's path, as ProfilePath gives it
+    bool bBare = false;                  // named without a folder: the Windows directory's
+    bool bReadable = false;              // it could be read when the batch began
+    Profile profile;                     // read then, with the batch's changes: what reads see
+    std::vector<ProfileChange> changes;  // applied to the file as it is when the batch ends
+};
+Batch g_batch;
+
+bool Apply(Profile& profile, const ProfileChange& change) {
+    return Apply(profile, change.app, change.key ? change.key->c_str() : nullptr,
+                 change.value ? change.value->c_str() : nullptr);
+}
+
+// Applies the changes to the file as it is now, in one replace, with the folder locked and the
+// ending signals held back. True when the file holds them afterwards.
+bool Commit(const std::string& path, bool bare, const std::vector<ProfileChange>& changes) {
+    if (bare && !MakeDirectories(WindowsDirectory())) {
+        return false;
+    }
+    std::string target;
+    mode_t mode = 0;
+    if (!ReplaceTarget(path, target, mode)) {
+        return false;
+    }
+    const int dirFd = LockFolder(FolderOf(target));
+    const sigset_t previous = BlockEndingSignals();
+    Profile profile;
+    bool ok = ReadProfile(path, profile);
+    bool changed = false;
+    for (const ProfileChange& change : changes) {
+        changed = ok && Apply(profile, change) ? true : changed;
+    }
+    if (ok && changed) {
+        ok = ReplaceFile(target, Serialize(profile), mode, dirFd);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (dirFd >= 0) {
+        close(dirFd);
+    }
+    return ok;
+}
+
+// The profile a read looks at: the batch's copy for the batch's file, else the file now.
+const Profile& CurrentProfile(LPCSTR lpFileName, Profile& scratch) {
+    bool bare = false;
+    const std::string path = ProfilePath(lpFileName, bare);
+    if (g_batch.bOpen && path == g_batch.path) {
+        return g_batch.profile;
+    }
+    ReadProfile(path, scratch);
+    return scratch;
 }
 
 std::optional<std::string> ReadValue(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpFileName) {
     if (lpAppName == nullptr || lpKeyName == nullptr || lpFileName == nullptr) {
         return std::nullopt;
     }
-    bool bare = false;
-    Profile profile;
-    ReadProfile(ProfilePath(lpFileName, bare), profile);
+    Profile scratch;
+    const Profile& profile = CurrentProfile(lpFileName, scratch);
     const auto span = FindSection(profile, Trim(lpAppName));
     const auto keyLine = span ? FindKey(profile, *span, Trim(lpKeyName)) : std::nullopt;
     if (!keyLine) {
@@ -410,9 +541,8 @@ int GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault
     }
     if (lpAppName == nullptr || lpKeyName == nullptr) {
         // The names of all sections, or of all keys in one section.
-        bool bare = false;
-        lx::Profile profile;
-        lx::ReadProfile(lx::ProfilePath(lpFileName, bare), profile);
+        lx::Profile scratch;
+        const lx::Profile& profile = lx::CurrentProfile(lpFileName, scratch);
         std::vector<std::string_view> names;
         const auto span =
             lpAppName != nullptr ? lx::FindSection(profile, lx::Trim(lpAppName)) : std::nullopt;
@@ -445,17 +575,41 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
     }
     bool bare = false;
     const std::string path = lx::ProfilePath(lpFileName, bare);
-    lx::Profile profile;
-    if (!lx::ReadProfile(path, profile)) {
+    lx::ProfileChange change{std::string(lx::Trim(lpAppName)), std::nullopt, std::nullopt};
+    if (lpKeyName != nullptr) {
+        change.key = lpKeyName;
+    }
+    if (lpString != nullptr) {
+        change.value = lpString;
+    }
+    if (lx::g_batch.bOpen && path == lx::g_batch.path) {
+        // Kept for the batch's end; a file that could not be read will not be replaced then.
+        lx::Apply(lx::g_batch.profile, change);
+        lx::g_batch.changes.push_back(std::move(change));
+        return lx::g_batch.bReadable ? TRUE : FALSE;
+    }
+    return lx::Commit(path, bare, {change}) ? TRUE : FALSE;
+}
+
+BOOL BeginProfileBatch(LPCSTR lpFileName) {
+    if (lx::g_batch.bOpen || lpFileName == nullptr || lpFileName[0] == '\0') {
         return FALSE;
     }
-    if (!lx::Apply(profile, lx::Trim(lpAppName), lpKeyName, lpString)) {
-        return TRUE;  // nothing to change: the file stays as it is
-    }
-    if (bare && !lx::MakeDirectories(lx::WindowsDirectory())) {
+    lx::g_batch = lx::Batch{};
+    lx::g_batch.path = lx::ProfilePath(lpFileName, lx::g_batch.bBare);
+    lx::g_batch.bReadable = lx::ReadProfile(lx::g_batch.path, lx::g_batch.profile);
+    lx::g_batch.bOpen = true;
+    return TRUE;
+}
+
+BOOL EndProfileBatch() {
+    if (!lx::g_batch.bOpen) {
         return FALSE;
     }
-    return lx::ReplaceFile(path, lx::Serialize(profile)) ? TRUE : FALSE;
+    const bool ok = lx::g_batch.changes.empty() ||
+                    lx::Commit(lx::g_batch.path, lx::g_batch.bBare, lx::g_batch.changes);
+    lx::g_batch = lx::Batch{};
+    return ok ? TRUE : FALSE;
 }
 
 UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize) {

@@ -35,7 +35,8 @@ const res::Icon* StandardIcon(LPCSTR name) {
     if (!IS_INTRESOURCE(name)) {
         return nullptr;
     }
-    const std::string wanted = "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+    std::string wanted = "#";
+    wanted += std::to_string(reinterpret_cast<std::uintptr_t>(name));
     for (std::size_t i = 0; i < kStandardIconCount; ++i) {
         if (wanted == kStandardIcons[i].name) {
             return &kStandardIcons[i];

@@ -12,6 +12,11 @@ namespace lx {
 // default procedure draws nothing for child windows and the face colour for top-level ones.
 inline constexpr UINT LXM_DRAW = WM_USER + 900;
 
+// Whether pt lies in rc: the right and bottom edges are outside, as everywhere in the layer.
+inline bool PointInRect(const RECT& rc, POINT pt) {
+    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
+}
+
 // WM_SETFONT's wParam and WM_GETFONT's result carry a FontId.
 FontId WindowFont(HWND hwnd);
 

@@ -1,7 +1,19 @@
 // The window table and what the core modules (windows, messages, dialogs, menus, message box,
 // input, drawing) share about it. Private to the layer.
+//
+// The table lives in window_table.cpp (handles, classes, creation and destruction), with
+// window_place.cpp (Z order, positions), window_show.cpp (show, minimise, restore, enable),
+// window_focus.cpp (focus, activation, capture), window_words.cpp (window words, texts, scroll
+// state) and defwindowproc.cpp (the default window procedure).
+//
+// The rule every module follows: a window procedure may destroy any window, its own included,
+// while it handles a message. So a Window* is never kept across a SendMessage (or anything
+// that may send one, such as ShowWindow or SetFocus): after it, look the window up again with
+// Find() and stop when it is gone.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +29,13 @@ struct ScrollInfo {
     int pos = 0;
 };
 
+// The control classes that the dialog manager tells apart. Fixed when a class is registered, so
+// that a test on a window's class compares a number, not a name letter by letter.
+enum class ClassKind { Other, Button, Edit, ListBox, ComboBox, Static };
+
 struct WindowClass {
     std::string name;
+    ClassKind kind = ClassKind::Other;
     UINT style = 0;
     WNDPROC proc = nullptr;
     HICON icon = nullptr;
@@ -40,6 +57,7 @@ struct DialogState {
 struct Window {
     HWND hwnd = nullptr;
     std::string className;
+    ClassKind classKind = ClassKind::Other;  // its class's kind when it was made
     WNDPROC proc = nullptr;
     std::string text;
     DWORD style = 0;
@@ -63,8 +81,38 @@ struct Window {
     DrawList drawList;
 };
 
+// Handles are 16-bit table indices (a window handle travels in the low word of lParam), so the
+// table holds at most 0xFFFF windows; a freed slot is reused only after the counter wraps.
+inline constexpr std::size_t kMaxHandles = 0x10000;
+// 1 is HWND_BOTTOM, so window handles start above it.
+inline constexpr std::size_t kFirstHandle = 2;
+
+struct Table {
+    // Grows with the handles given out (up to kMaxHandles), so that starting and resetting the
+    // table touch only the slots that were used.
+    std::vector<std::unique_ptr<Window>> slots;
+    std::vector<WindowClass> classes;
+    std::vector<HWND> zOrder;  // top-level windows, front first
+    std::size_t nextHandle = kFirstHandle;
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    bool started = false;
+    bool exiting = false;  // the process is ending: backends may be gone already
+};
+// The one table, made on first use and never destroyed: windows left at exit are destroyed
+// after static objects go. Inline, since every lookup of a window starts here.
+inline Table& T() {
+    static Table& table = *new Table;
+    return table;
+}
+
 // Lookup; null for a handle that is not (or no longer) a window.
-Window* Find(HWND hwnd);
+inline Window* Find(HWND hwnd) {
+    const auto i = reinterpret_cast<std::uintptr_t>(hwnd);
+    const auto& slots = T().slots;
+    return i != 0 && i < slots.size() ? slots[i].get() : nullptr;
+}
 const WindowClass* FindClass(const char* name);
 bool IsTopLevel(const Window& w);
 HWND TopLevelOf(HWND hwnd);
@@ -73,6 +121,21 @@ bool IsDescendant(HWND ancestor, HWND hwnd);  // true for hwnd == ancestor too
 const std::vector<HWND>& ZOrder();
 // Screen position of a window's client (0, 0).
 POINT ClientOrigin(HWND hwnd);
+
+// The Z order (window_place.cpp). BringToFront puts hwnd at the front of its band (the
+// topmost windows, or the others); PlaceInZ follows SetWindowPos's insert-after handle.
+void RemoveFromZ(HWND hwnd);
+void BringToFront(HWND hwnd);
+void PlaceInZ(HWND hwnd, HWND insertAfter);
+// WM_MOVE and WM_SIZE for what changed since before.
+void SendMoveAndSize(HWND hwnd, const RECT& before);
+
+// Showing (window_show.cpp) and activation (window_focus.cpp).
+void Hide(HWND hwnd, bool top);
+void Minimize(HWND hwnd);
+void Restore(HWND hwnd);
+// When gone was the active window, activates its owner or the next window that can be.
+void ActivateNextAfter(HWND gone);
 
 // Tells the backend how a top-level window looks now, or that its drawing changed.
 void NotifyChanged(HWND hwnd);
@@ -143,8 +206,6 @@ int CursorDisplayCount();
 int MaxCursorDisplayCount();
 CursorShape CurrentCursorShape();
 
-// Windows-1252 text helpers.
-unsigned char UpperCp1252(unsigned char ch);
 // The access letter of a text ('&' marks it, "&&" is a plain '&'), or 0.
 unsigned char AccessLetter(const std::string& text);
 

@@ -13,13 +13,15 @@ namespace {
 
 constexpr char kHelpEngineFile[] = "WINHELP.HLP";
 
+constexpr int kMenuItemSize = 30;  // a help menu item's text, with room to spare
+
 BOOL BuildHelpMenu() {
     hHelpMenu = CreatePopupMenu();
     if (hHelpMenu == nullptr) {
         return FALSE;
     }
     for (UINT i = IDS_MENU_FIRST; i <= IDS_MENU_LAST; ++i) {
-        char szItem[30];
+        char szItem[kMenuItemSize];
         szItem[0] = '\0';
         LoadString(hInst, i, szItem, sizeof szItem);
         if (i == IDS_MENU_LAST) {

@@ -25,6 +25,8 @@ void SetListExtent() {
     HDC hdc = GetDC(hHeadwordList);
     WORD wWidth = LOWORD(GetTextExtent(hdc, "eeeeeeeeee", 10));
     ReleaseDC(hHeadwordList, hdc);
+    // In 16-bit words, as the extent has always been figured: a font whose ten "e"s are
+    // wider than 819 pixels wraps round to a small extent, which only shortens the scroll.
     WORD wTimes80 = static_cast<WORD>(wWidth * 80);
     wListExtent = static_cast<WORD>(wTimes80 / 10);
     SendMessage(hHeadwordList, LB_SETHORIZONTALEXTENT, wListExtent, 0);
@@ -88,7 +90,8 @@ BOOL OnClose(HWND hDlg) {
 
 void OnOk(HWND hDlg) {
     szResultText[0] = '\0';
-    GetDlgItemText(hDlg, IDC_RESULTTEXT, szResultText, kTextSize - 1);
+    // All of the field's 80 characters, and its end.
+    GetDlgItemText(hDlg, IDC_RESULTTEXT, szResultText, sizeof szResultText);
     ResultToClipboard();
     CloseProgram();
 }
@@ -130,13 +133,10 @@ void OnTranslationChosen(HWND hDlg) {
 
 // The label above the translations names the dictionary, without its access key mark.
 void ShowDictionaryLabel(HWND hDlg, int id) {
-    char szLabel[60];
+    char szLabel[kDefinitionSize];
     szLabel[0] = '\0';
     GetDlgItemText(hDlg, id, szLabel, sizeof szLabel);
-    char* pAmp = std::strchr(szLabel, '&');
-    if (pAmp != nullptr) {
-        std::memmove(pAmp, pAmp + 1, std::strlen(pAmp + 1) + 1);
-    }
+    LabelWithoutAccessMark(szLabel);
     SetDlgItemText(hDlg, IDC_DICTLABEL, szLabel);
 }
 

@@ -7,7 +7,6 @@
 // the highlight, Enter or a click on an item chooses it, Escape or a click elsewhere closes the
 // list unchanged. Only a choice by the user sends CBN_SELCHANGE.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/controls/controls_internal.h"
 #include "platform/cp1252.h"
@@ -75,9 +74,12 @@ void ShowChoice(HWND hwnd, const Combo& c) {
 // ---------------------------------------------------------------------------------------------
 // The dropped-down list
 // ---------------------------------------------------------------------------------------------
-int DropRows(const DropList& d) {
-    const RECT& c = d.bars.layout.content;
-    return std::max(1, static_cast<int>(c.bottom - c.top) / LineHeight(d.hCombo));
+RowView DropView(const DropList& d, const Combo& c) {
+    return RowView{c.list, d.bars.layout.content, c.nDropTop, LineHeight(d.hCombo)};
+}
+
+int DropRows(const DropList& d, const Combo& c) {
+    return DropView(d, c).VisibleRows();
 }
 
 // Brings the drop-down's scroll state up to date; with bFollow its rows scroll to show the
@@ -92,14 +94,10 @@ void RefreshDrop(HWND hDrop, bool bFollow = true) {
     int h = LineHeight(d->hCombo);
     int nRowsPlain = std::max(1, static_cast<int>(client.bottom - client.top - 2) / h);
     d->bars.layout = LayoutScrollBars(client, 1, c->list.Count() > nRowsPlain, false);
-    int nRows = DropRows(*d);
+    int nRows = DropRows(*d, *c);
     int nMaxTop = std::max(0, c->list.Count() - nRows);
     if (bFollow && c->list.Valid(c->nHilite)) {
-        if (c->nHilite < c->nDropTop) {
-            c->nDropTop = c->nHilite;
-        } else if (c->nHilite >= c->nDropTop + nRows) {
-            c->nDropTop = c->nHilite - nRows + 1;
-        }
+        c->nDropTop = TopShowing(c->nHilite, c->nDropTop, nRows);
     }
     c->nDropTop = std::clamp(c->nDropTop, 0, nMaxTop);
     SetScrollRange(hDrop, SB_VERT, 0, nMaxTop, FALSE);
@@ -107,36 +105,11 @@ void RefreshDrop(HWND hDrop, bool bFollow = true) {
     InvalidateRect(hDrop, nullptr, FALSE);
 }
 
-int DropRowAt(const DropList& d, const Combo& c, POINT pt) {
-    const RECT& rc = d.bars.layout.content;
-    if (!PointInRect(rc, pt)) {
-        return -1;
-    }
-    int nRow = c.nDropTop + static_cast<int>(pt.y - rc.top) / LineHeight(d.hCombo);
-    return c.list.Valid(nRow) ? nRow : -1;
-}
-
 void DrawDrop(HWND hDrop, const DropList& d, const Combo& c, const DrawContext& dc) {
     RECT client = ClientRectOf(hDrop);
     const RECT& rc = d.bars.layout.content;
     dc.Fill(client, kColorWindow);
-    DrawContext inner = ClippedTo(dc, rc);
-    int h = LineHeight(d.hCombo);
-    for (int nRow = c.nDropTop; nRow < c.list.Count(); ++nRow) {
-        int y = rc.top + (nRow - c.nDropTop) * h;
-        if (y >= rc.bottom) {
-            break;
-        }
-        RECT row{rc.left, y, rc.right, y + h};
-        const std::string& text = c.list.items[static_cast<std::size_t>(nRow)];
-        COLORREF color = kColorText;
-        if (nRow == c.nHilite) {
-            inner.Fill(row, kColorSelection);
-            color = kColorSelectionText;
-        }
-        inner.Text(RECT{rc.left + kDropTextLeft, y, rc.right, y + h}, text.data(),
-                   static_cast<int>(text.size()), color, kTextLeft | kTextVCenter);
-    }
+    DropView(d, c).Draw(dc, c.nHilite, -1, rc.left + kDropTextLeft, rc.right, true);
     if (d.bars.layout.hasV) {
         DrawScrollBar(dc, d.bars.layout.vbar, true, ReadScrollState(hDrop, SB_VERT), true);
     }
@@ -172,7 +145,7 @@ void OnDropMouse(HWND hDrop, UINT msg, POINT pt) {
     if (msg == WM_LBUTTONDOWN && d->bars.MouseDown(hDrop, pt)) {
         return;
     }
-    int nRow = DropRowAt(*d, *c, pt);
+    int nRow = DropView(*d, *c).RowAt(pt);
     if (nRow < 0) {
         return;
     }
@@ -191,7 +164,7 @@ void OnDropScroll(HWND hDrop, WPARAM wParam) {
     if (!c) {
         return;
     }
-    int nRows = DropRows(*d);
+    int nRows = DropRows(*d, *c);
     switch (LOWORD(wParam)) {
         case SB_LINEUP:
             --c->nDropTop;
@@ -309,31 +282,11 @@ void OnKeyDown(HWND hwnd, Combo& c, WPARAM vk, bool bAlt) {
         return;
     }
     int nFrom = bDropped ? c.nHilite : c.nSel;
-    int nPage = c.hDrop ? std::max(1, DropRows(*DropOf(c.hDrop)) - 1) : 1;
-    int nTo = 0;
-    switch (vk) {
-        case VK_UP:
-            nTo = nFrom - 1;
-            break;
-        case VK_DOWN:
-            nTo = nFrom + 1;
-            break;
-        case VK_PRIOR:
-            nTo = nFrom - nPage;
-            break;
-        case VK_NEXT:
-            nTo = nFrom + nPage;
-            break;
-        case VK_HOME:
-            nTo = 0;
-            break;
-        case VK_END:
-            nTo = c.list.Count() - 1;
-            break;
-        default:
-            return;
+    int nPage = bDropped ? std::max(1, DropRows(*DropOf(c.hDrop), c) - 1) : 1;
+    int nTo = NavigationTarget(vk, nFrom, c.list.Count(), nPage);
+    if (nTo < 0) {
+        return;
     }
-    nTo = std::clamp(nTo, 0, std::max(0, c.list.Count() - 1));
     if (bDropped) {
         MoveHilite(c, nTo);
     } else {
@@ -427,14 +380,8 @@ LRESULT AddItem(HWND hwnd, Combo& c, LPARAM lParam) {
 }
 
 LRESULT DeleteItem(HWND hwnd, Combo& c, int nIndex) {
-    if (!c.list.Valid(nIndex)) {
+    if (!c.list.Erase(nIndex, c.nSel)) {
         return CB_ERR;
-    }
-    c.list.items.erase(c.list.items.begin() + nIndex);
-    if (c.nSel == nIndex) {
-        c.nSel = -1;
-    } else if (c.nSel > nIndex) {
-        --c.nSel;
     }
     c.nHilite = std::min(c.nHilite, c.list.Count() - 1);
     ShowChoice(hwnd, c);
@@ -451,16 +398,6 @@ LRESULT SetCurSel(HWND hwnd, Combo& c, int nIndex) {
     c.nSel = nIndex;
     ShowChoice(hwnd, c);
     return nIndex == -1 ? CB_ERR : nIndex;
-}
-
-LRESULT GetItemText(const Combo& c, int nIndex, LPARAM lParam) {
-    if (!c.list.Valid(nIndex) || !lParam) {
-        return CB_ERR;
-    }
-    // The classic message has no buffer size: the caller sizes it with CB_GETLBTEXTLEN.
-    const std::string& text = c.list.items[static_cast<std::size_t>(nIndex)];
-    std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
-    return static_cast<LRESULT>(text.size());
 }
 
 // A drop-down list shows only its items: a text is taken when an item has it.
@@ -497,11 +434,9 @@ LRESULT OnComboMessage(HWND hwnd, Combo& c, UINT msg, WPARAM wParam, LPARAM lPar
         case CB_GETCURSEL:
             return c.nSel;
         case CB_GETLBTEXT:
-            return GetItemText(c, nIndex, lParam);
+            return c.list.CopyItem(nIndex, reinterpret_cast<char*>(lParam));
         case CB_GETLBTEXTLEN:
-            return c.list.Valid(nIndex)
-                       ? static_cast<LRESULT>(c.list.items[static_cast<std::size_t>(nIndex)].size())
-                       : CB_ERR;
+            return c.list.Length(nIndex);
         case CB_GETCOUNT:
             return c.list.Count();
         case CB_SELECTSTRING:

@@ -27,10 +27,6 @@ POINT PointFromLParam(LPARAM lParam) {
                  static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
 }
 
-bool PointInRect(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
 RECT Inflated(const RECT& rc, int dx, int dy) {
     return RECT{rc.left - dx, rc.top - dy, rc.right + dx, rc.bottom + dy};
 }
@@ -173,6 +169,32 @@ int ItemList::FindPrefix(int start, const std::string& prefix) const {
         }
     }
     return -1;
+}
+
+bool ItemList::Erase(int index, int& sel) {
+    if (!Valid(index)) {
+        return false;
+    }
+    items.erase(items.begin() + index);
+    if (sel == index) {
+        sel = -1;
+    } else if (sel > index) {
+        --sel;
+    }
+    return true;
+}
+
+int ItemList::CopyItem(int index, char* buffer) const {
+    if (!Valid(index) || !buffer) {
+        return -1;
+    }
+    const std::string& text = items[static_cast<std::size_t>(index)];
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<int>(text.size());
+}
+
+int ItemList::Length(int index) const {
+    return Valid(index) ? static_cast<int>(items[static_cast<std::size_t>(index)].size()) : -1;
 }
 
 bool ReadClipboard(HWND owner, std::string& text) {

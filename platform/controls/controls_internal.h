@@ -17,7 +17,6 @@ void NotifyParent(HWND hwnd, WORD code);
 RECT ClientRectOf(HWND hwnd);
 // Mouse coordinates travel as signed 16-bit words.
 POINT PointFromLParam(LPARAM lParam);
-bool PointInRect(const RECT& rc, POINT pt);
 RECT Inflated(const RECT& rc, int dx, int dy);
 bool ShiftDown();
 bool CtrlDown();
@@ -57,6 +56,37 @@ struct ItemList {
     // The first item after start (-1: from the top) that begins with prefix, ignoring case;
     // the search wraps round to the top. -1 when none does.
     int FindPrefix(int start, const std::string& prefix) const;
+    // Removes an item and keeps sel on the same item (-1 when it was the one removed).
+    bool Erase(int index, int& sel);
+    // Copies an item with its NUL into buffer; the classic messages carry no buffer size, so
+    // the caller sized it by the item's length. -1 when index is not an item.
+    int CopyItem(int index, char* buffer) const;
+    int Length(int index) const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Rows of a list: the list box and the combo box's drop-down show their items the same way
+// ---------------------------------------------------------------------------------------------
+// Where a navigation key moves a selection from nFrom (-1: none) among nCount rows, nPage rows
+// a page; -1 when vk is not a navigation key or there are no rows.
+int NavigationTarget(WPARAM vk, int nFrom, int nCount, int nPage);
+// The first visible row after scrolling the least that shows nRow among nRows visible rows.
+int TopShowing(int nRow, int nTop, int nRows);
+
+// The visible rows: their items, the first shown, the row height and the text's placement.
+struct RowView {
+    const ItemList& list;
+    RECT content;    // where the rows are, inside the border and left of the bars
+    int nTop;        // the first visible row
+    int nRowHeight;  // pixels per row
+
+    int VisibleRows() const;
+    // The row under pt, or -1 off the rows.
+    int RowAt(POINT pt) const;
+    // nSel is filled as selected; nFocus (-1: none) gets the focus rectangle; the text spans
+    // nTextLeft .. nTextRight.
+    void Draw(const DrawContext& dc, int nSel, int nFocus, int nTextLeft, int nTextRight,
+              bool bEnabled) const;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 // so an empty list reports a range of 0 .. 0. The horizontal position is in pixels, over
 // 0 .. extent - width of the rows.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/controls/controls_internal.h"
 
@@ -41,8 +40,8 @@ bool Notifies(HWND hwnd) {
     return (StyleOf(hwnd) & LBS_NOTIFY) != 0;
 }
 
-int RowsIn(const RECT& content, int nItemHeight) {
-    return std::max(1, static_cast<int>(content.bottom - content.top) / nItemHeight);
+RowView RowsOf(HWND hwnd, const ListBox& lb, const RECT& content) {
+    return RowView{lb.list, content, lb.nTop, LineHeight(hwnd)};
 }
 
 // Which bars show depends on the room left by the other bar; once shown a bar stays shown,
@@ -53,12 +52,12 @@ ScrollLayout ComputeLayout(HWND hwnd, const ListBox& lb) {
     bool bWantV = (style & WS_VSCROLL) != 0;
     bool bWantH = (style & WS_HSCROLL) != 0;
     RECT client = ClientRectOf(hwnd);
-    int h = LineHeight(hwnd);
     bool bShowV = bWantV && bAlways;
     bool bShowH = bWantH && bAlways;
     ScrollLayout l = LayoutScrollBars(client, kBorderSize, bShowV, bShowH);
     for (int nRound = 0; nRound < 3; ++nRound) {
-        bool bNeedV = bShowV || (bWantV && lb.list.Count() > RowsIn(l.content, h));
+        bool bNeedV =
+            bShowV || (bWantV && lb.list.Count() > RowsOf(hwnd, lb, l.content).VisibleRows());
         bool bNeedH = bShowH || (bWantH && lb.nExtent > l.content.right - l.content.left);
         if (bNeedV == bShowV && bNeedH == bShowH) {
             break;
@@ -71,7 +70,7 @@ ScrollLayout ComputeLayout(HWND hwnd, const ListBox& lb) {
 }
 
 int VisibleRows(HWND hwnd, const ListBox& lb) {
-    return RowsIn(lb.bars.layout.content, LineHeight(hwnd));
+    return RowsOf(hwnd, lb, lb.bars.layout.content).VisibleRows();
 }
 
 int MaxTop(HWND hwnd, const ListBox& lb) {
@@ -103,12 +102,7 @@ void SetTop(HWND hwnd, ListBox& lb, int nTop) {
 }
 
 void EnsureVisible(HWND hwnd, ListBox& lb, int nRow) {
-    int nRows = VisibleRows(hwnd, lb);
-    if (nRow < lb.nTop) {
-        lb.nTop = nRow;
-    } else if (nRow >= lb.nTop + nRows) {
-        lb.nTop = nRow - nRows + 1;
-    }
+    lb.nTop = TopShowing(nRow, lb.nTop, VisibleRows(hwnd, lb));
     Refresh(hwnd, lb);
 }
 
@@ -128,47 +122,17 @@ void SelectByUser(HWND hwnd, ListBox& lb, int nRow) {
 
 // The row a navigation key leads to, or -1 when the key is not one of them. With nothing
 // selected a step key selects the caret row, brought into the visible rows first.
-int NavigationTarget(WPARAM vk, const ListBox& lb, int nRows) {
+int KeyTarget(WPARAM vk, const ListBox& lb, int nRows) {
     int nCount = lb.list.Count();
-    if (nCount == 0) {
-        return -1;
-    }
-    int nFrom = lb.nSel;
-    int nStep = 0;
-    int nPage = std::max(1, nRows - 1);
-    switch (vk) {
-        case VK_UP:
-            nStep = -1;
-            break;
-        case VK_DOWN:
-            nStep = 1;
-            break;
-        case VK_PRIOR:
-            nStep = -nPage;
-            break;
-        case VK_NEXT:
-            nStep = nPage;
-            break;
-        case VK_HOME:
-            return 0;
-        case VK_END:
-            return nCount - 1;
-        default:
-            return -1;
-    }
-    if (nFrom < 0) {
+    int nRow = NavigationTarget(vk, lb.nSel, nCount, std::max(1, nRows - 1));
+    if (nRow >= 0 && lb.nSel < 0 && vk != VK_HOME && vk != VK_END) {
         return std::clamp(lb.nCaret, lb.nTop, std::min(nCount - 1, lb.nTop + nRows - 1));
     }
-    return std::clamp(nFrom + nStep, 0, nCount - 1);
+    return nRow;
 }
 
 int RowAt(HWND hwnd, const ListBox& lb, POINT pt) {
-    const RECT& c = lb.bars.layout.content;
-    if (!PointInRect(c, pt)) {
-        return -1;
-    }
-    int nRow = lb.nTop + static_cast<int>(pt.y - c.top) / LineHeight(hwnd);
-    return lb.list.Valid(nRow) ? nRow : -1;
+    return RowsOf(hwnd, lb, lb.bars.layout.content).RowAt(pt);
 }
 
 // Without LBS_NOINTEGRALHEIGHT the list shrinks to show only whole rows.
@@ -218,7 +182,7 @@ void OnDestroy(HWND hwnd) {
 }
 
 void OnKeyDown(HWND hwnd, ListBox& lb, WPARAM vk) {
-    int nRow = NavigationTarget(vk, lb, VisibleRows(hwnd, lb));
+    int nRow = KeyTarget(vk, lb, VisibleRows(hwnd, lb));
     if (nRow >= 0) {
         SelectByUser(hwnd, lb, nRow);
     }
@@ -349,29 +313,10 @@ void OnFocus(HWND hwnd, ListBox& lb, bool bFocus) {
 
 void DrawRows(HWND hwnd, const ListBox& lb, const DrawContext& dc, bool bEnabled) {
     const RECT& c = lb.bars.layout.content;
-    DrawContext inner = ClippedTo(dc, c);
-    int h = LineHeight(hwnd);
     int nTextLeft = c.left + kTextMargin - lb.nHPos;
     int nTextRight = std::max(static_cast<int>(c.right), nTextLeft + lb.nExtent);
-    for (int nRow = lb.nTop; nRow < lb.list.Count(); ++nRow) {
-        int y = c.top + (nRow - lb.nTop) * h;
-        if (y >= c.bottom) {
-            break;
-        }
-        RECT row{c.left, y, c.right, y + h};
-        RECT textRc{nTextLeft, y, nTextRight, y + h};
-        const std::string& text = lb.list.items[static_cast<std::size_t>(nRow)];
-        COLORREF color = bEnabled ? kColorText : kColorGrayText;
-        if (nRow == lb.nSel) {
-            inner.Fill(row, kColorSelection);
-            color = bEnabled ? kColorSelectionText : kColorGrayText;
-        }
-        inner.Text(textRc, text.data(), static_cast<int>(text.size()), color,
-                   kTextLeft | kTextVCenter);
-        if (lb.bFocus && nRow == lb.nCaret) {
-            inner.FocusRect(row);
-        }
-    }
+    RowsOf(hwnd, lb, c)
+        .Draw(dc, lb.nSel, lb.bFocus ? lb.nCaret : -1, nTextLeft, nTextRight, bEnabled);
 }
 
 void OnDraw(HWND hwnd, const ListBox& lb, const DrawContext& dc) {
@@ -409,14 +354,8 @@ LRESULT AddItem(HWND hwnd, ListBox& lb, int nIndex, LPARAM lParam, bool bSorted)
 }
 
 LRESULT DeleteItem(HWND hwnd, ListBox& lb, int nIndex) {
-    if (!lb.list.Valid(nIndex)) {
+    if (!lb.list.Erase(nIndex, lb.nSel)) {
         return LB_ERR;
-    }
-    lb.list.items.erase(lb.list.items.begin() + nIndex);
-    if (lb.nSel == nIndex) {
-        lb.nSel = -1;
-    } else if (lb.nSel > nIndex) {
-        --lb.nSel;
     }
     Refresh(hwnd, lb);
     return lb.list.Count();
@@ -445,16 +384,6 @@ LRESULT SetTopIndex(HWND hwnd, ListBox& lb, int nIndex) {
     return 0;
 }
 
-LRESULT GetItemText(const ListBox& lb, int nIndex, LPARAM lParam) {
-    if (!lb.list.Valid(nIndex) || !lParam) {
-        return LB_ERR;
-    }
-    // The classic message has no buffer size: the caller sizes it with LB_GETTEXTLEN.
-    const std::string& text = lb.list.items[static_cast<std::size_t>(nIndex)];
-    std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
-    return static_cast<LRESULT>(text.size());
-}
-
 LRESULT OnListMessage(HWND hwnd, ListBox& lb, UINT msg, WPARAM wParam, LPARAM lParam) {
     int nIndex = static_cast<int>(static_cast<LRESULT>(wParam));
     switch (msg) {
@@ -476,12 +405,9 @@ LRESULT OnListMessage(HWND hwnd, ListBox& lb, UINT msg, WPARAM wParam, LPARAM lP
         case LB_GETCURSEL:
             return lb.nSel;
         case LB_GETTEXT:
-            return GetItemText(lb, nIndex, lParam);
+            return lb.list.CopyItem(nIndex, reinterpret_cast<char*>(lParam));
         case LB_GETTEXTLEN:
-            return lb.list.Valid(nIndex)
-                       ? static_cast<LRESULT>(
-                             lb.list.items[static_cast<std::size_t>(nIndex)].size())
-                       : LB_ERR;
+            return lb.list.Length(nIndex);
         case LB_GETCOUNT:
             return lb.list.Count();
         case LB_SETTOPINDEX:

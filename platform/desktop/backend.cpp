@@ -541,7 +541,7 @@ bool SdlBackend::ReadClipboardText(std::string& text) {
 }
 
 bool SdlBackend::WriteClipboardText(const std::string& text) {
-    return HandTextToKeeper(options_.keeperPath, Cp1252ToUtf8(text), kKeeperTimeoutMs);
+    return PutTextOnClipboard(options_.keeperPath, Cp1252ToUtf8(text), kKeeperTimeoutMs);
 }
 
 void SdlBackend::SetCursorShape(CursorShape shape) {

@@ -1,10 +1,12 @@
-// lexaro-clipkeeper: keeps a text on the X11 CLIPBOARD after Lexaro has exited.
+// The clipboard keeper: LEXARO.EXE started again with kKeeperArgument keeps a text on the
+// X11 CLIPBOARD after the program has exited.
 //
-// Started by the desktop backend with the text (UTF-8) on standard input. It takes the
-// CLIPBOARD selection, writes one byte "1" on standard output once it owns it (the program
-// waits for that before it exits), then serves TARGETS, UTF8_STRING, STRING (Latin-1) and
-// TEXT. Where a clipboard manager runs, the text is handed to it (SAVE_TARGETS). It ends as
-// soon as another program owns the clipboard or the display goes away.
+// It gets the text (UTF-8) on standard input, takes the CLIPBOARD selection, writes one byte
+// "1" on standard output once it owns it (the program waits for that before it exits), then
+// serves TARGETS, UTF8_STRING, STRING (Latin-1) and TEXT. Where a clipboard manager runs, the
+// text is handed to it (SAVE_TARGETS). It ends as soon as another program owns the clipboard
+// or the display goes away. When the keeper cannot start, the program serves the text itself
+// the same way for a short while before it exits.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -12,11 +14,17 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/desktop/clipboard_x11.h"
+
+namespace lx::desktop {
 namespace {
 
 // Enough for any text the program writes (80 characters); a larger input is refused rather
@@ -109,21 +117,46 @@ class Keeper {
         XFlush(display_);
     }
 
-    // Serves requests until the selection is lost.
-    void Run() {
+    // Serves requests until the selection is lost or, when forMs >= 0, that time has passed.
+    void Run(int forMs = -1) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forMs);
         for (;;) {
+            if (XPending(display_) == 0 && forMs >= 0 && !WaitForEvents(deadline)) {
+                return;
+            }
             XEvent event;
             XNextEvent(display_, &event);
             if (event.type == SelectionClear &&
                 event.xselectionclear.selection == atoms_.clipboard) {
                 return;
             }
-            if (event.type == SelectionRequest)
+            if (event.type == SelectionRequest) {
                 Answer(event.xselectionrequest);
+            }
         }
     }
 
+    void Close() {
+        XCloseDisplay(display_);
+        display_ = nullptr;
+    }
+
   private:
+    // False once the deadline has passed with nothing to read.
+    bool WaitForEvents(std::chrono::steady_clock::time_point deadline) {
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return false;
+            }
+            pollfd p{ConnectionNumber(display_), POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) > 0 && XPending(display_) > 0) {
+                return true;
+            }
+        }
+    }
+
     void Answer(const XSelectionRequestEvent& request) {
         XSelectionEvent reply{};
         reply.type = SelectionNotify;
@@ -228,23 +261,33 @@ void DropInheritedDescriptors() {
     }
 }
 
+// The text the program serves itself when no keeper took it.
+std::unique_ptr<Keeper> ownKeeper;
+
 }  // namespace
 
-int main() {
+bool IsClipboardKeeperCall(int argc, char** argv) {
+    return argc == 2 && std::strcmp(argv[1], kKeeperArgument) == 0;
+}
+
+int RunClipboardKeeper() {
     signal(SIGHUP, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
     std::string text;
-    if (!ReadAll(STDIN_FILENO, text))
+    if (!ReadAll(STDIN_FILENO, text)) {
         return 2;
+    }
 
     XSetIOErrorHandler(OnDisplayLost);
     XSetErrorHandler(OnProtocolError);
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    if (!display) {
         return 3;
+    }
     Keeper keeper(display, std::move(text));
-    if (!keeper.TakeOwnership())
+    if (!keeper.TakeOwnership()) {
         return 4;
+    }
 
     // Our end of the pipes goes first, so that when the program reads the answer and then the
     // pipe's end, the keeper holds nothing of the program's any more.
@@ -254,10 +297,47 @@ int main() {
     if (answer >= 0 && write(answer, &ready, 1) != 1) {
         // Nobody waits for the answer any more; the text is still worth keeping.
     }
-    if (answer >= 0)
+    if (answer >= 0) {
         close(answer);
+    }
     keeper.HandToManager();
     keeper.Run();
-    XCloseDisplay(display);
+    keeper.Close();
     return 0;
 }
+
+bool OwnClipboardText(const std::string& utf8) {
+    if (ownKeeper) {
+        ownKeeper->Close();
+    }
+    ownKeeper.reset();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return false;
+    }
+    auto keeper = std::make_unique<Keeper>(display, utf8);
+    if (!keeper->TakeOwnership()) {
+        keeper->Close();
+        return false;
+    }
+    keeper->HandToManager();
+    ownKeeper = std::move(keeper);
+    return true;
+}
+
+void ServeOwnClipboard(int forMs) {
+    if (!ownKeeper) {
+        return;
+    }
+    // The program is ending: a lost display leaves nothing to serve, a vanished requestor
+    // must not end the serving.
+    XIOErrorHandler previousIo = XSetIOErrorHandler(OnDisplayLost);
+    XErrorHandler previous = XSetErrorHandler(OnProtocolError);
+    ownKeeper->Run(forMs);
+    ownKeeper->Close();
+    ownKeeper.reset();
+    XSetErrorHandler(previous);
+    XSetIOErrorHandler(previousIo);
+}
+
+}  // namespace lx::desktop

@@ -10,7 +10,7 @@
 namespace lx::desktop {
 
 struct DesktopOptions {
-    // The clipboard keeper's program file; empty: "lexaro-clipkeeper" beside the running program.
+    // The program file started as the clipboard keeper; empty: the running program's own.
     std::string keeperPath;
     // Dots per inch for the fonts; 0: what the screen reports.
     int dpi = 0;

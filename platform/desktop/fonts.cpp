@@ -32,6 +32,22 @@ std::string FindFontFile(const char* family, bool bold) {
     return file;
 }
 
+namespace {
+
+// The face from the file found when the program was built; fontconfig, which reads its whole
+// configuration and cache first, is asked only when that file is gone or unusable.
+TTF_Font* OpenFace(const char* builtIn, bool bold, int points, int dpi) {
+    const auto dpiU = static_cast<unsigned>(dpi);
+    if (builtIn[0] != '\0') {
+        if (TTF_Font* face = TTF_OpenFontDPI(builtIn, points, dpiU, dpiU))
+            return face;
+    }
+    const std::string file = FindFontFile("Liberation Sans", bold);
+    return file.empty() ? nullptr : TTF_OpenFontDPI(file.c_str(), points, dpiU, dpiU);
+}
+
+}  // namespace
+
 Fonts::~Fonts() {
     if (dialog_)
         TTF_CloseFont(dialog_);
@@ -48,11 +64,8 @@ bool Fonts::Open(int dpi, std::string* error) {
         return false;
     }
     ttfStarted_ = true;
-    std::string regular = FindFontFile("Liberation Sans", false);
-    std::string bold = FindFontFile("Liberation Sans", true);
-    auto dpiU = static_cast<unsigned>(dpi);
-    dialog_ = regular.empty() ? nullptr : TTF_OpenFontDPI(regular.c_str(), 8, dpiU, dpiU);
-    system_ = bold.empty() ? nullptr : TTF_OpenFontDPI(bold.c_str(), 10, dpiU, dpiU);
+    dialog_ = OpenFace(LEXARO_FONT_REGULAR, false, 8, dpi);
+    system_ = OpenFace(LEXARO_FONT_BOLD, true, 10, dpi);
     if (!dialog_ || !system_) {
         if (error)
             *error = "no sans-serif font: " + std::string(TTF_GetError());

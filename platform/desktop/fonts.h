@@ -1,6 +1,7 @@
-// The faces behind the layer's FontIds: a sans-serif face found through fontconfig
-// (Liberation Sans first), the dialog font at 8 points and the system font at 10 points bold,
-// both scaled for the screen's dots per inch.
+// The faces behind the layer's FontIds: a sans-serif face (Liberation Sans first), the dialog
+// font at 8 points and the system font at 10 points bold, both scaled for the screen's dots per
+// inch. The files are the ones fontconfig named when the program was built; fontconfig is asked
+// again at start only when one of them is gone.
 #pragma once
 
 #include <SDL_ttf.h>

@@ -1,4 +1,5 @@
-// Starting the clipboard keeper: fork and exec with an argument vector, never a shell.
+// Starting the clipboard keeper, the program itself in its keeper mode: fork and exec with an
+// argument vector, never a shell. When that fails, the program keeps the text itself.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,9 +9,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <string>
 
 #include "platform/desktop/clipboard_x11.h"
+#include "platform/instance.h"
 
 namespace lx::desktop {
 namespace {
@@ -51,7 +54,7 @@ struct Pipe {
     if (null >= 0)
         dup2(null, STDERR_FILENO);
     close_range(3, UINT_MAX, 0);
-    char* const argv[] = {const_cast<char*>(path), nullptr};
+    char* const argv[] = {const_cast<char*>(path), const_cast<char*>(kKeeperArgument), nullptr};
     execv(path, argv);
     _exit(127);
 }
@@ -133,13 +136,26 @@ bool HandTextToKeeper(const std::string& keeperPath, const std::string& utf8, in
 }
 
 std::string DefaultKeeperPath() {
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return "lexaro-clipkeeper";
-    std::string self(buffer, static_cast<std::size_t>(n));
-    std::size_t slash = self.rfind('/');
-    return self.substr(0, slash + 1) + "lexaro-clipkeeper";
+    static const char kSelf[] = "/proc/self/exe";
+    if (access(kSelf, X_OK) == 0) {
+        return kSelf;
+    }
+    return ModulePath();
+}
+
+bool PutTextOnClipboard(const std::string& keeperPath, const std::string& utf8, int timeoutMs) {
+    if (HandTextToKeeper(keeperPath, utf8, timeoutMs)) {
+        return true;
+    }
+    if (OwnClipboardText(utf8)) {
+        std::fprintf(stderr,
+                     "LEXARO: the clipboard keeper did not start; the text stays on the "
+                     "clipboard only until another program takes it or %d seconds pass\n",
+                     kOwnClipboardMs / 1000);
+        return true;
+    }
+    std::fputs("LEXARO: the text could not be put on the clipboard\n", stderr);
+    return false;
 }
 
 }  // namespace lx::desktop

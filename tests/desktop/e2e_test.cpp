@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -73,7 +74,7 @@ class ProgramOnDesktop : public ::testing::Test {
         root_ = mkdtemp(pattern);
         fs::create_directories(root_ + "/prog");
         fs::create_directories(root_ + "/config");
-        for (const char* name : {"LEXARO.EXE", "lexaro-clipkeeper", "LEXARO.HLP", "WINHELP.HLP"}) {
+        for (const char* name : {"LEXARO.EXE", "LEXARO.HLP", "WINHELP.HLP"}) {
             fs::copy_file(std::string(LEXARO_PROGRAM_DIR) + "/" + name, root_ + "/prog/" + name);
         }
         Write("prog/LEXARO.CFG", shelltest::kTwoLanguages);
@@ -112,7 +113,7 @@ class ProgramOnDesktop : public ::testing::Test {
 
     // Starts the program and waits for its dialog; returns its X window id.
     std::string Start() {
-        std::string program = root_ + "/prog/LEXARO.EXE";
+        std::string program = root_ + "/" + programDir_ + "/LEXARO.EXE";
         std::vector<std::string> envStrings =
             EnvironmentWith({"XDG_CONFIG_HOME=" + root_ + "/config"});
         std::vector<char*> envp = Pointers(envStrings);
@@ -181,6 +182,7 @@ class ProgramOnDesktop : public ::testing::Test {
 
     std::unique_ptr<Xvfb> server_;
     std::string root_;
+    std::string programDir_ = "prog";  // under root_
     pid_t pid_ = -1;
 };
 
@@ -192,6 +194,48 @@ TEST_F(ProgramOnDesktop, BaiLeavesTheChosenTranslationOnTheClipboard) {
     Keys({"alt+e", "Down", "Return"});
     ASSERT_EQ(Ended(), 0);
     EXPECT_EQ(ClipboardText(), "home");
+}
+
+// The keeper is the program file itself: LEXARO.EXE alone, with its configuration and one
+// dictionary, still leaves the translation on the clipboard after it has ended.
+TEST_F(ProgramOnDesktop, TheProgramFileAloneKeepsTheTranslationAfterItEnds) {
+    fs::remove(root_ + "/prog/LEXARO.HLP");
+    fs::remove(root_ + "/prog/WINHELP.HLP");
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root_ + "/prog"))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files, (std::vector<std::string>{"LEXARO.CFG", "LEXARO.EIN", "LEXARO.EXE"}));
+    SetClipboard("txakur");
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    Keys({"alt+e", "Return"});
+    ASSERT_EQ(Ended(), 0);
+    EXPECT_EQ(ClipboardText(), "dog");
+    EXPECT_EQ(ProgramErrors().find("LEXARO:"), std::string::npos)
+        << "the keeper took the text; nothing to report:\n"
+        << ProgramErrors();
+}
+
+// Unpacked into a folder whose path the program's 79 characters of Windows-1252 cannot hold,
+// the program still shows its languages and finds its dictionary.
+TEST_F(ProgramOnDesktop, AProgramFolderOfAnyPathFindsItsDictionaries) {
+    const std::string kFolders[] = {
+        std::string(40, 'd') + "/" + std::string(40, 'e'),
+        "\u0142\u00F3d\u017A",
+    };
+    for (const std::string& folder : kFolders) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(fs::path(root_ + "/" + folder).parent_path());
+        fs::rename(root_ + "/" + programDir_, root_ + "/" + folder);
+        programDir_ = folder;
+        SetClipboard("txakur");
+        std::string window = Start();
+        ASSERT_FALSE(window.empty());
+        Keys({"alt+e", "Return"});
+        ASSERT_EQ(Ended(), 0);
+        EXPECT_EQ(ClipboardText(), "dog");
+    }
 }
 
 TEST_F(ProgramOnDesktop, EzLeavesTheClipboardAsItWas) {

@@ -1,8 +1,8 @@
 // The dialogs as drawn by the desktop's renderer on a plain SDL surface, no display needed:
 // "LXMAIN" and "LXABOUT" must come out exactly as the reference images.
 //
-// After a deliberate change of the look, regenerate the references (and the README's
-// screenshot docs/lexaro.png) with:
+// After a deliberate change of the look, regenerate the references with (docs/screenshot.sh
+// makes the README's screenshot from the real program):
 //   LEXARO_UPDATE_REFERENCES=1 build/default/tests/desktop/desktop_pixel_test
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -88,14 +88,11 @@ class PixelTest : public ::testing::Test {
     }
 
     // Compares with the reference, or rewrites it when asked to.
-    void ExpectLike(const RgbImage& actual, const std::string& name, const char* alsoTo = nullptr) {
+    void ExpectLike(const RgbImage& actual, const std::string& name) {
         ASSERT_GT(actual.width, 0) << name;
         std::string reference = kReferenceDir + "/" + name;
         if (std::getenv("LEXARO_UPDATE_REFERENCES")) {
             ASSERT_TRUE(WritePng(reference, actual)) << reference;
-            if (alsoTo) {
-                ASSERT_TRUE(WritePng(alsoTo, actual)) << alsoTo;
-            }
             return;
         }
         RgbImage expected;
@@ -128,7 +125,7 @@ void Add(HWND list, UINT msg, const char* text) {
     SendMessage(list, msg, 0, reinterpret_cast<LPARAM>(text));
 }
 
-// The main dialog after a look-up of "etxe", as the README shows it.
+// The main dialog after a look-up of "etxe" in a small dictionary.
 void FillLikeALookUp(HWND hDlg) {
     HWND language = GetDlgItem(hDlg, IDC_LANGUAGE);
     Add(language, CB_ADDSTRING, "Ingelesa");
@@ -163,7 +160,7 @@ TEST_F(PixelTest, MainDialogAfterALookUp) {
     HWND hDlg = CreateDialog(hInst_, "LXMAIN", nullptr, QuietDlgProc);
     ASSERT_NE(hDlg, nullptr);
     FillLikeALookUp(hDlg);
-    ExpectLike(Draw(hDlg), "lxmain-lookup.png", LEXARO_SOURCE_DIR "/docs/lexaro.png");
+    ExpectLike(Draw(hDlg), "lxmain-lookup.png");
 }
 
 // The help window on a topic of the shipped help file.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -20,7 +21,7 @@
 namespace lx::desktoptest {
 namespace {
 
-const std::string kKeeper = LEXARO_PROGRAM_DIR "/lexaro-clipkeeper";
+const std::string kKeeper = LEXARO_PROGRAM_DIR "/LEXARO.EXE";
 
 std::string ClipboardAs(const std::string& target) {
     return RunTool({"xclip", "-o", "-selection", "clipboard", "-t", target}).out;
@@ -36,10 +37,11 @@ std::vector<std::string> KeeperPids(const std::string& display) {
         std::string pid = entry->d_name;
         if (pid.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        char exe[4096];
-        ssize_t n = readlink(("/proc/" + pid + "/exe").c_str(), exe, sizeof exe - 1);
-        if (n <= 0 || std::string(exe, static_cast<std::size_t>(n)).find("lexaro-clipkeeper") ==
-                          std::string::npos) {
+        std::ifstream cmdline("/proc/" + pid + "/cmdline", std::ios::binary);
+        std::stringstream arguments;
+        arguments << cmdline.rdbuf();
+        if (arguments.str().find(std::string(desktop::kKeeperArgument) + '\0') ==
+            std::string::npos) {
             continue;
         }
         std::ifstream environ("/proc/" + pid + "/environ", std::ios::binary);
@@ -178,8 +180,55 @@ TEST_F(X11Test, KeeperEndsWhenTheDisplayGoesAway) {
 }
 
 TEST_F(X11Test, AKeeperThatCannotStartIsReportedAsAFailure) {
-    EXPECT_FALSE(desktop::HandTextToKeeper("/nonexistent/lexaro-clipkeeper", "x", 2000));
+    EXPECT_FALSE(desktop::HandTextToKeeper("/nonexistent/LEXARO.EXE", "x", 2000));
     EXPECT_FALSE(desktop::HandTextToKeeper("/bin/true", "x", 2000));
+}
+
+// Without a keeper the program owns the clipboard itself: pastes work while it serves, and it
+// stops as soon as another program takes the clipboard, long before its time is up.
+TEST_F(X11Test, WithoutAKeeperTheProgramServesItsTextUntilAnotherProgramTakesIt) {
+    std::string error;
+    auto backend = desktop::OpenDesktopBackend({"/nonexistent/LEXARO.EXE", 96}, &error);
+    ASSERT_NE(backend, nullptr) << error;
+    ::testing::internal::CaptureStderr();
+    bool written = backend->WriteClipboardText("house \x80");
+    std::string said = ::testing::internal::GetCapturedStderr();
+    backend->Close();
+    ASSERT_TRUE(written);
+    EXPECT_NE(said.find("keeper did not start"), std::string::npos) << said;
+    EXPECT_EQ(KeepersOnDisplay(server_.Display()), 0);
+
+    std::atomic<bool> served{false};
+    std::thread program([&] {
+        desktop::ServeOwnClipboard(30000);
+        served = true;
+    });
+    EXPECT_EQ(ClipboardAs("UTF8_STRING"), "house \xe2\x82\xac");
+    EXPECT_EQ(ClipboardAs("STRING"), "house ?");
+    SetClipboard("besterena", "UTF8_STRING");
+    EXPECT_TRUE(Eventually([&] { return served.load(); })) << "still serving after losing it";
+    program.join();
+}
+
+TEST_F(X11Test, TheProgramsOwnServingEndsWhenItsTimeIsUp) {
+    ASSERT_TRUE(desktop::OwnClipboardText("laburra"));
+    std::thread program([] { desktop::ServeOwnClipboard(300); });
+    EXPECT_EQ(ClipboardAs("UTF8_STRING"), "laburra");
+    program.join();
+    EXPECT_EQ(RunTool({"xclip", "-o", "-selection", "clipboard"}).exitCode, 1)
+        << "nobody owns the clipboard once the program has gone";
+}
+
+// Neither a keeper nor a display of our own: the failure is reported, never a silent success.
+TEST_F(X11Test, AClipboardNobodyCanTakeIsReportedAsAFailure) {
+    std::string display = server_.Display();
+    setenv("DISPLAY", ":65000", 1);
+    ::testing::internal::CaptureStderr();
+    bool put = desktop::PutTextOnClipboard("/nonexistent/LEXARO.EXE", "x", 500);
+    std::string said = ::testing::internal::GetCapturedStderr();
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_FALSE(put);
+    EXPECT_NE(said.find("could not be put on the clipboard"), std::string::npos) << said;
 }
 
 TEST_F(X11Test, BackendReadsTheClipboardAsWindows1252) {

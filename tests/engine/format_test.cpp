@@ -1,10 +1,13 @@
 // The file format's worked examples, the buffered stream and coded-text decoding.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "tests/engine/support.h"
+#include "tests/support/engine_harness.h"
 
 namespace {
 
@@ -233,6 +236,32 @@ TEST(Stream, LineReadByteReadAndEnd) {
     EXPECT_EQ(StreamRead(s, four, 4), 2u) << "a 4-byte read cut by the end";
 }
 
+// A (sparse) file larger than 32-bit offsets reach: the block that ends at the last one is
+// read, and the reads after it still find the right bytes.
+TEST(Stream, FileBeyondTheLastOffset) {
+    TempDir dir;
+    const std::string p = dir.Write("big.bin", "head");
+    const off_t kLastBlock = 0x80000000LL - kStreamBlockSize;
+    {
+        const int fd = ::open(p.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "tail and beyond", 15, kLastBlock + kStreamBlockSize - 4), 15);
+        ::close(fd);
+    }
+    OFSTRUCT of;
+    DictionaryStream* s = StreamOpen(OpenFile(p.c_str(), &of, OF_READ));
+    ASSERT_NE(s, nullptr);
+    StreamSeek(s, INT32_MAX - 3);
+    char three[4] = {};
+    EXPECT_EQ(StreamRead(s, three, 4), 3u) << "the last 32-bit position is never read";
+    EXPECT_EQ(std::string(three), "tai");
+    StreamSeek(s, 1);
+    EXPECT_EQ(StreamGetByte(s), 'e');
+    StreamSeek(s, kLastBlock);
+    EXPECT_EQ(StreamGetByte(s), 0);
+    StreamClose(s);
+}
+
 TEST(Stream, KeepsRecentBlocks) {
     std::string bytes(static_cast<std::size_t>(kStreamBlockCount + 8) * 2048, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -258,6 +287,91 @@ TEST(Stream, KeepsRecentBlocks) {
             StreamSeek(s, at);
             ASSERT_EQ(StreamGetByte(s), static_cast<unsigned char>(at * 7)) << at;
         }
+    }
+}
+
+}  // namespace
+
+// The one decoder every reader shares names each way a header or tree can be wrong.
+namespace {
+
+struct BitString {
+    std::string bits;  // '0' and '1'
+    std::size_t at = 0;
+};
+
+int NextBitOf(void* context) {
+    auto* s = static_cast<BitString*>(context);
+    return s->at < s->bits.size() ? s->bits[s->at++] - '0' : -1;
+}
+
+std::string Join(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+        text += part;
+    }
+    return text;
+}
+
+// A complete tree of depth levels: 2^levels leaves, each "0" and eight symbol bits.
+std::string FullTreeBits(int levels) {
+    if (levels == 0) {
+        return Join({"0", std::string(8, '1')});
+    }
+    return Join({"1", FullTreeBits(levels - 1), FullTreeBits(levels - 1)});
+}
+
+TEST(FormatDecoder, HeaderFaultsAreNamed) {
+    const std::string good = lxtest::ThreeEntryExample();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        FormatFault expected;
+    };
+    std::string badSignature = good;
+    badSignature[3] ^= 0x20;
+    std::string noEntries = good;
+    noEntries.replace(60, 4, std::string("\0\0\0\0", 4));
+    std::string negative = good;
+    negative.replace(60, 4, "\xFF\xFF\xFF\xFF");
+    const Case kCases[] = {
+        {"sound", good, FormatFault::None},
+        {"empty", "", FormatFault::TooShort},
+        {"63 bytes", good.substr(0, 63), FormatFault::TooShort},
+        {"signature", badSignature, FormatFault::Signature},
+        {"count 0", noEntries, FormatFault::NoEntries},
+        {"count -1", negative, FormatFault::NoEntries},
+    };
+    for (const Case& c : kCases) {
+        HeaderFields fields;
+        EXPECT_EQ(DecodeHeader(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                               c.bytes.size(), fields),
+                  c.expected)
+            << c.name;
+    }
+}
+
+TEST(FormatDecoder, TreeFaultsAreNamed) {
+    struct Case {
+        const char* name;
+        std::string bits;
+        FormatFault expected;
+        int nodes;
+    };
+    const Case kCases[] = {
+        {"one leaf", "001000001", FormatFault::None, 1},
+        {"full tree of 256 leaves", FullTreeBits(8), FormatFault::None, 511},
+        {"cut in a symbol", "0010", FormatFault::TreeCut, 0},
+        {"cut before the second child", Join({"1", "001000001"}), FormatFault::TreeCut, 0},
+        {"a node past 511", Join({"1", FullTreeBits(8), FullTreeBits(0)}),
+         FormatFault::TreeTooLarge, 0},
+    };
+    for (const Case& c : kCases) {
+        BitString source{c.bits};
+        std::vector<FlatTreeNode> nodes;
+        int depth = 0;
+        EXPECT_EQ(DecodeCodeTree(NextBitOf, &source, nodes, depth), c.expected) << c.name;
+        EXPECT_EQ(static_cast<int>(nodes.size()), c.nodes) << c.name;
     }
 }
 

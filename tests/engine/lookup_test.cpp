@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "resources/resource.h"
-#include "tests/engine/support.h"
+#include "tests/support/engine_harness.h"
 
 namespace {
 

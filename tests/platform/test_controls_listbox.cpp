@@ -1,6 +1,7 @@
 // The list box: items, keys, notifications, top index, scroll bars and what it draws.
 #include <cstdio>
 
+#include "platform/controls/controls_internal.h"
 #include "tests/platform/test_controls_support.h"
 
 namespace lxtest {
@@ -567,6 +568,62 @@ TEST_F(ListBoxTest, RowsOutOfViewAreNotDrawn) {
     EXPECT_EQ(TextCommands(ItemName(6)).size(), 1u);
     EXPECT_EQ(TextCommands(ItemName(6 + kRows - 1)).size(), 1u);
     EXPECT_TRUE(TextCommands(ItemName(6 + kRows + 1)).empty());
+}
+
+}  // namespace
+}  // namespace lxtest
+
+// The key rule both lists share, on its own: where a navigation key moves a selection.
+namespace lxtest {
+namespace {
+
+TEST(RowNavigationTest, KeysMoveWithinTheRows) {
+    struct Case {
+        WPARAM vk;
+        int nFrom, nCount, nPage;
+        int nExpected;
+    };
+    const Case kCases[] = {
+        // Steps, clamped at either end
+        {VK_DOWN, 3, 10, 4, 4},
+        {VK_UP, 3, 10, 4, 2},
+        {VK_UP, 0, 10, 4, 0},
+        {VK_DOWN, 9, 10, 4, 9},
+        // Pages
+        {VK_NEXT, 3, 10, 4, 7},
+        {VK_NEXT, 8, 10, 4, 9},
+        {VK_PRIOR, 2, 10, 4, 0},
+        // Ends, whatever the selection
+        {VK_HOME, 7, 10, 4, 0},
+        {VK_END, -1, 10, 4, 9},
+        // Nothing selected: a step starts from before the first row
+        {VK_DOWN, -1, 10, 4, 0},
+        {VK_UP, -1, 10, 4, 0},
+        // Not a navigation key, or no rows
+        {VK_RETURN, 3, 10, 4, -1},
+        {VK_DOWN, -1, 0, 4, -1},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(lx::ctl::NavigationTarget(c.vk, c.nFrom, c.nCount, c.nPage), c.nExpected)
+            << "key " << c.vk << " from " << c.nFrom << " of " << c.nCount;
+    }
+}
+
+TEST(RowNavigationTest, TheTopRowMovesTheLeastThatShowsARow) {
+    struct Case {
+        int nRow, nTop, nRows, nExpected;
+    };
+    const Case kCases[] = {
+        {5, 3, 4, 3},  // already shown
+        {1, 3, 4, 1},  // above: it becomes the top row
+        {9, 3, 4, 6},  // below: it becomes the last row
+        {6, 3, 4, 3},  // the last visible row
+        {7, 3, 4, 4},  // just below
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(lx::ctl::TopShowing(c.nRow, c.nTop, c.nRows), c.nExpected)
+            << "row " << c.nRow << " top " << c.nTop;
+    }
 }
 
 }  // namespace

@@ -123,6 +123,29 @@ TEST(Cp1252, StrictConversionRefusesAndSaysWhere) {
     }
 }
 
+TEST(Cp1252, MalformedUtf8IsToldFromCharactersOutsideTheCodePage) {
+    struct Case {
+        const char* utf8;
+        std::size_t offset;  // npos: well formed
+    };
+    const Case cases[] = {
+        {"ca\xC3\xB1"
+         "a",
+         std::string::npos},
+        {"a\u0100\u4E2D", std::string::npos},  // outside the code page, but UTF-8
+        {"ca\xF1"
+         "a",
+         2},                      // a Latin-1 export
+        {"abc\xE2\x82", 3},       // cut-off euro sign
+        {"ok\xC0\xAF", 2},        // overlong slash
+        {"x\xED\xA0\x80", 1},     // surrogate
+        {"\xF4\x90\x80\x80", 0},  // beyond U+10FFFF
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lx::FirstMalformedUtf8(c.utf8), c.offset) << "input " << Hex(c.utf8);
+    }
+}
+
 TEST(Cp1252, CaseFoldingCoversTheAccentedLetters) {
     struct Case {
         unsigned char lower;

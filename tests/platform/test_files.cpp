@@ -1,8 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <memory>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +14,9 @@
 
 #include "platform/cp1252.h"
 #include "platform/instance.h"
+#include "platform/mapped_files.h"
 #include "platform/winapi.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,9 +26,8 @@ namespace fs = std::filesystem;
 class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-files");
+        dir_ = scratch_->path();
     }
     void TearDown() override {
         fs::remove_all(dir_);
@@ -47,6 +52,7 @@ class FilesTest : public ::testing::Test {
         return text;
     }
 
+    std::unique_ptr<lxtest::TempDir> scratch_;
     std::string dir_;
 };
 
@@ -171,6 +177,103 @@ TEST_F(FilesTest, SeeksAndReadsLikeTheLowLevelCalls) {
     EXPECT_EQ(_lread(HFILE_ERROR, buffer, 1), -1);
 }
 
+// An open file that another program changes: grown, rewritten in place, cut short. Reads see
+// what the file holds now, and a read past a new end reports the end instead of ending the
+// process; the same whether the handle's reads are still system calls or come from a map.
+TEST_F(FilesTest, AFileChangedWhileOpenReadsAsTheFileIsNow) {
+    constexpr long kPage = 4096;
+    for (const int warmUpReads : {0, lx::kReadsBeforeMap + 1}) {
+        SCOPED_TRACE(warmUpReads == 0 ? "system calls" : "memory map");
+        Make("DATA", std::string(3 * kPage, 'a'));
+        const std::string path = dir_ + "/DATA";
+        OFSTRUCT of{};
+        const HFILE file = OpenFile(Cp1252Path("DATA").c_str(), &of, OF_READ);
+        ASSERT_NE(file, HFILE_ERROR);
+        char buffer[300] = {};
+        for (int i = 0; i < warmUpReads; ++i) {
+            ASSERT_EQ(_lread(file, buffer, 1), 1);
+        }
+        EXPECT_EQ(_llseek(file, 0, 1), warmUpReads);  // the position goes on from the reads
+
+        std::ofstream(path, std::ios::binary | std::ios::app) << "tail";  // grown
+        EXPECT_EQ(_llseek(file, 3 * kPage - 2, 0), 3 * kPage - 2);
+        ASSERT_EQ(_lread(file, buffer, sizeof buffer), 6);
+        EXPECT_EQ(std::string(buffer, 6), "aatail");
+        EXPECT_EQ(_llseek(file, 0, 2), 3 * kPage + 4);  // the end as it is now
+
+        {
+            std::fstream(path, std::ios::binary | std::ios::in | std::ios::out) << "bcd";
+        }  // rewritten in place
+        EXPECT_EQ(_llseek(file, 1, 0), 1);
+        ASSERT_EQ(_lread(file, buffer, 3), 3);
+        EXPECT_EQ(std::string(buffer, 3), "cda");
+
+        ASSERT_EQ(truncate(path.c_str(), 100), 0);  // cut short: whole pages past the new end
+        struct Case {
+            LONG at;
+            LONG expected;  // bytes read
+        };
+        const Case cases[] = {
+            {kPage, 0},           // a page wholly past the new end
+            {kPage - 10, 0},      // starts on the last page, runs into the next
+            {2 * kPage + 50, 0},  // the old last page
+            {3 * kPage + 1, 0},   // what had been added
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(_llseek(file, c.at, 0), c.at);
+            EXPECT_EQ(_lread(file, buffer, sizeof buffer), c.expected) << "at " << c.at;
+        }
+        EXPECT_EQ(_llseek(file, 96, 0), 96);
+        ASSERT_GE(_lread(file, buffer, 4), 4);
+        EXPECT_EQ(std::string(buffer, 4), "aaaa");
+        EXPECT_EQ(_llseek(file, 0, 2), 100);
+        EXPECT_EQ(_lclose(file), 0);
+    }
+}
+
+// How a stray bus error ends a process: by the signal, or, under AddressSanitizer (which
+// takes the signal first), by its report and exit status 1.
+bool EndedByBusError(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr bool kSanitized = true;
+#else
+    constexpr bool kSanitized = false;
+#endif
+#else
+    constexpr bool kSanitized = false;
+#endif
+    if (kSanitized && WIFEXITED(status)) {
+        return WEXITSTATUS(status) == 1;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS;
+}
+
+// The bus error a file cut short gives is caught only for the layer's own reads: the same fault
+// anywhere else still ends the process, as it did before.
+TEST_F(FilesTest, OtherBusErrorsStillEndTheProcess) {
+    Make("DATA", std::string(8192, 'a'));
+    OFSTRUCT of{};
+    const HFILE file = OpenFile(Cp1252Path("DATA").c_str(), &of, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    const std::string path = dir_ + "/DATA";
+    EXPECT_EXIT(
+        {
+            const int fd = open(path.c_str(), O_RDONLY);
+            void* map = mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0);
+            if (map == MAP_FAILED || truncate(path.c_str(), 0) != 0) {
+                _exit(3);
+            }
+            volatile char c = static_cast<const char*>(map)[4096];
+            (void)c;
+            _exit(0);
+        },
+        EndedByBusError, "");
+    _lclose(file);
+}
+
 TEST_F(FilesTest, ModuleFileNameIsTheRunningProgramUnlessSet) {
     char buffer[512];
     const int n = GetModuleFileName(nullptr, buffer, sizeof buffer);
@@ -188,6 +291,40 @@ TEST_F(FilesTest, ModuleFileNameIsTheRunningProgramUnlessSet) {
     lx::ResetInstances();
     GetModuleFileName(nullptr, buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer), lx::Utf8ToCp1252(fs::read_symlink("/proc/self/exe").string()));
+}
+
+TEST_F(FilesTest, AProgramInAFolderTheBufferCannotHoldStillFindsItsCompanions) {
+    struct Case {
+        const char* what;
+        std::string folder;  // UTF-8, under the test's folder
+        bool aliased;        // GetModuleFileName reports a shorter name for it
+    };
+    const Case cases[] = {
+        {"short", "prog", false},
+        {"Windows-1252 letters", "hiztegi_\u00F1", false},
+        {"a path over 79 characters", std::string(90, 'd'), true},
+        {"deep", "a/" + std::string(30, 'b') + "/" + std::string(30, 'c') + "/d", true},
+        {"letters outside Windows-1252", "\u0142\u00F3d\u017A", true},
+        {"both", std::string(70, 'e') + "/\u0142\u00F3d\u017A", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make(c.folder + "/LEXARO.CFG", "[Lexaro]\n");
+        lx::SetModulePath(dir_ + "/" + c.folder + "/LEXARO.EXE");
+        char szModule[80];  // the program's own buffer
+        const int n = GetModuleFileName(nullptr, szModule, sizeof szModule);
+        ASSERT_GT(n, 0);
+        const std::string module = szModule;
+        EXPECT_EQ(module.rfind("/proc/self/fd/", 0) == 0, c.aliased) << module;
+        ASSERT_EQ(module.substr(module.size() - 11), "/LEXARO.EXE");
+        // The companion's name, made as the program makes it.
+        const std::string config = module.substr(0, module.size() - 3) + "CFG";
+        OFSTRUCT of;
+        const HFILE file = OpenFile(config.c_str(), &of, OF_READ);
+        ASSERT_NE(file, HFILE_ERROR) << config;
+        EXPECT_EQ(ReadAll(file), "[Lexaro]\n");
+        _lclose(file);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
 
 #include <climits>
 #include <cstdio>
@@ -16,6 +18,7 @@
 
 #include "platform/instance.h"
 #include "platform/winapi.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -33,9 +36,8 @@ std::string Visible(const std::string& bytes) {
 class ProfileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-profile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-profile");
+        dir_ = scratch_->path();
         lx::SetWindowsDirectory(dir_);
     }
     void TearDown() override {
@@ -49,18 +51,9 @@ class ProfileTest : public ::testing::Test {
         std::ofstream(Path(name), std::ios::binary) << bytes;
     }
     std::string Read(const std::string& name = "LEXARO.INI") const {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return lxtest::ReadFile(Path(name));
     }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        return names;
-    }
+    std::vector<std::string> Entries() const { return lxtest::FolderEntries(dir_); }
     std::string Get(const char* app, const char* key, const char* def = "<none>",
                     int size = 80) const {
         char buffer[128];
@@ -70,6 +63,7 @@ class ProfileTest : public ::testing::Test {
         return buffer;
     }
 
+    std::unique_ptr<lxtest::TempDir> scratch_;
     std::string dir_;
 };
 
@@ -365,6 +359,66 @@ TEST_F(ProfileTest, AProfileThatIsNoFileIsNeitherReadNorReplaced) {
     EXPECT_EQ(GetPrivateProfileInt("Lexaro", "x", 100, "PIPE.INI"), 100u);
     EXPECT_FALSE(WritePrivateProfileString("Lexaro", "x", "2", "PIPE.INI"));
     EXPECT_TRUE(fs::is_fifo(Path("PIPE.INI")));
+}
+
+TEST_F(ProfileTest, WhatAKilledWriterLeftIsReplacedByTheNextWrite) {
+    Write("[Lexaro]\nx=1\n");
+    Write("half a fi", "LEXARO.INI.new");
+    ASSERT_TRUE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI"));
+    EXPECT_EQ(Read(), "[Lexaro]\nx=2\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"LEXARO.INI"});
+}
+
+// ---- batches and sizes --------------------------------------------------------------------
+
+TEST_F(ProfileTest, ABatchReadsOnceAndAppliesItsChangesInOneReplace) {
+    Write("[Lexaro]\nx=1\ny=1\n");
+    ASSERT_TRUE(BeginProfileBatch("LEXARO.INI"));
+    EXPECT_FALSE(BeginProfileBatch("LEXARO.INI")) << "one batch at a time";
+    // Another program changes the file meanwhile: the batch reads its own copy...
+    Write("; edited\n[Lexaro]\nx=1\ny=1\nz=9\n");
+    struct stat edited {};
+    ASSERT_EQ(stat(Path().c_str(), &edited), 0);
+    EXPECT_EQ(Get("Lexaro", "z"), "<none>");
+    ASSERT_TRUE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI"));
+    ASSERT_TRUE(WritePrivateProfileString("Lexaro", "y", nullptr, "LEXARO.INI"));
+    EXPECT_EQ(Get("Lexaro", "x"), "2") << "reads in a batch see its changes";
+    EXPECT_EQ(Get("Lexaro", "y"), "<none>");
+    // ...and a profile outside the batch is used as always.
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", "v", "OTHER.INI"));
+    EXPECT_EQ(Read("OTHER.INI"), "[A]\nk=v\n");
+    EXPECT_EQ(Read(), "; edited\n[Lexaro]\nx=1\ny=1\nz=9\n") << "nothing written before the end";
+    ASSERT_TRUE(EndProfileBatch());
+    // ...while its changes go to the file as it is at the end, the other program's kept.
+    EXPECT_EQ(Read(), "; edited\n[Lexaro]\nx=2\nz=9\n");
+    struct stat saved {};
+    ASSERT_EQ(stat(Path().c_str(), &saved), 0);
+    EXPECT_NE(saved.st_ino, edited.st_ino) << "replaced, not written into";
+    EXPECT_FALSE(EndProfileBatch()) << "no batch open";
+    ASSERT_TRUE(BeginProfileBatch("LEXARO.INI"));
+    ASSERT_TRUE(EndProfileBatch()) << "a batch without changes writes nothing";
+    struct stat unchanged {};
+    ASSERT_EQ(stat(Path().c_str(), &unchanged), 0);
+    EXPECT_EQ(unchanged.st_ino, saved.st_ino);
+}
+
+TEST_F(ProfileTest, AFileTooLargeIsNeitherReadNorReplaced) {
+    const std::string start = "[Lexaro]\nx=1\n";
+    Write(start);
+    fs::resize_file(Path(), kMaxProfileBytes + 1);
+    EXPECT_EQ(Get("Lexaro", "x"), "<none>");
+    EXPECT_EQ(GetPrivateProfileInt("Lexaro", "x", 100, "LEXARO.INI"), 100u);
+    EXPECT_FALSE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI"));
+    ASSERT_TRUE(BeginProfileBatch("LEXARO.INI"));
+    EXPECT_EQ(Get("Lexaro", "x"), "<none>");
+    EXPECT_FALSE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI"));
+    EXPECT_FALSE(EndProfileBatch());
+    EXPECT_EQ(fs::file_size(Path()), static_cast<std::uintmax_t>(kMaxProfileBytes + 1));
+    EXPECT_EQ(Read().substr(0, start.size()), start);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"LEXARO.INI"});
+    // At the limit a file is still a profile.
+    fs::resize_file(Path(), kMaxProfileBytes);
+    EXPECT_EQ(Get("Lexaro", "x"), "1");
 }
 
 }  // namespace

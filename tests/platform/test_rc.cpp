@@ -14,6 +14,7 @@
 #include "platform/resource_data.h"
 #include "platform/winapi.h"
 #include "resources/rc/rc.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -100,9 +101,8 @@ TEST(ResourceCompiler, RefusesBadScriptsNamingTheLine) {
 
 // An error inside an included file names that file and its own line.
 TEST(ResourceCompiler, ErrorsInIncludedFilesNameThatFile) {
-    char pattern[] = "/tmp/lexaro-rc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const lxtest::TempDir scratch("lexaro-rc");
+    const std::string dir = scratch.path();
     std::ofstream(dir + "/ids.h") << "#define IDC_A 5\n\n#bogus\n";
     lxrc::Script script;
     std::string error;
@@ -386,9 +386,8 @@ std::string Slurp(const std::string& path) {
 }
 
 TEST(ResourceCompilerCommand, WritesTheModuleOrNothing) {
-    char pattern[] = "/tmp/lexaro-lxrc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const lxtest::TempDir scratch("lexaro-lxrc");
+    const std::string dir = scratch.path();
     const std::string out = dir + "/out.cpp";
     const std::string errors = dir + "/errors.txt";
     std::ofstream(dir + "/good.rc") << "STRINGTABLE\nBEGIN\n1 \"a\"\nEND\n";
@@ -408,7 +407,22 @@ TEST(ResourceCompilerCommand, WritesTheModuleOrNothing) {
     EXPECT_EQ(RunLxrc({"-x", dir + "/good.rc", "-o", out}, errors), 2);
     EXPECT_EQ(RunLxrc({dir + "/missing.rc", "-o", out}, errors), 1);
     EXPECT_EQ(Slurp(errors), dir + "/missing.rc: cannot read the script\n");
-    fs::remove_all(dir);
+}
+
+// The build learns what a script read from the depfile: every included file, with make's
+// escapes for a folder name holding a space.
+TEST(ResourceCompilerCommand, ListsWhatTheScriptReadInADepfile) {
+    const lxtest::TempDir scratch("lexaro-lxrc");
+    const std::string dir = scratch.path() + "/with space";
+    fs::create_directories(dir);
+    std::ofstream(dir + "/ids.h") << "#define IDS_A 1\n";
+    std::ofstream(dir + "/main.rc") << "#include \"ids.h\"\nSTRINGTABLE\nBEGIN\nIDS_A \"a\"\nEND\n";
+    const std::string out = dir + "/out.cpp";
+    const std::string errors = scratch.path() + "/errors.txt";
+    ASSERT_EQ(RunLxrc({dir + "/main.rc", "-o", out, "-d", out + ".d"}, errors), 0) << Slurp(errors);
+    const std::string escaped = scratch.path() + "/with\\ space";
+    EXPECT_EQ(Slurp(out + ".d"),
+              escaped + "/out.cpp: " + escaped + "/main.rc \\\n  " + escaped + "/ids.h\n");
 }
 
 }  // namespace

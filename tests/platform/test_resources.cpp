@@ -249,7 +249,8 @@ TEST(StandardIcons, EveryOneDecodesWithTransparency) {
     ASSERT_EQ(lx::kStandardIconCount, 5u);
     for (std::size_t i = 0; i < lx::kStandardIconCount; ++i) {
         const lx::res::Icon& icon = lx::kStandardIcons[i];
-        EXPECT_EQ(std::string(icon.name), "#" + std::to_string(32512 + i));
+        const std::string id = std::to_string(32512 + i);
+        EXPECT_EQ(std::string(icon.name), "#" + id);
         lx::IconImage image;
         ASSERT_TRUE(lx::DecodeIcon(icon, image)) << icon.name;
         EXPECT_EQ(image.width, 32) << icon.name;

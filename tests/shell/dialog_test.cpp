@@ -275,14 +275,28 @@ TEST_F(DialogTest, LanguageChangeClosesEveryOpenDictionary) {
     Close();
 }
 
-TEST_F(DialogTest, FieldsHoldEightyCharactersAndBaiCopiesSeventyNine) {
+TEST_F(DialogTest, FieldsHoldEightyCharactersAndBaiCopiesThemAll) {
+    struct Case {
+        std::size_t typed;
+        std::size_t shown;  // in the field, and on the clipboard after "Bai"
+    };
+    for (const Case& c : {Case{1, 1}, Case{79, 79}, Case{80, 80}, Case{85, 80}}) {
+        SCOPED_TRACE("typed " + std::to_string(c.typed));
+        Start();
+        LookUp("etxe");
+        ClearResultByHand();
+        driver->Type(std::string(c.typed, 'r'));
+        EXPECT_EQ(Result(), std::string(c.shown, 'r'));
+        Press(IDOK);
+        EXPECT_EQ(driver->Clipboard(), std::string(c.shown, 'r'));
+    }
+    // A translation of 80 characters, as the file format allows, chosen from the list.
+    folder.WriteProgramFile("LEXARO.INE", PlainDictionary({{"house", std::string(80, 't')}}));
     Start();
-    LookUp("etxe");
-    ClearResultByHand();
-    driver->Type(std::string(85, 'r'));
-    EXPECT_EQ(Result(), std::string(80, 'r'));
+    LookUp("house", 1);
+    EXPECT_EQ(Result(), std::string(80, 't'));
     Press(IDOK);
-    EXPECT_EQ(driver->Clipboard(), std::string(79, 'r'));
+    EXPECT_EQ(driver->Clipboard(), std::string(80, 't'));
 }
 
 TEST_F(DialogTest, AlwaysOnTopTogglesAtOnceAndIsSaved) {

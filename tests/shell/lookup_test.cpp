@@ -23,18 +23,24 @@ class LookupTest : public ::testing::Test {
         folder.WriteProgramFile(name, bytes);
         return folder.ProgramDir() + "/" + name;
     }
+    // The format's three-entry example, as a file of the program folder.
+    std::string ThreeEntries() {
+        return Dictionary(
+            "three.dic",
+            PlainDictionary({{"aita", "father"}, {"etxe", "house,home"}, {"ur", "water"}}));
+    }
     ProgramFolder folder;
 };
 
+// A word and the whole JSON line that `lookup --json` prints for it.
+struct JsonCase {
+    const char* word;
+    const char* json;
+};
+
 TEST_F(LookupTest, LookUpsInTheThreeEntryExample) {
-    std::string file =
-        Dictionary("three.dic",
-                   PlainDictionary({{"aita", "father"}, {"etxe", "house,home"}, {"ur", "water"}}));
-    struct Case {
-        const char* word;
-        const char* json;
-    };
-    const Case cases[] = {
+    std::string file = ThreeEntries();
+    const JsonCase cases[] = {
         {"etxe", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
                  R"("translations": ["house", "home"], "result": "house"})"},
         {"aita", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 0, )"
@@ -44,11 +50,64 @@ TEST_F(LookupTest, LookUpsInTheThreeEntryExample) {
         {"  ETXE", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
                    R"("translations": ["house", "home"], "result": "house"})"},
     };
-    for (const Case& c : cases) {
+    for (const JsonCase& c : cases) {
         SCOPED_TRACE(std::string("word: '") + c.word + "'");
         Outcome run = Lxdict(folder, {"lookup", "--json", file, c.word});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, std::string(c.json) + "\n");
+    }
+}
+
+// --analyser: a word that is no headword is looked up by its lemmas, and "lemma" says which
+// one was shown (null when the word itself was, or nothing was).
+TEST_F(LookupTest, AnAnalyserFindsLemmasAndTheJsonNamesThem) {
+    const std::string analyser = "/usr/share/apertium/apertium-eu-en/eu-en.automorf.bin";
+    if (!std::ifstream(analyser).good()) {
+        GTEST_SKIP() << analyser << " is not installed";
+    }
+    std::string file = ThreeEntries();
+    const JsonCase cases[] = {
+        {"etxean", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
+                   R"("translations": ["house", "home"], "result": "house", "lemma": "etxe"})"},
+        {"Aitarekin", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 0, )"
+                      R"("translations": ["father"], "result": "father", "lemma": "aita"})"},
+        {"etxe", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
+                 R"("translations": ["house", "home"], "result": "house", "lemma": null})"},
+        {"mendira", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": null, )"
+                    R"("translations": [], "result": "", "lemma": null})"},
+    };
+    for (const JsonCase& c : cases) {
+        SCOPED_TRACE(std::string("word: '") + c.word + "'");
+        Outcome run = Lxdict(folder, {"lookup", "--json", "--analyser", analyser, file, c.word});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, std::string(c.json) + "\n");
+    }
+    // Readable output names the lemma on its own line.
+    Outcome readable = Lxdict(folder, {"lookup", "--analyser", analyser, file, "etxean"});
+    EXPECT_EQ(readable.status, 0) << readable.err;
+    EXPECT_NE(readable.out.find("\nlemma: etxe\n"), std::string::npos) << readable.out;
+}
+
+// A named analyser that cannot be read is an error, not a quiet look-up without one.
+TEST_F(LookupTest, AnAnalyserThatCannotBeReadIsRefused) {
+    std::string file = Dictionary("one.dic", PlainDictionary({{"etxe", "house"}}));
+    std::string bad = Dictionary("bad.automorf.bin", "not a transducer\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"lookup", "--analyser", bad, file, "etxean"}, "cannot read the analyser"},
+        {{"lookup", "--analyser", folder.ProgramDir() + "/none.bin", file, "etxean"},
+         "cannot read the analyser"},
+        {{"lookup", file, "etxean", "--analyser"}, "--analyser needs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Outcome run = Lxdict(folder, c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
 }
 
@@ -61,17 +120,17 @@ TEST_F(LookupTest, ActionsPageThroughTheDictionaryAsTheListDoes) {
         const char* result;
     };
     const Case cases[] = {
-        {"", "46", "4", "t0050a"},
-        {"down", "46", "5", "t0051a"},
-        {"up,up,up,up", "46", "0", "t0046a"},
-        {"up,up,up,up,up", "39", "6", "t0045a"},  // Up on row 0 moves the window back
-        {"down,down,down,down,down,down,down,down,down,down,down", "53", "8", "t0061a"},
+        {"", "46", "4", "t0050"},
+        {"down", "46", "5", "t0051"},
+        {"up,up,up,up", "46", "0", "t0046"},
+        {"up,up,up,up,up", "39", "6", "t0045"},  // Up on row 0 moves the window back
+        {"down,down,down,down,down,down,down,down,down,down,down", "53", "8", "t0061"},
         {"sbup", "39", "null", ""},
         {"sbup,sbup,sbup,sbup,sbup,sbup,sbup,sbup,sbup,sbup", "0", "null", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("then: ") + c.actions);
-        std::vector<std::string> args = {"lookup", "--json", file, "w0050"};
+        std::vector<std::string> args = {"lookup", "--json", file, NumberedHeadword(50)};
         if (*c.actions != '\0') {
             args.push_back("--then");
             args.push_back(c.actions);
@@ -119,11 +178,11 @@ TEST_F(LookupTest, PlainAndCodedFilesLookUpAlike) {
 
 TEST_F(LookupTest, ReadableWindowMarksTheSelectedEntry) {
     std::string file = Dictionary("numbers.dic", PlainDictionary(NumberedEntries(30)));
-    Outcome run = Lxdict(folder, {"lookup", file, "w0010"});
+    Outcome run = Lxdict(folder, {"lookup", file, NumberedHeadword(10)});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find(">       10  w0010\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("         9  w0009\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("  t0010a\n  t0010b\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(">       10  hitz0010\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("         9  hitz0009\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  t0010\n  u0010\n"), std::string::npos) << run.out;
 }
 
 TEST_F(LookupTest, RefusedFilesAndWrongUsageExitWithStatus2) {

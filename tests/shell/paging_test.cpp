@@ -21,10 +21,10 @@ class PagingTest : public ProgramTest {
     }
     void SetUp() override { Start(); }
 
-    // The entry number shown in row 0; -1 for an empty list.
+    // The entry number shown in row 0 (its headword's last four digits); -1 for an empty list.
     int WindowStart() const {
         std::vector<std::string> rows = Rows();
-        return rows.empty() ? -1 : std::stoi(rows[0].substr(1));
+        return rows.empty() ? -1 : std::stoi(rows[0].substr(rows[0].size() - 4));
     }
     // The entry number of the selected row; -1 for none.
     int SelectedEntry() const {
@@ -43,10 +43,9 @@ class PagingTest : public ProgramTest {
         }
     }
     void ExpectTranslationsOf(int entry) const {
-        char sz[32];
-        std::snprintf(sz, sizeof sz, "t%04da", entry);
-        EXPECT_EQ(Translations(), (std::vector<std::string>{sz, std::string(sz, 5) + "b"}));
-        EXPECT_EQ(Result(), sz);
+        const std::vector<std::string> items = NumberedEntries(entry + 1).back().items;
+        EXPECT_EQ(Translations(), items);
+        EXPECT_EQ(Result(), items.front());
     }
     HWND List() const { return Item(IDC_HEADWORDS); }
     // A look-up that falls between two headwords leaves the focus in the headword list.

@@ -9,23 +9,12 @@
 #include <sstream>
 
 #include "resources/resource.h"
+#include "tests/support/dictionaries.h"
 
 namespace shelltest {
 namespace fs = std::filesystem;
 
 namespace {
-
-void PutU16(std::string& out, std::uint16_t v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
-}
-
-void PutI32(std::string& out, std::int32_t v) {
-    std::uint32_t u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-    }
-}
 
 std::string Lower(std::string s) {
     for (char& c : s) {
@@ -57,48 +46,30 @@ const char kTwoLanguages[] =
     "1=&Euskaratik,EGA\n";
 
 std::string PlainDictionary(const std::vector<Entry>& entries, std::uint16_t collation) {
-    static const char kSignature[] =
-        "Lexaro 1.0\nDictionary data file v1\tVelmora Sistemak Lab\x1A";
-    std::string out(kSignature, 56);
-    PutU16(out, 0);
-    PutU16(out, collation);
-    PutI32(out, static_cast<std::int32_t>(entries.size()));
-    std::int32_t offset = 64 + 4 * static_cast<std::int32_t>(entries.size());
-    std::string body;
+    std::vector<lxdict::Entry> items;
     for (const Entry& e : entries) {
-        PutI32(out, offset + static_cast<std::int32_t>(body.size()));
-        body += e.headword + '\n' + e.translations + '\0';
+        lxdict::Entry entry{e.headword, {}};
+        std::size_t from = 0;
+        for (std::size_t comma; (comma = e.translations.find(',', from)) != std::string::npos;
+             from = comma + 1) {
+            entry.items.push_back(e.translations.substr(from, comma - from));
+        }
+        entry.items.push_back(e.translations.substr(from));
+        items.push_back(std::move(entry));
     }
-    return out + body;
+    return PlainDictionary(items, collation);
 }
 
-std::string NumberedHeadword(int i) {
-    char sz[16];
-    std::snprintf(sz, sizeof sz, "w%04d", i);
-    return sz;
-}
-
-std::vector<Entry> NumberedEntries(int n) {
-    std::vector<Entry> entries;
-    for (int i = 0; i < n; ++i) {
-        char sz[32];
-        std::snprintf(sz, sizeof sz, "t%04da,t%04db", i, i);
-        entries.push_back({NumberedHeadword(i), sz});
-    }
-    return entries;
+std::string PlainDictionary(const std::vector<lxdict::Entry>& entries, std::uint16_t collation) {
+    return lxtest::MakeDictionary(entries, false, collation != 0, false);
 }
 
 ProgramFolder::ProgramFolder() {
-    char pattern[] = "/tmp/lxshell-XXXXXX";
-    root_ = mkdtemp(pattern);
     fs::create_directories(ProgramDir());
     fs::create_directories(WindowsDir());
 }
 
-ProgramFolder::~ProgramFolder() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-}
+ProgramFolder::~ProgramFolder() = default;
 
 std::string ProgramFolder::ProgramDir() const {
     return root_ + "/prog";

@@ -13,6 +13,8 @@
 
 #include "platform/headless/testdriver.h"
 #include "platform/winapi.h"
+#include "tests/support/dictionaries.h"
+#include "tests/support/temp_dir.h"
 
 namespace shelltest {
 
@@ -23,10 +25,10 @@ struct Entry {
 
 // A plain dictionary file; the entries must already be in the file's order.
 std::string PlainDictionary(const std::vector<Entry>& entries, std::uint16_t collation = 0);
+std::string PlainDictionary(const std::vector<lxdict::Entry>& entries, std::uint16_t collation = 0);
 
-// Entries "w0000" to "w<n-1>" with the translations "t<i>a" and "t<i>b".
-std::vector<Entry> NumberedEntries(int n);
-std::string NumberedHeadword(int i);
+using lxtest::NumberedEntries;
+using lxtest::NumberedHeadword;
 
 // A scratch folder holding the program folder and the Windows directory.
 class ProgramFolder {
@@ -50,7 +52,8 @@ class ProgramFolder {
     std::string Setting(const std::string& key) const;
 
   private:
-    std::string root_;
+    lxtest::TempDir scratch_{"lxshell"};
+    std::string root_ = scratch_.path();
 };
 
 // Two languages with their buttons, for the tests that need an ordinary configuration.

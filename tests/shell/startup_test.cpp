@@ -1,6 +1,8 @@
 // Start-up, settings and languages, and the end of the program, through the real WinMain.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,37 @@ TEST_F(StartupTest, LanguageListIsSplitAtCommasAndSpaces) {
     }
 }
 
+TEST_F(StartupTest, AProgramFolderOfAnyPathFindsItsCompanions) {
+    struct Case {
+        const char* what;
+        std::string folder;  // UTF-8, under the program folder
+    };
+    const Case cases[] = {
+        {"a path over 79 characters", std::string(90, 'd')},
+        {"letters outside Windows-1252", "\u0142\u00F3d\u017A"},
+        {"both", std::string(40, 'e') + "/" + std::string(40, 'f') + "/\u0142\u00F3d\u017A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = folder.ProgramDir() + "/" + c.folder;
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/LEXARO.CFG") << kTwoLanguages;
+        std::ofstream(dir + "/LEXARO.EIN", std::ios::binary) << PlainDictionary(BasqueWords());
+        driver.reset();
+        driver = std::make_unique<lx::test::Driver>(dir + "/LEXARO.EXE", folder.WindowsDir());
+        driver->Start();
+        hDlg = driver->FindTopLevel("Lexaro");
+        ASSERT_NE(hDlg, nullptr);
+        EXPECT_EQ(driver->Items(Item(IDC_LANGUAGE)),
+                  (std::vector<std::string>{"Ingelesa", "Gaztelania"}));
+        EXPECT_TRUE(driver->Visible(Item(IDC_DICTBUTTON1)));
+        LookUp("etxe");
+        EXPECT_EQ(Result(), "house");
+        EXPECT_TRUE(driver->MessageBoxes().empty());
+        Close();
+    }
+}
+
 TEST_F(StartupTest, ConfigurationWithoutLanguagesHidesAllButtonsAndForgetsTheLanguage) {
     folder.WriteConfig("[Ingelesa]\n1=&Euskaratik,EIN\n");
     folder.WriteSettings("[Lexaro]\nAzken hizkuntza=Ingelesa\n");
@@ -165,6 +198,24 @@ TEST_F(StartupTest, ButtonDefinitionsGiveLabelsStatesAndDictionaries) {
             EXPECT_TRUE(driver->MessageBoxes().empty());
             folder.RemoveProgramFile(c.file);
         }
+        Close();
+    }
+}
+
+TEST_F(StartupTest, AnExtensionWithAPathSeparatorGivesNoDictionary) {
+    // LEXARO.X is a folder: through it a separator would reach any file.
+    std::filesystem::create_directory(folder.ProgramDir() + "/LEXARO.X");
+    folder.WriteProgramFile("LEXARO.ING", PlainDictionary({{"etxe", "house"}}));
+    for (const char* extension :
+         {"X/../LEXARO.ING", "X/../../prog/LEXARO.ING", "X\\..\\LEXARO.ING", "/LEXARO.ING"}) {
+        SCOPED_TRACE(extension);
+        folder.WriteConfig(std::string("[Lexaro]\nHizkuntzak=Ingelesa\n[Ingelesa]\n1=&Q,") +
+                           extension + "\n");
+        Start();
+        EXPECT_TRUE(driver->Visible(Item(IDC_DICTBUTTON1)));
+        EXPECT_FALSE(driver->Enabled(Item(IDC_DICTBUTTON1)));
+        LookUp("etxe");
+        EXPECT_TRUE(Rows().empty());
         Close();
     }
 }

@@ -17,9 +17,8 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace
-
-ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& scratchDir) {
+ProgramRun Run(const std::vector<std::string>& args, const std::string& scratchDir,
+               const std::string* input) {
     std::vector<std::string> all = args;
     std::vector<char*> argv;
     for (std::string& a : all) {
@@ -34,6 +33,11 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& s
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    const std::string inPath = scratchDir + "/.run-in";
+    if (input != nullptr) {
+        std::ofstream(inPath, std::ios::binary | std::ios::trunc) << *input;
+        posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+    }
     ProgramRun run{-1, "", ""};
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
@@ -45,6 +49,17 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& s
     run.out = ReadAll(outPath);
     run.err = ReadAll(errPath);
     return run;
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& scratchDir) {
+    return Run(args, scratchDir, nullptr);
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& scratchDir,
+                      const std::string& input) {
+    return Run(args, scratchDir, &input);
 }
 
 }  // namespace lxtest

@@ -13,8 +13,11 @@ struct ProgramRun {
     std::string err;
 };
 
-// argv[0] is the program's path. Output goes through files in scratchDir, so a large output
+// args[0] is the program's path. Output goes through files in scratchDir, so a large output
 // cannot block the program on a full pipe.
-ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& scratchDir);
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& scratchDir);
+// The same with `input` as its standard input.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& scratchDir,
+                      const std::string& input);
 
 }  // namespace lxtest

@@ -18,5 +18,6 @@ target_compile_definitions(tools_apertium_test PRIVATE
   LEXARO_APERTIUM_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data"
   LEXARO_LT_COMP="${_lt_comp}"
   LEXARO_LT_PRINT="${_lt_print}")
-target_link_libraries(tools_apertium_test PRIVATE GTest::gtest_main lexaro_warnings)
+target_link_libraries(tools_apertium_test PRIVATE lexaro_morph lexaro_platform lexaro_test_support
+                      GTest::gtest_main lexaro_warnings)
 gtest_discover_tests(tools_apertium_test)

@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+#include "tests/support/transducer_text.h"
 #include "tools/lxdict/apertium.h"
 
 namespace fs = std::filesystem;
@@ -86,9 +93,8 @@ void ExpectEntries(const std::vector<SourceEntry>& got, const std::vector<Expect
 class ApertiumFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-apertium-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-apertium");
+        dir_ = scratch_->path();
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -98,18 +104,11 @@ class ApertiumFiles : public ::testing::Test {
         return path;
     }
 
+    std::unique_ptr<lxtest::TempDir> scratch_;
     fs::path dir_;
 };
 
-// One path as lt-print spells it: a chain of arcs from state 0, one symbol pair per arc.
-std::string Chain(const std::vector<std::pair<std::string, std::string>>& symbols) {
-    std::string text;
-    for (std::size_t i = 0; i < symbols.size(); ++i) {
-        text += std::to_string(i) + "\t" + std::to_string(i + 1) + "\t" + symbols[i].first + "\t" +
-                symbols[i].second + "\t0.000000\t\n";
-    }
-    return text + std::to_string(symbols.size()) + "\t0.000000\n";
-}
+using lxtest::Chain;
 
 // A pair of plain words as a chain, letters on the input side first, then the output side.
 std::string WordPair(const std::string& left, const std::string& right) {
@@ -319,7 +318,11 @@ TEST_F(ApertiumFiles, PairsAreCutToTheLimitsThatBuildAccepts) {
 TEST_F(ApertiumFiles, AHeadwordKeepsItsFirstHundredTranslations) {
     std::string text;
     for (int i = 0; i < 105; ++i) {
-        text += (i ? "--\n" : "") + WordPair("hitz", "w" + std::to_string(i));
+        if (i != 0) {
+            text += "--\n";
+        }
+        const std::string number = std::to_string(i);
+        text += WordPair("hitz", "w" + number);
     }
     text += "--\n" + WordPair("hitz", "w3");  // a repeat is no new item
     std::vector<SourceEntry> out;
@@ -447,6 +450,328 @@ TEST(ApertiumSummary, NamesEveryCountThatIsNotZero) {
     EXPECT_EQ(text,
               "x.att: 12 pairs, 9 headwords; 1 looping sections skipped; 3 pairs with characters "
               "outside Windows-1252 skipped");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- citation forms -------------------------------------------------------------------------
+
+// The symbols of one side as lt-print spells them: one character each, tags whole.
+std::vector<std::string> Symbols(const std::string& text) {
+    std::vector<std::string> symbols;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t len = 1;
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (text[i] == '<') {
+            len = text.find('>', i) - i + 1;
+        } else if (b >= 0x80) {
+            len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        }
+        symbols.push_back(text.substr(i, len));
+        i += len;
+    }
+    return symbols;
+}
+
+TEST(ApertiumCitation, FixedTagsKeptPlaceholdersFilledOpenSlotsTried) {
+    struct Case {
+        std::string side;                // as the bilingual data spells it
+        std::vector<std::string> first;  // the first forms offered, in order
+        std::size_t nForms;              // how many are offered in all
+    };
+    const Case cases[] = {
+        // gender fixed by the data, number left to the context: singular first
+        {"chico<n><f><ND>", {"chico<n><f><sg>", "chico<n><f><sp>", "chico<n><f><pl>"}, 3},
+        // a plural the data fixes is the only form
+        {"hermano<n><m><pl>", {"hermano<n><m><pl>"}, 1},
+        // both left open: masculine singular first
+        {"vasco<adj><GD><ND>", {"vasco<adj><m><sg>", "vasco<adj><m><sp>"}, 12},
+        // no gender in the data (English): first without one, then before the number
+        {"girl<n><ND>", {"girl<n><sg>", "girl<n><sp>", "girl<n><pl>", "girl<n><m><sg>"}, 15},
+        {"good<adj>", {"good<adj>", "good<adj><sg>"}, 20},
+        // the data's own full tags first; an open gender slot goes before the fixed number
+        {"yo<prn><tn><p1><mf>", {"yo<prn><tn><p1><mf>", "yo<prn><tn><p1><mf><sg>"}, 4},
+        {"cada uno<prn><tn><sg>", {"cada uno<prn><tn><sg>", "cada uno<prn><tn><m><sg>"}, 5},
+        // English pronouns: the placeholder lemma with person and number fixed
+        {"prpers<prn><subj><p3><GD><sg>", {"prpers<prn><subj><p3><m><sg>"}, 4},
+        {"prpers<prn><subj><p1><mf><sg>", {"prpers<prn><subj><p1><mf><sg>"}, 1},
+        // verbs: the infinitive, after a separable mark, the invariable part after the tags
+        {"go<vblex>", {"go<vblex><inf>", "go<vblex>"}, 2},
+        {"take<vblex><sep># out", {"take<vblex><sep><inf># out"}, 2},
+        {"take# part<vblex>", {"take<vblex><inf># part"}, 2},
+        {"ir<vblex><pri><p3><sg>", {"ir<vblex><pri><p3><sg>"}, 1},
+        // other categories as the data gives them; a sense label is not part of the lemma
+        {"hasta luego<ij>", {"hasta luego<ij>"}, 1},
+        {"herri__village<n><sg>", {"herri<n><sg>"}, 5},
+        // a placeholder outside the table's categories is filled all the same
+        {"uno<foo><GD>", {"uno<foo><m>"}, 4},
+        // a determiner's lemma is its citation form unless the data fixes the form
+        {"alguno<det><ind><GD><ND>", {}, 0},
+        {"cuánto<det><itg><m><pl>", {"cuánto<det><itg><m><pl>"}, 1},
+        {"a<det><ind><sg>", {"a<det><ind><sg>", "a<det><ind><m><sg>"}, 5},
+        // what no generator reads: marks after the tags, joined units, reserved characters,
+        // no tags, no lemma
+        {"reina<pos>[IZE]", {}, 0},
+        {"jakin<vblex>+a<det>", {}, 0},
+        {"a/b<n><sg>", {}, 0},
+        {"C++<np>", {}, 0},
+        {"etxe", {}, 0},
+        {"<n><sg>", {}, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> forms = lxdict::CitationForms(Symbols(c.side));
+        EXPECT_EQ(forms.size(), c.nForms) << c.side;
+        for (std::size_t i = 0; i < c.first.size() && i < forms.size(); ++i) {
+            EXPECT_EQ(forms[i], c.first[i]) << c.side << " form " << i;
+        }
+    }
+}
+
+// A generator that knows a fixed list of forms, and says how often it was asked.
+struct FakeGenerator {
+    std::map<std::string, std::string> forms;
+    std::shared_ptr<std::size_t> nCalls = std::make_shared<std::size_t>(0);
+
+    lxdict::FormGenerator Function() const {
+        return [forms = forms, nCalls = nCalls](const std::string& form) {
+            ++*nCalls;
+            auto it = forms.find(form);
+            return it == forms.end() ? std::optional<std::string>() : it->second;
+        };
+    }
+};
+
+// Pairs whose right side carries tags, as a one-section file of chains from state 0.
+std::string TaggedPairs(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    lxtest::TransducerText text;
+    for (const auto& [left, right] : pairs) {
+        lxtest::SymbolPairs symbols;
+        for (const std::string& s : Symbols(left)) {
+            symbols.push_back({s, "ε"});
+        }
+        for (const std::string& s : Symbols(right)) {
+            symbols.push_back({"ε", s});
+        }
+        text.AddPath(symbols);
+    }
+    return text.text();
+}
+
+TEST_F(ApertiumFiles, TheGeneratorSpellsTheRightSideBothWays) {
+    FakeGenerator gen;
+    gen.forms = {
+        {"chico<n><f><sg>", "chica"},
+        {"chico<n><m><sg>", "chico"},
+        {"hermano<n><m><pl>", "hermanos"},
+        {"prpers<prn><subj><p1><mf><sg>", "I"},
+        {"may<n><sg>", "May"},
+        {"a<det><ind><sg>", "~a"},
+        {"hasta luego<ij>", "#hasta luego"},
+    };
+    const std::string path = Write("tagged.att", TaggedPairs({
+                                                     {"neska<n>", "chico<n><f><ND>"},
+                                                     {"mutil<n>", "chico<n><m><ND>"},
+                                                     {"neskatila<n>", "chico<n><f><ND>"},
+                                                     {"anai-arreba<n>", "hermano<n><m><pl>"},
+                                                     {"ni<prn>", "prpers<prn><subj><p1><mf><sg>"},
+                                                     {"maiatz<n>", "may<n><ND>"},
+                                                     {"bat<num>", "a<det><ind><sg>"},
+                                                     {"agur<ij>", "hasta luego<ij>"},
+                                                     {"erregina<parol>NC", "reina<pos>[IZE]"},
+                                                     {"edozein<det>", "cualquier<det><GD>"},
+                                                 }));
+    struct Case {
+        bool invert;
+        std::vector<Expected> entries;
+    };
+    const Case cases[] = {
+        {false,
+         {{"neska", {"chica"}},
+          {"mutil", {"chico"}},
+          {"neskatila", {"chica"}},
+          {"anai-arreba", {"hermanos"}},
+          {"ni", {"I"}},
+          {"maiatz", {"May"}},
+          {"bat", {"a"}},
+          {"agur", {"hasta luego"}},
+          {"erregina", {"reina"}},
+          {"edozein", {"cualquier"}}}},
+        // the generated forms are the headwords: chica lists only girls, chico only a boy
+        {true,
+         {{"chica", {"neska", "neskatila"}},
+          {"chico", {"mutil"}},
+          {"hermanos", {"anai-arreba"}},
+          {"I", {"ni"}},
+          {"May", {"maiatz"}},
+          {"a", {"bat"}},
+          {"hasta luego", {"agur"}},
+          {"reina", {"erregina"}},
+          {"cualquier", {"edozein"}}}},
+    };
+    for (const Case& c : cases) {
+        lxdict::ApertiumReadOptions options;
+        options.invert = c.invert;
+        options.generate = gen.Function();
+        std::vector<SourceEntry> out;
+        ApertiumStats stats;
+        auto r = lxdict::ReadApertiumAttWith(path, options, out, &stats);
+        ASSERT_TRUE(r.ok) << r.error;
+        ExpectEntries(out, c.entries, c.invert ? "inverted" : "forward");
+        EXPECT_EQ(stats.nGenerated, 7u);
+        EXPECT_EQ(stats.nNotGenerated, 1u) << "hasta luego: the generator marked it unknown";
+        EXPECT_EQ(stats.nNoForm, 1u) << "reina<pos>[IZE]";
+        EXPECT_NE(FormatApertiumStats(path, stats, out.size())
+                      .find("; 1 forms the generator refused kept as plain lemmas"),
+                  std::string::npos);
+    }
+}
+
+// A generator that refuses everything (or a missing one) leaves the plain lemmas of before.
+TEST(ApertiumSample, ARefusingGeneratorLeavesPlainLemmasCounted) {
+    FakeGenerator none;
+    lxdict::ApertiumReadOptions options;
+    options.generate = none.Function();
+    std::vector<SourceEntry> out;
+    ApertiumStats stats;
+    auto r = lxdict::ReadApertiumAttWith(DataPath("apertium-sample.att"), options, out, &stats);
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectEntries(out, kSampleForward, "refusing generator");
+    EXPECT_EQ(stats.nGenerated, 0u);
+    EXPECT_GT(stats.nNotGenerated, 0u);
+    EXPECT_GE(*none.nCalls, stats.nNotGenerated);
+
+    std::string error;
+    EXPECT_FALSE(lxdict::LoadApertiumGenerator("/nonexistent/x.autogen.bin", "", error));
+    EXPECT_NE(error.find("cannot load the generator"), std::string::npos) << error;
+}
+
+// Apertium's own generators, where the packages are installed.
+TEST(ApertiumCitation, RealGeneratorsSpellCitationForms) {
+    const std::string kData = "/usr/share/apertium/";
+    struct Case {
+        const char* pair;
+        std::string side;  // as the bilingual data spells it
+        std::string form;  // UTF-8
+    };
+    const Case cases[] = {
+        {"eu-es", "chico<n><f><ND>", "chica"},
+        {"eu-es", "hijo<n><f><ND>", "hija"},
+        {"eu-es", "hermano<n><f><ND>", "hermana"},
+        {"eu-es", "abuelo<n><f><ND>", "abuela"},
+        {"eu-es", "rey<n><f><ND>", "reina"},
+        {"eu-es", "hermano<n><m><pl>", "hermanos"},
+        {"eu-es", "vasco<adj><GD><ND>", "vasco"},
+        {"eu-es", "yo<prn><tn><p1><mf>", "yo"},
+        {"eu-es", "nosotros<prn><tn><p1><GD>", "nosotros"},
+        {"eu-es", "ir<vblex>", "ir"},
+        {"eu-es", "dar# las gracias<vblex>", "dar las gracias"},
+        {"eu-en", "prpers<prn><subj><p1><mf><sg>", "I"},
+        {"eu-en", "prpers<prn><subj><p3><GD><sg>", "he"},
+        {"eu-en", "prpers<prn><subj><p3><mf><pl>", "they"},
+        {"eu-en", "may<n><ND>", "May"},
+        {"eu-en", "christmas<n><ND>", "Christmas"},
+        {"eu-en", "basque<adj>", "Basque"},
+        {"eu-en", "that<det><dem>", "that"},
+        {"eu-en", "good<adj><sint><comp>", "better"},
+        {"eu-en", "take# part<vblex>", "take part"},
+        {"eu-en", "a<det><ind><sg>", "a"},
+    };
+    std::map<std::string, lxdict::FormGenerator> generators;
+    for (const Case& c : cases) {
+        const std::string base = kData + "apertium-" + c.pair + "/" + c.pair;
+        if (!fs::exists(base + ".autogen.bin")) {
+            GTEST_SKIP() << base << ".autogen.bin is not installed";
+        }
+        lxdict::FormGenerator& gen = generators[c.pair];
+        if (!gen) {
+            std::string error;
+            gen =
+                lxdict::LoadApertiumGenerator(base + ".autogen.bin", base + ".autopgen.bin", error);
+            ASSERT_TRUE(gen) << error;
+        }
+        std::optional<std::string> spelt;
+        for (const std::string& form : lxdict::CitationForms(Symbols(c.side))) {
+            spelt = gen(form);
+            if (spelt) {
+                break;
+            }
+        }
+        EXPECT_EQ(spelt.value_or("(refused)"), c.form) << c.pair << " " << c.side;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- work and memory bounded by the input ---------------------------------------------------
+
+// A section whose paths share a long prefix: a chain of nChain arcs, then nDiamonds diamonds,
+// 2^nDiamonds paths of nChain + nDiamonds symbols from a few dozen bytes per arc.
+std::string LongPrefixSection(int nChain, int nDiamonds) {
+    std::string text;
+    int s = 0;
+    for (; s < nChain; ++s) {
+        text += std::to_string(s) + "\t" + std::to_string(s + 1) + "\ta\tb\n";
+    }
+    for (int d = 0; d < nDiamonds; ++d, ++s) {
+        text += std::to_string(s) + "\t" + std::to_string(s + 1) + "\tx\tx\n";
+        text += std::to_string(s) + "\t" + std::to_string(s + 1) + "\ty\ty\n";
+    }
+    return text + std::to_string(s) + "\n";
+}
+
+TEST_F(ApertiumFiles, SpellingIsBoundedByTheInput) {
+    // 2^17 paths of 917 symbols each (120 million in all) from 20 KB: skipped before any is
+    // spelt, and the sound section after it is read
+    std::string flood = LongPrefixSection(900, 17) + "--\n" + WordPair("ur", "water");
+    const std::string floodPath = Write("flood.att", flood);
+    std::vector<SourceEntry> out;
+    ApertiumStats stats;
+    auto r = lxdict::ReadApertiumAttStats(floodPath, false, out, &stats);
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectEntries(out, {{"ur", {"water"}}}, "flood");
+    EXPECT_EQ(stats.nOverBudgetSections, 1u);
+    EXPECT_EQ(stats.nHugeSections, 0u) << "under the path bound: the spelling bound decides";
+    EXPECT_LE(stats.nSymbolsSpelt, lxdict::kApertiumSpellingAllowance + flood.size());
+
+    // the allowance is for the whole file: sections of 600,000 symbols each from a few KB,
+    // of which only the first fits
+    std::string many;
+    for (int i = 0; i < 5; ++i) {
+        many += LongPrefixSection(580, 10) + "--\n";
+    }
+    many += WordPair("ur", "water");
+    out.clear();
+    stats = {};
+    r = lxdict::ReadApertiumAttStats(Write("many.att", many), false, out, &stats);
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectEntries(out, {{"ur", {"water"}}}, "many sections");
+    EXPECT_EQ(stats.nOverBudgetSections, 4u);
+    EXPECT_EQ(stats.nTooLong, 1024u) << "the first section's paths, each refused as it is spelt";
+    EXPECT_LE(stats.nSymbolsSpelt, lxdict::kApertiumSpellingAllowance + many.size());
+}
+
+// Real-shaped data of several megabytes is read whole, each symbol spelt about once.
+TEST_F(ApertiumFiles, ALargeSoundFileIsReadWhole) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (int i = 0; i < 20000; ++i) {
+        pairs.push_back(
+            {"hitz" + std::to_string(i) + "<n>", "word" + std::to_string(i) + "<n><ND>"});
+    }
+    const std::string text = TaggedPairs(pairs);
+    ASSERT_GT(text.size(), 4u << 20);
+    std::vector<SourceEntry> out;
+    ApertiumStats stats;
+    auto r = lxdict::ReadApertiumAttStats(Write("large.att", text), true, out, &stats);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(out.size(), 20000u);
+    EXPECT_EQ(out[12345].headword, "word12345");
+    EXPECT_EQ(out[12345].items, std::vector<std::string>{"hitz12345"});
+    EXPECT_EQ(stats.nOverBudgetSections, 0u);
+    EXPECT_LT(stats.nSymbolsSpelt, text.size() / 10);
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 // lxdict from the outside: the program run with argument vectors, its output and exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
+#include <memory>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tools/lxdict/dictfile.h"
 
 namespace {
@@ -21,9 +28,8 @@ using Outcome = lxtest::ProgramRun;
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-lxdict-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-lxdict");
+        dir_ = scratch_->path();
     }
     void TearDown() override {
         std::error_code ec;
@@ -64,6 +70,7 @@ class CliTest : public ::testing::Test {
         return Path(name);
     }
 
+    std::unique_ptr<lxtest::TempDir> scratch_;
     std::string dir_;
 };
 
@@ -76,6 +83,14 @@ std::string Joined(const std::vector<std::string>& v) {
         s += a + " ";
     }
     return s;
+}
+
+// A file written entry by entry, for problems that build never makes.
+std::string Encoded(const std::vector<lxdict::Entry>& entries, bool coded) {
+    std::string out;
+    std::string error;
+    EXPECT_TRUE(lxdict::EncodeDictionary(entries, coded, false, out, error)) << error;
+    return out;
 }
 
 TEST_F(CliTest, BuildThenDumpGivesTheInputInCollationOrder) {
@@ -117,6 +132,38 @@ TEST_F(CliTest, BuildThenDumpGivesTheInputInCollationOrder) {
     }
 }
 
+// A build of more entries than one piece of the file it writes at a time, from two inputs,
+// gives the bytes the in-memory encoder gives for the same entries, plain and coded.
+TEST_F(CliTest, LargeBuildFromSeveralInputsMatchesTheEncoder) {
+    std::vector<lxdict::Entry> entries;
+    std::string first;
+    std::string second;
+    for (int n = 0; n < 60000; ++n) {
+        char word[16];
+        std::snprintf(word, sizeof word, "hitz%06d", n);
+        const std::vector<std::string> items = {"itzulpen" + std::to_string(n % 977), "beste"};
+        entries.push_back({word, items});
+        (n % 2 == 0 ? first : second) +=
+            std::string(word) + "\t" + items[0] + "," + items[1] + "\n";
+    }
+    const std::string one = Write("one.tsv", first);
+    const std::string two = Write("two.tsv", second);
+    for (const bool coded : {false, true}) {
+        std::vector<std::string> args = {"build"};
+        if (coded) {
+            args.push_back("--coded");
+        }
+        args.insert(args.end(), {"-o", Path("large.dic"), two, one});
+        const Outcome r = Lxdict(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string expected;
+        std::string error;
+        ASSERT_TRUE(lxdict::EncodeDictionary(entries, coded, false, expected, error)) << error;
+        ASSERT_GT(expected.size(), std::size_t{1} << 20);
+        EXPECT_TRUE(Read(Path("large.dic")) == expected) << (coded ? "coded" : "plain");
+    }
+}
+
 TEST_F(CliTest, WorkedExampleFileAndJson) {
     const std::string file = Build("aita\tfather\netxe\thouse,home\nur\twater\n", {});
     EXPECT_EQ(Read(file).size(), 113u);
@@ -140,11 +187,12 @@ TEST_F(CliTest, WorkedExampleFileAndJson) {
 }
 
 TEST_F(CliTest, JsonEscapesControlCharacters) {
-    const std::string file = Build(
-        "a\"\\\x01"
-        "b\tx\x7F\x1F"
-        "y\n",
-        {});
+    // build refuses control characters: only a file made by other means holds them.
+    const std::string file = Write("ctl.dic", Encoded({{"a\"\\\x01"
+                                                        "b",
+                                                        {"x\x7F\x1F"
+                                                         "y"}}},
+                                                      false));
     const Outcome dump = Lxdict({"dump", "--json", file});
     EXPECT_EQ(dump.out,
               "{\"entry\": 0, \"headword\": \"a\\\"\\\\\\u0001b\", \"translations\": "
@@ -224,6 +272,9 @@ TEST_F(CliTest, WrongUsageExitsWith2) {
         {"build", "--collation", "spanish", "-o", Path("x.dic"), Path("x.tsv")},
         {"build", "--from", "csv", "-o", Path("x.dic"), Path("x.tsv")},
         {"build", "--invert", "-o", Path("x.dic"), Path("x.tsv")},
+        {"build", "--generator", Path("g.bin"), "-o", Path("x.dic"), Path("x.tsv")},
+        {"build", "--from", "apertium", "--postgenerator", Path("p.bin"), "-o", Path("x.dic"),
+         Path("x.att")},
         {"info"},
         {"info", file, file},
         {"info", "--bogus", file},
@@ -269,14 +320,6 @@ TEST_F(CliTest, RefusedFilesForEverySubcommand) {
                 << command << " " << c.what << ": " << r.err;
         }
     }
-}
-
-// A file written entry by entry, for problems that build never makes.
-std::string Encoded(const std::vector<lxdict::Entry>& entries, bool coded) {
-    std::string out;
-    std::string error;
-    EXPECT_TRUE(lxdict::EncodeDictionary(entries, coded, false, out, error)) << error;
-    return out;
 }
 
 TEST_F(CliTest, CheckReportsProblems) {
@@ -379,6 +422,16 @@ Dictd SampleDictd() {
         {"long", "long\n" + std::string(90, 'l') + ", court\n"},
         {"paris", "Paris /paris/\nParis\n"},  // the headword line repeats it in capitals
         {"isnt it", "isn't it /iznt it/\nn'est-ce pas\n"},  // and with punctuation
+        // A headword listed twice: one entry, both definitions in order, no repeats.
+        {"polish", "Polish /p/\npolonais\n"},
+        {"polish", "polish /p/\n1. polir\n2. tailler, polonais\n"},
+        // Unicode hyphens in the headword too; a spelling outside Windows-1252 keeps the key.
+        {"aixlachapelle",
+         "Aix\xE2\x80\x90la\xE2\x80\x90"
+         "Chapelle /x/\nAix-la-Chapelle\n"},
+        {"cesky",
+         "\xC4\x8C"
+         "esky\nTch\xC3\xA8que\n"},
     };
     Dictd d;
     for (const auto& [word, text] : defs) {
@@ -391,9 +444,11 @@ Dictd SampleDictd() {
 
 TEST_F(CliTest, BuildFromDictd) {
     const Dictd d = SampleDictd();
+    // The headwords as the definitions write them, not the index's folded keys.
     const std::string expected =
-        "cat\tchat,matou,chatte\ndog\tchien,chienne\nhyphen\ttrait-d'union,tiret\n"
-        "isnt it\tn'est-ce pas\nlong\tcourt\nparis\tParis\n";
+        "Aix-la-Chapelle\tAix-la-Chapelle\ncat\tchat,matou,chatte\ncesky\tTch\xC3\xA8que\n"
+        "dog\tchien,chienne\nhyphen\ttrait-d'union,tiret\nisn't it\tn'est-ce pas\n"
+        "long\tcourt\nParis\tParis\nPolish\tpolonais,polir,tailler\n";
     struct Case {
         const char* what;
         bool compressed;
@@ -411,6 +466,10 @@ TEST_F(CliTest, BuildFromDictd) {
         const Outcome b =
             Lxdict({"build", "--from", "dictd", "-o", stem + ".dic", stem + ".index"});
         EXPECT_EQ(b.status, 0) << c.what << ": " << b.err;
+        EXPECT_NE(b.err.find(": 9 entries (1 repeated headwords merged); left out: 1 database "
+                             "notes, 0 headwords"),
+                  std::string::npos)
+            << b.err;
         const Outcome dump = Lxdict({"dump", stem + ".dic"});
         EXPECT_EQ(dump.out, expected) << c.what;
         // Its own data file is an input too.
@@ -418,6 +477,32 @@ TEST_F(CliTest, BuildFromDictd) {
             Lxdict({"build", "--from", "dictd", "-o", stem + (c.compressed ? ".dict.dz" : ".dict"),
                     stem + ".index"});
         EXPECT_NE(over.status, 0) << c.what;
+    }
+}
+
+TEST_F(CliTest, DictdDataIsReadOnlyAsFarAsItsIndexReaches) {
+    // 64 MiB of zeros in 64 KiB of gzip, after one real definition.
+    gzFile gz = gzopen(Path("bomb.dict.dz").c_str(), "wb9");
+    gzwrite(gz, "cat\nchat\n", 9);
+    const std::string zeros(1 << 20, '\0');
+    for (int i = 0; i < 64; ++i) {
+        gzwrite(gz, zeros.data(), static_cast<unsigned>(zeros.size()));
+    }
+    gzclose(gz);
+    struct Case {
+        std::string index;
+        int status;
+        const char* err;
+    };
+    const Case kCases[] = {
+        {"cat\tA\tJ\n", 0, "1 entries"},
+        {"cat\tA\tJ\ndog\t" + Base64Number(1ULL << 40) + "\tJ\n", 1, "MiB this tool reads"},
+    };
+    for (const Case& c : kCases) {
+        Write("bomb.index", c.index);
+        const Outcome r = Lxdict({"build", "--from", "dictd", "-o", Path("b.dic"), Path("bomb")});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
 }
 
@@ -435,6 +520,10 @@ TEST_F(CliTest, BuildFromTheInstalledFreeDictDatabase) {
         EXPECT_EQ(Lxdict({"check", Path("fr.dic")}).status, 0) << Joined(flags);
         const std::string dump = Lxdict({"dump", Path("fr.dic")}).out;
         EXPECT_NE(dump.find("\nhouse\tmaison\n"), std::string::npos) << Joined(flags);
+        EXPECT_NE(dump.find("\nAchilles' heel\t"), std::string::npos) << Joined(flags);
+        EXPECT_NE(dump.find("\nAix-la-Chapelle\t"), std::string::npos) << Joined(flags);
+        EXPECT_NE(dump.find("\nPolish\tpolonais,polir,tailler\n"), std::string::npos)
+            << Joined(flags);
         EXPECT_EQ(dump.find("00database"), std::string::npos) << Joined(flags);
         EXPECT_EQ(dump.find(" /"), std::string::npos) << "no pronunciation line kept";
     }
@@ -463,6 +552,20 @@ TEST_F(CliTest, BuildFromApertiumBothWays) {
     }
 }
 
+// A generator that cannot be loaded is named; the build goes on with plain lemmas and counts
+// every form it could not spell.
+TEST_F(CliTest, BuildFromApertiumWithAMissingGenerator) {
+    const std::string att = std::string(LXDICT_TEST_DATA) + "/apertium-sample.att";
+    const Outcome b = Lxdict({"build", "--from", "apertium", "--generator", Path("none.bin"), "-o",
+                              Path("ap.dic"), att});
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_NE(b.err.find(Path("none.bin") + ": cannot load the generator"), std::string::npos)
+        << b.err;
+    EXPECT_NE(b.err.find("forms the generator refused kept as plain lemmas"), std::string::npos)
+        << b.err;
+    EXPECT_NE(Lxdict({"dump", Path("ap.dic")}).out.find("etxe\thouse,home\n"), std::string::npos);
+}
+
 TEST_F(CliTest, CheckOnTheSampleKinds) {
     for (const auto& flags : kFlagSets) {
         std::string tsv;
@@ -473,6 +576,401 @@ TEST_F(CliTest, CheckOnTheSampleKinds) {
         const Outcome r = Lxdict({"check", file});
         EXPECT_EQ(r.status, 0) << Joined(flags) << r.out;
         EXPECT_NE(r.out.find("sound, 300 entries"), std::string::npos) << r.out;
+    }
+}
+
+// ---- Input that is not what it should be ----
+
+TEST_F(CliTest, WhatIsNotARegularFileIsRefusedByEverySubcommand) {
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder.dic"));
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {Path("folder.dic"), "is a directory, not a file"},
+        {Path("fifo"), "is a pipe or socket, not a file"},
+        {"/dev/null", "is a device, not a file"},
+        {Path("absent/x.dic"), "not found"},
+    };
+    const std::vector<std::vector<std::string>> kCommands = {
+        {"info"}, {"dump"}, {"check"}, {"lookup", "etxe"}};
+    for (const Case& c : kCases) {
+        for (std::vector<std::string> args : kCommands) {
+            args.insert(args.begin() + 1, c.path);
+            const Outcome r = Lxdict(args);
+            EXPECT_EQ(r.status, 2) << Joined(args) << r.err;
+            EXPECT_NE(r.err.find("Ez dut hiztegia aurkitu: "), std::string::npos)
+                << Joined(args) << r.err;
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << Joined(args) << r.err;
+        }
+    }
+    // And as a source of build.
+    for (const char* from : {"tsv", "dictd"}) {
+        const Outcome r = Lxdict({"build", "--from", from, "-o", Path("o.dic"), Path("fifo")});
+        EXPECT_EQ(r.status, 1) << from << r.err;
+        EXPECT_NE(r.err.find(Path("fifo")), std::string::npos) << from << r.err;
+    }
+}
+
+TEST_F(CliTest, BuildNamesTheEncodingOfItsSource) {
+    struct Case {
+        const char* what;
+        std::string tsv;
+        const char* error;  // after "FILE:"; empty when the build succeeds
+    };
+    const Case kCases[] = {
+        // Not UTF-8 at all
+        {"Latin-1 headword",
+         "ok\tx\nca\xF1"
+         "a\tcane\n",
+         ":2: headword is not UTF-8 (byte 3)"},
+        {"Latin-1 translation",
+         "caña\tca\xF1"
+         "a\n",
+         ":1: translation 1 is not UTF-8 (byte 3)"},
+        {"overlong form", "a\t\xC0\xAF\n", ":1: translation 1 is not UTF-8 (byte 1)"},
+        {"surrogate", "a\t\xED\xA0\x80\n", ":1: translation 1 is not UTF-8 (byte 1)"},
+        // UTF-8 that the program cannot hold
+        {"outside Windows-1252", "a\tx\xC4\x89\n",
+         ":1: translation 1 has a character outside Windows-1252 (byte 2)"},
+        // UTF-16, with or without its mark
+        {"UTF-16LE",
+         std::string("\xFF\xFE"
+                     "a\0\t\0b\0\n\0",
+                     10),
+         ":1: the file is UTF-16"},
+        {"UTF-16BE", std::string("\xFE\xFF\0a\0\t\0b\0\n", 10), ":1: the file is UTF-16"},
+        {"UTF-16LE without a mark", std::string("a\0\t\0b\0\n\0", 8), ":1: the file is UTF-16"},
+        // A UTF-8 mark is skipped
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "a\tb\n",
+         ""},
+    };
+    for (const Case& c : kCases) {
+        const std::string in = Write("enc.tsv", c.tsv);
+        std::filesystem::remove(Path("enc.dic"));
+        const Outcome r = Lxdict({"build", "-o", Path("enc.dic"), in});
+        if (*c.error == '\0') {
+            EXPECT_EQ(r.status, 0) << c.what << r.err;
+            EXPECT_EQ(Lxdict({"dump", Path("enc.dic")}).out, "a\tb\n") << c.what;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find(in + c.error), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("enc.dic"))) << c.what;
+    }
+}
+
+TEST_F(CliTest, BuildRefusesControlCharactersNamingTheLine) {
+    struct Case {
+        const char* what;
+        std::string tsv;
+        const char* error;  // after "FILE:"
+    };
+    const Case kCases[] = {
+        {"ESC in a translation", "a\tb\nc\tred \x1B[31mtext\n",
+         ":2: translation 1 holds the control character U+001B"},
+        {"CR inside a line", "a\tb\rc\n", ":1: translation 1 holds the control character U+000D"},
+        {"BEL in a headword", "a\x07\tb\n", ":1: headword holds the control character U+0007"},
+        {"DEL in the second translation", "a\tb,c\x7F\n",
+         ":1: translation 2 holds the control character U+007F"},
+        {"NUL", std::string("a\tb\0c\n", 6), ":1: translation 1 holds the control character"},
+    };
+    for (const Case& c : kCases) {
+        const std::string in = Write("ctl.tsv", c.tsv);
+        const Outcome r = Lxdict({"build", "-o", Path("ctl.dic"), in});
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find(in + c.error), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("ctl.dic"))) << c.what;
+    }
+}
+
+TEST_F(CliTest, BuildWarnsOfSpreadsheetSlipsAndStrictRefusesThem) {
+    struct Case {
+        const char* what;
+        std::string tsv;
+        const char* warning;  // after "FILE:"
+    };
+    const Case kCases[] = {
+        {"a third column", "a\tb\nhouse\tetxe\textra\n", ":2: a tab in the translations"},
+        {"empty translation between commas", "house\tetxe,,home\n", ":1: translation 2 is empty"},
+        {"empty translation at the end", "x\ty\nhouse\tetxe,\n", ":2: translation 2 is empty"},
+        {"space after a comma", "house\tetxe, home\n", ":1: a space after a comma"},
+        {"duplicate headword", "house\tetxe\nz\tw\nhouse\thome\n",
+         ":3: the headword \"house\" is also at "},
+    };
+    for (const Case& c : kCases) {
+        const std::string in = Write("sheet.tsv", c.tsv);
+        std::filesystem::remove(Path("sheet.dic"));
+        const Outcome loose = Lxdict({"build", "-o", Path("sheet.dic"), in});
+        EXPECT_EQ(loose.status, 0) << c.what << loose.err;
+        EXPECT_NE(loose.err.find("warning: " + in + c.warning), std::string::npos)
+            << c.what << ": " << loose.err;
+        EXPECT_TRUE(std::filesystem::exists(Path("sheet.dic"))) << c.what;
+        std::filesystem::remove(Path("sheet.dic"));
+        const Outcome strict = Lxdict({"build", "--strict", "-o", Path("sheet.dic"), in});
+        EXPECT_EQ(strict.status, 1) << c.what;
+        EXPECT_NE(strict.err.find(in + c.warning), std::string::npos) << c.what << strict.err;
+        EXPECT_NE(strict.err.find("--strict"), std::string::npos) << c.what << strict.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("sheet.dic"))) << c.what;
+    }
+    // A duplicate across two sources names the first one's file.
+    const std::string one = Write("one.tsv", "house\tetxe\n");
+    const std::string two = Write("two.tsv", "house\thome\n");
+    const Outcome both = Lxdict({"build", "-o", Path("both.dic"), one, two});
+    EXPECT_NE(both.err.find(two + ":1: the headword \"house\" is also at " + one + ":1"),
+              std::string::npos)
+        << both.err;
+    // A clean sheet gives no warning, and --strict takes it.
+    const std::string clean = Write("clean.tsv", "house\tetxe,home\nwater\tur\n");
+    const Outcome ok = Lxdict({"build", "--strict", "-o", Path("clean.dic"), clean});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.err, "");
+}
+
+TEST_F(CliTest, HelpOfOneCommandAndTheVersion) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* shows;     // in standard output
+        const char* notShown;  // another command's part, absent
+    };
+    const Case kCases[] = {
+        {{"build", "--help"}, "  lxdict build [--coded]", "  lxdict info"},
+        {{"build", "-o", "x.dic", "--help"}, "--strict", "lookup  the main"},
+        {{"info", "--help"}, "  lxdict info [--json] FILE\n", "build   writes"},
+        {{"check", "--help"}, "check   signature", "  lxdict dump"},
+        {{"help", "lookup"}, "lookup  the main dialog", "  lxdict build"},
+        {{"help"}, "  lxdict build", ""},
+        {{"--help"}, "  lxdict check FILE", ""},
+    };
+    for (const Case& c : kCases) {
+        const Outcome r = Lxdict(c.args);
+        EXPECT_EQ(r.status, 0) << Joined(c.args);
+        EXPECT_NE(r.out.find(c.shows), std::string::npos) << Joined(c.args) << r.out;
+        if (*c.notShown != '\0') {
+            EXPECT_EQ(r.out.find(c.notShown), std::string::npos) << Joined(c.args) << r.out;
+        }
+    }
+    const Outcome version = Lxdict({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("lxdict (Lexaro) ") + LXDICT_VERSION + "\n");
+}
+
+// The paragraph of one exit status in the manual page's EXIT STATUS section.
+std::string ManualOnStatus(const std::string& page, int status) {
+    const std::size_t section = page.find(".SH EXIT STATUS");
+    const std::string tag = ".TP\n.B " + std::to_string(status) + "\n";
+    const std::size_t at = section == std::string::npos ? section : page.find(tag, section);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t start = at + tag.size();
+    const std::size_t end = std::min(page.find("\n.TP", start), page.find("\n.SH", start));
+    return page.substr(start, end - start);
+}
+
+TEST_F(CliTest, TheManualPageGivesTheExitStatusOfEachOutcome) {
+    std::ifstream in(LXDICT_MAN_PAGE);
+    std::stringstream page;
+    page << in.rdbuf();
+    const std::string good = Build("a\tb\n", {});
+    std::string lying = Read(good);
+    lying[64] = '\x7F';
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* phrase;  // in the manual's paragraph of the status the command ends with
+    };
+    const Case kCases[] = {
+        {"a sound file", {"check", good}, "Success"},
+        {"a refused source",
+         {"build", "-o", Path("x.dic"), Write("bad.tsv", "\tb\n")},
+         "refused a source"},
+        {"problems found", {"check", Write("lying.dic", lying)}, "found problems"},
+        {"wrong usage", {"info"}, "Wrong usage"},
+        {"a file the program refuses", {"info", Path("absent.dic")}, "would refuse"},
+    };
+    for (const Case& c : kCases) {
+        const Outcome r = Lxdict(c.args);
+        const std::string paragraph = ManualOnStatus(page.str(), r.status);
+        EXPECT_NE(paragraph.find(c.phrase), std::string::npos)
+            << c.what << ": status " << r.status << ", the manual says: " << paragraph;
+    }
+}
+
+TEST_F(CliTest, BuildOutputHonoursTheUmaskAndKeepsTheOldMode) {
+    struct Case {
+        mode_t umask;
+        int oldMode;  // -1: no old file
+        mode_t expected;
+    };
+    const Case kCases[] = {
+        {022, -1, 0644}, {077, -1, 0600}, {002, -1, 0664}, {022, 0640, 0640}, {0, 0600, 0600},
+    };
+    const std::string in = Write("m.tsv", "a\tb\n");
+    for (const Case& c : kCases) {
+        std::filesystem::remove(Path("m.dic"));
+        if (c.oldMode >= 0) {
+            Write("m.dic", "old");
+            ASSERT_EQ(::chmod(Path("m.dic").c_str(), static_cast<mode_t>(c.oldMode)), 0);
+        }
+        const mode_t saved = ::umask(c.umask);
+        const Outcome r = Lxdict({"build", "-o", Path("m.dic"), in});
+        ::umask(saved);
+        ASSERT_EQ(r.status, 0) << r.err;
+        struct stat st;
+        ASSERT_EQ(::stat(Path("m.dic").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected)
+            << "umask " << std::oct << c.umask << ", old mode " << c.oldMode;
+    }
+}
+
+// Runs lxdict with its standard output on a pseudo-terminal and input on standard input;
+// returns what it wrote there.
+std::string OnTerminal(const std::vector<std::string>& args, const std::string& input = "") {
+    int in[2];
+    EXPECT_EQ(::pipe(in), 0);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    EXPECT_EQ(::grantpt(master), 0);
+    EXPECT_EQ(::unlockpt(master), 0);
+    const std::string slaveName = ::ptsname(master);
+    std::vector<std::string> all = {LXDICT_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+        ::dup2(slave, STDOUT_FILENO);
+        ::dup2(in[0], STDIN_FILENO);
+        ::close(in[1]);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    EXPECT_EQ(::write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ::close(in[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::waitpid(pid, nullptr, 0);
+    ::close(master);
+    return out;
+}
+
+TEST_F(CliTest, DumpAndLookupNeverPrintControlCharactersToATerminal) {
+    const int probe = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (probe < 0) {
+        GTEST_SKIP() << "no pseudo-terminals here";
+    }
+    ::close(probe);
+    // Only a file made by other means holds them; build refuses them.
+    const std::string file = Write("ctl.dic", Encoded({{"bell\x07",
+                                                        {"red \x1B[31m",
+                                                         "c1 \x81"
+                                                         "x"}},
+                                                       {"z", {"w"}}},
+                                                      false));
+    struct Case {
+        std::vector<std::string> args;
+        const char* input;
+        const char* shows;
+    };
+    const Case kCases[] = {
+        {{"dump", file}, "", "bell\\x07\tred \\x1B[31m,c1 \\u0081x"},
+        {{"lookup", file, "bell"}, "", "red \\x1B[31m"},
+        {{"lookup", file, "-"}, "bell\nz\n", "red \\x1B[31m"},
+    };
+    for (const Case& c : kCases) {
+        const std::string out = OnTerminal(c.args, c.input);
+        EXPECT_NE(out.find(c.shows), std::string::npos) << Joined(c.args) << ": " << out;
+        EXPECT_EQ(out.find_first_of("\x07\x1B"), std::string::npos) << Joined(c.args) << out;
+        EXPECT_EQ(out.find("\xC2\x81"), std::string::npos) << Joined(c.args) << out;
+    }
+    // Into a file, the dump stays as the program reads it.
+    EXPECT_NE(Lxdict({"dump", file}).out.find("bell\x07\tred \x1B[31m"), std::string::npos);
+}
+
+TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
+    std::string tsv;
+    for (int i = 0; i < 2000; ++i) {
+        tsv += "hitz" + std::to_string(10000 + i) + "\tt\n";
+    }
+    const std::string file = Build(tsv, {});
+    // Seconds of work, so that the signal comes in the middle.
+    std::string actions = "pgdn";
+    for (int i = 0; i < 10000; ++i) {
+        actions += ",pgup,pgdn";
+    }
+    std::vector<std::string> args = {LXDICT_PATH, "lookup", file, "hitz"};
+    for (int i = 0; i < 20; ++i) {
+        args.insert(args.end(), {"--then", actions});
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const std::string tmp = Path("tmp");
+    std::filesystem::create_directory(tmp);
+    for (int signal : {SIGKILL, SIGTERM, SIGINT}) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            // As from a terminal: a test run in the background inherits SIGINT ignored.
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::usleep(300 * 1000);
+        ::kill(pid, signal);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status))
+            << "signal " << signal << " came after the end, " << status;
+        EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "signal " << signal;
+    }
+}
+
+TEST_F(CliTest, CheckStopsAfterAHundredProblems) {
+    // Every entry's translations run on past the reader's limits.
+    std::vector<lxdict::Entry> entries;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string number = std::to_string(10000 + i);
+        entries.push_back({"h" + number, {std::string(80, 'x')}});
+    }
+    const Outcome r = Lxdict({"check", Write("broken.dic", Encoded(entries, false))});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("checking stopped at entry 100 of 5000 after 100 problems"),
+              std::string::npos)
+        << r.out.substr(0, 500);
+    EXPECT_LT(std::count(r.out.begin(), r.out.end(), '\n'), 110);
+}
+
+TEST_F(CliTest, LookupReachesAFileWhateverItsPath) {
+    const std::string bytes = Read(Build("etxe\thouse\n", {}));
+    const std::string deep = std::string(90, 'd');
+    const std::string kNames[] = {
+        "short.dic", deep + "/long.dic",
+        "\u0142\u00F3d\u017A/x.dic",                     // a folder outside Windows-1252
+        "\u0109apelo-" + std::string(80, 'n') + ".dic",  // a name it cannot spell, and long
+    };
+    for (const std::string& name : kNames) {
+        std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
+        const std::string file = Write(name, bytes);
+        const Outcome r = Lxdict({"lookup", file, "etxe"});
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_NE(r.out.find("result: house"), std::string::npos) << name << ": " << r.out;
     }
 }
 

@@ -8,6 +8,15 @@
 // as <n>, or epsilon ("ε", or "@0@" with HFST escapes, which also spell a space "@_SPACE_@").
 // Every path from the start to a final state is one pair: input side the left language, output
 // side the right one. Sections that loop (numbers, punctuation) spell no lemmas and are skipped.
+//
+// Each path is taken as soon as it is spelt, so memory holds the section being read and the
+// entries kept, never the list of its paths. Before a section is spelt its paths and their
+// symbols are counted per state; a section that would spell more than the bound or than the
+// file's allowance is skipped whole, so the time stays linear in the input.
+//
+// The right side's citation form comes from its language's generator when one is given: the
+// tags the bilingual data fixes are kept (chico<n><f><ND> is "chica", hermano<n><m><pl> is
+// "hermanos"), its placeholders filled and the category's citation tags added.
 
 #include "tools/lxdict/apertium.h"
 
@@ -16,10 +25,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+
+#include "morph/morph.h"
+#include "platform/cp1252.h"
 
 namespace lxdict {
 namespace {
@@ -28,7 +41,7 @@ enum class TokenKind { Epsilon, Char, Tag };
 
 struct Token {
     TokenKind kind;
-    std::string text;  // the character, in UTF-8, for Char
+    std::string text;  // the character, in UTF-8, for Char; the symbol itself for Tag
 };
 
 // Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when malformed.
@@ -124,7 +137,7 @@ Token ClassifySymbol(const std::string& s) {
         return {TokenKind::Epsilon, {}};
     }
     // Tags like <n>, and any other multi-character symbol, end the lemma.
-    return {TokenKind::Tag, {}};
+    return {TokenKind::Tag, s};
 }
 
 // '_' joins the words of a multiword; "__" starts a sense label ("herri__village") that only
@@ -147,34 +160,233 @@ std::string TidyLemma(const std::string& raw) {
     return out;
 }
 
-// The lemma of one side. Text before the first tag is the lemma; after a tag, '#' brings back
-// the invariable part of a multiword ("take<vblex># part"), other text is a mark and dropped.
-// A '+' after a tag joins a further lexical unit: such a side has no single lemma.
-std::string LemmaOfTokens(const std::vector<const Token*>& tokens) {
-    std::string raw;
-    bool bInLemma = true;
+// One side of a path, split as the generator reads it.
+struct Side {
+    std::string lemma;              // as spelt before the tags (and before a '#')
+    std::string tail;               // the invariable part of a multiword, after '#'
+    std::vector<std::string> tags;  // the names of the <...> symbols, in order
+    bool bMarks = false;            // text after the tags, or a symbol not of the form <...>
+    bool bJoined = false;           // a '+' after a tag: a further lexical unit
+};
+
+// Text before the first tag is the lemma; '#', before or after the tags, starts the invariable
+// part of a multiword ("take<vblex># part"); other text after a tag is a mark. A '+' after a
+// tag joins a further lexical unit: such a side has no single lemma.
+Side ReadSide(const std::vector<const Token*>& tokens) {
+    enum { kLemma, kTags, kTail } where = kLemma;
     bool bSawTag = false;
+    Side side;
     for (const Token* t : tokens) {
         if (t->kind == TokenKind::Epsilon) {
             continue;
         }
         if (t->kind == TokenKind::Tag) {
-            bInLemma = false;
+            const std::string& s = t->text;
+            if (s.size() > 2 && s.front() == '<' && s.back() == '>') {
+                side.tags.push_back(s.substr(1, s.size() - 2));
+            } else {
+                side.bMarks = true;
+            }
+            where = kTags;
             bSawTag = true;
             continue;
         }
         if (t->text == "#") {
-            bInLemma = true;
+            where = kTail;
             continue;
         }
         if (t->text == "+" && bSawTag) {
-            return {};
+            side.bJoined = true;
+            return side;
         }
-        if (bInLemma) {
-            raw += t->text;
+        if (where == kLemma) {
+            side.lemma += t->text;
+        } else if (where == kTail) {
+            side.tail += t->text;
+        } else {
+            side.bMarks = true;
         }
     }
-    return TidyLemma(raw);
+    return side;
+}
+
+std::string PlainOf(const Side& side) {
+    return side.bJoined ? std::string() : TidyLemma(side.lemma + side.tail);
+}
+
+// ---- citation forms -------------------------------------------------------------------------
+//
+// A generator spells only complete tag sequences. The bilingual data fixes some tags (the
+// gender of chico<n><f>, the plural of hermano<n><m><pl>), marks others to be decided by the
+// context (<GD>, <ND>) and leaves the rest out (an English noun's number, a verb's form).
+// Found by trying Apertium's English and Spanish generators: placeholders take the citation
+// value first, and a slot the data leaves out is first tried without a tag (English adjectives
+// and nouns have no gender), then with the citation values. Only forms the generator accepts
+// count, so one table serves both languages.
+
+struct SlotRule {
+    std::string_view placeholder;               // the data's "decided later" tag, or empty
+    std::vector<std::string_view> members;      // the tags that fill the slot
+    std::vector<std::string_view> fills;        // tried, in order, for the placeholder
+    std::vector<std::string_view> whenMissing;  // tried, in order, when no member is there
+};
+
+const SlotRule kGender = {
+    "GD", {"m", "f", "mf", "nt", "GD"}, {"m", "mf", "f", "nt"}, {"", "m", "mf", "f", "nt"}};
+const SlotRule kNumber = {
+    "ND", {"sg", "pl", "sp", "ND"}, {"sg", "sp", "pl"}, {"", "sg", "sp", "pl"}};
+const SlotRule kVerbForm = {{},
+                            {"inf", "pres", "past", "pp", "ger", "pri", "pii", "pis", "ifi", "fti",
+                             "cni", "prs", "fts", "imp", "pprs", "subs"},
+                            {},
+                            {"inf", ""}};
+
+// The slots a category's citation form fills; other categories (adverbs, prepositions,
+// conjunctions, interjections) are spelt with the data's tags as they are.
+std::vector<const SlotRule*> SlotsOf(std::string_view category) {
+    static const std::string_view kNominal[] = {"n",      "np",  "adj", "adjant", "det",
+                                                "predet", "prn", "num", "rel"};
+    static const std::string_view kVerbal[] = {"vblex", "vbser", "vbhaver",
+                                               "vbmod", "vaux",  "vbdo"};
+    for (std::string_view c : kNominal) {
+        if (c == category) {
+            return {&kGender, &kNumber};
+        }
+    }
+    for (std::string_view c : kVerbal) {
+        if (c == category) {
+            return {&kVerbForm};
+        }
+    }
+    return {};
+}
+
+// One slot to decide: the values to try, put in place of tag nAt, or (bInsert) before it.
+struct Choice {
+    std::size_t nAt;
+    bool bInsert;
+    const std::vector<std::string_view>* values;
+};
+
+bool IsMember(const SlotRule& rule, const std::string& tag) {
+    return std::find(rule.members.begin(), rule.members.end(), tag) != rule.members.end();
+}
+
+// The choices of a side: its category's slots, and any placeholder outside them. A missing
+// slot's tag goes after the tags, but before those of the slots after it (gender before
+// number).
+std::vector<Choice> ChoicesOf(const std::vector<std::string>& tags) {
+    std::vector<const SlotRule*> rules = SlotsOf(tags.front());
+    for (const SlotRule* rule : {&kGender, &kNumber}) {
+        const bool bListed = std::find(rules.begin(), rules.end(), rule) != rules.end();
+        if (!bListed && std::find(tags.begin(), tags.end(), rule->placeholder) != tags.end()) {
+            rules.push_back(rule);
+        }
+    }
+    std::vector<Choice> choices;
+    for (std::size_t r = 0; r < rules.size(); ++r) {
+        const SlotRule& rule = *rules[r];
+        auto at = [&](const SlotRule& other) {
+            return static_cast<std::size_t>(
+                std::find_if(tags.begin() + 1, tags.end(),
+                             [&](const std::string& t) { return IsMember(other, t); }) -
+                tags.begin());
+        };
+        const std::size_t nAt = at(rule);
+        if (nAt == tags.size()) {
+            std::size_t nBefore = tags.size();
+            for (std::size_t later = r + 1; later < rules.size(); ++later) {
+                nBefore = std::min(nBefore, at(*rules[later]));
+            }
+            choices.push_back({nBefore, true, &rule.whenMissing});
+        } else if (tags[nAt] == rule.placeholder) {
+            choices.push_back({nAt, false, &rule.fills});
+        }
+    }
+    return choices;
+}
+
+// Whether the generator's stream format could read the text as it stands.
+bool IsPlainStreamText(std::string_view s) {
+    return s.find_first_of("^$/<>@\\[]{}*+#~") == std::string_view::npos;
+}
+
+// The lexical form with the values picked for each choice; an empty value is no tag.
+std::string SpellForm(const Side& side, const std::string& lemma,
+                      const std::vector<Choice>& choices, const std::vector<std::size_t>& aPick) {
+    auto tag = [](std::string_view t) {
+        std::string text;
+        if (!t.empty()) {
+            text.append("<").append(t).append(">");
+        }
+        return text;
+    };
+    auto insertedAt = [&](std::size_t i) {
+        std::string text;
+        for (std::size_t c = 0; c < choices.size(); ++c) {
+            if (choices[c].bInsert && choices[c].nAt == i) {
+                text += tag((*choices[c].values)[aPick[c]]);
+            }
+        }
+        return text;
+    };
+    std::string form = lemma;
+    for (std::size_t i = 0; i < side.tags.size(); ++i) {
+        form += insertedAt(i);
+        std::string_view value = side.tags[i];
+        for (std::size_t c = 0; c < choices.size(); ++c) {
+            if (!choices[c].bInsert && choices[c].nAt == i) {
+                value = (*choices[c].values)[aPick[c]];
+            }
+        }
+        form += tag(value);
+    }
+    form += insertedAt(side.tags.size());
+    return side.tail.empty() ? form : form + "#" + side.tail;
+}
+
+// Every combination of the choices' values, the first choice varying slowest.
+std::vector<std::string> FormsOf(const Side& side, const std::string& lemma) {
+    const std::vector<Choice> choices = ChoicesOf(side.tags);
+    std::vector<std::size_t> aPick(choices.size(), 0);
+    std::vector<std::string> forms;
+    for (;;) {
+        forms.push_back(SpellForm(side, lemma, choices, aPick));
+        std::size_t i = choices.size();
+        while (i > 0 && ++aPick[i - 1] == choices[i - 1].values->size()) {
+            aPick[--i] = 0;
+        }
+        if (i == 0) {
+            return forms;
+        }
+    }
+}
+
+// Whether a generator could read the side at all: one lemma, tags of the <...> kind only, and
+// no character that its stream format reserves.
+bool IsGenerable(const Side& side) {
+    const std::string lemma = side.lemma.substr(0, side.lemma.find("__"));
+    return !side.bJoined && !side.bMarks && !side.tags.empty() && !TidyLemma(lemma).empty() &&
+           IsPlainStreamText(lemma) && IsPlainStreamText(side.tail);
+}
+
+// A determiner's masculine singular is the form it takes before a noun (Spanish "algún",
+// "un"), not its citation form: where the data leaves its gender or number to the context, its
+// lemma ("alguno", "uno") is the citation form.
+bool LemmaIsCitation(const Side& side) {
+    if (side.tags.front() != "det" && side.tags.front() != "predet") {
+        return false;
+    }
+    return std::any_of(side.tags.begin(), side.tags.end(), [](const std::string& t) {
+        return t == kGender.placeholder || t == kNumber.placeholder;
+    });
+}
+
+std::vector<std::string> CitationFormsOf(const Side& side) {
+    if (!IsGenerable(side) || LemmaIsCitation(side)) {
+        return {};
+    }
+    return FormsOf(side, side.lemma.substr(0, side.lemma.find("__")));
 }
 
 struct Arc {
@@ -202,10 +414,17 @@ struct Section {
     }
 };
 
+// The paths from each state to a final state, and the symbols they spell in all; both
+// saturate just above the caps.
+struct PathCounts {
+    std::vector<std::size_t> aPaths;  // by dense state
+    std::size_t nSymbols = 0;         // of the paths from the start
+};
+
 class AttReader {
   public:
-    AttReader(const std::string& path, bool invert, ApertiumStats& stats, std::size_t nMaxPaths)
-        : path_(path), invert_(invert), stats_(stats), nMaxPaths_(nMaxPaths) {}
+    AttReader(const std::string& path, const ApertiumReadOptions& options, ApertiumStats& stats)
+        : path_(path), options_(options), stats_(stats) {}
 
     ReadResult Read(std::vector<SourceEntry>& out);
 
@@ -216,18 +435,19 @@ class AttReader {
     int Intern(const std::string& s);
     bool ParseState(const std::string& field, int& state) const;
     ReadResult ParseLine(const std::string& line, int nLine, Section& section);
-    void FinishSection(const Section& section);
+    void FinishSection(const Section& section, std::size_t nBytesRead);
     bool HasCycle(const Section& section) const;
-    std::size_t CountPaths(const Section& section, std::size_t cap) const;
-    void CollectPaths(const Section& section,
-                      std::vector<std::pair<std::string, std::string>>& pairs,
-                      std::vector<int>& lines);
+    PathCounts CountPaths(const Section& section, std::size_t nMaxPaths,
+                          std::size_t nMaxSymbols) const;
+    void SpellPaths(const Section& section, const std::vector<std::size_t>& aPaths);
+    void TakePath(const std::vector<const Token*>& inputs, const std::vector<const Token*>& outputs,
+                  int nLine);
+    std::string CitationOf(const Side& side, const std::string& plain);
     void AddPair(const std::string& left, const std::string& right, int nLine);
 
     std::string path_;
-    bool invert_;
+    const ApertiumReadOptions& options_;
     ApertiumStats& stats_;
-    std::size_t nMaxPaths_;
     std::vector<Token> tokens_;
     std::unordered_map<std::string, int> symbolIds_;
     std::vector<SourceEntry>* out_ = nullptr;
@@ -336,36 +556,45 @@ bool AttReader::HasCycle(const Section& section) const {
     return false;
 }
 
-// The number of paths of an acyclic section, counted per state without walking them, so that
-// a section with too many is refused before any is spelt. Saturates just above cap.
-std::size_t AttReader::CountPaths(const Section& section, std::size_t cap) const {
+// The number of paths of an acyclic section and the symbols they spell, counted per state
+// without walking them, so that a section with too many is refused before any is spelt.
+PathCounts AttReader::CountPaths(const Section& section, std::size_t nMaxPaths,
+                                 std::size_t nMaxSymbols) const {
     constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> aPaths(section.aArcs.size(), kUnknown);
+    PathCounts counts;
+    counts.aPaths.assign(section.aArcs.size(), kUnknown);
+    std::vector<std::size_t> aSymbols(section.aArcs.size(), 0);
     std::vector<std::pair<int, std::size_t>> stack{{section.nStart, 0}};
     while (!stack.empty()) {
         auto& [state, next] = stack.back();
         const auto& arcs = section.aArcs[state];
         if (next < arcs.size()) {
             const int target = arcs[next++].nTarget;
-            if (aPaths[target] == kUnknown) {
+            if (counts.aPaths[target] == kUnknown) {
                 stack.push_back({target, 0});
             }
             continue;
         }
-        std::size_t n = section.aFinal[state] ? 1 : 0;
+        std::size_t nPaths = section.aFinal[state] ? 1 : 0;
+        std::size_t nSymbols = 0;
         for (const Arc& arc : arcs) {
-            n = std::min(n + aPaths[arc.nTarget], cap + 1);
+            const std::size_t p = counts.aPaths[arc.nTarget];
+            nPaths = std::min(nPaths + p, nMaxPaths + 1);
+            // each path through the arc spells its symbol once more
+            nSymbols = std::min(nSymbols + aSymbols[arc.nTarget] + p, nMaxSymbols + 1);
         }
-        aPaths[state] = n;
+        counts.aPaths[state] = nPaths;
+        aSymbols[state] = nSymbols;
         stack.pop_back();
     }
-    return aPaths[section.nStart];
+    counts.nSymbols = aSymbols[section.nStart];
+    return counts;
 }
 
-// Every path of an acyclic section, in the order of the arcs in the file, as its two lemmas.
-void AttReader::CollectPaths(const Section& section,
-                             std::vector<std::pair<std::string, std::string>>& pairs,
-                             std::vector<int>& lines) {
+// Every path of an acyclic section, in the order of the arcs in the file, each taken as soon
+// as it is spelt. Arcs towards no final state are not entered, so every step spells a part of
+// some path: the walk costs no more than the symbols counted.
+void AttReader::SpellPaths(const Section& section, const std::vector<std::size_t>& aPaths) {
     struct Frame {
         int nState;
         std::size_t nNext;
@@ -385,19 +614,59 @@ void AttReader::CollectPaths(const Section& section,
             continue;
         }
         const Arc& arc = arcs[top.nNext++];
+        if (aPaths[arc.nTarget] == 0) {
+            continue;
+        }
         inputs.push_back(&tokens_[arc.nInput]);
         outputs.push_back(&tokens_[arc.nOutput]);
         stack.push_back({arc.nTarget, 0});
         if (section.aFinal[arc.nTarget]) {
-            pairs.emplace_back(LemmaOfTokens(inputs), LemmaOfTokens(outputs));
-            lines.push_back(arc.nLine);
+            TakePath(inputs, outputs, arc.nLine);
         }
     }
 }
 
+// The left side stays a plain lemma (Basque has no generator); the right side is its citation
+// form when a generator is given.
+void AttReader::TakePath(const std::vector<const Token*>& inputs,
+                         const std::vector<const Token*>& outputs, int nLine) {
+    const std::string left = PlainOf(ReadSide(inputs));
+    const Side rightSide = ReadSide(outputs);
+    std::string right = PlainOf(rightSide);
+    if (!left.empty() && !right.empty() && options_.generate) {
+        right = CitationOf(rightSide, right);
+    }
+    AddPair(left, right, nLine);
+}
+
+// The first form the generator accepts, or the plain lemma, counted, when it accepts none.
+std::string AttReader::CitationOf(const Side& side, const std::string& plain) {
+    if (!IsGenerable(side)) {
+        ++stats_.nNoForm;
+        return plain;
+    }
+    for (const std::string& form : CitationFormsOf(side)) {
+        std::optional<std::string> spelt = options_.generate(form);
+        if (!spelt) {
+            continue;
+        }
+        // '~' marks where a post-generator would act; without one it stands for nothing
+        std::erase(*spelt, '~');
+        // the generator's marks of an unknown form, or of a form it spelt only in part
+        if (spelt->find_first_of("#@<>^$\\") == std::string::npos && !TidyLemma(*spelt).empty()) {
+            ++stats_.nGenerated;
+            return TidyLemma(*spelt);
+        }
+    }
+    if (!LemmaIsCitation(side)) {
+        ++stats_.nNotGenerated;
+    }
+    return plain;
+}
+
 void AttReader::AddPair(const std::string& left, const std::string& right, int nLine) {
-    const std::string& headword = invert_ ? right : left;
-    const std::string& item = invert_ ? left : right;
+    const std::string& headword = options_.invert ? right : left;
+    const std::string& item = options_.invert ? left : right;
     if (headword.empty() || item.empty()) {
         ++stats_.nNoLemma;
         return;
@@ -434,7 +703,7 @@ void AttReader::AddPair(const std::string& left, const std::string& right, int n
     entry.items.push_back(item);
 }
 
-void AttReader::FinishSection(const Section& section) {
+void AttReader::FinishSection(const Section& section, std::size_t nBytesRead) {
     ++stats_.nSections;
     if (section.nStart < 0) {
         return;  // no arcs: nothing to spell
@@ -443,18 +712,21 @@ void AttReader::FinishSection(const Section& section) {
         ++stats_.nLoopingSections;
         return;
     }
-    const std::size_t nPaths = CountPaths(section, nMaxPaths_);
-    if (nPaths > nMaxPaths_) {
+    // What the file read so far allows, less what the sections before have spelt.
+    const std::size_t nAllowed = kApertiumSpellingAllowance + nBytesRead - stats_.nSymbolsSpelt;
+    const PathCounts counts = CountPaths(section, options_.nMaxPaths, nAllowed);
+    const std::size_t nPaths = counts.aPaths[section.nStart];
+    if (nPaths > options_.nMaxPaths) {
         ++stats_.nHugeSections;
         return;
     }
-    stats_.nPaths += nPaths;
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::vector<int> lines;
-    CollectPaths(section, pairs, lines);
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        AddPair(pairs[i].first, pairs[i].second, lines[i]);
+    if (counts.nSymbols > nAllowed) {
+        ++stats_.nOverBudgetSections;
+        return;
     }
+    stats_.nPaths += nPaths;
+    stats_.nSymbolsSpelt += counts.nSymbols;
+    SpellPaths(section, counts.aPaths);
 }
 
 ReadResult AttReader::Read(std::vector<SourceEntry>& out) {
@@ -467,9 +739,11 @@ ReadResult AttReader::Read(std::vector<SourceEntry>& out) {
     Section section;
     std::string line;
     int nLine = 0;
+    std::size_t nBytesRead = 0;
     bool bAny = false;
     while (std::getline(in, line)) {
         ++nLine;
+        nBytesRead += line.size() + 1;
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
@@ -478,7 +752,7 @@ ReadResult AttReader::Read(std::vector<SourceEntry>& out) {
         }
         bAny = true;
         if (line == "--") {
-            FinishSection(section);
+            FinishSection(section, nBytesRead);
             section = Section{};
             continue;
         }
@@ -493,7 +767,7 @@ ReadResult AttReader::Read(std::vector<SourceEntry>& out) {
     if (!bAny) {
         return Fail(nLine, "empty file: no transducer");
     }
-    FinishSection(section);
+    FinishSection(section, nBytesRead);
     if (out.size() == nBase_) {
         return Fail(nLine, "no lemma pairs found");
     }
@@ -502,7 +776,9 @@ ReadResult AttReader::Read(std::vector<SourceEntry>& out) {
 
 }  // namespace
 
-std::string PlainLemma(const std::vector<std::string>& symbols) {
+namespace {
+
+Side SideOfSymbols(const std::vector<std::string>& symbols) {
     std::vector<Token> tokens;
     tokens.reserve(symbols.size());
     for (const std::string& s : symbols) {
@@ -512,45 +788,117 @@ std::string PlainLemma(const std::vector<std::string>& symbols) {
     for (const Token& t : tokens) {
         refs.push_back(&t);
     }
-    return LemmaOfTokens(refs);
+    return ReadSide(refs);
+}
+
+}  // namespace
+
+std::string PlainLemma(const std::vector<std::string>& symbols) {
+    return PlainOf(SideOfSymbols(symbols));
+}
+
+std::vector<std::string> CitationForms(const std::vector<std::string>& symbols) {
+    return CitationFormsOf(SideOfSymbols(symbols));
+}
+
+ReadResult ReadApertiumAttWith(const std::string& path, const ApertiumReadOptions& options,
+                               std::vector<SourceEntry>& out, ApertiumStats* stats) {
+    ApertiumStats local;
+    AttReader reader(path, options, stats ? *stats : local);
+    return reader.Read(out);
 }
 
 ReadResult ReadApertiumAttStats(const std::string& path, bool invert, std::vector<SourceEntry>& out,
                                 ApertiumStats* stats, std::size_t nMaxPaths) {
-    ApertiumStats local;
-    AttReader reader(path, invert, stats ? *stats : local, nMaxPaths);
-    return reader.Read(out);
+    ApertiumReadOptions options;
+    options.invert = invert;
+    options.nMaxPaths = nMaxPaths;
+    return ReadApertiumAttWith(path, options, out, stats);
 }
 
-std::string FormatApertiumStats(const std::string& path, const ApertiumStats& s,
+std::string FormatApertiumStats(const std::string& path, const ApertiumStats& stats,
                                 std::size_t nHeadwords) {
-    std::string text = path + ": " + std::to_string(s.nPaths) + " pairs, " +
+    std::string text = path + ": " + std::to_string(stats.nPaths) + " pairs, " +
                        std::to_string(nHeadwords) + " headwords";
     auto add = [&](std::size_t n, const char* what) {
         if (n != 0) {
             text += "; " + std::to_string(n) + " " + what;
         }
     };
-    add(s.nLoopingSections, "looping sections skipped");
-    add(s.nHugeSections, "sections over the path bound skipped");
-    add(s.nNoLemma, "pairs without a plain lemma skipped");
-    add(s.nNotCp1252, "pairs with characters outside Windows-1252 skipped");
-    add(s.nTooLong, "pairs over the length limits skipped");
-    add(s.nComma, "translations holding a comma skipped");
-    add(s.nDuplicates, "duplicate translations merged");
-    add(s.nOverItems, "translations beyond 100 dropped");
+    add(stats.nLoopingSections, "looping sections skipped");
+    add(stats.nHugeSections, "sections over the path bound skipped");
+    add(stats.nOverBudgetSections, "sections spelling more than the file holds skipped");
+    add(stats.nNoLemma, "pairs without a plain lemma skipped");
+    add(stats.nNotCp1252, "pairs with characters outside Windows-1252 skipped");
+    add(stats.nTooLong, "pairs over the length limits skipped");
+    add(stats.nComma, "translations holding a comma skipped");
+    add(stats.nDuplicates, "duplicate translations merged");
+    add(stats.nOverItems, "translations beyond 100 dropped");
+    add(stats.nGenerated, "forms spelt by the generator");
+    add(stats.nNotGenerated, "forms the generator refused kept as plain lemmas");
+    add(stats.nNoForm, "forms in tags no generator reads kept as plain lemmas");
     return text;
 }
 
-ReadResult ReadApertiumAtt(const std::string& path, bool invert, std::vector<SourceEntry>& out) {
+FormGenerator LoadApertiumGenerator(const std::string& generatorPath,
+                                    const std::string& postgeneratorPath, std::string& error) {
+    using lx::morph::Mode;
+    std::shared_ptr<lx::morph::Transducer> generator =
+        lx::morph::LoadTransducer(generatorPath, Mode::Generation);
+    if (!generator) {
+        error = generatorPath + ": cannot load the generator";
+        return {};
+    }
+    std::shared_ptr<lx::morph::Transducer> postgenerator;
+    if (!postgeneratorPath.empty()) {
+        postgenerator = lx::morph::LoadTransducer(postgeneratorPath, Mode::Postgeneration);
+        if (!postgenerator) {
+            error = postgeneratorPath + ": cannot load the post-generator; left out";
+        }
+    }
+    return [generator, postgenerator](const std::string& utf8Form) -> std::optional<std::string> {
+        std::string form;
+        if (!lx::Utf8ToCp1252Strict(utf8Form, form)) {
+            return std::nullopt;
+        }
+        std::optional<std::string> spelt =
+            lx::morph::Generate(*generator, postgenerator.get(), form);
+        if (!spelt) {
+            return std::nullopt;
+        }
+        return lx::Cp1252ToUtf8(*spelt);
+    };
+}
+
+ReadResult ReadApertiumAtt(const std::string& path, const ApertiumInput& how,
+                           std::vector<SourceEntry>& out) {
+    ApertiumReadOptions options;
+    options.invert = how.invert;
+    if (!how.generator.empty()) {
+        std::string problem;
+        options.generate = LoadApertiumGenerator(how.generator, how.postgenerator, problem);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "lxdict: %s\n", problem.c_str());
+        }
+        if (!options.generate) {
+            // every form is then counted as refused, and stays a plain lemma
+            options.generate = [](const std::string&) { return std::optional<std::string>(); };
+        }
+    }
     ApertiumStats stats;
     const std::size_t nBefore = out.size();
-    ReadResult r = ReadApertiumAttStats(path, invert, out, &stats);
+    ReadResult r = ReadApertiumAttWith(path, options, out, &stats);
     if (r.ok) {
         std::fprintf(stderr, "lxdict: %s\n",
                      FormatApertiumStats(path, stats, out.size() - nBefore).c_str());
     }
     return r;
+}
+
+ReadResult ReadApertiumAtt(const std::string& path, bool invert, std::vector<SourceEntry>& out) {
+    ApertiumInput how;
+    how.invert = invert;
+    return ReadApertiumAtt(path, how, out);
 }
 
 }  // namespace lxdict

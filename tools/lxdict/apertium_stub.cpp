@@ -3,8 +3,15 @@
 
 namespace lxdict {
 
-ReadResult ReadApertiumAtt(const std::string& path, bool, std::vector<SourceEntry>&) {
+ReadResult ReadApertiumAtt(const std::string& path, const ApertiumInput&,
+                           std::vector<SourceEntry>&) {
     return {false, path + ": reading Apertium data is not built yet"};
+}
+
+ReadResult ReadApertiumAtt(const std::string& path, bool invert, std::vector<SourceEntry>& out) {
+    ApertiumInput how;
+    how.invert = invert;
+    return ReadApertiumAtt(path, how, out);
 }
 
 }  // namespace lxdict

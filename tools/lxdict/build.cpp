@@ -3,13 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/engine.h"
 #include "platform/cp1252.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
@@ -23,6 +27,9 @@ struct BuildOptions {
     bool coded = false;
     bool digraph = false;
     bool invert = false;
+    bool strict = false;        // the TSV warnings refuse the build
+    std::string generator;      // --from apertium: the right side's *.autogen.bin
+    std::string postgenerator;  // and its *.autopgen.bin
     std::string from = "tsv";
     std::string output;
     std::vector<std::string> inputs;
@@ -37,6 +44,8 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
             o.coded = true;
         } else if (a == "--invert") {
             o.invert = true;
+        } else if (a == "--strict") {
+            o.strict = true;
         } else if (a == "--collation" && hasValue) {
             const std::string v = argv[++i];
             if (v != "simple" && v != "digraph") {
@@ -50,6 +59,10 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
                 problem = "--from takes tsv, dictd or apertium";
                 return false;
             }
+        } else if (a == "--generator" && hasValue) {
+            o.generator = argv[++i];
+        } else if (a == "--postgenerator" && hasValue) {
+            o.postgenerator = argv[++i];
         } else if (a == "-o" && hasValue) {
             o.output = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
@@ -63,8 +76,12 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
         problem = "build needs -o OUT and at least one INPUT";
         return false;
     }
-    if (o.invert && o.from != "apertium") {
-        problem = "--invert goes with --from apertium";
+    if ((o.invert || !o.generator.empty()) && o.from != "apertium") {
+        problem = "--invert and --generator go with --from apertium";
+        return false;
+    }
+    if (!o.postgenerator.empty() && o.generator.empty()) {
+        problem = "--postgenerator goes with --generator";
         return false;
     }
     return true;
@@ -78,10 +95,8 @@ std::string Where(const SourceEntry& e) {
 
 // The entry in the program's text, or false with the reason (naming file and line).
 bool ConvertEntry(const SourceEntry& src, bool coded, Entry& out, std::string& error) {
-    std::size_t at = 0;
-    if (!lx::Utf8ToCp1252Strict(src.headword, out.headword, &at)) {
-        error = Where(src) + "headword has a character outside Windows-1252 (byte " +
-                std::to_string(at + 1) + ")";
+    if (!lx::Utf8ToCp1252Strict(src.headword, out.headword)) {
+        error = Where(src) + "headword " + CharsetProblem(src.headword);
         return false;
     }
     const std::size_t limit = coded ? kMaxCodedHeadword : kMaxPlainHeadword;
@@ -107,9 +122,8 @@ bool ConvertEntry(const SourceEntry& src, bool coded, Entry& out, std::string& e
     for (std::size_t i = 0; i < src.items.size(); ++i) {
         std::string item;
         const std::string which = "translation " + std::to_string(i + 1);
-        if (!lx::Utf8ToCp1252Strict(src.items[i], item, &at)) {
-            error = Where(src) + which + " has a character outside Windows-1252 (byte " +
-                    std::to_string(at + 1) + ")";
+        if (!lx::Utf8ToCp1252Strict(src.items[i], item)) {
+            error = Where(src) + which + " " + CharsetProblem(src.items[i]);
             return false;
         }
         if (item.size() > kMaxItemChars) {
@@ -149,24 +163,68 @@ std::vector<std::string> FilesRead(const BuildOptions& o) {
     return files;
 }
 
-bool ReadSources(const BuildOptions& o, std::vector<SourceEntry>& entries, std::string& error) {
+// The total size of the inputs: room for the packed text, which is never longer.
+std::size_t InputBytes(const BuildOptions& o) {
+    std::size_t n = 0;
+    for (const std::string& in : o.inputs) {
+        struct stat st {};
+        if (::stat(in.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            n += static_cast<std::size_t>(st.st_size);
+        }
+    }
+    return n;
+}
+
+// Where each entry came from, for warnings given after the sort: 4 bytes an entry.
+struct Origins {
+    std::vector<std::uint32_t> lines;                          // by input number
+    std::vector<std::pair<std::uint32_t, std::string>> files;  // first input number, file
+    std::string Of(std::uint32_t n) const {
+        auto f = files.begin();
+        while (f + 1 != files.end() && (f + 1)->first <= n) {
+            ++f;
+        }
+        return f->second + ':' + std::to_string(lines[n]);
+    }
+};
+
+// Reads every input, each entry converted and packed as it comes, so that no entry is held
+// twice.
+bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
+                 TsvWarnings& warnings, std::string& error) {
+    packed.Reserve(o.from == "tsv" ? InputBytes(o) : 0, 0);
+    Entry entry;
+    auto add = [&](SourceEntry& src, std::string& why) {
+        if (!ConvertEntry(src, o.coded, entry, why)) {
+            return false;
+        }
+        packed.Add(entry);
+        origins.lines.push_back(static_cast<std::uint32_t>(src.line));
+        return true;
+    };
     for (const std::string& in : o.inputs) {
         ReadResult r{true, ""};
+        std::vector<SourceEntry> entries;
+        origins.files.emplace_back(static_cast<std::uint32_t>(origins.lines.size()), in);
         if (o.from == "tsv") {
-            r = ReadTsv(in, entries);
+            r = ReadTsvEach(in, add, &warnings);
         } else if (o.from == "dictd") {
             DictdStats stats;
             r = ReadDictd(in, entries, &stats);
             if (r.ok) {
-                std::fprintf(stderr,
-                             "%s: %zu entries; left out: %zu database notes, %zu headwords, "
-                             "%zu translations\n",
-                             in.c_str(),
-                             stats.nEntries - stats.nSkippedInfo - stats.nSkippedEntries,
-                             stats.nSkippedInfo, stats.nSkippedEntries, stats.nSkippedItems);
+                std::fprintf(
+                    stderr,
+                    "%s: %zu entries (%zu repeated headwords merged); left out: %zu "
+                    "database notes, %zu headwords, %zu translations\n",
+                    in.c_str(),
+                    stats.nEntries - stats.nSkippedInfo - stats.nSkippedEntries - stats.nMerged,
+                    stats.nMerged, stats.nSkippedInfo, stats.nSkippedEntries, stats.nSkippedItems);
             }
         } else {
-            r = ReadApertiumAtt(in, o.invert, entries);
+            r = ReadApertiumAtt(in, {o.invert, o.generator, o.postgenerator}, entries);
+        }
+        for (std::size_t i = 0; r.ok && i < entries.size(); ++i) {
+            r.ok = add(entries[i], r.error);
         }
         if (!r.ok) {
             error = r.error;
@@ -176,29 +234,98 @@ bool ReadSources(const BuildOptions& o, std::vector<SourceEntry>& entries, std::
     return true;
 }
 
-// Writes beside the target and renames, so that a failed write leaves any old file whole.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
-    std::string temp = path + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = path + ": cannot create a file beside it: " + std::strerror(errno);
+// A headword given twice in TSV sources, each repeat named with the first one's place. Sorted,
+// equal headwords lie within one run of entries that compare equal, in their input order.
+void WarnOfRepeatedHeadwords(const PackedEntries& sorted, bool digraph, const Origins& origins,
+                             std::vector<std::string>& messages) {
+    auto compare = digraph ? CompareDigraph : CompareSimple;
+    std::vector<std::pair<std::uint32_t, std::string>> found;  // by input number, for order
+    for (std::size_t start = 0, end; start < sorted.Count(); start = end) {
+        for (end = start + 1;
+             end < sorted.Count() && compare(sorted.Headword(start), sorted.Headword(end)) == 0;
+             ++end) {
+        }
+        std::unordered_map<std::string_view, std::uint32_t> first;  // in this run
+        for (std::size_t i = start; i < end && end - start > 1; ++i) {
+            const auto [at, added] = first.emplace(sorted.Headword(i), sorted.InputNumber(i));
+            if (!added) {
+                const std::uint32_t n = sorted.InputNumber(i);
+                found.emplace_back(n, origins.Of(n) + ": the headword \"" +
+                                          lx::Cp1252ToUtf8(sorted.Headword(i)) + "\" is also at " +
+                                          origins.Of(at->second));
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    for (auto& f : found) {
+        messages.push_back(std::move(f.second));
+    }
+}
+
+// The TSV warnings on standard error; with --strict they refuse the build.
+bool ReportWarnings(const std::vector<std::string>& messages, bool strict, std::string& error) {
+    for (const std::string& m : messages) {
+        std::fprintf(stderr, "lxdict build: %s%s\n", strict ? "" : "warning: ", m.c_str());
+    }
+    if (strict && !messages.empty()) {
+        error = "refused with --strict: " + std::to_string(messages.size()) + " problem" +
+                (messages.size() == 1 ? "" : "s") + " in the input";
         return false;
     }
+    return true;
+}
+
+// The mode of a file replacing path: the old file's, else what a new file gets under the
+// umask.
+mode_t ModeFor(const std::string& path) {
+    struct stat old;
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        return old.st_mode & 07777;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Every byte to the file; false with the reason otherwise.
+bool WriteAll(int fd, const char* data, std::size_t size, std::string& error) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            error = path + ": write failed: " + std::strerror(errno);
-            ::close(fd);
-            ::unlink(temp.c_str());
+            error = std::string("write failed: ") + std::strerror(errno);
             return false;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
+    return true;
+}
+
+bool WriteToFd(void* context, const char* data, std::size_t size, std::string& error) {
+    return WriteAll(*static_cast<int*>(context), data, size, error);
+}
+
+// Writes beside the target and renames, so that a failed write leaves any old file whole.
+bool WriteFileAtomically(const std::string& path, const PackedEntries& entries,
+                         const BuildOptions& o, std::string& error) {
+    std::string temp = path + ".tmpXXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = path + ": cannot create a file beside it: " + std::strerror(errno);
+        return false;
+    }
+    std::string why;
+    if (!WriteDictionary(entries, o.coded, o.digraph, WriteToFd, &fd, why)) {
+        // A refusal of the entries names no file; a failed write names the output.
+        error = why.rfind("write failed", 0) == 0 ? path + ": " + why : why;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::fchmod(fd, ModeFor(path)) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
         error = path + ": write failed: " + std::strerror(errno);
         ::unlink(temp.c_str());
         return false;
@@ -229,24 +356,24 @@ int RunBuild(int argc, char** argv) {
             return BuildFailed(o.output + ": is also an input; refusing to write over it");
         }
     }
-    std::vector<SourceEntry> sources;
+    PackedEntries entries;
+    Origins origins;
+    TsvWarnings warnings;
     std::string error;
-    if (!ReadSources(o, sources, error)) {
+    if (!ReadSources(o, entries, origins, warnings, error)) {
         return BuildFailed(error);
     }
-    std::vector<Entry> entries(sources.size());
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (!ConvertEntry(sources[i], o.coded, entries[i], error)) {
-            return BuildFailed(error);
-        }
-    }
-    if (entries.empty()) {
+    if (entries.Count() == 0) {
         return BuildFailed("no entries in the input; the program refuses an empty dictionary");
     }
-    SortEntries(entries, o.digraph);
-    std::string bytes;
-    if (!EncodeDictionary(entries, o.coded, o.digraph, bytes, error) ||
-        !WriteFileAtomically(o.output, bytes, error)) {
+    entries.Sort(o.digraph);
+    if (o.from == "tsv") {
+        WarnOfRepeatedHeadwords(entries, o.digraph, origins, warnings.messages);
+    }
+    if (!ReportWarnings(warnings.messages, o.strict, error)) {
+        return BuildFailed(error);
+    }
+    if (!WriteFileAtomically(o.output, entries, o, error)) {
         return BuildFailed(error);
     }
     return kExitOk;

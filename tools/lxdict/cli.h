@@ -26,6 +26,10 @@ void PrintUsage(bool toStdout);
 
 // A JSON string literal for UTF-8 text, quotes included; control characters escaped.
 std::string JsonString(const std::string& utf8);
+// UTF-8 text for a terminal when standard output is one: control characters (C0, DEL, C1)
+// as visible escapes such as \x1B or \u0085, so that a file cannot move the cursor, change
+// colours or retitle the window. Unchanged when output goes elsewhere.
+std::string ForTerminal(const std::string& utf8);
 // The program's text (Windows-1252) as UTF-8.
 std::string ToUtf8(const std::string& cp1252);
 

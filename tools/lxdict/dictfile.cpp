@@ -16,12 +16,6 @@ void PutLittleEndian(std::string& out, std::uint32_t v, int bytes) {
     }
 }
 
-void SetLittleEndian32(std::string& out, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    }
-}
-
 // Bits packed most significant first.
 class BitWriter {
   public:
@@ -95,19 +89,84 @@ std::string JoinItems(const std::vector<std::string>& items) {
     return s;
 }
 
-bool EncodeEntry(const Entry& e, const HuffmanCode* code, std::string& out) {
-    const std::string items = JoinItems(e.items);
+// The symbol frequencies of entries as a coded file stores them: headword, 0x0A, the items
+// joined by ',', 0x0A.
+std::array<std::uint64_t, 256> CountSymbols(const PackedEntries& entries) {
+    std::array<std::uint64_t, 256> f{};
+    for (std::size_t i = 0; i < entries.Count(); ++i) {
+        for (const char* p : {entries.Headword(i), entries.Items(i)}) {
+            for (; *p != '\0'; ++p) {
+                ++f[static_cast<unsigned char>(*p)];
+            }
+        }
+        f['\n'] += 2;
+    }
+    return f;
+}
+
+// The bytes an entry takes in the file; 0 when a symbol has no code.
+std::uint64_t EntrySize(const PackedEntries& entries, std::size_t i, const HuffmanCode* code) {
+    const char* head = entries.Headword(i);
+    const char* items = entries.Items(i);
     if (code == nullptr) {
-        out += e.headword + '\n' + items + '\0';
-        return true;
+        return std::strlen(head) + 1 + std::strlen(items) + 1;
+    }
+    std::uint64_t nBits = 2 * code->codes['\n'].size();
+    for (const char* p : {head, items}) {
+        for (; *p != '\0'; ++p) {
+            const std::size_t n = code->codes[static_cast<unsigned char>(*p)].size();
+            if (n == 0) {
+                return 0;
+            }
+            nBits += n;
+        }
+    }
+    return (nBits + 7) / 8;
+}
+
+void AppendEntry(const PackedEntries& entries, std::size_t i, const HuffmanCode* code,
+                 std::string& out) {
+    const char* head = entries.Headword(i);
+    const char* items = entries.Items(i);
+    if (code == nullptr) {
+        out.append(head, std::strlen(head) + 1);
+        out.back() = '\n';
+        out.append(items, std::strlen(items) + 1);
+        return;
     }
     BitWriter bits;
-    if (!EncodeText(bits, *code, e.headword + '\n' + items + '\n')) {
-        return false;
-    }
+    EncodeText(bits, *code, std::string(head) + '\n' + items + '\n');
     out += bits.Bytes();
+}
+
+// Collects bytes and hands them on in large pieces.
+class PieceWriter {
+  public:
+    PieceWriter(ByteSink sink, void* context) : sink_(sink), context_(context) {}
+    std::string& Buffer() { return buffer_; }
+    bool Flush(bool always, std::string& error) {
+        if (buffer_.empty() || (!always && buffer_.size() < kPiece)) {
+            return true;
+        }
+        const bool ok = sink_(context_, buffer_.data(), buffer_.size(), error);
+        buffer_.clear();
+        return ok;
+    }
+
+  private:
+    static constexpr std::size_t kPiece = 1 << 20;
+    ByteSink sink_;
+    void* context_;
+    std::string buffer_;
+};
+
+bool AppendToString(void* context, const char* data, std::size_t size, std::string&) {
+    static_cast<std::string*>(context)->append(data, size);
     return true;
 }
+
+const char kTooLarge[] =
+    "the dictionary would be larger than 2 GB, past the format's 32-bit offsets";
 
 }  // namespace
 
@@ -150,31 +209,48 @@ HuffmanCode BuildHuffmanCode(const std::array<std::uint64_t, 256>& frequencies) 
     return code;
 }
 
-std::array<std::uint64_t, 256> CountSymbols(const std::vector<Entry>& entries) {
-    std::array<std::uint64_t, 256> f{};
-    for (const Entry& e : entries) {
-        for (char c : e.headword) {
-            ++f[static_cast<unsigned char>(c)];
-        }
-        for (std::size_t i = 0; i < e.items.size(); ++i) {
-            for (char c : e.items[i]) {
-                ++f[static_cast<unsigned char>(c)];
-            }
-        }
-        if (e.items.size() > 1) {
-            f[','] += e.items.size() - 1;
-        }
-        f['\n'] += 2;
-    }
-    return f;
+void PackedEntries::Reserve(std::size_t nTextBytes, std::size_t nEntries) {
+    text_.reserve(nTextBytes);
+    starts_.reserve(nEntries);
+    order_.reserve(nEntries);
 }
 
-bool EncodeDictionary(const std::vector<Entry>& sorted, bool coded, bool digraph, std::string& out,
-                      std::string& error) {
+void PackedEntries::Add(const Entry& e) {
+    order_.push_back(static_cast<std::uint32_t>(starts_.size()));
+    starts_.push_back(text_.size());
+    text_.append(e.headword.c_str(), e.headword.size() + 1);
+    for (std::size_t i = 0; i < e.items.size(); ++i) {
+        if (i != 0) {
+            text_.push_back(',');
+        }
+        text_ += e.items[i];
+    }
+    text_.push_back('\0');
+}
+
+const char* PackedEntries::Items(std::size_t i) const {
+    const char* head = Headword(i);
+    return head + std::strlen(head) + 1;
+}
+
+void PackedEntries::Sort(bool digraph) {
+    auto compare = digraph ? CompareDigraph : CompareSimple;
+    const char* text = text_.data();
+    const std::uint64_t* starts = starts_.data();
+    std::stable_sort(order_.begin(), order_.end(), [=](std::uint32_t a, std::uint32_t b) {
+        return compare(text + starts[a], text + starts[b]) < 0;
+    });
+}
+
+bool WriteDictionary(const PackedEntries& sorted, bool coded, bool digraph, ByteSink sink,
+                     void* context, std::string& error) {
+    const std::size_t count = sorted.Count();
+    PieceWriter writer(sink, context);
+    std::string& out = writer.Buffer();
     out.assign(kDictionarySignature, kSignatureSize);
     PutLittleEndian(out, coded ? 1 : 0, 2);
     PutLittleEndian(out, digraph ? 1 : 0, 2);
-    PutLittleEndian(out, static_cast<std::uint32_t>(sorted.size()), 4);
+    PutLittleEndian(out, static_cast<std::uint32_t>(count), 4);
     HuffmanCode code;
     if (coded) {
         code = BuildHuffmanCode(CountSymbols(sorted));
@@ -182,24 +258,51 @@ bool EncodeDictionary(const std::vector<Entry>& sorted, bool coded, bool digraph
         tree.Put(code.tree);
         out += tree.Bytes();
     }
-    const std::size_t nIndex = out.size();
-    out.append(4 * sorted.size(), '\0');
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (out.size() > 0x7FFFFFFFu) {
-            error = "the dictionary would be larger than 2 GB, past the format's 32-bit offsets";
-            return false;
-        }
-        SetLittleEndian32(out, nIndex + 4 * i, static_cast<std::uint32_t>(out.size()));
-        if (!EncodeEntry(sorted[i], coded ? &code : nullptr, out)) {
+    const HuffmanCode* lpCode = coded ? &code : nullptr;
+    // The index first, from each entry's size; the file's size is known before it is written.
+    std::uint64_t at = out.size() + 4 * static_cast<std::uint64_t>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t size = EntrySize(sorted, i, lpCode);
+        if (size == 0) {
             error = "entry " + std::to_string(i) + " holds a symbol the code was not made for";
             return false;
         }
+        if (at > 0x7FFFFFFFu) {
+            error = kTooLarge;
+            return false;
+        }
+        PutLittleEndian(out, static_cast<std::uint32_t>(at), 4);
+        at += size;
+        if (!writer.Flush(false, error)) {
+            return false;
+        }
     }
-    if (out.size() > 0x7FFFFFFFu || sorted.size() > 0x7FFFFFFFu) {
-        error = "the dictionary would be larger than 2 GB, past the format's 32-bit offsets";
+    if (at > 0x7FFFFFFFu || count > 0x7FFFFFFFu) {
+        error = kTooLarge;
         return false;
     }
-    return true;
+    for (std::size_t i = 0; i < count; ++i) {
+        AppendEntry(sorted, i, lpCode, out);
+        if (!writer.Flush(false, error)) {
+            return false;
+        }
+    }
+    return writer.Flush(true, error);
+}
+
+bool EncodeDictionary(const std::vector<Entry>& sorted, bool coded, bool digraph, std::string& out,
+                      std::string& error) {
+    PackedEntries packed;
+    std::size_t nText = 0;
+    for (const Entry& e : sorted) {
+        nText += e.headword.size() + 2 + JoinItems(e.items).size();
+    }
+    packed.Reserve(nText, sorted.size());
+    for (const Entry& e : sorted) {
+        packed.Add(e);
+    }
+    out.clear();
+    return WriteDictionary(packed, coded, digraph, AppendToString, &out, error);
 }
 
 }  // namespace lxdict

@@ -36,12 +36,40 @@ struct HuffmanCode {
 // added, so that every symbol still takes one bit (a one-leaf tree would decode without end).
 HuffmanCode BuildHuffmanCode(const std::array<std::uint64_t, 256>& frequencies);
 
-// The symbol frequencies of entries as a coded file stores them (each ending in 0x0A twice).
-std::array<std::uint64_t, 256> CountSymbols(const std::vector<Entry>& entries);
-
 // The whole file for entries already sorted. False (with a reason) when it would not fit the
 // format's 32-bit offsets.
 bool EncodeDictionary(const std::vector<Entry>& sorted, bool coded, bool digraph, std::string& out,
                       std::string& error);
+
+// Entries packed into one buffer, a few bytes per entry beyond their text, for sources of
+// millions of entries: each is its headword, 0x00, its items joined by ',', 0x00.
+class PackedEntries {
+  public:
+    // Room for entries of about this much text in all, so that the buffer is not copied as it
+    // grows.
+    void Reserve(std::size_t nTextBytes, std::size_t nEntries);
+    void Add(const Entry& e);
+    std::size_t Count() const { return order_.size(); }
+    // The i-th entry in the current order.
+    const char* Headword(std::size_t i) const { return text_.data() + starts_[order_[i]]; }
+    // Where the i-th entry in the current order came in: 0 for the first one added.
+    std::uint32_t InputNumber(std::size_t i) const { return order_[i]; }
+    const char* Items(std::size_t i) const;
+    // Sorts by the engine's comparison for the collation; equal entries keep their order.
+    void Sort(bool digraph);
+
+  private:
+    std::string text_;
+    std::vector<std::uint64_t> starts_;  // where each entry's headword begins, in input order
+    std::vector<std::uint32_t> order_;   // entry numbers in the current order
+};
+
+// Receives the file's bytes in order; false when they could not be kept (the reason in error).
+using ByteSink = bool (*)(void* context, const char* data, std::size_t size, std::string& error);
+
+// Writes the file for entries in their current order, a piece at a time; the same bytes as
+// EncodeDictionary gives, without holding the file in memory.
+bool WriteDictionary(const PackedEntries& sorted, bool coded, bool digraph, ByteSink sink,
+                     void* context, std::string& error);
 
 }  // namespace lxdict

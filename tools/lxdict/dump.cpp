@@ -27,11 +27,13 @@ void PrintEntryJson(std::int32_t n, const std::string& headword,
 // True when the TSV line would not read back as this entry: a tab or line end in the
 // headword, or a line end in an item (files not made by `build` may hold them).
 bool BreaksTsv(const std::string& headword, const std::vector<std::string>& items) {
-    if (headword.find_first_of("\t\r\n") != std::string::npos)
+    if (headword.find_first_of("\t\r\n") != std::string::npos) {
         return true;
+    }
     for (const std::string& item : items) {
-        if (item.find_first_of("\r\n") != std::string::npos)
+        if (item.find_first_of("\r\n") != std::string::npos) {
             return true;
+        }
     }
     return false;
 }
@@ -39,9 +41,12 @@ bool BreaksTsv(const std::string& headword, const std::vector<std::string>& item
 void PrintEntryTsv(const std::string& headword, const std::vector<std::string>& items) {
     std::string line = ToUtf8(headword) + '\t';
     for (std::size_t i = 0; i < items.size(); ++i) {
-        line += (i != 0 ? "," : "") + ToUtf8(items[i]);
+        if (i != 0) {
+            line += ',';
+        }
+        line += ToUtf8(items[i]);
     }
-    line += '\n';
+    line = ForTerminal(line) + '\n';
     std::fputs(line.c_str(), stdout);
 }
 

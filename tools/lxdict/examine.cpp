@@ -2,31 +2,25 @@
 #include "tools/lxdict/examine.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "engine/engine.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
+#include "tools/lxdict/inputfile.h"
 
 namespace lxdict {
 namespace {
 
-// Long enough for any entry a producer means; a file beyond it (a one-leaf tree) is reported.
-constexpr std::size_t kMaxRawSymbols = 1 << 16;
+// Reading an entry stops where the program's reader stops (a headword line, then at most 100
+// translations of at most 79 characters), so that a corrupt file costs no more per entry
+// than a sound one could. A headword is followed a little further, to report its length.
+constexpr std::size_t kMaxHeadwordScan = 256;
+// The check stops after this many problems.
+constexpr std::size_t kMaxProblems = 100;
 
 std::uint32_t Le32(const std::string& b, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) {
-        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
-    }
-    return v;
-}
-
-std::uint16_t Le16(const std::string& b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                      (static_cast<unsigned char>(b[at + 1]) << 8));
+    return static_cast<std::uint32_t>(
+        ReadLittleEndian32(reinterpret_cast<const unsigned char*>(b.data() + at)));
 }
 
 // Bits of the file, most significant first, from a byte position.
@@ -48,38 +42,8 @@ class BitCursor {
     std::size_t bit_;
 };
 
-// Reads one tree node as the program does (pre-order); -1 when the tree cannot be read.
-int ReadNode(BitCursor& bits, std::vector<TreeNode>& tree, int depth, int& maxDepth) {
-    if (static_cast<int>(tree.size()) >= kMaxTreeNodes) {
-        return -1;
-    }
-    const int at = static_cast<int>(tree.size());
-    tree.emplace_back();
-    maxDepth = depth > maxDepth ? depth : maxDepth;
-    const int bit = bits.Next();
-    if (bit < 0) {
-        return -1;
-    }
-    if (bit == 1) {
-        const int c0 = ReadNode(bits, tree, depth + 1, maxDepth);
-        const int c1 = c0 < 0 ? -1 : ReadNode(bits, tree, depth + 1, maxDepth);
-        if (c1 < 0) {
-            return -1;
-        }
-        tree[static_cast<std::size_t>(at)].child0 = c0;
-        tree[static_cast<std::size_t>(at)].child1 = c1;
-        return at;
-    }
-    int symbol = 0;
-    for (int i = 0; i < 8; ++i) {
-        const int b = bits.Next();
-        if (b < 0) {
-            return -1;
-        }
-        symbol = (symbol << 1) | b;
-    }
-    tree[static_cast<std::size_t>(at)].symbol = static_cast<unsigned char>(symbol);
-    return at;
+int NextCursorBit(void* cursor) {
+    return static_cast<BitCursor*>(cursor)->Next();
 }
 
 // The next symbol of an entry: a byte, or a coded symbol; -1 at the end of the file.
@@ -96,7 +60,7 @@ class SymbolReader {
             if (b < 0) {
                 return -1;
             }
-            const TreeNode& n = f_.tree[static_cast<std::size_t>(node)];
+            const FlatTreeNode& n = f_.tree[static_cast<std::size_t>(node)];
             node = b != 0 ? n.child1 : n.child0;
         }
         return f_.tree[static_cast<std::size_t>(node)].symbol;
@@ -108,9 +72,9 @@ class SymbolReader {
     std::size_t at_;
 };
 
-int TreeLeaves(const std::vector<TreeNode>& tree) {
+int TreeLeaves(const std::vector<FlatTreeNode>& tree) {
     int n = 0;
-    for (const TreeNode& t : tree) {
+    for (const FlatTreeNode& t : tree) {
         n += t.child0 < 0 ? 1 : 0;
     }
     return n;
@@ -134,7 +98,10 @@ void CheckLimits(const Inspection& f, std::int32_t i, const RawEntry& e,
                  std::vector<std::string>& problems) {
     const std::size_t limit = f.coded != 0 ? kMaxCodedHeadword : kMaxPlainHeadword;
     if (!e.headwordEnded) {
-        problems.push_back(EntryName(i) + ": the headword does not end before the end of the file");
+        problems.push_back(EntryName(i) +
+                           (e.cut ? ": the headword does not end within " +
+                                        std::to_string(kMaxHeadwordScan) + " characters"
+                                  : ": the headword does not end before the end of the file"));
     } else if (e.headword.size() > limit) {
         problems.push_back(EntryName(i) + ": headword of " + std::to_string(e.headword.size()) +
                            " characters, over the reader's limit of " + std::to_string(limit));
@@ -142,59 +109,58 @@ void CheckLimits(const Inspection& f, std::int32_t i, const RawEntry& e,
     if (e.headwordHasNul) {
         problems.push_back(EntryName(i) + ": the headword holds a 0x00 byte");
     }
-    if (e.headwordEnded && !e.translationsEnded) {
+    if (e.headwordEnded && !e.translationsEnded && !e.cut) {
         problems.push_back(EntryName(i) +
                            ": the translations do not end before the end of the file");
     }
     if (e.items.size() > static_cast<std::size_t>(kMaxItems)) {
-        problems.push_back(EntryName(i) + ": " + std::to_string(e.items.size()) +
+        problems.push_back(EntryName(i) + ": " +
+                           (e.cut ? "over 100" : std::to_string(e.items.size())) +
                            " translations, more than the reader's 100");
     }
-    for (std::size_t k = 0; k < e.items.size(); ++k) {
-        if (e.items[k].size() >= static_cast<std::size_t>(kItemChars)) {
-            problems.push_back(EntryName(i) + ": translation " + std::to_string(k + 1) + " has " +
-                               std::to_string(e.items[k].size()) +
-                               " characters; the reader ends the list at 80");
-            break;
-        }
+    if (!e.items.empty() && e.items.back().size() >= static_cast<std::size_t>(kItemChars)) {
+        problems.push_back(EntryName(i) + ": translation " + std::to_string(e.items.size()) +
+                           " has 80 characters or more; the reader ends the list at 80");
     }
 }
 
 }  // namespace
 
 bool InspectFile(const std::string& path, Inspection& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Refused(out, Refusal::NotFound, path + ": not found or not readable");
+    std::string reason;
+    if (!ReadInputFile(path, kMaxDictionaryBytes, out.bytes, reason)) {
+        return Refused(out, Refusal::NotFound, reason);
     }
-    out.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return Refused(out, Refusal::NotFound, path + ": not readable");
-    }
-    if (out.bytes.size() < static_cast<std::size_t>(kHeaderSize)) {
+    HeaderFields fields;
+    const FormatFault fault = DecodeHeader(reinterpret_cast<const unsigned char*>(out.bytes.data()),
+                                           out.bytes.size(), fields);
+    if (fault == FormatFault::TooShort) {
         return Refused(out, Refusal::TooShort,
                        path + ": shorter than its header (" + std::to_string(out.bytes.size()) +
                            " of 64 bytes)");
     }
-    if (std::memcmp(out.bytes.data(), kDictionarySignature, kSignatureSize) != 0) {
+    if (fault == FormatFault::Signature) {
         return Refused(out, Refusal::WrongSignature, path + ": wrong signature");
     }
-    out.coded = Le16(out.bytes, 56);
-    out.collation = Le16(out.bytes, 58);
-    out.count = static_cast<std::int32_t>(Le32(out.bytes, 60));
+    out.coded = fields.coded;
+    out.collation = fields.collation;
+    out.count = fields.count;
     out.indexOffset = kHeaderSize;
     if (out.coded != 0) {
         BitCursor bits(out.bytes, kHeaderSize);
         int depth = 0;
-        if (ReadNode(bits, out.tree, 0, depth) < 0) {
-            out.tree.clear();
-            return Refused(out, Refusal::BadTree, path + ": unreadable code tree");
+        const FormatFault treeFault = DecodeCodeTree(NextCursorBit, &bits, out.tree, depth);
+        if (treeFault != FormatFault::None) {
+            return Refused(
+                out, Refusal::BadTree,
+                path + (treeFault == FormatFault::TreeTooLarge ? ": code tree over 511 nodes"
+                                                               : ": unreadable code tree"));
         }
         out.treeDepth = depth;
         out.treeLeaves = TreeLeaves(out.tree);
         out.indexOffset = static_cast<std::int64_t>(bits.NextByte());
     }
-    if (out.count <= 0) {
+    if (fault == FormatFault::NoEntries) {
         return Refused(out, Refusal::NoEntries,
                        path + ": no entries (count " + std::to_string(out.count) + ")");
     }
@@ -213,28 +179,39 @@ RawEntry ReadRawEntry(const Inspection& f, std::int32_t i) {
     }
     SymbolReader r(f, static_cast<std::size_t>(e.offset));
     const int terminator = f.coded != 0 ? 0x0A : 0x00;
-    std::size_t n = 0;
-    for (int c; n < kMaxRawSymbols && (c = r.Next()) >= 0; ++n) {
+    for (int c; (c = r.Next()) >= 0;) {
         if (c == 0x0A) {
             e.headwordEnded = true;
             break;
         }
         e.headwordHasNul = e.headwordHasNul || (c == 0 && f.coded == 0);
         e.headword.push_back(static_cast<char>(c));
+        if (e.headword.size() >= kMaxHeadwordScan) {
+            e.cut = true;
+            return e;
+        }
     }
     if (!e.headwordEnded) {
         return e;
     }
     e.items.emplace_back();
-    for (int c; n < kMaxRawSymbols && (c = r.Next()) >= 0; ++n) {
+    for (int c; (c = r.Next()) >= 0;) {
         if (c == terminator) {
             e.translationsEnded = true;
             break;
         }
+        if (c == ',' && e.items.size() > static_cast<std::size_t>(kMaxItems)) {
+            e.cut = true;  // past the 101st translation the reader has long stopped
+            break;
+        }
         if (c == ',') {
             e.items.emplace_back();
-        } else {
-            e.items.back().push_back(static_cast<char>(c));
+            continue;
+        }
+        e.items.back().push_back(static_cast<char>(c));
+        if (e.items.back().size() >= static_cast<std::size_t>(kItemChars)) {
+            e.cut = true;  // the reader ends the list here
+            break;
         }
     }
     return e;
@@ -258,6 +235,13 @@ std::vector<std::string> CheckDictionary(const Inspection& f) {
     std::string previous;
     bool haveOrderProblem = false;
     for (std::int32_t i = 0; i < f.count; ++i) {
+        if (problems.size() >= kMaxProblems) {
+            // A file this broken is not worth reading on: the list would only flood.
+            problems.push_back("checking stopped at entry " + std::to_string(i) + " of " +
+                               std::to_string(f.count) + " after " + std::to_string(kMaxProblems) +
+                               " problems");
+            break;
+        }
         const RawEntry e = ReadRawEntry(f, i);
         if (f.indexOffset + 4 * static_cast<std::int64_t>(i) + 4 > size) {
             break;  // reported once above

@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/format.h"
+
 namespace lxdict {
 
 enum class Refusal { None, NotFound, TooShort, WrongSignature, BadTree, NoEntries };
-
-struct TreeNode {
-    int child0 = -1;  // -1 for a leaf
-    int child1 = -1;
-    unsigned char symbol = 0;
-};
 
 struct Inspection {
     Refusal refusal = Refusal::None;
@@ -25,7 +21,7 @@ struct Inspection {
     std::uint16_t collation = 0;
     std::int32_t count = 0;
     std::int64_t indexOffset = 0;
-    std::vector<TreeNode> tree;  // node 0 is the root; empty for a plain file
+    std::vector<FlatTreeNode> tree;  // node 0 is the root; empty for a plain file
     int treeLeaves = 0;
     int treeDepth = 0;
 };
@@ -41,15 +37,16 @@ struct RawEntry {
     bool headwordEnded = false;      // its 0x0A was found
     bool translationsEnded = false;  // its terminator was found
     bool headwordHasNul = false;     // plain files: a 0x00 before the 0x0A
+    bool cut = false;                // reading stopped where the program's reader stops
 };
 
-// Reads entry i raw; symbols beyond a generous bound count as unterminated.
-RawEntry ReadRawEntry(const Inspection& file, std::int32_t i);
+// Reads entry i raw, no further than the program's reader would go.
+RawEntry ReadRawEntry(const Inspection& f, std::int32_t i);
 
 // The headword as the program shows it: cut to 78 bytes (79 symbols in coded files).
-std::string ShownHeadword(const Inspection& file, const RawEntry& e);
+std::string ShownHeadword(const Inspection& f, const RawEntry& e);
 
 // Every problem of the file, in words; empty when sound.
-std::vector<std::string> CheckDictionary(const Inspection& file);
+std::vector<std::string> CheckDictionary(const Inspection& f);
 
 }  // namespace lxdict

@@ -1,5 +1,6 @@
-// `lxdict lookup [--json] FILE WORD [--then ACTIONS]`: the main dialog's look-up, made by the
-// program's own code on the headless layer.
+// `lxdict lookup [--json] [--analyser FILE] FILE WORD|- [--then ACTIONS]`: the main dialog's
+// look-up, made by the program's own code on the headless layer; `-` looks up each line of
+// standard input.
 //
 // The program starts as WinMain starts it (host window and main dialog), in a scratch program
 // folder without a configuration and with its own Windows directory, so that nothing of the
@@ -9,6 +10,8 @@
 // message loop, where the headword list's own procedure pages through the dictionary.
 #include "tools/lxdict/lookup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "morph/morph.h"
 #include "platform/cp1252.h"
 #include "platform/headless/testdriver.h"
 #include "platform/instance.h"
@@ -27,6 +31,7 @@
 #include "shell/shell.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/examine.h"
+#include "tools/lxdict/words.h"
 
 namespace lxdict {
 namespace {
@@ -40,6 +45,7 @@ struct Request {
     std::string file;  // UTF-8, as given
     std::string word;  // UTF-8, as given
     std::vector<Action> actions;
+    std::string analyser;  // UTF-8; empty for none
 };
 
 struct ActionName {
@@ -89,6 +95,12 @@ bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
             if (!ParseActions(argv[++i], req.actions, problem)) {
                 return false;
             }
+        } else if (arg == "--analyser") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                problem = "--analyser needs a transducer file (*.automorf.bin)";
+                return false;
+            }
+            req.analyser = argv[++i];
         } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             problem = "unknown option " + arg;
             return false;
@@ -109,25 +121,29 @@ bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
     return true;
 }
 
-// A scratch program folder (also the Windows directory), removed at the end.
+// An empty program folder (also the Windows directory) that nobody can write into and that
+// nothing outlives: a folder made and removed at once, reached through a descriptor held
+// open, so that even a killed look-up leaves nothing behind. The look-up writes nothing.
 class ScratchFolder {
   public:
-    // In $TMPDIR when the program's path there fits its 79 characters, else in /tmp.
     ScratchFolder() {
         const char* tmp = std::getenv("TMPDIR");
-        std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-        if (base.size() > 40) {
-            base = "/tmp";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/lxdict-lookup-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return;
         }
-        std::string pattern = base + "/lxdict-lookup-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
+        fd_ = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        rmdir(pattern.c_str());
+        const std::string alias = "/proc/self/fd/" + std::to_string(fd_);
+        struct stat info;
+        if (fd_ >= 0 && stat(alias.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            path_ = alias;
         }
     }
     ~ScratchFolder() {
-        if (!path_.empty()) {
-            std::error_code ec;
-            fs::remove_all(path_, ec);
+        if (fd_ >= 0) {
+            close(fd_);
         }
     }
     ScratchFolder(const ScratchFolder&) = delete;
@@ -136,36 +152,43 @@ class ScratchFolder {
     const std::string& path() const { return path_; }
 
   private:
+    int fd_ = -1;
     std::string path_;
 };
 
 // The slot's path holds 79 characters of Windows-1252. A longer or unrepresentable path is
-// reached from its own folder by its file name.
+// reached through an alias of its folder, and a file name the program cannot spell through a
+// descriptor held open for the look-up.
 bool SlotPathFor(const std::string& file, std::string& slotPath) {
-    if (lx::Utf8ToCp1252Strict(file, slotPath) && slotPath.size() < kPathSize) {
+    slotPath = lx::PathForBuffer(file, kPathSize);
+    if (!slotPath.empty()) {
         return true;
     }
-    fs::path p(file);
-    std::error_code ec;
-    if (p.has_parent_path()) {
-        fs::current_path(p.parent_path(), ec);
-        if (ec) {
-            return false;
-        }
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
     }
-    return lx::Utf8ToCp1252Strict(p.filename().string(), slotPath) && slotPath.size() < kPathSize;
+    slotPath = "/proc/self/fd/" + std::to_string(fd);
+    return true;
 }
 
-// What the dialog's look-up makes of the word, run on the program's thread before its loop.
-int RunProgram(HINSTANCE hInstance, const std::string& slotPath, const std::string& word) {
-    if (!CreateMainWindows(hInstance, nullptr)) {
-        return 0;
-    }
-    std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
+// The word (UTF-8) into the search field and the first dictionary button pressed.
+void SearchFor(const std::string& word) {
     std::string search = lx::Utf8ToCp1252(word).substr(0, kTextSize - 2);
     SetDlgItemText(hMainDlg, IDC_SEARCHTEXT, search.c_str());
     SendMessage(hMainDlg, WM_COMMAND, IDC_DICTBUTTON1,
                 MAKELPARAM(HandleToWord(GetDlgItem(hMainDlg, IDC_DICTBUTTON1)), BN_CLICKED));
+}
+
+// What the dialog's look-up makes of the word, run on the program's thread before its loop.
+int RunProgram(HINSTANCE hInstance, const std::string& slotPath, const std::string& word,
+               const std::string& analyser) {
+    if (!CreateMainWindows(hInstance, nullptr)) {
+        return 0;
+    }
+    std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
+    SetSlotAnalyser(0, lx::Utf8ToCp1252(analyser).c_str());
+    SearchFor(word);
     int exitCode = RunMessageLoop();
     CloseAllDictionaries();
     return exitCode;
@@ -213,6 +236,7 @@ struct Window {
     int selected = -1;
     std::vector<std::string> translations;
     std::string result;
+    std::string lemma;  // UTF-8; the analyser's lemma that was shown, empty for none
 };
 
 Window ReadWindow(const lx::test::Driver& driver, HWND hDlg) {
@@ -227,6 +251,7 @@ Window ReadWindow(const lx::test::Driver& driver, HWND hDlg) {
         w.translations.push_back(ToUtf8(item));
     }
     w.result = ToUtf8(driver.Text(GetDlgItem(hDlg, IDC_RESULTTEXT)));
+    w.lemma = ToUtf8(szLemmaUsed);
     return w;
 }
 
@@ -238,26 +263,34 @@ std::string JsonList(const std::vector<std::string>& items) {
     return out + "]";
 }
 
-void PrintJson(const Window& w) {
+// With an analyser, "lemma" says which of its lemmas was shown (null for none).
+void PrintJson(const Window& w, bool withLemma) {
     std::string selected = w.selected >= 0 ? std::to_string(w.selected) : "null";
+    std::string lemma;
+    if (withLemma) {
+        lemma = ", \"lemma\": " + (w.lemma.empty() ? std::string("null") : JsonString(w.lemma));
+    }
     std::printf(
         "{\"start\": %ld, \"rows\": %s, \"selected\": %s, \"translations\": %s, "
-        "\"result\": %s}\n",
+        "\"result\": %s%s}\n",
         w.start, JsonList(w.rows).c_str(), selected.c_str(), JsonList(w.translations).c_str(),
-        JsonString(w.result).c_str());
+        JsonString(w.result).c_str(), lemma.c_str());
 }
 
 void PrintReadable(const Window& w) {
     for (std::size_t r = 0; r < w.rows.size(); ++r) {
         bool selected = static_cast<int>(r) == w.selected;
         std::printf("%s %8ld  %s\n", selected ? ">" : " ", w.start + static_cast<long>(r),
-                    w.rows[r].c_str());
+                    ForTerminal(w.rows[r]).c_str());
     }
     std::printf("\ntranslations:\n");
     for (const std::string& item : w.translations) {
-        std::printf("  %s\n", item.c_str());
+        std::printf("  %s\n", ForTerminal(item).c_str());
     }
-    std::printf("result: %s\n", w.result.c_str());
+    std::printf("result: %s\n", ForTerminal(w.result).c_str());
+    if (!w.lemma.empty()) {
+        std::printf("lemma: %s\n", ForTerminal(w.lemma).c_str());
+    }
 }
 
 int RefuseFile(const std::string& file) {
@@ -266,6 +299,50 @@ int RefuseFile(const std::string& file) {
         return Refuse(inspection.reason);
     }
     return Refuse("the program could not open it");
+}
+
+// `lookup FILE -`: the program started once, then each line of standard input looked up as a
+// single look-up looks up its word, one result a line. The program runs on this thread (the
+// driver's in-process mode), so a word costs its look-up and no hand-over between threads.
+int RunBatch(const Request& req, const std::string& slotPath, const std::string& shownFile,
+             const ScratchFolder& scratch) {
+    lx::test::Driver driver(scratch.path() + "/LEXARO.EXE", scratch.path());
+    HINSTANCE hInstance = lx::RegisterInstance(&lx::res::kProgramResources);
+    if (!CreateMainWindows(hInstance, nullptr)) {
+        std::fputs("lxdict lookup: the program's window could not be made\n", stderr);
+        return 1;
+    }
+    std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
+    SetSlotAnalyser(0, lx::Utf8ToCp1252(req.analyser).c_str());
+    driver.RunUntilIdle();
+    HWND hList = GetDlgItem(hMainDlg, IDC_HEADWORDS);
+    bool refused = false;
+    const bool read = ForEachWord({"-"}, [&](const std::string& word, bool) {
+        SearchFor(word);
+        driver.RunUntilIdle();
+        if (Refused(driver)) {
+            refused = true;
+            return false;
+        }
+        for (Action action : req.actions) {
+            DoAction(driver, hList, action);
+        }
+        if (req.json) {
+            PrintJson(ReadWindow(driver, hMainDlg), !req.analyser.empty());
+        } else {
+            const std::string result = ToUtf8(driver.Text(GetDlgItem(hMainDlg, IDC_RESULTTEXT)));
+            std::printf("%s\n", ForTerminal(result).c_str());
+        }
+        return true;
+    });
+    CloseAllDictionaries();
+    if (refused) {
+        return RefuseFile(shownFile);
+    }
+    if (!read) {
+        std::fputs("lxdict lookup: standard input could not be read\n", stderr);
+    }
+    return std::fflush(stdout) == 0 && read ? kExitOk : kExitRefused;
 }
 
 }  // namespace
@@ -280,17 +357,30 @@ int RunLookup(int argc, char** argv) {
     std::string absoluteFile = fs::absolute(req.file, ec).string();
     std::string slotPath;
     if (!SlotPathFor(req.file, slotPath)) {
-        return Refuse("not found (its name does not fit the program's 79 characters)");
+        return RefuseFile(req.file);
+    }
+    // A named analyser that cannot be used is the caller's mistake, not "no analyser".
+    if (!req.analyser.empty() &&
+        !lx::morph::LoadTransducer(req.analyser, lx::morph::Mode::Analysis)) {
+        std::fprintf(stderr, "lxdict lookup: cannot read the analyser %s (not a transducer)\n",
+                     req.analyser.c_str());
+        return kExitRefused;
     }
     ScratchFolder scratch;
     if (!scratch.ok()) {
-        std::fputs("lxdict lookup: cannot make a scratch folder in /tmp\n", stderr);
+        std::fputs(
+            "lxdict lookup: cannot make a scratch folder in $TMPDIR or /tmp (or /proc is "
+            "missing)\n",
+            stderr);
         return 1;
+    }
+    if (req.word == "-") {
+        return RunBatch(req, slotPath, ec ? req.file : absoluteFile, scratch);
     }
 
     lx::test::Driver driver(scratch.path() + "/LEXARO.EXE", scratch.path());
     HINSTANCE hInstance = lx::RegisterInstance(&lx::res::kProgramResources);
-    driver.Start([&] { return RunProgram(hInstance, slotPath, req.word); });
+    driver.Start([&] { return RunProgram(hInstance, slotPath, req.word, req.analyser); });
     while (driver.MessageBoxOpen()) {
         driver.AnswerMessageBox(IDOK);
     }
@@ -308,7 +398,7 @@ int RunLookup(int argc, char** argv) {
     }
     Window w = ReadWindow(driver, hDlg);
     if (req.json) {
-        PrintJson(w);
+        PrintJson(w, !req.analyser.empty());
     } else {
         PrintReadable(w);
     }

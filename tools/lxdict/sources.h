@@ -18,9 +18,20 @@ struct ReadResult {
     std::string error;  // "FILE:LINE: reason" when !ok
 };
 
-// Apertium bilingual data in AT&T text form (the output of lt-print on an .autobil.bin):
-// plain lemma pairs without tags, the translations of one headword merged in a stable order.
-// With invert, the right side becomes the headword.
+// How `lxdict build --from apertium` reads a bilingual transducer.
+struct ApertiumInput {
+    bool invert = false;        // the right side becomes the headword
+    std::string generator;      // the right side's language's *.autogen.bin, or empty
+    std::string postgenerator;  // its *.autopgen.bin, or empty
+};
+
+// Apertium bilingual data in AT&T text form (the output of lt-print on an .autobil.bin): lemma
+// pairs, the translations of one headword merged in a stable order. The left side is a plain
+// lemma; the right side is the generator's citation form when a generator is given, the plain
+// lemma otherwise. Prints a summary line on standard error.
+ReadResult ReadApertiumAtt(const std::string& path, const ApertiumInput& how,
+                           std::vector<SourceEntry>& out);
+// Plain lemmas on both sides.
 ReadResult ReadApertiumAtt(const std::string& path, bool invert, std::vector<SourceEntry>& out);
 
 }  // namespace lxdict

@@ -1,0 +1,28 @@
+// The contract between morph.cpp and the lttoolbox module (lexaro_lttoolbox.so), which alone
+// links lttoolbox, ICU and libxml2 and is loaded at the first transducer a program asks for.
+// Texts here are UTF-8 in lttoolbox's stream format; both sides are built together.
+#pragma once
+
+#include <string>
+
+namespace lx::morph::module {
+
+inline constexpr int kVersion = 1;
+inline constexpr char kFileName[] = "lexaro_lttoolbox.so";
+inline constexpr char kEntryName[] = "lexaro_lttoolbox_module";
+
+enum PassMode { kAnalysis = 0, kGeneration = 1, kPostgeneration = 2 };
+
+struct Functions {
+    int version;
+    // The transducer of an open file, prepared for the mode; null when lttoolbox refuses it.
+    void* (*load)(const char* utf8Path, int mode);
+    void (*free)(void* transducer);
+    // One pass over `input`; false when lttoolbox reports bad input.
+    bool (*run)(void* transducer, const std::string& input, std::string& output);
+};
+
+}  // namespace lx::morph::module
+
+// Exported by the module: its table of functions.
+extern "C" const lx::morph::module::Functions* lexaro_lttoolbox_module();

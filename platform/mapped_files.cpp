@@ -1,0 +1,237 @@
+// Memory maps behind the low-level file calls of read-only handles.
+//
+// The maps are kept in a table indexed by the handle, read without a lock: a handle is used by
+// one thread at a time, and the table's entries are only set when a file is opened and cleared
+// when it is closed. A bus error inside one of our copies jumps back to the copy, which then
+// leaves the read to the system; any other bus error goes to the handler that was there before.
+#include "platform/mapped_files.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace lx {
+namespace {
+
+struct MappedFile {
+    const unsigned char* lpBase;  // the map; null while reads are system calls
+    std::size_t nSize;            // bytes mapped: the file's size when it was mapped
+    std::int64_t lPos;            // the handle's position, which the system no longer keeps
+    int nReads;                   // reads so far by system calls; -1: the file cannot be mapped
+};
+
+// Handles above this are rare (the program keeps a few files open) and use system calls.
+constexpr int kMaxMappedHandle = 1024;
+// Positions are reported as LONG, so no more than this is ever read through a map.
+constexpr std::size_t kMaxMapSize = std::size_t{1} << 31;
+
+std::atomic<MappedFile*> g_aMaps[kMaxMappedHandle];  // by handle; null when not mapped
+struct sigaction g_previousBusAction;                // the bus error handler before ours
+
+// The copy in progress on this thread: where a bus error may come from, and where to go then.
+thread_local sigjmp_buf* t_lpGuard = nullptr;
+thread_local const unsigned char* t_lpGuardStart = nullptr;
+thread_local const unsigned char* t_lpGuardEnd = nullptr;
+
+void OnBusError(int nSignal, siginfo_t* info, void* context) {
+    const auto* at = static_cast<const unsigned char*>(info->si_addr);
+    if (t_lpGuard != nullptr && at >= t_lpGuardStart && at < t_lpGuardEnd) {
+        siglongjmp(*t_lpGuard, 1);
+    }
+    if ((g_previousBusAction.sa_flags & SA_SIGINFO) != 0) {
+        g_previousBusAction.sa_sigaction(nSignal, info, context);
+        return;
+    }
+    if (g_previousBusAction.sa_handler == SIG_IGN && info->si_code <= 0) {
+        return;  // sent by a process, and ignored before we came
+    }
+    if (g_previousBusAction.sa_handler != SIG_DFL && g_previousBusAction.sa_handler != SIG_IGN) {
+        g_previousBusAction.sa_handler(nSignal);
+        return;
+    }
+    // Not ours, and nobody else's: the default action, which ends the process.
+    std::signal(SIGBUS, SIG_DFL);
+    std::raise(SIGBUS);
+}
+
+bool InstallBusHandler() {
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    sigemptyset(&action.sa_mask);
+    // SA_NODEFER: leaving the handler by a jump must not leave the signal blocked.
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+    return sigaction(SIGBUS, &action, &g_previousBusAction) == 0;
+}
+
+// Copies from a map; false when the pages are no longer the file's (it was cut short).
+bool GuardedCopy(void* lpOut, const unsigned char* lpFrom, std::size_t nBytes) {
+    sigjmp_buf jump;
+    if (sigsetjmp(jump, 0) != 0) {
+        t_lpGuard = nullptr;
+        return false;
+    }
+    t_lpGuardStart = lpFrom;
+    t_lpGuardEnd = lpFrom + nBytes;
+    t_lpGuard = &jump;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(lpOut, lpFrom, nBytes);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    t_lpGuard = nullptr;
+    return true;
+}
+
+MappedFile* MapOf(HFILE hFile) {
+    if (hFile < 0 || hFile >= kMaxMappedHandle) {
+        return nullptr;
+    }
+    return g_aMaps[hFile].load(std::memory_order_acquire);
+}
+
+// read() at a position: every byte up to the end of the file, -1 on an error before any byte.
+LONG ReadAt(HFILE hFile, unsigned char* lpOut, std::size_t nWanted, std::int64_t lAt) {
+    std::size_t nTotal = 0;
+    while (nTotal < nWanted) {
+        const ssize_t n = pread(hFile, lpOut + nTotal, nWanted - nTotal,
+                                static_cast<off_t>(lAt + static_cast<std::int64_t>(nTotal)));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return nTotal > 0 ? static_cast<LONG>(nTotal) : -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        nTotal += static_cast<std::size_t>(n);
+    }
+    return static_cast<LONG>(nTotal);
+}
+
+// Counts a read by system call; the one that makes the handle a frequently read one maps the
+// file and takes over the handle's position. True when the read can be served from the map.
+bool MapNow(HFILE hFile, MappedFile& map) {
+    if (map.nReads < 0 || ++map.nReads <= kReadsBeforeMap) {
+        return false;
+    }
+    map.nReads = -1;  // one try only
+    struct stat info {};
+    const off_t lPos = lseek(hFile, 0, SEEK_CUR);
+    if (lPos < 0 || fstat(hFile, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+        return false;
+    }
+    const std::size_t nSize = std::min(static_cast<std::size_t>(info.st_size), kMaxMapSize);
+    void* lpBase = mmap(nullptr, nSize, PROT_READ, MAP_SHARED, hFile, 0);
+    if (lpBase == MAP_FAILED) {
+        return false;
+    }
+    // A binary search reads a few bytes here and there: no read-ahead.
+    madvise(lpBase, nSize, MADV_RANDOM);
+    map.lpBase = static_cast<const unsigned char*>(lpBase);
+    map.nSize = nSize;
+    map.lPos = lPos;
+    return true;
+}
+
+}  // namespace
+
+void MapOpenedFile(HFILE hFile) {
+    static const bool bHandler = InstallBusHandler();
+    if (!bHandler || hFile < 0 || hFile >= kMaxMappedHandle) {
+        return;
+    }
+    auto* map = new (std::nothrow) MappedFile{nullptr, 0, 0, 0};
+    if (map == nullptr) {
+        return;
+    }
+    UnmapFile(hFile);
+    g_aMaps[hFile].store(map, std::memory_order_release);
+}
+
+bool MappedRead(HFILE hFile, void* lpBuffer, UINT uBytes, LONG& lResult) {
+    MappedFile* map = MapOf(hFile);
+    if (map == nullptr || (map->lpBase == nullptr && !MapNow(hFile, *map))) {
+        return false;
+    }
+    auto* lpOut = static_cast<unsigned char*>(lpBuffer);
+    const std::size_t nWanted = std::min<std::size_t>(uBytes, INT32_MAX);
+    std::size_t nDone = 0;
+    if (map->lPos < static_cast<std::int64_t>(map->nSize)) {
+        const std::size_t nFromMap =
+            std::min(nWanted, map->nSize - static_cast<std::size_t>(map->lPos));
+        nDone = GuardedCopy(lpOut, map->lpBase + map->lPos, nFromMap) ? nFromMap : 0;
+    }
+    if (nDone < nWanted) {
+        // Past the map: the file may have grown since it was opened, or been cut short.
+        const LONG n = ReadAt(hFile, lpOut + nDone, nWanted - nDone,
+                              map->lPos + static_cast<std::int64_t>(nDone));
+        if (n < 0 && nDone == 0) {
+            lResult = -1;
+            return true;
+        }
+        nDone += static_cast<std::size_t>(std::max<LONG>(n, 0));
+    }
+    map->lPos += static_cast<std::int64_t>(nDone);
+    lResult = static_cast<LONG>(nDone);
+    return true;
+}
+
+bool MappedSeek(HFILE hFile, LONG lOffset, int nOrigin, LONG& lResult) {
+    MappedFile* map = MapOf(hFile);
+    if (map == nullptr || map->lpBase == nullptr) {
+        return false;
+    }
+    std::int64_t lFrom = 0;
+    struct stat info {};
+    switch (nOrigin) {
+        case 0:
+            break;
+        case 1:
+            lFrom = map->lPos;
+            break;
+        case 2:
+            // The end as it is now, as the system's own seek would find it.
+            if (fstat(hFile, &info) != 0) {
+                lResult = -1;
+                return true;
+            }
+            lFrom = info.st_size;
+            break;
+        default:
+            lResult = -1;
+            return true;
+    }
+    const std::int64_t lTo = lFrom + lOffset;
+    if (lTo < 0) {
+        errno = EINVAL;
+        lResult = -1;
+        return true;
+    }
+    map->lPos = lTo;
+    // A position beyond what a LONG holds cannot be reported truthfully.
+    lResult = lTo > INT32_MAX ? -1 : static_cast<LONG>(lTo);
+    return true;
+}
+
+void UnmapFile(HFILE hFile) {
+    if (hFile < 0 || hFile >= kMaxMappedHandle) {
+        return;
+    }
+    MappedFile* map = g_aMaps[hFile].exchange(nullptr, std::memory_order_acq_rel);
+    if (map != nullptr) {
+        if (map->lpBase != nullptr) {
+            munmap(const_cast<unsigned char*>(map->lpBase), map->nSize);
+        }
+        delete map;
+    }
+}
+
+}  // namespace lx

@@ -1,0 +1,206 @@
+#include "morph/morph.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lx::morph::Mode;
+
+const std::string kApertium = "/usr/share/apertium/";
+const std::string kEuEn = kApertium + "apertium-eu-en/eu-en.";
+const std::string kEuEs = kApertium + "apertium-eu-es/eu-es.";
+const std::string kEsEu = kApertium + "apertium-eu-es/es-eu.";
+const std::string kEngSpa = kApertium + "apertium-eng-spa/eng-spa.";
+const std::string kSpaEng = kApertium + "apertium-eng-spa/spa-eng.";
+
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+// Lemmas of inflected words, first word of the text only, tags gone. Texts are Windows-1252.
+TEST(MorphLemmas, RealAnalysersGiveDictionaryForms) {
+    struct Case {
+        std::string analyser;
+        std::string text;
+        std::vector<std::string> lemmas;
+    };
+    const Case cases[] = {
+        // Basque cases and plurals; `+` joined determiners and postpositions dropped.
+        {kEuEn + "automorf.bin", "etxean", {"etxe"}},
+        {kEuEn + "automorf.bin", "mendira", {"mendi"}},
+        {kEuEn + "automorf.bin", "gizonak", {"gizon"}},
+        {kEuEs + "automorf.bin", "etxekoa", {"etxeko", "etxe"}},
+        // Capitalised at the start of a sentence, and all capitals: the dictionary's case.
+        {kEuEn + "automorf.bin", "Etxean", {"etxe"}},
+        {kEuEn + "automorf.bin", "ETXEAN", {"etxe"}},
+        // Several words: their first lemmas joined (a multiword), then the first one's lemmas;
+        // punctuation is no word. An unknown word leaves no joined lemma.
+        {kEuEn + "automorf.bin", "egin dut", {"egin ukan", "egin"}},
+        {kEuEn + "automorf.bin", "musua eman.", {"musu eman", "musu"}},
+        {kEuEn + "automorf.bin", "etxean.", {"etxe"}},
+        {kEuEn + "automorf.bin", "mendira xqzw", {"mendi"}},
+        {kEngSpa + "automorf.bin", "gave up", {"give up", "give"}},
+        // English plurals and past tenses.
+        {kEngSpa + "automorf.bin", "houses", {"house"}},
+        {kEngSpa + "automorf.bin", "went", {"go"}},
+        {kEngSpa + "automorf.bin", "Went", {"go"}},
+        // Spanish plurals, verb forms, accents and enclitics.
+        {kEsEu + "automorf.bin", "casas", {"casa", "casar"}},
+        {kEsEu + "automorf.bin", "ni\xF1os", {"ni\xF1o"}},
+        {kEsEu + "automorf.bin", "NI\xD1OS", {"ni\xF1o"}},
+        {kEsEu + "automorf.bin", "d\xE1melo", {"dar"}},
+        // Unknown words and texts without a word have no lemma.
+        {kEuEn + "automorf.bin", "xqzw", {}},
+        {kEuEn + "automorf.bin", "", {}},
+        {kEuEn + "automorf.bin", "^$/<>", {}},
+    };
+    for (const Case& c : cases) {
+        if (!Exists(c.analyser)) {
+            GTEST_SKIP() << c.analyser << " is not installed";
+        }
+        lx::morph::TransducerPtr analyser = lx::morph::LoadTransducer(c.analyser, Mode::Analysis);
+        ASSERT_NE(analyser, nullptr) << c.analyser;
+        EXPECT_EQ(lx::morph::Lemmas(*analyser, c.text), c.lemmas) << c.text;
+    }
+}
+
+// The same transducer answers many calls in turn, each independent of the one before.
+TEST(MorphLemmas, RepeatedCallsDoNotInterfere) {
+    const std::string path = kEuEn + "automorf.bin";
+    if (!Exists(path)) {
+        GTEST_SKIP() << path << " is not installed";
+    }
+    lx::morph::TransducerPtr analyser = lx::morph::LoadTransducer(path, Mode::Analysis);
+    ASSERT_NE(analyser, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lx::morph::Lemmas(*analyser, "mendira"), std::vector<std::string>{"mendi"});
+        EXPECT_EQ(lx::morph::Lemmas(*analyser, "xqzw"), std::vector<std::string>{});
+        EXPECT_EQ(lx::morph::Lemmas(*analyser, "etxean"), std::vector<std::string>{"etxe"});
+    }
+}
+
+// The raw analyses keep their tags and every part, for callers that need them.
+TEST(MorphAnalyse, TokensKeepTagsAndOrder) {
+    const std::string path = kEuEn + "automorf.bin";
+    if (!Exists(path)) {
+        GTEST_SKIP() << path << " is not installed";
+    }
+    lx::morph::TransducerPtr analyser = lx::morph::LoadTransducer(path, Mode::Analysis);
+    ASSERT_NE(analyser, nullptr);
+    std::vector<lx::morph::Token> tokens = lx::morph::Analyse(*analyser, "gizonak xqzw");
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_EQ(tokens[0].surface, "gizonak");
+    EXPECT_EQ(tokens[0].analyses, (std::vector<std::string>{"gizon<n>+a<det><art><pl>",
+                                                            "gizon<n>+a<det><art><sg>+k<post>"}));
+    EXPECT_EQ(tokens[1].surface, "xqzw");
+    EXPECT_TRUE(tokens[1].analyses.empty());
+}
+
+TEST(MorphLemmaOf, StripsTagsCompoundPartsAndJoinsMultiwordTails) {
+    struct Case {
+        const char* analysis;
+        const char* lemma;
+    };
+    const Case cases[] = {
+        {"etxe<n>+a<det><art><sg>+an<post>", "etxe"},
+        {"go<vblex><past>", "go"},
+        {"take<vblex><past># out", "take out"},
+        {"a lot of<adv>", "a lot of"},
+        {"anai-arreba<n>", "anai-arreba"},
+        {"plain", "plain"},
+        {"<n>", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lx::morph::LemmaOf(c.analysis), c.lemma) << c.analysis;
+    }
+}
+
+// Generation, then the post-generator where the pair has one.
+TEST(MorphGenerate, RealGeneratorsGiveSurfaceForms) {
+    struct Case {
+        std::string prefix;  // pair directory and name; autogen.bin and autopgen.bin follow
+        std::string lemmaAndTags;
+        std::optional<std::string> surface;
+    };
+    const Case cases[] = {
+        {kEuEs, "chico<n><f><sg>", "chica"},
+        {kEuEs, "hijo<n><f><sg>", "hija"},
+        {kEuEs, "hermano<n><m><pl>", "hermanos"},
+        {kEuEs, "ni\xF1o<n><m><pl>", "ni\xF1os"},
+        {kEuEn, "house<n><pl>", "houses"},
+        {kSpaEng, "go<vblex><past>", "went"},
+        // Unknown lemmas and forms the generator refuses give nothing.
+        {kEuEs, "xqzw<n><m><sg>", std::nullopt},
+        {kEuEs, "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        if (!Exists(c.prefix + "autogen.bin")) {
+            GTEST_SKIP() << c.prefix << "autogen.bin is not installed";
+        }
+        lx::morph::TransducerPtr gen =
+            lx::morph::LoadTransducer(c.prefix + "autogen.bin", Mode::Generation);
+        ASSERT_NE(gen, nullptr) << c.prefix;
+        lx::morph::TransducerPtr pgen =
+            lx::morph::LoadTransducer(c.prefix + "autopgen.bin", Mode::Postgeneration);
+        EXPECT_EQ(lx::morph::Generate(*gen, pgen.get(), c.lemmaAndTags), c.surface)
+            << c.lemmaAndTags;
+        EXPECT_EQ(lx::morph::Generate(*gen, nullptr, c.lemmaAndTags), c.surface)
+            << c.lemmaAndTags << " without post-generator";
+    }
+}
+
+// Missing, empty and malformed files mean "no transducer"; so does asking the wrong mode.
+TEST(MorphLoad, BadFilesGiveNoTransducer) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lexaro_morph_test";
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty.bin", ""},
+        {"text.bin", "not a transducer\n"},
+        {"header.bin", std::string("LTTB\0\0\0\0\0\0\0\0", 12)},
+        {"garbage.bin", std::string(4096, '\xFF')},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / c.name).string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_EQ(lx::morph::LoadTransducer(path, Mode::Analysis), nullptr) << c.name;
+    }
+    EXPECT_EQ(lx::morph::LoadTransducer((dir / "missing.bin").string(), Mode::Analysis), nullptr);
+    EXPECT_EQ(lx::morph::LoadTransducer(dir.string(), Mode::Analysis), nullptr) << "a folder";
+    std::filesystem::remove_all(dir);
+
+    lx::morph::LazyTransducer none;
+    EXPECT_EQ(lx::morph::Get(none), nullptr);
+    lx::morph::LazyTransducer missing{"/nonexistent/x.automorf.bin", Mode::Analysis};
+    EXPECT_EQ(lx::morph::Get(missing), nullptr);
+    EXPECT_TRUE(missing.bTried);
+}
+
+TEST(MorphLoad, LazyTransducerLoadsOnceAtFirstUse) {
+    const std::string path = kEuEn + "automorf.bin";
+    if (!Exists(path)) {
+        GTEST_SKIP() << path << " is not installed";
+    }
+    lx::morph::LazyTransducer lazy{path, Mode::Analysis};
+    EXPECT_FALSE(lazy.bTried);
+    EXPECT_EQ(lazy.loaded, nullptr);
+    lx::morph::Transducer* first = lx::morph::Get(lazy);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(lx::morph::Get(lazy), first);
+    // A transducer of the wrong mode does nothing rather than misread its input.
+    EXPECT_TRUE(lx::morph::Analyse(*first, "etxean").size() == 1);
+    EXPECT_EQ(lx::morph::Generate(*first, nullptr, "etxe<n>"), std::nullopt);
+}
+
+}  // namespace

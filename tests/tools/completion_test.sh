@@ -1,0 +1,61 @@
+#!/bin/bash
+# lxdict's bash completion: the completion function run on lines as bash would give them,
+# against the built lxdict and a configuration of the test's own.
+#   completion_test.sh LXDICT COMPLETION_FILE WORK_DIR
+set -u
+lxdict=$1
+work=$3
+mkdir -p "$work"
+cat >"$work/TEST.CFG" <<'CFG'
+[Lexaro]
+Hizkuntzak=Ingelesa,Gaztelania
+[Ingelesa]
+1=&Euskaratik,EUI
+2=&Ingelesetik,IEU
+[Gaztelania]
+1=&Euskaratik,EUG
+CFG
+# shellcheck source=/dev/null
+source "$2"
+cd "$work" || exit 1
+
+failures=0
+# check WANT WORD...: WANT is the sorted completions, each followed by a space; the words are
+# the line, the last one being completed.
+check() {
+    local want=$1
+    shift
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    COMPREPLY=()
+    _lxdict 2>/dev/null
+    local got
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | tr '\n' ' ')
+    if [[ $got != "$want" ]]; then
+        echo "FAIL: ${*:2}: got '$got', want '$want'"
+        failures=$((failures + 1))
+    fi
+}
+
+cfg=(--config "$work/TEST.CFG")
+check "build check dump find help info lookup " "$lxdict" ""
+check "find " "$lxdict" fi
+check "Gaztelania Ingelesa " "$lxdict" find "${cfg[@]}" -l ""
+check "Gaztelania " "$lxdict" find "${cfg[@]}" --language Ga
+check "Euskaratik Ingelesetik " "$lxdict" find "${cfg[@]}" -d ""
+check "Ingelesetik " "$lxdict" find "${cfg[@]}" -l ingelesa -d In
+check "--list " "$lxdict" find "${cfg[@]}" --l
+check "--json " "$lxdict" find --j
+check "" "$lxdict" find etx
+check "digraph simple " "$lxdict" build --collation ""
+check "apertium " "$lxdict" build --from a
+check "--generator " "$lxdict" build --g
+check "TEST.CFG " "$lxdict" build --generator TE
+check "down,pgdn down,pgup " "$lxdict" lookup --then down,pg
+check "--analyser --json --then " "$lxdict" lookup --
+check "--analyser " "$lxdict" lookup --a
+check "TEST.CFG " "$lxdict" info TE
+if ((failures > 0)); then
+    exit 1
+fi
+echo "all completions as expected"

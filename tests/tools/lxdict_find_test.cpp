@@ -1,0 +1,587 @@
+// lxdict find and lxdict lookup's batch mode from the outside: small dictionaries built by
+// lxdict itself, a configuration beside them, the program run with argument vectors.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Outcome = lxtest::ProgramRun;
+
+// Basque to English and Spanish and back; GEU is coded with the digraph collation.
+struct Source {
+    const char* extension;
+    const char* tsv;
+    std::vector<std::string> flags;
+};
+const Source kSources[] = {
+    {"EUI", "etxe\thouse,home\nkaixo\thello\nmendi\tmountain\n", {"--coded"}},
+    {"IEU", "house\tetxe\nmountain\tmendi\n", {}},
+    {"EUG", "etxe\tcasa\nmendi\tmonte\n", {}},
+    {"GEU", "casa\tetxe\nllave\tgiltza\nlocal\tlokal\n", {"--coded", "--collation", "digraph"}},
+};
+
+const char kConfig[] =
+    "[Lexaro]\n"
+    "Hizkuntzak=Ingelesa,Gaztelania\n"
+    "[Ingelesa]\n"
+    "1=&Euskaratik,EUI\n"
+    "2=&Ingelesetik,IEU\n"
+    "[Gaztelania]\n"
+    "1=&Euskaratik,EUG\n"
+    "2=&Gaztelaniatik,GEU\n";
+
+class FindTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lexaro-find-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        for (const Source& s : kSources) {
+            const std::string tsv = Write(std::string("src.") + s.extension + ".tsv", s.tsv);
+            std::vector<std::string> args = {"build"};
+            args.insert(args.end(), s.flags.begin(), s.flags.end());
+            args.insert(args.end(), {"-o", Path(std::string("LEXARO.") + s.extension), tsv});
+            const Outcome r = Lxdict(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        Write("LEXARO.CFG", kConfig);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary | std::ios::trunc) << bytes;
+        return Path(name);
+    }
+
+    Outcome Lxdict(const std::vector<std::string>& args, const std::string& input = "") const {
+        std::vector<std::string> all = {LXDICT_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        return lxtest::RunProgram(all, dir_, input);
+    }
+
+    // lxdict find with the test's configuration (or another one in the folder).
+    Outcome Find(std::vector<std::string> args, const std::string& input = "",
+                 const std::string& config = "LEXARO.CFG") const {
+        args.insert(args.begin(), {"find", "--config", Path(config)});
+        return Lxdict(args, input);
+    }
+
+    std::string dir_;
+};
+
+struct FindCase {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;  // standard input
+    int status;
+    std::string out;
+    std::string err;  // a part of standard error; empty: nothing on it
+};
+
+TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
+    const FindCase kCases[] = {
+        // Where a word is.
+        {"one dictionary", {"kaixo"}, "", 0, "Ingelesa / Euskaratik\nhello\n", ""},
+        {"two languages",
+         {"etxe"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\nhouse\nhome\n\nGaztelania / Euskaratik\ncasa\n",
+         ""},
+        {"the other direction", {"house"}, "", 0, "Ingelesa / Ingelesetik\netxe\n", ""},
+        {"digraph collation, coded", {"llave"}, "", 0, "Gaztelania / Gaztelaniatik\ngiltza\n", ""},
+        {"letter case as the program compares it",
+         {"KAIXO"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\nhello\n",
+         ""},
+        {"several words, in order",
+         {"kaixo", "llave"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\nhello\n\nGaztelania / Gaztelaniatik\ngiltza\n",
+         ""},
+        {"a word that looks like an option, after --",
+         {"--", "-ko"},
+         "",
+         1,
+         "",
+         "\"-ko\" not found"},
+
+        // Not found: exit 1, the nearest headword on standard error.
+        {"not found", {"etxa"}, "", 1, "", "\"etxa\" not found; nearest headword: \"etxe\""},
+        {"the nearest of all dictionaries",
+         {"llavero"},
+         "",
+         1,
+         "",
+         "nearest headword: \"llave\" (Gaztelania / Gaztelaniatik)"},
+        {"one of two found", {"kaixo", "zzz"}, "", 1, "Ingelesa / Euskaratik\nhello\n", "\"zzz\""},
+        {"a letter outside Windows-1252",
+         {"\xE6\x97\xA5"},
+         "",
+         1,
+         "",
+         "letter \xE6\x97\xA5 is outside Windows-1252"},
+        {"bytes that are not UTF-8", {"etx\xFF"}, "", 1, "", "not UTF-8"},
+
+        // Choosing dictionaries.
+        {"-l", {"-l", "gaztelania", "etxe"}, "", 0, "Gaztelania / Euskaratik\ncasa\n", ""},
+        {"-d without the &, case-blind",
+         {"-d", "EUSKARATIK", "mendi"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\nmountain\n\nGaztelania / Euskaratik\nmonte\n",
+         ""},
+        {"-d with the &",
+         {"-d", "&Ingelesetik", "house"},
+         "",
+         0,
+         "Ingelesa / Ingelesetik\netxe\n",
+         ""},
+        {"-l and -d together",
+         {"-l", "Ingelesa", "-d", "euskaratik", "etxe"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\nhouse\nhome\n",
+         ""},
+        {"two -d",
+         {"-d", "ingelesetik", "-d", "gaztelaniatik", "house"},
+         "",
+         0,
+         "Ingelesa / Ingelesetik\netxe\n",
+         ""},
+        {"a word outside the chosen ones", {"-l", "gaztelania", "kaixo"}, "", 1, "", "\"kaixo\""},
+
+        // Words on standard input, one a line, blank lines skipped, CR LF taken.
+        {"standard input",
+         {"-"},
+         "kaixo\n\nllave\r\n  \nmendi",
+         0,
+         "Ingelesa / Euskaratik\nhello\n\nGaztelania / Gaztelaniatik\ngiltza\n\n"
+         "Ingelesa / Euskaratik\nmountain\n\nGaztelania / Euskaratik\nmonte\n",
+         ""},
+        {"arguments and standard input in their order",
+         {"llave", "-", "house"},
+         "kaixo\n",
+         0,
+         "Gaztelania / Gaztelaniatik\ngiltza\n\nIngelesa / Euskaratik\nhello\n\n"
+         "Ingelesa / Ingelesetik\netxe\n",
+         ""},
+        {"not found on standard input",
+         {"-"},
+         "kaixo\netxa\n",
+         1,
+         "Ingelesa / Euskaratik\nhello\n",
+         "\"etxa\" not found"},
+        {"empty standard input", {"-"}, "", 0, "", ""},
+
+        // JSON: one object per word and dictionary.
+        {"--json",
+         {"--json", "-l", "ingelesa", "etxe"},
+         "",
+         0,
+         "{\"word\": \"etxe\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
+         "\"found\": true, \"headword\": \"etxe\", \"translations\": [\"house\", \"home\"]}\n"
+         "{\"word\": \"etxe\", \"language\": \"Ingelesa\", \"dictionary\": \"Ingelesetik\", "
+         "\"found\": false, \"nearest\": \"house\", \"translations\": []}\n",
+         ""},
+        {"--json, a word the program cannot hold",
+         {"--json", "-d", "ingelesetik", "\xCE\xA9"},
+         "",
+         1,
+         "{\"word\": \"\xCE\xA9\", \"language\": \"Ingelesa\", \"dictionary\": \"Ingelesetik\", "
+         "\"found\": false, \"nearest\": null, \"translations\": []}\n",
+         "outside Windows-1252"},
+        {"--json, standard input",
+         {"--json", "-d", "ingelesetik", "-"},
+         "mountain\n",
+         0,
+         "{\"word\": \"mountain\", \"language\": \"Ingelesa\", \"dictionary\": \"Ingelesetik\", "
+         "\"found\": true, \"headword\": \"mountain\", \"translations\": [\"mendi\"]}\n",
+         ""},
+
+        // Wrong usage: exit 2.
+        {"no word", {}, "", 2, "", "find takes"},
+        {"--list with a word", {"--list", "etxe"}, "", 2, "", "find takes"},
+        {"an unknown language",
+         {"-l", "Frantsesa", "etxe"},
+         "",
+         2,
+         "",
+         "no language \"Frantsesa\" in the configuration (Ingelesa, Gaztelania)"},
+        {"an unknown button", {"-d", "Frantsesetik", "etxe"}, "", 2, "", "no dictionary button"},
+        {"-l without its value", {"etxe", "-l"}, "", 2, "", "-l needs a value"},
+        {"an unknown option", {"--fast", "etxe"}, "", 2, "", "unknown option --fast"},
+    };
+    for (const FindCase& c : kCases) {
+        const Outcome r = Find(c.args, c.input);
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.what;
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "") << c.what;
+        } else {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << "\n" << r.err;
+        }
+    }
+}
+
+TEST_F(FindTest, ListsTheConfigurationsDictionaries) {
+    Outcome r = Find({"--list"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream rows(r.out);
+    std::vector<std::vector<std::string>> fields;
+    for (std::string row; std::getline(rows, row);) {
+        std::istringstream words(row);
+        std::vector<std::string> f;
+        for (std::string w; words >> w;) {
+            f.push_back(w);
+        }
+        fields.push_back(f);
+    }
+    const std::vector<std::vector<std::string>> want = {
+        {"Ingelesa", "Euskaratik", "3", Path("LEXARO.EUI")},
+        {"Ingelesa", "Ingelesetik", "2", Path("LEXARO.IEU")},
+        {"Gaztelania", "Euskaratik", "2", Path("LEXARO.EUG")},
+        {"Gaztelania", "Gaztelaniatik", "3", Path("LEXARO.GEU")},
+    };
+    EXPECT_EQ(fields, want) << r.out;
+
+    r = Find({"--list", "--json", "-d", "gaztelaniatik"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"language\": \"Gaztelania\", \"dictionary\": \"Gaztelaniatik\", \"file\": \"" +
+                  Path("LEXARO.GEU") + "\", \"entries\": 3}\n");
+}
+
+// A button whose file is missing, one without a file, a file the program refuses: each named
+// on standard error, the others still searched and listed.
+TEST_F(FindTest, AMissingDictionaryIsNamedAndTheOthersSearched) {
+    Write("BROKEN.CFG",
+          "[Lexaro]\nHizkuntzak=Ingelesa Gaztelania\n"
+          "[Ingelesa]\n1=&Euskaratik,EUI\n2=&Galdua,ZZZ\n3=&Hutsa\n"
+          "[Gaztelania]\n1=&Euskaratik,EUG\n2=&Hautsia,BAD\n");
+    // Dictionaries lie beside the configuration under its name.
+    for (const char* ext : {"EUI", "EUG"}) {
+        fs::copy_file(Path(std::string("LEXARO.") + ext), Path(std::string("BROKEN.") + ext));
+    }
+    Write("BROKEN.BAD", "not a dictionary");
+
+    Outcome r = Find({"etxe"}, "", "BROKEN.CFG");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Ingelesa / Euskaratik\nhouse\nhome\n\nGaztelania / Euskaratik\ncasa\n");
+    EXPECT_NE(r.err.find("Ingelesa / Galdua: Ez dut hiztegia aurkitu: " + Path("BROKEN.ZZZ") +
+                         ": not found"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Ingelesa / Hutsa: Ez dut hiztegia aurkitu: the button names no"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Gaztelania / Hautsia: Ez dut hiztegia aurkitu: " + Path("BROKEN.BAD")),
+              std::string::npos)
+        << r.err;
+
+    r = Find({"--list"}, "", "BROKEN.CFG");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(Path("BROKEN.ZZZ")), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("Galdua"), std::string::npos) << r.err;
+
+    // Only missing dictionaries chosen: nothing can be searched.
+    r = Find({"-d", "galdua", "etxe"}, "", "BROKEN.CFG");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("none of the chosen dictionaries can be read"), std::string::npos);
+}
+
+TEST_F(FindTest, ConfigurationsItCannotUse) {
+    Write("EMPTY.CFG", "[Lexaro]\nHizkuntzak=Ingelesa\n");
+    struct Case {
+        const char* config;
+        const char* err;
+    } const kCases[] = {
+        {"NONE.CFG", "no such configuration file"},
+        {"EMPTY.CFG", "gives no dictionary buttons"},
+    };
+    for (const Case& c : kCases) {
+        const Outcome r = Find({"etxe"}, "", c.config);
+        EXPECT_EQ(r.status, 2) << c.config;
+        EXPECT_EQ(r.out, "") << c.config;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.config << "\n" << r.err;
+    }
+}
+
+// The program keeps paths in 79 characters of Windows-1252: a configuration in a folder it
+// cannot name is reached from that folder, and its dictionaries with it.
+TEST_F(FindTest, AConfigurationInAFolderThePathCannotHold) {
+    for (const std::string& folder :
+         {std::string("\xE6\x97\xA5\xE6\x9C\xAC"), std::string(90, 'h'), std::string(70, 'k')}) {
+        fs::create_directory(Path(folder));
+        for (const std::string name :
+             {"LEXARO.CFG", "LEXARO.EUI", "LEXARO.IEU", "LEXARO.EUG", "LEXARO.GEU"}) {
+            fs::copy_file(Path(name), Path(folder + "/" + name));
+        }
+        const Outcome r = Find({"llave"}, "", folder + "/LEXARO.CFG");
+        EXPECT_EQ(r.status, 0) << folder << "\n" << r.err;
+        EXPECT_EQ(r.out, "Gaztelania / Gaztelaniatik\ngiltza\n") << folder;
+        const Outcome list = Find({"--list", "-d", "gaztelaniatik"}, "", folder + "/LEXARO.CFG");
+        EXPECT_NE(list.out.find(Path(folder + "/LEXARO.GEU")), std::string::npos) << list.out;
+    }
+}
+
+// More dictionaries than the engine's five slots: they take turns in the slots, each keeping
+// its open file, and every word still comes from the right one.
+TEST_F(FindTest, MoreDictionariesThanSlots) {
+    Write("MANY.CFG",
+          "[Lexaro]\nHizkuntzak=Bat,Bi,Hiru\n"
+          "[Bat]\n1=&a,EUI\n2=&b,IEU\n3=&c,EUG\n"
+          "[Bi]\n1=&d,GEU\n2=&e,EUI\n3=&f,IEU\n"
+          "[Hiru]\n1=&g,GEU\n");
+    for (const Source& s : kSources) {
+        fs::copy_file(Path(std::string("LEXARO.") + s.extension),
+                      Path(std::string("MANY.") + s.extension));
+    }
+    const Outcome r = Find({"-"}, "llave\nhouse\nkaixo\nllave\n", "MANY.CFG");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Bi / d\ngiltza\n\nHiru / g\ngiltza\n\n"
+              "Bat / b\netxe\n\nBi / f\netxe\n\n"
+              "Bat / a\nhello\n\nBi / e\nhello\n\n"
+              "Bi / d\ngiltza\n\nHiru / g\ngiltza\n");
+}
+
+// Without --config: the configuration of the program folder beside the installed lxdict.
+TEST_F(FindTest, UsesTheInstalledConfiguration) {
+    const std::string prefix = Path("usr");
+    fs::create_directories(prefix + "/bin");
+    fs::create_directories(prefix + "/lib/lexaro");
+    fs::copy_file(LXDICT_PATH, prefix + "/bin/lxdict");
+    for (const std::string name :
+         {"LEXARO.CFG", "LEXARO.EUI", "LEXARO.IEU", "LEXARO.EUG", "LEXARO.GEU"}) {
+        fs::copy_file(Path(name), prefix + "/lib/lexaro/" + name);
+    }
+    const Outcome r = lxtest::RunProgram({prefix + "/bin/lxdict", "find", "kaixo"}, dir_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Ingelesa / Euskaratik\nhello\n");
+
+    fs::remove(prefix + "/lib/lexaro/LEXARO.CFG");
+    const Outcome none = lxtest::RunProgram({prefix + "/bin/lxdict", "find", "kaixo"}, dir_);
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find(prefix + "/lib/lexaro/LEXARO.CFG"), std::string::npos) << none.err;
+}
+
+// `lookup FILE -`: one line of output per line of input, each the same as a single look-up
+// of that word gives.
+TEST_F(FindTest, LookupBatchGivesWhatSingleLookUpsGive) {
+    const std::vector<std::string> words = {"etxe", "etxa", "", "kaixo", "zzz", "mendi"};
+    for (const char* file : {"LEXARO.EUI", "LEXARO.GEU"}) {
+        for (const std::vector<std::string>& extra :
+             std::vector<std::vector<std::string>>{{}, {"--then", "down,pgdn"}}) {
+            std::string input;
+            std::string want;
+            std::string wantResults;
+            for (const std::string& w : words) {
+                input += w + "\n";
+                std::vector<std::string> args = {"lookup", "--json", Path(file), w};
+                args.insert(args.end(), extra.begin(), extra.end());
+                const Outcome single = Lxdict(args);
+                ASSERT_EQ(single.status, 0) << single.err;
+                want += single.out;
+                args.erase(args.begin() + 1);
+                const std::string readable = Lxdict(args).out;
+                const std::size_t at = readable.rfind("result: ");
+                ASSERT_NE(at, std::string::npos) << readable;
+                wantResults += readable.substr(at + 8);
+            }
+            std::vector<std::string> args = {"lookup", "--json", Path(file), "-"};
+            args.insert(args.end(), extra.begin(), extra.end());
+            Outcome batch = Lxdict(args, input);
+            EXPECT_EQ(batch.status, 0) << batch.err;
+            EXPECT_EQ(batch.out, want) << file << " " << extra.size();
+            args.erase(args.begin() + 1);
+            batch = Lxdict(args, input);
+            EXPECT_EQ(batch.status, 0) << batch.err;
+            EXPECT_EQ(batch.out, wantResults) << file << " " << extra.size();
+        }
+    }
+}
+
+TEST_F(FindTest, LookupBatchRefusesAFileAsASingleLookUpDoes) {
+    Write("BAD.DIC", "not a dictionary");
+    for (const std::string& file : {Path("BAD.DIC"), Path("NONE.DIC")}) {
+        const Outcome single = Lxdict({"lookup", file, "etxe"});
+        const Outcome batch = Lxdict({"lookup", file, "-"}, "etxe\nmendi\n");
+        EXPECT_EQ(batch.status, 2) << file;
+        EXPECT_EQ(batch.out, "") << file;
+        EXPECT_EQ(batch.err, single.err) << file;
+    }
+}
+
+// lxdict with pipes on both ends, as a script drives it: a line written, its answer read.
+class Conversation {
+  public:
+    explicit Conversation(const std::vector<std::string>& args) {
+        int in[2];
+        int out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> all = args;
+        std::vector<char*> argv;
+        for (std::string& a : all) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        toChild_ = in[1];
+        fromChild_ = out[0];
+    }
+    ~Conversation() { Finish(); }
+
+    void Say(const std::string& line) {
+        ASSERT_EQ(::write(toChild_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
+    // What arrives until `ending` ends it, or until a generous time has passed.
+    std::string Hear(const std::string& ending) {
+        std::string heard;
+        while (heard.size() < ending.size() ||
+               heard.compare(heard.size() - ending.size(), ending.size(), ending) != 0) {
+            pollfd p{fromChild_, POLLIN, 0};
+            char buffer[4096];
+            if (::poll(&p, 1, 20000) <= 0) {
+                break;
+            }
+            const ssize_t n = ::read(fromChild_, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            heard.append(buffer, static_cast<std::size_t>(n));
+        }
+        return heard;
+    }
+    int Finish() {
+        if (toChild_ >= 0) {
+            ::close(toChild_);
+            toChild_ = -1;
+        }
+        int status = -1;
+        if (pid_ > 0) {
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+            ::close(fromChild_);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+};
+
+// Each answer comes out before the next word is read, so a script can wait for it.
+TEST_F(FindTest, AnswersEachLineBeforeTheNextArrives) {
+    Conversation find({LXDICT_PATH, "find", "--config", Path("LEXARO.CFG"), "-"});
+    find.Say("kaixo\n");
+    EXPECT_EQ(find.Hear("hello\n"), "Ingelesa / Euskaratik\nhello\n");
+    find.Say("llave\n");
+    EXPECT_EQ(find.Hear("giltza\n"), "\nGaztelania / Gaztelaniatik\ngiltza\n");
+    EXPECT_EQ(find.Finish(), 0);
+
+    Conversation lookup({LXDICT_PATH, "lookup", Path("LEXARO.EUI"), "-"});
+    lookup.Say("mendi\n");
+    EXPECT_EQ(lookup.Hear("\n"), "mountain\n");
+    lookup.Say("zzz\n");
+    EXPECT_EQ(lookup.Hear("\n"), "\n");
+    EXPECT_EQ(lookup.Finish(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The program folder's own configuration and dictionaries, with their analysers, when they
+// were built from the Apertium data: an inflected word is found by its dictionary form.
+TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
+    const std::string folder = LEXARO_PROGRAM_DIR;
+    std::error_code ec;
+    if (!fs::exists(folder + "/eu-en.automorf.bin", ec) ||
+        !fs::exists(folder + "/LEXARO.EUI", ec)) {
+        GTEST_SKIP() << "the real dictionaries and analysers were not built";
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    } const kCases[] = {
+        {{"etxean"}, "Ingelesa / Euskaratik\nhouse\n\nGaztelania / Euskaratik\ncasa\n"},
+        {{"-d", "gaztelaniatik", "llaves"}, "Gaztelania / Gaztelaniatik\ngiltza\n"},
+        {{"--json", "-l", "ingelesa", "-d", "euskaratik", "etxean"},
+         "{\"word\": \"etxean\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
+         "\"found\": true, \"headword\": \"etxe\", \"translations\": [\"house\"]}\n"},
+    };
+    char pattern[] = "/tmp/lexaro-find-real-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    for (const Case& c : kCases) {
+        std::vector<std::string> argv = {LXDICT_PATH, "find", "--config", folder + "/LEXARO.CFG"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const Outcome r = lxtest::RunProgram(argv, pattern);
+        EXPECT_EQ(r.status, 0) << c.args.back() << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+    }
+
+    // Eight dictionaries in five slots, each with its analyser: a dictionary that takes a slot
+    // back takes its own analyser with it.
+    const std::string many = std::string(pattern) + "/MANY";
+    for (const char* ext : {"EUI", "IEU", "EUG", "GEU"}) {
+        fs::create_symlink(folder + "/LEXARO." + ext, many + "." + ext, ec);
+    }
+    for (const char* analyser : {"eu-en", "eng-spa", "eu-es", "es-eu"}) {
+        const std::string name = std::string(analyser) + ".automorf.bin";
+        fs::create_symlink(folder + "/" + name, std::string(pattern) + "/" + name, ec);
+    }
+    std::ofstream(many + ".CFG") << "[Lexaro]\nHizkuntzak=Bat,Bi\n"
+                                    "[Bat]\n1=&a,EUI\n2=&b,IEU\n3=&c,EUG\n4=&d,GEU\n"
+                                    "[Bi]\n1=&e,EUI\n2=&f,IEU\n3=&g,EUG\n4=&h,GEU\n"
+                                    "[Analizatzaileak]\nEUI=eu-en.automorf.bin\n"
+                                    "IEU=eng-spa.automorf.bin\nEUG=eu-es.automorf.bin\n"
+                                    "GEU=es-eu.automorf.bin\n";
+    const Outcome r = lxtest::RunProgram({LXDICT_PATH, "find", "--config", many + ".CFG", "-"},
+                                         pattern, "etxean\nllaves\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Bat / a\nhouse\n\nBat / c\ncasa\n\nBi / e\nhouse\n\nBi / g\ncasa\n\n"
+              "Bat / d\ngiltza\n\nBi / h\ngiltza\n");
+    fs::remove_all(pattern, ec);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "tools/lxdict/shelf.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "config/config.h"
+#include "platform/cp1252.h"
+#include "resources/resource.h"
+#include "tools/lxdict/engine_host.h"
+#include "tools/lxdict/examine.h"
+
+namespace lxdict {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shelf's dictionary in each engine slot, -1 for none.
+int aOccupant[kSlotCount] = {-1, -1, -1, -1, -1};
+
+// Gives dictionary i its slot, keeping the state of the one that held it.
+void EnterSlot(Shelf& shelf, std::size_t i) {
+    ShelfDictionary& d = shelf.dictionaries[i];
+    int& occupant = aOccupant[d.slot];
+    if (occupant == static_cast<int>(i)) {
+        return;
+    }
+    if (occupant >= 0) {
+        shelf.dictionaries[static_cast<std::size_t>(occupant)].saved = aSlots[d.slot];
+    }
+    aSlots[d.slot] = d.saved;
+    SetSlotAnalyser(d.slot, d.analyser.c_str());
+    occupant = static_cast<int>(i);
+}
+
+// The configuration's path as the program keeps it (79 characters of Windows-1252, with a
+// folder, since a bare name would be looked for in the Windows directory). A longer or
+// unrepresentable path is reached from its own folder.
+bool ProgramPathFor(const std::string& utf8, std::string& path, std::string& error) {
+    fs::path p(utf8);
+    if (lx::Utf8ToCp1252Strict(utf8, path) && path.size() < kPathSize) {
+        if (!p.has_parent_path()) {
+            path = "./" + path;
+        }
+        if (path.size() < kPathSize) {
+            return true;
+        }
+    }
+    std::error_code ec;
+    if (p.has_parent_path()) {
+        fs::current_path(p.parent_path(), ec);
+    }
+    if (ec || !lx::Utf8ToCp1252Strict("./" + p.filename().string(), path) ||
+        path.size() >= kPathSize) {
+        error = utf8 + ": the program cannot name this file (79 characters of Windows-1252)";
+        return false;
+    }
+    return true;
+}
+
+std::string Shown(const std::string& cp1252) {
+    std::error_code ec;
+    fs::path p = fs::absolute(lx::Cp1252ToUtf8(cp1252), ec);
+    return ec ? lx::Cp1252ToUtf8(cp1252) : p.lexically_normal().string();
+}
+
+void AddLanguage(Shelf& shelf, const char* szLang) {
+    shelf.languages.emplace_back(szLang);
+    for (int b = 0; b < kSlotCount; ++b) {
+        char szLabel[60];
+        char szPath[kPathSize];
+        char szAnalyser[kPathSize];
+        if (!ReadButtonDefinition(szLang, b, szLabel, szPath, szAnalyser)) {
+            continue;
+        }
+        LabelWithoutAccessMark(szLabel);
+        ShelfDictionary d;
+        d.language = szLang;
+        d.label = szLabel;
+        d.path = szPath;
+        d.analyser = szAnalyser;
+        d.shownPath = szPath[0] != '\0' ? Shown(szPath) : "";
+        d.slot = static_cast<int>(shelf.dictionaries.size() % kSlotCount);
+        std::memcpy(d.saved.path, szPath, sizeof szPath);
+        shelf.dictionaries.push_back(d);
+    }
+}
+
+// The leading characters two texts have in common, letters compared by their sort keys.
+int CommonStart(const char* a, const char* b) {
+    int n = 0;
+    while (a[n] != '\0' && CollationKeyTable[static_cast<unsigned char>(a[n])] ==
+                               CollationKeyTable[static_cast<unsigned char>(b[n])]) {
+        ++n;
+    }
+    return n;
+}
+
+// Of the window's rows around where the search text would stand, the one that shares the
+// longest start with it (the following one on a tie).
+void FindNearest(int slot, Answer& answer) {
+    const int nRows = static_cast<int>(lWindowEnd - lWindowStart + 1);
+    if (aSlots[slot].header.count <= 0 || nRows <= 0) {
+        return;
+    }
+    auto compare = aSlots[slot].header.collation != 0 ? CompareDigraph : CompareSimple;
+    int after = 0;
+    while (after < nRows && after < kWindowRows && compare(szSearchText, aszRowText[after]) > 0) {
+        ++after;
+    }
+    for (int r : {after, after - 1}) {
+        if (r < 0 || r >= nRows || r >= kWindowRows) {
+            continue;
+        }
+        const int n = CommonStart(szSearchText, aszRowText[r]);
+        if (n > answer.nearness) {
+            answer.nearness = n;
+            answer.nearest = aszRowText[r];
+        }
+    }
+}
+
+}  // namespace
+
+bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(configPath, ec)) {
+        error = configPath + ": no such configuration file";
+        return false;
+    }
+    std::string path;
+    if (!ProgramPathFor(configPath, path, error) || !StartEngineHost(nullptr, error)) {
+        return false;
+    }
+    InitPaths();
+    // Dictionaries and analysers lie beside the configuration, the dictionaries under its name,
+    // as they lie beside the program: the configuration stands in for the program file.
+    std::snprintf(szConfigPath, sizeof szConfigPath, "%s", path.c_str());
+    std::snprintf(szModulePath, sizeof szModulePath, "%s", path.c_str());
+    ReplaceExtension(szHelpPath, szConfigPath, "HLP");
+    LoadLanguageList();
+    for (int l = 0; l < nLanguages; ++l) {
+        AddLanguage(shelf, aszLanguages[l]);
+    }
+    if (shelf.dictionaries.empty()) {
+        error = configPath + ": the configuration gives no dictionary buttons";
+        return false;
+    }
+    return true;
+}
+
+bool OpenShelfDictionary(Shelf& shelf, std::size_t i, std::string& reason) {
+    ShelfDictionary& d = shelf.dictionaries[i];
+    if (d.path.empty()) {
+        reason = "the button names no dictionary file";
+        return false;
+    }
+    EnterSlot(shelf, i);
+    nCurrentSlot = d.slot;
+    if (!OpenDictionary()) {
+        Inspection inspection;
+        reason = !InspectFile(d.shownPath, inspection) && !inspection.reason.empty()
+                     ? inspection.reason
+                     : d.shownPath + ": the program could not open it";
+        return false;
+    }
+    d.open = true;
+    d.entries = aSlots[d.slot].header.count;
+    return true;
+}
+
+void SearchShelf(Shelf& shelf, std::size_t i, const std::string& word, Answer& answer) {
+    const ShelfDictionary& d = shelf.dictionaries[i];
+    EnterSlot(shelf, i);
+    // The search field holds 79 characters; the dialog reads it into szSearchText.
+    std::snprintf(szSearchText, sizeof szSearchText - 1, "%s", word.c_str());
+    bSearchDone = TRUE;
+    SearchDictionary(d.slot);
+    const LRESULT row = SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_GETCURSEL, 0, 0);
+    answer = Answer{};
+    if (row >= 0 && row < kWindowRows) {
+        answer.found = true;
+        answer.headword = aszRowText[row];
+        answer.translations = ListRows(IDC_TRANSLATIONS);
+    } else {
+        FindNearest(d.slot, answer);
+    }
+}
+
+void CloseShelf(Shelf& shelf) {
+    for (std::size_t i = 0; i < shelf.dictionaries.size(); ++i) {
+        EnterSlot(shelf, i);
+        ResetDictionarySlot(shelf.dictionaries[i].slot);
+    }
+    for (int& occupant : aOccupant) {
+        occupant = -1;
+    }
+    StopEngineHost();
+}
+
+}  // namespace lxdict

@@ -1,0 +1,84 @@
+#include "tools/lxdict/words.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace lxdict {
+
+bool LineReader::Fill() {
+    if (eof_) {
+        return false;
+    }
+    if (beforeWait_) {
+        beforeWait_();
+    }
+    std::fflush(stdout);
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_ + end_, sizeof buffer_ - end_);
+        if (n > 0) {
+            end_ += static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        failed_ = n < 0;
+        eof_ = true;
+        return false;
+    }
+}
+
+bool LineReader::Next(std::string& line) {
+    line.clear();
+    for (;;) {
+        const char* begin = buffer_ + start_;
+        const auto* nl = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
+        if (nl != nullptr) {
+            line.append(begin, nl);
+            start_ += static_cast<std::size_t>(nl - begin) + 1;
+            break;
+        }
+        // No line end in the buffer: keep what there is and read on.
+        line.append(begin, end_ - start_);
+        start_ = end_ = 0;
+        if (!Fill()) {
+            if (line.empty()) {
+                return false;
+            }
+            break;
+        }
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return true;
+}
+
+bool ForEachWord(const std::vector<std::string>& words,
+                 const std::function<bool(const std::string&, bool)>& take,
+                 const std::function<void()>& beforeWait) {
+    for (const std::string& word : words) {
+        if (word != "-") {
+            if (!take(word, false)) {
+                return true;
+            }
+            continue;
+        }
+        LineReader input(0, beforeWait);
+        std::string line;
+        while (input.Next(line)) {
+            if (!take(line, true)) {
+                return true;
+            }
+        }
+        if (input.Failed()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace lxdict
