@@ -353,14 +353,100 @@ TEST_F(X11Test, AnOwnerThatNeverAnswersMeansNoText) {
     EXPECT_EQ(utf8, "unchanged");
 }
 
-// Outside any windowing system the program says so and ends with 1.
-TEST(NoDisplay, ProgramPrintsTheMessageAndExitsWithOne) {
+// Outside any windowing system the program says so and ends with 1; standard error says why,
+// so that a refused connection can be told from no display at all.
+TEST(NoDisplay, ProgramPrintsTheMessageAndTheReasonAndExitsWithOne) {
     const std::string program = LEXARO_PROGRAM_DIR "/LEXARO.EXE";
     if (access(program.c_str(), X_OK) != 0)
         GTEST_SKIP() << "LEXARO.EXE is not built";
-    RunResult r = RunTool({program}, "", {"DISPLAY=", "WAYLAND_DISPLAY=", "XAUTHORITY="});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, "\tWindows-en erabili behar da programa hau.\n");
+    if (!OnPath("Xvfb") || !OnPath("xauth"))
+        GTEST_SKIP() << "Xvfb or xauth is not installed";
+    // A server that lets in only holders of its cookie.
+    char pattern[] = "/tmp/lexaro-auth-XXXXXX";
+    int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string cookies = pattern;
+    ASSERT_EQ(
+        RunTool({"xauth", "-f", cookies, "add", ":0", ".", "0123456789abcdef0123456789abcdef"})
+            .exitCode,
+        0);
+    Xvfb guarded("", 96, {"-auth", cookies});
+    ASSERT_TRUE(guarded.Running());
+    int free = 5000;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(free)).c_str(), F_OK) == 0)
+        ++free;
+    std::string unused = ":" + std::to_string(free);
+    struct Case {
+        std::vector<std::string> env;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"DISPLAY=", "WAYLAND_DISPLAY=", "XAUTHORITY="}, "DISPLAY is not set"},
+        {{"DISPLAY=" + unused, "WAYLAND_DISPLAY="}, "no X server answers there"},
+        {{"DISPLAY=" + guarded.Display(), "WAYLAND_DISPLAY=", "XAUTHORITY=/dev/null"},
+         "refused the connection"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunTool({program}, "", c.env);
+        EXPECT_EQ(r.exitCode, 1) << c.reason;
+        EXPECT_EQ(r.out, "\tWindows-en erabili behar da programa hau.\n") << c.reason;
+        // Xlib may say something first; ours is the last line.
+        std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+        EXPECT_EQ(last.rfind("LEXARO: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+    std::remove(cookies.c_str());
+}
+
+TEST(TestDisplays, TheSettingNamesANumberOrARange) {
+    struct Case {
+        const char* setting;
+        std::vector<int> numbers;
+        bool malformed;
+    };
+    const Case cases[] = {
+        {nullptr, {}, false},
+        {"", {}, false},
+        {"95", {95}, false},
+        {"90-93", {90, 91, 92, 93}, false},
+        {"7-7", {7}, false},
+        // A typo allows nothing rather than any display.
+        {"93-90", {}, true},
+        {"x", {}, true},
+        {"90-", {}, true},
+        {"-5", {}, true},
+        {"90-93z", {}, true},
+    };
+    for (const Case& c : cases) {
+        bool malformed = false;
+        EXPECT_EQ(AllowedDisplayNumbers(c.setting, &malformed), c.numbers)
+            << (c.setting ? c.setting : "(unset)");
+        EXPECT_EQ(malformed, c.malformed) << (c.setting ? c.setting : "(unset)");
+    }
+}
+
+TEST(TestDisplays, TheServerStartsOnAnAllowedNumber) {
+    if (!OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    // A range from a number no other test picks, so that the first free one is taken.
+    const char* before = std::getenv("LEXARO_TEST_DISPLAYS");
+    std::string saved = before ? before : "";
+    setenv("LEXARO_TEST_DISPLAYS", "4711-4720", 1);
+    {
+        Xvfb first;
+        Xvfb second;
+        ASSERT_TRUE(first.Running() && second.Running());
+        int a = std::stoi(first.Display().substr(1));
+        int b = std::stoi(second.Display().substr(1));
+        EXPECT_TRUE(a >= 4711 && a <= 4720) << first.Display();
+        EXPECT_TRUE(b >= 4711 && b <= 4720 && b != a) << second.Display();
+    }
+    if (before) {
+        setenv("LEXARO_TEST_DISPLAYS", saved.c_str(), 1);
+    } else {
+        unsetenv("LEXARO_TEST_DISPLAYS");
+    }
 }
 
 }  // namespace
