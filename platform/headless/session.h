@@ -39,6 +39,14 @@ struct HelpCallRecord {
     std::uintptr_t data;
 };
 
+// How the in-process pump hands messages to the dialog manager (program mode runs the
+// program's own loop). EveryDialog, the default: each dialog's messages to it, as a loop over
+// several modeless dialogs would, for the layer's own tests that have no program. OneDialog:
+// only the named dialog's, as WinMain passes its main dialog and nothing else; what users
+// see, for tests of windows that live beside the program's dialog. Either way a dialog with
+// a loop of its own (RunsItsOwnDialogLoop: the help window) is served, as under the program.
+enum class DialogRouting { EveryDialog, OneDialog };
+
 struct CursorState {
     CursorShape shape;
     int displayCount;
@@ -57,8 +65,9 @@ class Session {
     void Start();                           // WinMain(hInst, 0, "", SW_SHOWNORMAL)
     void Start(std::function<int()> body);  // any body, e.g. a DialogBox call
     bool Running() const;
-    int ExitCode() const;        // valid once Running() is false
-    void RunUntilIdle();         // both modes
+    int ExitCode() const;  // valid once Running() is false
+    void RunUntilIdle();   // both modes
+    void SetDialogRouting(DialogRouting routing, HWND dialog = nullptr);  // in-process mode
     HINSTANCE Instance() const;  // the program's instance given to WinMain
 
     // Input, each followed by RunUntilIdle.

@@ -8,6 +8,7 @@ namespace lx::test {
 
 using Driver = lx::headless::Session;
 using lx::headless::CursorState;
+using lx::headless::DialogRouting;
 using lx::headless::HelpCallRecord;
 using lx::headless::MessageBoxRecord;
 
