@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/transducer_text.h"
 #include "tools/lxdict/apertium.h"
 
 namespace {
@@ -28,12 +29,11 @@ constexpr std::size_t kInputBytes = 6u << 20;
 
 // One section of distinct pairs, each a chain of arcs from the start: "hitzN<n>" to "wordN<n>".
 std::string SoundInput() {
-    std::string text;
-    int nState = 1;
-    for (int i = 0; text.size() < kInputBytes; ++i) {
+    lxtest::TransducerText text;
+    for (int i = 0; text.text().size() < kInputBytes; ++i) {
         const std::string left = "hitz" + std::to_string(i);
         const std::string right = "word" + std::to_string(i);
-        std::vector<std::pair<std::string, std::string>> symbols;
+        lxtest::SymbolPairs symbols;
         for (char c : left) {
             symbols.push_back({std::string(1, c), "@0@"});
         }
@@ -41,15 +41,9 @@ std::string SoundInput() {
             symbols.push_back({"@0@", std::string(1, c)});
         }
         symbols.push_back({"<n>", "<n>"});
-        int from = 0;
-        for (const auto& [in, out] : symbols) {
-            text += std::to_string(from) + "\t" + std::to_string(nState) + "\t" + in + "\t" + out +
-                    "\t0.000000\t\n";
-            from = nState++;
-        }
-        text += std::to_string(from) + "\t0.000000\n";
+        text.AddPath(symbols);
     }
-    return text;
+    return text.text();
 }
 
 // Sections of a chain of 900 arcs and 17 diamonds: 131,072 paths of 917 symbols each.

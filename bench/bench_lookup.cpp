@@ -317,7 +317,7 @@ int ReadNode(Bits& bits, Layout& l) {
 }
 
 Layout ReadLayout(FileView& f) {
-    unsigned char header[64];
+    unsigned char header[64] = {};
     f.Fetch(0, header, sizeof header);
     Layout l;
     l.coded = (header[56] | header[57]) != 0;

@@ -194,8 +194,9 @@ LONG BytesAt(DictionaryStream* s, const BYTE*& lpData) {
 
 int StreamGetByte(DictionaryStream* lpStream) {
     // Most bytes come from the block used last: coded text is read a byte at a time.
+    // The position may be a lying offset, negative and far from the block: the distance is
+    // taken in 64 bits so that it cannot overflow.
     if (const CacheBlock* b = lpStream->lpLast; b != nullptr && !lpStream->bEof) {
-        // 64-bit: a lying (negative) position minus a block's start must not overflow.
         const std::int64_t lAt = static_cast<std::int64_t>(lpStream->lPos) - b->lStart;
         if (lAt >= 0 && lAt < b->nValid && lpStream->lPos != INT32_MAX) {
             ++lpStream->lPos;

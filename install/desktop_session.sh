@@ -1,6 +1,19 @@
 # Sourced by the release test and the screenshot script: a private X server with openbox, and
-# the program started on it with a word on the clipboard. The caller defines fail(), sets
-# $work (a scratch folder) and an array pids, whose processes it ends on its way out.
+# the program started on it with a word on the clipboard. The caller defines fail() and calls
+# begin_session first.
+
+# begin_session NAME: a scratch folder $work and the array pids, whose processes end (last
+# started first) and folder goes when the script exits, however it exits.
+begin_session() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/lexaro-$1.XXXXXX")
+  pids=()
+  trap end_session EXIT
+}
+end_session() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$work"
+}
 
 # Waits up to ten seconds for a command to succeed.
 eventually() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The release as a user gets it, from a clean copy of the source tree:
-#   1. the README's "Installing" recipe, exactly as written (Release, no preset);
+#   1. the README's "Installing" recipe, exactly as written (Release, no preset), which must
+#      build without a compiler warning;
 #   2. its installation into a scratch prefix, and the installed `lexaro` started on a private
 #      X server: a look-up in its first dictionary and "Bai" leave the translation that the
 #      installed lxdict gives on the clipboard, so the program found its folder;
@@ -12,19 +13,11 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 
-work=$(mktemp -d /tmp/lexaro-release.XXXXXX)
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 say() { printf '\n== release test: %s\n' "$*"; }
 fail() { printf 'release test: %s\n' "$*" >&2; exit 1; }
 # shellcheck source=install/desktop_session.sh
 source "$source_dir/install/desktop_session.sh"
+begin_session release
 
 # The recipe as the README gives it; a change there must be made here as well.
 recipe_apt='sudo apt-get install build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev zlib1g-dev fonts-liberation2 lttoolbox-dev libxml2-dev apertium-eu-en apertium-eu-es apertium-eng-spa'
@@ -86,7 +79,12 @@ try_installed_program() {
 say "the README's recipe"
 check_readme
 export_tree "$work/recipe"
-(cd "$work/recipe" && $recipe_configure >/dev/null && $recipe_build)
+(cd "$work/recipe" && $recipe_configure >/dev/null && $recipe_build) | tee "$work/recipe.log"
+# The user's build never stops on a warning, but CI keeps the code free of them.
+if grep -q 'warning:' "$work/recipe.log"; then
+  grep -A3 'warning:' "$work/recipe.log" | head -n 40
+  fail "the recipe's build gives warnings"
+fi
 
 say "installing into a scratch prefix"
 prefix=$work/prefix

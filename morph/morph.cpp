@@ -256,7 +256,10 @@ std::string JoinedLemma(const std::vector<Token>& tokens) {
         if (token.analyses.empty()) {
             return "";
         }
-        joined += (nWords++ == 0 ? "" : " ") + LemmaOf(token.analyses[0]);
+        if (nWords++ != 0) {
+            joined += ' ';
+        }
+        joined += LemmaOf(token.analyses[0]);
     }
     return nWords > 1 ? joined : "";
 }

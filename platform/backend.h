@@ -41,6 +41,9 @@ enum TextFlags : unsigned {
     kTextVCenter = 0x0004,
     kTextPrefix = 0x0008,     // '&' marks the next letter as underlined; "&&" is one '&'
     kTextNoClip = 0x0010,
+    // Line ends break the text into lines, and words wrap where the rectangle has room for more
+    // than one line. Without it the text is one line: a control character is drawn as a glyph.
+    kTextMultiLine = 0x0020,
 };
 
 enum ArrowDirection : unsigned { kArrowUp = 0, kArrowDown = 1, kArrowLeft = 2, kArrowRight = 3 };
@@ -114,6 +117,8 @@ public:
     // The window's drawing list changed; fetch it with GetDrawList when rendering.
     virtual void Invalidate(HWND hwnd) = 0;
 
+    // The dots per inch the look is drawn at: the fonts and, through Px, every size of it.
+    virtual int Dpi() { return 96; }
     virtual FontMetrics GetFontMetrics(FontId font) = 0;
     virtual SIZE MeasureText(FontId font, const char* text, int length) = 0;
 

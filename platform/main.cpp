@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
         lx::desktop::OpenDesktopBackend({}, &error, &failure);
     if (failure == lx::desktop::OpenFailure::NoDisplay) {
         std::fputs("\tWindows-en erabili behar da programa hau.\n", stdout);
+        std::fflush(stdout);
+        // Why, for the user who expected a window: no DISPLAY, no server, a refused connection.
+        std::fprintf(stderr, "LEXARO: %s\n", error.c_str());
         return 1;
     }
     if (!backend) {

@@ -43,10 +43,24 @@ struct DrawContext {
 void* GetControlData(HWND hwnd);
 void SetControlData(HWND hwnd, void* data);
 
-// Metrics of the look, in pixels, the same for every backend.
+// Metrics of the look, in pixels at 96 dpi (the headless backend's).
 inline constexpr int kScrollBarSize = 16;  // width of a vertical bar, height of a horizontal one
 inline constexpr int kBorderSize = 2;      // the sunken border of fields and lists
 inline constexpr int kIconSize = 32;
+inline constexpr int kCheckBoxSize = 13;
+
+// n pixels at 96 dpi in pixels at the backend's DPI. Every size of the look goes through here
+// (the controls' metrics, the renderer's lines), so that all of it scales together.
+int Px(int px96);
+inline int ScrollBarSize() {
+    return Px(kScrollBarSize);
+}
+inline int BorderSize() {
+    return Px(kBorderSize);
+}
+inline int IconSize() {
+    return Px(kIconSize);
+}
 
 // Registers the classic control classes ("BUTTON", "EDIT", "LISTBOX", "COMBOBOX", "STATIC");
 // the window table calls it once when it starts or is reset.

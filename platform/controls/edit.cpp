@@ -33,8 +33,8 @@ Edit* StateOf(HWND hwnd) {
 
 RECT TextArea(HWND hwnd) {
     RECT rc = ClientRectOf(hwnd);
-    return RECT{rc.left + kBorderSize + kMargin, rc.top + kBorderSize,
-                rc.right - kBorderSize - kMargin, rc.bottom - kBorderSize};
+    return RECT{rc.left + BorderSize() + Px(kMargin), rc.top + BorderSize(),
+                rc.right - BorderSize() - Px(kMargin), rc.bottom - BorderSize()};
 }
 
 // Keeps the caret inside the visible part, jumping a third of the width when it leaves it.

@@ -2,15 +2,20 @@
 // software renderer on its own surface, and SDL's events fed back as the layer's input. It
 // keeps no widget state: only which SDL window shows which top-level window.
 #include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/cp1252.h"
 #include "platform/desktop/clipboard_x11.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/display_scale.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/input_map.h"
 #include "platform/desktop/painter.h"
@@ -27,6 +32,17 @@ constexpr int kClipboardReadTimeoutMs = 250;
 constexpr Uint64 kHungOwnerMemoryMs = 2000;
 // How long the program waits for the keeper to own the clipboard.
 constexpr int kKeeperTimeoutMs = 3000;
+// WM_CLASS of every window; the desktop entry's StartupWMClass names the class.
+constexpr const char* kWindowName = "lexaro";
+constexpr const char* kWindowClass = "Lexaro";
+// A window manager that ignores the gravity hint places the frame where the client was asked
+// for: the client then lands by the frame's size away. Larger differences are someone's move.
+constexpr int kMaxFrameOffset = 64;
+// How often a window still waiting to be shown is looked after.
+constexpr int kMapCheckMs = 250;
+// Room kept for the window manager's frame when a window is brought onto a screen.
+constexpr int kFrameSide = 4;
+constexpr int kFrameTop = 24;
 
 // One shown top-level window.
 struct Shown {
@@ -36,7 +52,26 @@ struct Shown {
     TopLevelInfo info{};
     bool dirty = true;
     bool mapped = false;
+    // Until the window manager's first placement of a new window has been seen.
+    bool placing = false;
+    // Where the window manager puts the client relative to where it was asked for (a manager
+    // that ignores gravity): every request is corrected by it, so positions do not creep.
+    int offsetX = 0;
+    int offsetY = 0;
+    // The server reports the window unmapped, whatever we asked for (between managers).
+    bool unmapped = false;
+    // We asked the window manager to make the window an icon and it has not yet.
+    bool minimizing = false;
+    // We mapped the window and the server has not shown it yet.
+    bool awaitingMap = false;
 };
+
+void LostDisplayMessage() {
+    static const char message[] = "LEXARO: the X display went away; nothing was saved\n";
+    if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+        // Nowhere left to say it.
+    }
+}
 
 class SdlBackend final : public DesktopBackend {
   public:
@@ -52,6 +87,7 @@ class SdlBackend final : public DesktopBackend {
     void WindowChanged(const TopLevelInfo& info) override;
     void WindowDestroyed(HWND hwnd) override;
     void Invalidate(HWND hwnd) override;
+    int Dpi() override { return fonts_.Dpi(); }
     FontMetrics GetFontMetrics(FontId font) override { return fonts_.Metrics(font); }
     SIZE MeasureText(FontId font, const char* text, int length) override {
         return fonts_.Measure(font, text, length);
@@ -71,6 +107,15 @@ class SdlBackend final : public DesktopBackend {
     void Destroy(Shown& shown);
     void AttachRenderer(Shown& shown);
     void SetIcon(Shown& shown);
+    void Map(Shown& shown);
+    RECT OnAScreen(const RECT& rect) const;
+    bool Placed(Shown& shown, int x, int y);
+    POINT OntoAScreen(const Shown& shown);
+    bool Reappeared(Shown& shown);
+    bool HandleMoved(Shown& shown);
+    void MapWhatWasLost();
+    void LookAtOwners();
+    bool AwaitingMaps() const;
     void RenderDirty();
     bool Handle(const SDL_Event& event);
     bool HandleWindowEvent(const SDL_WindowEvent& event);
@@ -88,8 +133,10 @@ class SdlBackend final : public DesktopBackend {
     Fonts fonts_;
     std::map<HWND, Shown> shown_;
     std::map<CursorShape, SDL_Cursor*> cursors_;
-    bool suppressText_ = false;  // the last key was an Alt or Ctrl shortcut
-    Uint64 hungOwnerUntil_ = 0;  // SDL ticks until which a silent clipboard owner is not asked
+    bool suppressText_ = false;      // the last key was an Alt or Ctrl shortcut
+    Uint64 hungOwnerUntil_ = 0;      // SDL ticks until which a silent clipboard owner is not asked
+    std::string programIcon_;        // the first class icon seen: the program's, for every window
+    std::set<HWND> ownersToLookAt_;  // owners whose owned windows changed since the last wait
 };
 
 OpenFailure SdlBackend::Open(std::string* error) {
@@ -103,13 +150,16 @@ OpenFailure SdlBackend::Open(std::string* error) {
     // A terminating signal ends the program as it would any other, not as a quiet SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        if (error)
-            *error = SDL_GetError();
+        if (error) {
+            std::string why = WhyNoDisplay();
+            *error = why.empty() ? SDL_GetError() : why + " (SDL: " + SDL_GetError() + ")";
+        }
         return OpenFailure::NoDisplay;
     }
     open_ = true;
     IgnoreProtocolErrors();
-    if (!fonts_.Open(options_.dpi > 0 ? options_.dpi : ScreenDpi(), error)) {
+    EndProgramWhenDisplayLost(LostDisplayMessage);
+    if (!fonts_.Open(options_.dpi > 0 ? options_.dpi : DisplayDpi(ScreenDpi()), error)) {
         Close();
         return OpenFailure::NoFont;
     }
@@ -141,11 +191,22 @@ int SdlBackend::ScreenDpi() const {
 
 void SdlBackend::WindowChanged(const TopLevelInfo& info) {
     Apply(info);
-    // An owned window coming or going may cover or uncover its owner.
-    auto owner = shown_.find(info.owner);
-    if (info.owner && owner != shown_.end()) {
-        const TopLevelInfo ownerInfo = owner->second.info;
-        Apply(ownerInfo);
+    // An owned window coming or going may cover or uncover its owner: looked at once the
+    // layer is done (a minimise hides the dialog before it makes the host an icon, and the
+    // host must not be shown as a window in between).
+    if (info.owner)
+        ownersToLookAt_.insert(info.owner);
+}
+
+void SdlBackend::LookAtOwners() {
+    std::set<HWND> owners;
+    owners.swap(ownersToLookAt_);
+    for (HWND owner : owners) {
+        auto found = shown_.find(owner);
+        if (found != shown_.end()) {
+            const TopLevelInfo ownerInfo = found->second.info;
+            Apply(ownerInfo);
+        }
     }
 }
 
@@ -168,6 +229,8 @@ bool SdlBackend::CoveredByOwnedWindow(const TopLevelInfo& info) const {
 
 void SdlBackend::Apply(const TopLevelInfo& info) {
     Shown& shown = shown_[info.hwnd];
+    if (programIcon_.empty())
+        programIcon_ = info.iconName;
     bool wanted = info.visible && info.kind != TopLevelKind::Hidden && !CoveredByOwnedWindow(info);
     if (!wanted) {
         if (shown.window && shown.mapped) {
@@ -198,30 +261,157 @@ void SdlBackend::Create(Shown& shown) {
     } else if (info.topmost) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     }
-    int width = std::max(1, static_cast<int>(info.rect.right - info.rect.left));
-    int height = std::max(1, static_cast<int>(info.rect.bottom - info.rect.top));
+    bool normal = info.kind == TopLevelKind::Normal;
+    RECT rect = normal ? OnAScreen(info.rect) : info.rect;
+    int width = std::max(1, static_cast<int>(rect.right - rect.left));
+    int height = std::max(1, static_cast<int>(rect.bottom - rect.top));
     std::string title = Cp1252ToUtf8(info.title);
-    shown.window =
-        SDL_CreateWindow(title.c_str(), info.rect.left, info.rect.top, width, height, flags);
+    shown.window = SDL_CreateWindow(title.c_str(), rect.left, rect.top, width, height, flags);
     if (!shown.window)
         return;
-    if (info.modal) {
-        auto owner = shown_.find(info.owner);
-        MakeModalFor(shown.window, owner != shown_.end() ? owner->second.window : nullptr);
-    }
+    SetWindowClass(shown.window, kWindowName, kWindowClass);
+    auto owner = shown_.find(info.owner);
+    bool ownerShown = owner != shown_.end() && owner->second.window && owner->second.mapped &&
+                      owner->second.info.kind == TopLevelKind::Normal;
+    // A modal box, or a window owned by a window on the screen (the help window by the
+    // dialog), stays above its owner. The dialog's owner, the hidden host, is not on it.
+    if (normal && (info.modal || ownerShown))
+        MakeTransientFor(shown.window, ownerShown ? owner->second.window : nullptr, info.modal);
     SetIconName(shown.window, title);
-    if (info.kind == TopLevelKind::Normal) {
-        UseClientPositions(shown.window, info.rect.left, info.rect.top);
+    if (normal) {
+        UseClientPositions(shown.window, rect.left, rect.top);
         SetFrameFunctions(shown.window, info.minimizeBox);
+        shown.placing = true;
     }
     SetIcon(shown);
     AttachRenderer(shown);
-    SDL_ShowWindow(shown.window);
+    Map(shown);
     // Iconified only once mapped: the window manager ignores the request before.
-    if (info.minimized)
+    if (info.minimized) {
         SDL_MinimizeWindow(shown.window);
+        shown.minimizing = true;
+    }
+    if (rect.left != info.rect.left || rect.top != info.rect.top)
+        InputMoved(info.hwnd, rect.left, rect.top);
+    shown.info.rect = rect;
+}
+
+// A managed window is mapped without SDL's wait for the server's word: SDL waits for it
+// without end, and a request that reaches a window manager as it goes away never gets it. SDL
+// hears of the mapping as an event, as of any other.
+void SdlBackend::Map(Shown& shown) {
+    if (shown.info.kind == TopLevelKind::Normal) {
+        SetAboveBeforeMapping(shown.window, shown.info.topmost);
+        MapAgain(shown.window);
+    } else {
+        SDL_ShowWindow(shown.window);
+    }
     shown.mapped = true;
+    shown.awaitingMap = shown.info.kind == TopLevelKind::Normal;
     shown.dirty = true;
+}
+
+// Windows mapped while a window manager went away may never show: their requests went to it.
+// Once no manager runs, they are mapped again.
+void SdlBackend::MapWhatWasLost() {
+    for (auto& [hwnd, shown] : shown_) {
+        if (shown.awaitingMap && shown.mapped && shown.window && !ManagerRuns(shown.window))
+            MapAgain(shown.window);
+    }
+}
+
+bool SdlBackend::AwaitingMaps() const {
+    for (const auto& [hwnd, shown] : shown_) {
+        if (shown.awaitingMap && shown.mapped)
+            return true;
+    }
+    return false;
+}
+
+// The rectangle moved, as little as it takes, fully onto the screen it overlaps most (the
+// first when it overlaps none: a monitor unplugged, a position from another machine), with
+// room for the frame. A rectangle already on a screen is left alone.
+RECT SdlBackend::OnAScreen(const RECT& rect) const {
+    int best = -1;
+    long bestArea = -1;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) != 0)
+            continue;
+        if (rect.left >= b.x && rect.top >= b.y && rect.right <= b.x + b.w &&
+            rect.bottom <= b.y + b.h)
+            return rect;
+        long w = std::min<long>(rect.right, b.x + b.w) - std::max<long>(rect.left, b.x);
+        long h = std::min<long>(rect.bottom, b.y + b.h) - std::max<long>(rect.top, b.y);
+        long area = w > 0 && h > 0 ? w * h : 0;
+        if (area > bestArea) {
+            best = i;
+            bestArea = area;
+        }
+    }
+    SDL_Rect b;
+    if (best < 0 || SDL_GetDisplayUsableBounds(best, &b) != 0)
+        return rect;
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    int x = std::clamp(static_cast<int>(rect.left), b.x + kFrameSide,
+                       std::max(b.x + kFrameSide, b.x + b.w - kFrameSide - width));
+    int y = std::clamp(static_cast<int>(rect.top), b.y + kFrameTop,
+                       std::max(b.y + kFrameTop, b.y + b.h - kFrameSide - height));
+    return RECT{x, y, x + width, y + height};
+}
+
+// Where a window the program moves goes: where it asked, unless that is off the screens (a
+// saved position from a monitor unplugged); the layer then hears of the place taken instead.
+POINT SdlBackend::OntoAScreen(const Shown& shown) {
+    RECT fixed = OnAScreen(shown.info.rect);
+    if (fixed.left != shown.info.rect.left || fixed.top != shown.info.rect.top)
+        InputMoved(shown.info.hwnd, fixed.left, fixed.top);
+    return POINT{fixed.left, fixed.top};
+}
+
+// A window mapped again by someone else: the server maps what a window manager leaves on its
+// way out, icons and withdrawn windows alike. A minimised window that no manager keeps as an
+// icon (or was to make one when it went) is restored: the dialog comes back and the host goes.
+// A window the layer hides is hidden again. The pair stays one window, managed or not.
+bool SdlBackend::Reappeared(Shown& shown) {
+    if (!shown.mapped) {
+        Withdraw(shown.window);
+        return false;
+    }
+    // Minimised with no manager left to keep the icon: there is no icon to show.
+    bool iconLost = !shown.minimizing || !ManagerRuns(shown.window);
+    if (shown.info.minimized && iconLost && !IconifiedByManager(shown.window)) {
+        InputSysCommand(shown.info.hwnd, SC_RESTORE);
+        return true;
+    }
+    return false;
+}
+
+bool SdlBackend::HandleMoved(Shown& shown) {
+    int x = 0, y = 0;
+    if (!ClientPosition(shown.window, x, y) || Placed(shown, x, y))
+        return false;
+    if (x == shown.info.rect.left && y == shown.info.rect.top)
+        return false;
+    InputMoved(shown.info.hwnd, x, y);
+    return true;
+}
+
+// The window manager's first placement of a new window. Where it put the client elsewhere
+// than asked, by no more than a frame, it ignores gravity: the offset is kept, the window
+// asked again for its place, and the placement is nobody's move. True when it was that.
+bool SdlBackend::Placed(Shown& shown, int x, int y) {
+    if (!shown.placing)
+        return false;
+    shown.placing = false;
+    int dx = x - shown.info.rect.left + shown.offsetX;
+    int dy = y - shown.info.rect.top + shown.offsetY;
+    if ((dx == 0 && dy == 0) || std::abs(dx) > kMaxFrameOffset || std::abs(dy) > kMaxFrameOffset)
+        return false;
+    shown.offsetX = dx;
+    shown.offsetY = dy;
+    MoveClientTo(shown.window, shown.info.rect.left - dx, shown.info.rect.top - dy);
+    return true;
 }
 
 void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
@@ -247,21 +437,22 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
         if (info.kind == TopLevelKind::Popup) {
             SDL_SetWindowPosition(shown.window, info.rect.left, info.rect.top);
         } else {
-            MoveClientTo(shown.window, info.rect.left, info.rect.top);
+            POINT to = OntoAScreen(shown);
+            MoveClientTo(shown.window, to.x - shown.offsetX, to.y - shown.offsetY);
         }
     }
     if (info.topmost != old.topmost && info.kind != TopLevelKind::Popup) {
         SDL_SetWindowAlwaysOnTop(shown.window, info.topmost ? SDL_TRUE : SDL_FALSE);
     }
-    if (!shown.mapped) {
-        SDL_ShowWindow(shown.window);
-        shown.mapped = true;
-    }
+    if (!shown.mapped)
+        Map(shown);
     // Only the layer's own changes are passed on: the window manager may already be ahead
     // (the user restored the icon, and the layer has not heard yet), and must not be undone.
     Uint32 state = SDL_GetWindowFlags(shown.window);
-    if (info.minimized && !old.minimized && !(state & SDL_WINDOW_MINIMIZED))
+    if (info.minimized && !old.minimized && !(state & SDL_WINDOW_MINIMIZED)) {
         SDL_MinimizeWindow(shown.window);
+        shown.minimizing = true;
+    }
     if (!info.minimized && old.minimized) {
         if (state & SDL_WINDOW_MINIMIZED)
             SDL_RestoreWindow(shown.window);
@@ -272,8 +463,10 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
 
 // The class icon, shown by the window manager and under the minimised window.
 void SdlBackend::SetIcon(Shown& shown) {
-    const res::Icon* icon =
-        shown.info.iconName.empty() ? nullptr : FindIconInAnyInstance(shown.info.iconName.c_str());
+    const std::string& name = shown.info.iconName.empty() ? programIcon_ : shown.info.iconName;
+    const res::Icon* icon = name.empty() || shown.info.kind == TopLevelKind::Popup
+                                ? nullptr
+                                : FindIconInAnyInstance(name.c_str());
     IconImage image;
     if (!icon || !DecodeIcon(*icon, image) || image.width <= 0)
         return;
@@ -283,6 +476,7 @@ void SdlBackend::SetIcon(Shown& shown) {
         return;
     SDL_SetWindowIcon(shown.window, surface);
     SDL_FreeSurface(surface);
+    SetIconHints(shown.window, image.rgba.data(), image.width, image.height);
 }
 
 // The window surface changes with the size; the renderer is tied to it.
@@ -310,6 +504,7 @@ void SdlBackend::Destroy(Shown& shown) {
 }
 
 void SdlBackend::WindowDestroyed(HWND hwnd) {
+    ownersToLookAt_.erase(hwnd);
     auto found = shown_.find(hwnd);
     if (found == shown_.end())
         return;
@@ -377,6 +572,7 @@ void SdlBackend::Beep() {
 
 bool SdlBackend::WaitForInput() {
     for (;;) {
+        LookAtOwners();
         RenderDirty();
         SDL_Event event;
         bool any = false, fed = false;
@@ -390,8 +586,12 @@ bool SdlBackend::WaitForInput() {
             continue;  // window events only: draw what they uncovered, then wait
         SDL_Window* window = AnyWindow();
         if (window) {
-            if (!WaitForDisplay(window))
-                return false;
+            bool timedOut = false;
+            if (WaitForDisplay(window, AwaitingMaps() ? kMapCheckMs : -1, &timedOut))
+                continue;
+            if (!timedOut)
+                EndForLostDisplay();
+            MapWhatWasLost();
             continue;
         }
         if (!SDL_WaitEvent(&event))
@@ -457,8 +657,10 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             InputSysCommand(hwnd, SC_CLOSE);
             return true;
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (shown->info.minimized)
-                return false;  // our own doing
+            shown->minimizing = false;
+            // Our own doing, or a manager letting the window go (it unmaps it on its way out).
+            if (shown->info.minimized || !IconifiedByManager(shown->window))
+                return false;
             InputSysCommand(hwnd, SC_MINIMIZE);
             return true;
         case SDL_WINDOWEVENT_RESTORED:
@@ -466,16 +668,21 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
                 return false;
             InputSysCommand(hwnd, SC_RESTORE);
             return true;
+        case SDL_WINDOWEVENT_HIDDEN:
+            shown->unmapped = true;
+            return false;
+        case SDL_WINDOWEVENT_SHOWN:
+            shown->unmapped = false;
+            shown->awaitingMap = false;
+            return Reappeared(*shown);
         case SDL_WINDOWEVENT_MOVED:
             // Only a shown, normal window is the user's to move: a withdrawn window reports
-            // where the server parked it, an icon where the manager keeps it.
-            if (shown->info.kind == TopLevelKind::Popup || shown->info.minimized || !shown->mapped)
+            // where the server parked it, an icon where the manager keeps it, a window between
+            // managers where the old one's frame was.
+            if (shown->info.kind == TopLevelKind::Popup || shown->info.minimized ||
+                !shown->mapped || shown->unmapped)
                 return false;
-            if (event.data1 == shown->info.rect.left && event.data2 == shown->info.rect.top) {
-                return false;
-            }
-            InputMoved(hwnd, event.data1, event.data2);
-            return true;
+            return HandleMoved(*shown);
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             InputActivate(hwnd, true);
             return true;
@@ -492,6 +699,8 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             AttachRenderer(*shown);
             return false;
         case SDL_WINDOWEVENT_EXPOSED:
+            // Mapped and placed: a move from now on is the user's.
+            shown->placing = false;
             shown->dirty = true;
             return false;
         default:

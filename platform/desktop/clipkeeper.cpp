@@ -3,10 +3,10 @@
 //
 // It gets the text (UTF-8) on standard input, takes the CLIPBOARD selection, writes one byte
 // "1" on standard output once it owns it (the program waits for that before it exits), then
-// serves TARGETS, UTF8_STRING, STRING (Latin-1) and TEXT. Where a clipboard manager runs, the
-// text is handed to it (SAVE_TARGETS). It ends as soon as another program owns the clipboard
-// or the display goes away. When the keeper cannot start, the program serves the text itself
-// the same way for a short while before it exits.
+// serves TIMESTAMP, TARGETS, UTF8_STRING, STRING (Latin-1) and TEXT. Where a clipboard manager
+// runs, the text is handed to it (SAVE_TARGETS). It ends as soon as another program owns the
+// clipboard or the display goes away. When the keeper cannot start, the program serves the text
+// itself the same way for a short while before it exits.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -32,14 +32,15 @@ namespace {
 constexpr std::size_t kMaxText = 64 * 1024;
 
 struct Atoms {
-    Atom clipboard, targets, utf8, text, save, manager, saveProp, stamp, atomPair, multiple;
+    Atom clipboard, targets, utf8, text, save, manager, saveProp, stamp, atomPair, multiple,
+        timestamp;
 };
 
 Atoms InternAtoms(Display* display) {
     auto get = [display](const char* name) { return XInternAtom(display, name, False); };
     return {get("CLIPBOARD"),    get("TARGETS"),           get("UTF8_STRING"), get("TEXT"),
             get("SAVE_TARGETS"), get("CLIPBOARD_MANAGER"), get("LX_SAVE"),     get("LX_STAMP"),
-            get("ATOM_PAIR"),    get("MULTIPLE")};
+            get("ATOM_PAIR"),    get("MULTIPLE"),          get("TIMESTAMP")};
 }
 
 bool ReadAll(int fd, std::string& out) {
@@ -121,16 +122,18 @@ class Keeper {
     void Run(int forMs = -1) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forMs);
         for (;;) {
-            if (XPending(display_) == 0 && forMs >= 0 && !WaitForEvents(deadline))
+            if (XPending(display_) == 0 && forMs >= 0 && !WaitForEvents(deadline)) {
                 return;
+            }
             XEvent event;
             XNextEvent(display_, &event);
             if (event.type == SelectionClear &&
                 event.xselectionclear.selection == atoms_.clipboard) {
                 return;
             }
-            if (event.type == SelectionRequest)
+            if (event.type == SelectionRequest) {
                 Answer(event.xselectionrequest);
+            }
         }
     }
 
@@ -145,11 +148,13 @@ class Keeper {
         for (;;) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
+            if (left.count() <= 0) {
                 return false;
+            }
             pollfd p{ConnectionNumber(display_), POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) > 0 && XPending(display_) > 0)
+            if (poll(&p, 1, static_cast<int>(left.count())) > 0 && XPending(display_) > 0) {
                 return true;
+            }
         }
     }
 
@@ -180,8 +185,17 @@ class Keeper {
 
     bool ServeOne(Window requestor, Atom target, Atom property) {
         if (target == atoms_.targets) {
-            Atom list[] = {atoms_.targets, atoms_.multiple, atoms_.utf8, XA_STRING, atoms_.text};
-            Put(requestor, property, XA_ATOM, 32, list, 5);
+            // TIMESTAMP first, as every owner must offer it: managers that save the targets
+            // in turn and lose the first one they save (as some do) then lose only that.
+            Atom list[] = {atoms_.timestamp, atoms_.targets, atoms_.multiple,
+                           atoms_.utf8,      XA_STRING,      atoms_.text};
+            Put(requestor, property, XA_ATOM, 32, list, 6);
+            return true;
+        }
+        if (target == atoms_.timestamp) {
+            // Format-32 properties are given as longs, whatever the size of long.
+            long since = static_cast<long>(ownedSince_);
+            Put(requestor, property, XA_INTEGER, 32, &since, 1);
             return true;
         }
         if (target == atoms_.utf8 || target == atoms_.text) {
@@ -270,17 +284,20 @@ int RunClipboardKeeper() {
     signal(SIGHUP, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
     std::string text;
-    if (!ReadAll(STDIN_FILENO, text))
+    if (!ReadAll(STDIN_FILENO, text)) {
         return 2;
+    }
 
     XSetIOErrorHandler(OnDisplayLost);
     XSetErrorHandler(OnProtocolError);
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    if (!display) {
         return 3;
+    }
     Keeper keeper(display, std::move(text));
-    if (!keeper.TakeOwnership())
+    if (!keeper.TakeOwnership()) {
         return 4;
+    }
 
     // Our end of the pipes goes first, so that when the program reads the answer and then the
     // pipe's end, the keeper holds nothing of the program's any more.
@@ -290,8 +307,9 @@ int RunClipboardKeeper() {
     if (answer >= 0 && write(answer, &ready, 1) != 1) {
         // Nobody waits for the answer any more; the text is still worth keeping.
     }
-    if (answer >= 0)
+    if (answer >= 0) {
         close(answer);
+    }
     keeper.HandToManager();
     keeper.Run();
     keeper.Close();
@@ -299,12 +317,14 @@ int RunClipboardKeeper() {
 }
 
 bool OwnClipboardText(const std::string& utf8) {
-    if (ownKeeper)
+    if (ownKeeper) {
         ownKeeper->Close();
+    }
     ownKeeper.reset();
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    if (!display) {
         return false;
+    }
     auto keeper = std::make_unique<Keeper>(display, utf8);
     if (!keeper->TakeOwnership()) {
         keeper->Close();
@@ -316,8 +336,9 @@ bool OwnClipboardText(const std::string& utf8) {
 }
 
 void ServeOwnClipboard(int forMs) {
-    if (!ownKeeper)
+    if (!ownKeeper) {
         return;
+    }
     // The program is ending: a lost display leaves nothing to serve, a vanished requestor
     // must not end the serving.
     XIOErrorHandler previousIo = XSetIOErrorHandler(OnDisplayLost);

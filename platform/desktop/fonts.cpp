@@ -64,6 +64,7 @@ bool Fonts::Open(int dpi, std::string* error) {
         return false;
     }
     ttfStarted_ = true;
+    dpi_ = dpi;
     dialog_ = OpenFace(LEXARO_FONT_REGULAR, false, 8, dpi);
     system_ = OpenFace(LEXARO_FONT_BOLD, true, 10, dpi);
     if (!dialog_ || !system_) {

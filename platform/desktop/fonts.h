@@ -24,6 +24,7 @@ class Fonts {
 
     // Opens both faces; false with the reason when there is no usable font.
     bool Open(int dpi, std::string* error);
+    int Dpi() const { return dpi_; }
     TTF_Font* Get(FontId font) const { return font == FontId::System ? system_ : dialog_; }
 
     FontMetrics Metrics(FontId font) const;
@@ -34,6 +35,7 @@ class Fonts {
     TTF_Font* dialog_ = nullptr;
     TTF_Font* system_ = nullptr;
     bool ttfStarted_ = false;
+    int dpi_ = 96;
 };
 
 }  // namespace lx::desktop

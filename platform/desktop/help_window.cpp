@@ -211,15 +211,28 @@ bool LoadFile(HWND owner, const std::string& file) {
     return false;
 }
 
-bool EnsureWindow() {
+// The help window belongs to the window that asked for it: it stays above that window (the
+// window manager keeps a transient there) and opens over its corner rather than at the
+// screen's.
+constexpr int kOffsetFromCaller = 32;
+
+bool EnsureWindow(HWND caller) {
     if (g.hwnd && IsWindow(g.hwnd))
         return true;
-    g.hwnd = CreateDialog(HelpInstance(), "LXHELP", nullptr, HelpDlgProc);
-    return g.hwnd != nullptr;
+    HWND owner = caller && IsWindow(caller) ? caller : nullptr;
+    g.hwnd = CreateDialog(HelpInstance(), "LXHELP", owner, HelpDlgProc);
+    if (!g.hwnd)
+        return false;
+    RECT rc;
+    if (owner && GetWindowRect(owner, &rc)) {
+        SetWindowPos(g.hwnd, nullptr, rc.left + kOffsetFromCaller, rc.top + kOffsetFromCaller, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return true;
 }
 
 void Show(HWND caller, const char* file, UINT command, std::uintptr_t data) {
-    if (!file || !LoadFile(caller, file) || !EnsureWindow())
+    if (!file || !LoadFile(caller, file) || !EnsureWindow(caller))
         return;
     if (IsIconic(g.hwnd))
         ShowWindow(g.hwnd, SW_RESTORE);

@@ -6,8 +6,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace lx::desktop {
 namespace {
@@ -36,18 +43,161 @@ void IgnoreProtocolErrors() {
     XSetErrorHandler(IgnoreError);
 }
 
-void MakeModalFor(SDL_Window* window, SDL_Window* owner) {
+namespace {
+
+void (*g_onDisplayLost)() = nullptr;
+
+int OnDisplayLost(Display*) {
+    EndForLostDisplay();
+}
+
+// Whether a local display's socket accepts a connection (a server is there).
+bool LocalServerAnswers(const std::string& display) {
+    std::size_t colon = display.rfind(':');
+    if (colon != 0 && display.compare(0, colon, "unix") != 0)
+        return false;
+    std::string number = display.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%s", number.c_str());
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool answers = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return answers;
+}
+
+// Replaces an atom list property's atom `drop` by `add` (or adds it), keeping the others.
+void EditAtomList(Display* display, ::Window window, Atom property, Atom drop, Atom add) {
+    std::vector<Atom> atoms;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32) {
+        auto* list = reinterpret_cast<Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            if (list[i] != drop && list[i] != add)
+                atoms.push_back(list[i]);
+        }
+    }
+    if (data)
+        XFree(data);
+    if (add)
+        atoms.push_back(add);
+    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()),
+                    static_cast<int>(atoms.size()));
+}
+
+}  // namespace
+
+void EndProgramWhenDisplayLost(void (*onLost)()) {
+    g_onDisplayLost = onLost;
+    XSetIOErrorHandler(OnDisplayLost);
+}
+
+void EndForLostDisplay() {
+    if (g_onDisplayLost)
+        g_onDisplayLost();
+    // No exit handlers, no destructors: they would speak to the lost display again, and the
+    // program's own ending would save its settings.
+    _exit(1);
+}
+
+std::string WhyNoDisplay() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return "DISPLAY is not set: no X display to open";
+    Display* display = XOpenDisplay(name);
+    if (display) {
+        XCloseDisplay(display);
+        return "";
+    }
+    if (LocalServerAnswers(name))
+        return std::string("the X server of display ") + name + " refused the connection";
+    return std::string("cannot open display ") + name + " (no X server answers there)";
+}
+
+void SetWindowClass(SDL_Window* window, const char* name, const char* className) {
+    X11Handles x = HandlesOf(window);
+    if (!x.display)
+        return;
+    XClassHint hint;
+    std::string n = name, c = className;
+    hint.res_name = n.data();
+    hint.res_class = c.data();
+    XSetClassHint(x.display, x.window, &hint);
+}
+
+void MakeTransientFor(SDL_Window* window, SDL_Window* owner, bool modal) {
     X11Handles x = HandlesOf(window);
     if (!x.display)
         return;
     X11Handles ownerX = HandlesOf(owner);
     if (ownerX.window)
         XSetTransientForHint(x.display, x.window, ownerX.window);
-    // Appended: SDL has written its own states already; the manager reads them at mapping.
+    if (!modal)
+        return;
+    Atom type = XInternAtom(x.display, "_NET_WM_WINDOW_TYPE", False);
+    Atom dialog = XInternAtom(x.display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(x.display, x.window, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dialog), 1);
+    // Added to the states SDL has written; the manager reads them at mapping.
     Atom netState = XInternAtom(x.display, "_NET_WM_STATE", False);
-    Atom modal = XInternAtom(x.display, "_NET_WM_STATE_MODAL", False);
-    XChangeProperty(x.display, x.window, netState, XA_ATOM, 32, PropModeAppend,
-                    reinterpret_cast<const unsigned char*>(&modal), 1);
+    EditAtomList(x.display, x.window, netState, 0,
+                 XInternAtom(x.display, "_NET_WM_STATE_MODAL", False));
+}
+
+void SetAboveBeforeMapping(SDL_Window* window, bool above) {
+    X11Handles x = HandlesOf(window);
+    if (!x.display)
+        return;
+    Atom netState = XInternAtom(x.display, "_NET_WM_STATE", False);
+    Atom aboveAtom = XInternAtom(x.display, "_NET_WM_STATE_ABOVE", False);
+    EditAtomList(x.display, x.window, netState, aboveAtom, above ? aboveAtom : 0);
+}
+
+void SetIconHints(SDL_Window* window, const unsigned char* rgba, int width, int height) {
+    X11Handles x = HandlesOf(window);
+    if (!x.display || width <= 0 || height <= 0)
+        return;
+    int screen = DefaultScreen(x.display);
+    Pixmap icon = XCreatePixmap(x.display, x.window, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height),
+                                static_cast<unsigned>(DefaultDepth(x.display, screen)));
+    Pixmap mask = XCreatePixmap(x.display, x.window, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height), 1);
+    GC gc = XCreateGC(x.display, icon, 0, nullptr);
+    GC maskGc = XCreateGC(x.display, mask, 0, nullptr);
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
+            const unsigned char* p = rgba + 4 * (row * width + col);
+            XSetForeground(x.display, gc,
+                           (static_cast<unsigned long>(p[0]) << 16) |
+                               (static_cast<unsigned long>(p[1]) << 8) | p[2]);
+            XDrawPoint(x.display, icon, gc, col, row);
+            XSetForeground(x.display, maskGc, p[3] >= 128 ? 1 : 0);
+            XDrawPoint(x.display, mask, maskGc, col, row);
+        }
+    }
+    XFreeGC(x.display, gc);
+    XFreeGC(x.display, maskGc);
+    XWMHints* hints = XGetWMHints(x.display, x.window);
+    XWMHints fresh{};
+    XWMHints* h = hints ? hints : &fresh;
+    h->flags |= IconPixmapHint | IconMaskHint;
+    h->icon_pixmap = icon;
+    h->icon_mask = mask;
+    XSetWMHints(x.display, x.window, h);
+    if (hints)
+        XFree(hints);
 }
 
 void SetIconName(SDL_Window* window, const std::string& utf8) {
@@ -87,6 +237,13 @@ void MoveClientTo(SDL_Window* window, int x, int y) {
     XFlush(h.display);
 }
 
+bool ClientPosition(SDL_Window* window, int& x, int& y) {
+    X11Handles h = HandlesOf(window);
+    ::Window child = 0;
+    return h.display && XTranslateCoordinates(h.display, h.window, DefaultRootWindow(h.display), 0,
+                                              0, &x, &y, &child);
+}
+
 void Withdraw(SDL_Window* window) {
     X11Handles h = HandlesOf(window);
     if (!h.display)
@@ -114,13 +271,78 @@ void SetFrameFunctions(SDL_Window* window, bool minimizeBox) {
                     reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
+namespace {
+
+// The first 32-bit item of a window's property, if it has one of that type.
+bool ReadLong(Display* display, ::Window window, Atom property, Atom type, long& value) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool ok = XGetWindowProperty(display, window, property, 0, 1, False, type, &actual, &format,
+                                 &count, &after, &data) == Success &&
+              data && format == 32 && count >= 1;
+    if (ok)
+        value = *reinterpret_cast<long*>(data);
+    if (data)
+        XFree(data);
+    return ok;
+}
+
+bool HasAtom(Display* display, ::Window window, Atom property, Atom wanted) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32) {
+        auto* list = reinterpret_cast<Atom*>(data);
+        found = std::find(list, list + count, wanted) != list + count;
+    }
+    if (data)
+        XFree(data);
+    return found;
+}
+
+// The EWMH check: the root names a window that names itself.
+bool ManagerRuns(Display* display) {
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    long child = 0, self = 0;
+    return ReadLong(display, DefaultRootWindow(display), check, XA_WINDOW, child) &&
+           ReadLong(display, static_cast<::Window>(child), check, XA_WINDOW, self) && self == child;
+}
+
+}  // namespace
+
+bool IconifiedByManager(SDL_Window* window) {
+    X11Handles h = HandlesOf(window);
+    if (!h.display)
+        return false;
+    Atom wmState = XInternAtom(h.display, "WM_STATE", False);
+    long state = 0;
+    if (ReadLong(h.display, h.window, wmState, wmState, state) && state == IconicState)
+        return true;
+    Atom netState = XInternAtom(h.display, "_NET_WM_STATE", False);
+    Atom hidden = XInternAtom(h.display, "_NET_WM_STATE_HIDDEN", False);
+    return HasAtom(h.display, h.window, netState, hidden);
+}
+
+bool ManagerRuns(SDL_Window* window) {
+    X11Handles h = HandlesOf(window);
+    return h.display && ManagerRuns(h.display);
+}
+
 void FlushDisplay(SDL_Window* window) {
     X11Handles x = HandlesOf(window);
     if (x.display)
         XFlush(x.display);
 }
 
-bool WaitForDisplay(SDL_Window* window) {
+bool WaitForDisplay(SDL_Window* window, int timeoutMs, bool* timedOut) {
+    if (timedOut)
+        *timedOut = false;
     X11Handles h = HandlesOf(window);
     if (!h.display)
         return false;
@@ -130,9 +352,19 @@ bool WaitForDisplay(SDL_Window* window) {
     pollfd p{ConnectionNumber(h.display), POLLIN, 0};
     int n;
     do {
-        n = poll(&p, 1, -1);
+        n = poll(&p, 1, timeoutMs);
     } while (n < 0 && errno == EINTR);
+    if (n == 0 && timedOut)
+        *timedOut = true;
     return n > 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+void MapAgain(SDL_Window* window) {
+    X11Handles h = HandlesOf(window);
+    if (!h.display)
+        return;
+    XMapRaised(h.display, h.window);
+    XFlush(h.display);
 }
 
 void RingBell(SDL_Window* window) {

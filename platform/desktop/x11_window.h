@@ -12,25 +12,59 @@ namespace lx::desktop {
 // window manager already let go) are expected in X; Xlib's default would end the program.
 void IgnoreProtocolErrors();
 
-// Before the window is first shown: transient for the owner and _NET_WM_STATE_MODAL.
-void MakeModalFor(SDL_Window* window, SDL_Window* owner);
+// Protocol errors about windows that vanished meanwhile are ignored (above); a lost connection
+// (the server went away, the session ended) ends the program at once, through onLost, without
+// the program's own ending: nothing of it is saved, as when a session ends under it.
+void EndProgramWhenDisplayLost(void (*onLost)());
+[[noreturn]] void EndForLostDisplay();
+
+// Why no display could be opened, for the user: DISPLAY unset, no server there, or a server
+// that refused the connection. Empty when a connection can be made after all.
+std::string WhyNoDisplay();
+
+// Before the window is first shown: the class (WM_CLASS) that launchers match against the
+// desktop entry's StartupWMClass.
+void SetWindowClass(SDL_Window* window, const char* name, const char* className);
+// Before the window is first shown: transient for the owner (kept above it, no taskbar entry
+// of its own); a modal one is also a dialog in _NET_WM_WINDOW_TYPE and _NET_WM_STATE_MODAL.
+void MakeTransientFor(SDL_Window* window, SDL_Window* owner, bool modal);
+// The always-on-top state written on the window before it is mapped: a window manager forgets
+// _NET_WM_STATE when a window is withdrawn and reads it again only when the window is mapped.
+void SetAboveBeforeMapping(SDL_Window* window, bool above);
+// The icon in the old hints as well (WM_HINTS' icon pixmap and mask), for window managers and
+// taskbars that do not read _NET_WM_ICON. rgba is width x height pixels.
+void SetIconHints(SDL_Window* window, const unsigned char* rgba, int width, int height);
 // The name under the minimised window (WM_ICON_NAME and _NET_WM_ICON_NAME).
 void SetIconName(SDL_Window* window, const std::string& utf8);
 // Positions name the client area's top-left corner, as the layer's rectangles do, so that a
 // position read back from a moved window opens the next window at the same place.
 void UseClientPositions(SDL_Window* window, int x, int y);
 void MoveClientTo(SDL_Window* window, int x, int y);
+// Where the client area is on the screen now, asked of the server: SDL's move events carry
+// positions from the moment of the event, and a window passed between managers (reparented to
+// the root, then put back in place) reports a corner it never stayed at.
+bool ClientPosition(SDL_Window* window, int& x, int& y);
 // Hides a window whatever SDL believes its state to be (an iconified window counts as hidden
 // to SDL, which then leaves it on the desktop as an icon).
 void Withdraw(SDL_Window* window);
 // The window manager's buttons and functions: move and close always, minimise when the window
 // has a minimise box; never maximise or resize (the layer's windows have a fixed size).
 void SetFrameFunctions(SDL_Window* window, bool minimizeBox);
+// Whether the window manager has made the window an icon (_NET_WM_STATE_HIDDEN or WM_STATE
+// Iconic). A window that a manager lets go on its way out is unmapped and mapped again, which
+// SDL takes for a minimise; only the manager's own word counts.
+bool IconifiedByManager(SDL_Window* window);
+// Whether a window manager runs (the EWMH check window is there).
+bool ManagerRuns(SDL_Window* window);
 void FlushDisplay(SDL_Window* window);
 // Blocks until the display connection of the window has something to read; false when the
 // connection is gone. (Waiting here rather than in SDL_WaitEvent keeps SDL from waking itself
 // with events sent to windows that may no longer exist.)
-bool WaitForDisplay(SDL_Window* window);
+// timeoutMs < 0 waits for as long as it takes; false also when the time ran out (*timedOut).
+bool WaitForDisplay(SDL_Window* window, int timeoutMs = -1, bool* timedOut = nullptr);
+// Maps the window, raised, without waiting for it to show; again when a request that reached a
+// window manager as it was going away was lost with it.
+void MapAgain(SDL_Window* window);
 void RingBell(SDL_Window* window);
 
 }  // namespace lx::desktop

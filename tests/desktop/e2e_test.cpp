@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -58,12 +59,16 @@ std::string ClipboardText() {
 
 class ProgramOnDesktop : public ::testing::Test {
   protected:
+    // The window manager of the session; the tests of what managers differ in run under more.
+    virtual std::string WindowManager() const { return "openbox"; }
+    virtual int Dpi() const { return 96; }
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "xprop"}) {
+        for (std::string tool : {std::string("Xvfb"), WindowManager(), std::string("xdotool"),
+                                 std::string("xclip"), std::string("xprop")}) {
             if (!OnPath(tool))
                 GTEST_SKIP() << tool << " is not installed";
         }
-        server_ = std::make_unique<Xvfb>(true);
+        server_ = std::make_unique<Xvfb>(WindowManager(), Dpi());
         if (!server_->Running())
             GTEST_SKIP() << "Xvfb does not start";
         char pattern[] = "/tmp/lexaro-e2e-XXXXXX";
@@ -109,7 +114,7 @@ class ProgramOnDesktop : public ::testing::Test {
 
     // Starts the program and waits for its dialog; returns its X window id.
     std::string Start() {
-        std::string program = root_ + "/prog/LEXARO.EXE";
+        std::string program = root_ + "/" + programDir_ + "/LEXARO.EXE";
         std::vector<std::string> envStrings =
             EnvironmentWith({"XDG_CONFIG_HOME=" + root_ + "/config"});
         std::vector<char*> envp = Pointers(envStrings);
@@ -178,6 +183,7 @@ class ProgramOnDesktop : public ::testing::Test {
 
     std::unique_ptr<Xvfb> server_;
     std::string root_;
+    std::string programDir_ = "prog";  // under root_
     pid_t pid_ = -1;
 };
 
@@ -210,6 +216,27 @@ TEST_F(ProgramOnDesktop, TheProgramFileAloneKeepsTheTranslationAfterItEnds) {
     EXPECT_EQ(ProgramErrors().find("LEXARO:"), std::string::npos)
         << "the keeper took the text; nothing to report:\n"
         << ProgramErrors();
+}
+
+// Unpacked into a folder whose path the program's 79 characters of Windows-1252 cannot hold,
+// the program still shows its languages and finds its dictionary.
+TEST_F(ProgramOnDesktop, AProgramFolderOfAnyPathFindsItsDictionaries) {
+    const std::string kFolders[] = {
+        std::string(40, 'd') + "/" + std::string(40, 'e'),
+        "\u0142\u00F3d\u017A",
+    };
+    for (const std::string& folder : kFolders) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(fs::path(root_ + "/" + folder).parent_path());
+        fs::rename(root_ + "/" + programDir_, root_ + "/" + folder);
+        programDir_ = folder;
+        SetClipboard("txakur");
+        std::string window = Start();
+        ASSERT_FALSE(window.empty());
+        Keys({"alt+e", "Return"});
+        ASSERT_EQ(Ended(), 0);
+        EXPECT_EQ(ClipboardText(), "dog");
+    }
 }
 
 TEST_F(ProgramOnDesktop, EzLeavesTheClipboardAsItWas) {
@@ -411,6 +438,258 @@ TEST_F(ProgramOnDesktop, LosingTheFocusClosesAMenuOrADropDown) {
     kill(other, SIGKILL);
     waitpid(other, nullptr, 0);
 }
+
+// The desktop's scale as users set it (the Xft.dpi resource, else GDK_SCALE): the whole
+// window follows it.
+TEST_F(ProgramOnDesktop, TheWindowFollowsTheDesktopsScale) {
+    struct Case {
+        const char* resources;
+        const char* gdkScale;  // null: unset
+        int width, height;     // the dialog's client area
+    };
+    const Case cases[] = {
+        {"", nullptr, 366, 216},
+        {"Xft.dpi:\t192\n", nullptr, 732, 432},
+        {"Xft.antialias:\t1\nXft.dpi:\t144\n", "2", 549, 324},
+        {"", "2", 732, 432},
+    };
+    unsetenv("QT_SCALE_FACTOR");
+    for (const Case& c : cases) {
+        RunTool({"xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                 c.resources});
+        if (c.gdkScale) {
+            setenv("GDK_SCALE", c.gdkScale, 1);
+        } else {
+            unsetenv("GDK_SCALE");
+        }
+        std::string window = Start();
+        unsetenv("GDK_SCALE");
+        ASSERT_FALSE(window.empty()) << c.resources;
+        std::string geometry = RunTool({"xdotool", "getwindowgeometry", window}).out;
+        int width = 0, height = 0;
+        std::size_t at = geometry.find("Geometry: ");
+        ASSERT_NE(at, std::string::npos) << geometry;
+        ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height), 2);
+        // Dialog units follow the font, whose widths round at each size: a few pixels either way.
+        EXPECT_NEAR(width, c.width, c.width / 50) << c.resources << ": " << geometry;
+        EXPECT_NEAR(height, c.height, c.height / 50) << c.resources << ": " << geometry;
+        Keys({"Escape"});
+        EXPECT_EQ(Ended(), 0) << c.resources;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What window managers differ in: each case runs under openbox and under icewm.
+// ---------------------------------------------------------------------------------------------
+class ProgramUnderWindowManagers : public ProgramOnDesktop,
+                                   public ::testing::WithParamInterface<const char*> {
+  protected:
+    std::string WindowManager() const override { return GetParam(); }
+
+    bool Viewable(const std::string& window) {
+        return RunTool({"xwininfo", "-id", window}).out.find("IsViewable") != std::string::npos;
+    }
+    bool Above(const std::string& window) {
+        return Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos;
+    }
+    // As a person clicking the icon of the minimised program.
+    std::string MinimiseAndRestore(const std::string& window) {
+        RunTool({"xdotool", "windowminimize", "--sync", window});
+        std::string host;
+        Eventually([&] {
+            host = WindowNamed("LEXARO", false);
+            return !host.empty() && Property(host, "WM_STATE").find("Iconic") != std::string::npos;
+        });
+        if (host.empty())
+            return host;
+        RunTool({"xdotool", "windowactivate", host});
+        Eventually([&] { return Viewable(window) && !Viewable(host); });
+        return host;
+    }
+    // Keys go to the focus window: with no window manager, the test gives the focus itself.
+    void Focus(const std::string& window) {
+        RunTool({"xdotool", "windowfocus", "--sync", window});
+        Eventually([&] { return Trim(RunTool({"xdotool", "getwindowfocus"}).out) == window; });
+    }
+    // A click on an empty place of the middle column, as a person would give the focus.
+    void Click(const std::string& window) {
+        RunTool({"xdotool", "mousemove", "--window", window, "180", "150", "click", "1"});
+    }
+    std::pair<int, int> SavedPosition() {
+        std::string s = Settings();
+        auto value = [&](const std::string& key) {
+            std::size_t at = s.find("\n" + key + "=");
+            return at == std::string::npos ? -1 : std::atoi(s.c_str() + at + key.size() + 2);
+        };
+        return {value("x"), value("y")};
+    }
+    // The client area's position on the screen.
+    std::pair<int, int> Placed(const std::string& window) {
+        std::string info = RunTool({"xwininfo", "-id", window}).out;
+        auto value = [&](const std::string& label) {
+            std::size_t at = info.find(label);
+            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+        };
+        return {value("Absolute upper-left X:"), value("Absolute upper-left Y:")};
+    }
+};
+
+TEST_P(ProgramUnderWindowManagers, AlwaysOnTopHoldsAcrossRestoresAndAWindowManagerRestart) {
+    Write("config/LEXARO.INI", "[Lexaro]\nGainean=1\nx=120\ny=90\n");
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(Eventually([&] { return Above(window); }));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_FALSE(MinimiseAndRestore(window).empty()) << "round " << round;
+        EXPECT_TRUE(Eventually([&] { return Viewable(window) && Above(window); }))
+            << "round " << round << ": " << Property(window, "_NET_WM_STATE");
+    }
+    server_->StopWindowManager();
+    ASSERT_TRUE(server_->StartWindowManager(WindowManager()));
+    EXPECT_TRUE(Eventually([&] { return Viewable(window) && Above(window); }))
+        << Property(window, "_NET_WM_STATE");
+    Focus(window);
+    Keys({"Escape"});
+    ASSERT_EQ(Ended(), 0);
+    EXPECT_NE(Settings().find("Gainean=1"), std::string::npos) << Settings();
+}
+
+TEST_P(ProgramUnderWindowManagers, EveryWindowCarriesTheProgramsIdentity) {
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    std::ifstream entry(LEXARO_SOURCE_DIR "/install/lexaro.desktop");
+    std::stringstream text;
+    text << entry.rdbuf();
+    ASSERT_NE(text.str().find("\nStartupWMClass=Lexaro\n"), std::string::npos);
+    auto identity = [&](const std::string& w, const std::string& what) {
+        EXPECT_NE(Property(w, "WM_CLASS").find("\"lexaro\", \"Lexaro\""), std::string::npos)
+            << what << Property(w, "WM_CLASS");
+        EXPECT_NE(Property(w, "_NET_WM_ICON").find("Icon (32 x 32)"), std::string::npos) << what;
+        EXPECT_NE(Property(w, "WM_HINTS").find("bitmap id # to use for icon"), std::string::npos)
+            << what << Property(w, "WM_HINTS");
+    };
+    identity(window, "the dialog");
+    // The about box: a dialog, transient and modal for the dialog.
+    Keys({"alt+l", "Up", "Return"});
+    std::string about;
+    ASSERT_TRUE(Eventually([&] { return !(about = WindowNamed("LEXARO", true)).empty(); }));
+    identity(about, "the about box");
+    EXPECT_NE(Property(about, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
+              std::string::npos);
+    Focus(about);
+    Keys({"Return"});
+    ASSERT_TRUE(Eventually([&] { return WindowNamed("LEXARO", true).empty(); }));
+    // The help window: transient for the dialog, so kept above it.
+    Focus(window);
+    Keys({"alt+l", "a"});
+    std::string help;
+    ASSERT_TRUE(Eventually([&] { return !(help = WindowNamed("Laguntza", true)).empty(); }));
+    identity(help, "the help window");
+    std::ostringstream id;
+    id << std::hex << std::stoul(window);
+    EXPECT_NE(Property(help, "WM_TRANSIENT_FOR").find("0x" + id.str()), std::string::npos)
+        << Property(help, "WM_TRANSIENT_FOR");
+    Focus(window);
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+}
+
+TEST_P(ProgramUnderWindowManagers, PositionsAreKeptOnTheScreenAndDoNotCreep) {
+    struct Case {
+        const char* saved;
+        bool kept;  // opens exactly there
+    };
+    const Case cases[] = {
+        {"x=300\ny=200\n", true},
+        {"x=5000\ny=200\n", false},  // a monitor unplugged
+        {"x=-2000\ny=-900\n", false},
+        {"x=900\ny=700\n", false},  // a sliver on the screen
+    };
+    for (const Case& c : cases) {
+        Write("config/LEXARO.INI", std::string("[Lexaro]\n") + c.saved);
+        std::pair<int, int> opened;
+        for (int start = 0; start < 2; ++start) {
+            std::string window = Start();
+            ASSERT_FALSE(window.empty()) << c.saved;
+            std::pair<int, int> at = Placed(window);
+            EXPECT_TRUE(at.first >= 0 && at.second >= 0 && at.first + 366 <= 1024 &&
+                        at.second + 216 <= 768)
+                << c.saved << at.first << "," << at.second;
+            Keys({"Escape"});
+            ASSERT_EQ(Ended(), 0) << c.saved;
+            // A start without a move saves where it opened, and opens there again.
+            EXPECT_EQ(SavedPosition(), at) << c.saved << " start " << start;
+            if (start == 0)
+                opened = at;
+            EXPECT_EQ(at, opened) << c.saved << " start " << start;
+        }
+        if (c.kept) {
+            EXPECT_EQ(opened, (std::pair<int, int>{300, 200}));
+        }
+    }
+}
+
+// The session ends under the program: the window manager first, then the server.
+TEST_P(ProgramUnderWindowManagers, ALostDisplayEndsTheProgramWithoutSaving) {
+    const std::string before = "[Lexaro]\nGainean=0\nx=300\ny=200\n";
+    Write("config/LEXARO.INI", before);
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    server_->StopWindowManager();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // what the program does meanwhile
+    server_->Stop();
+    int status = 0;
+    ASSERT_TRUE(Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }));
+    pid_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(Settings(), before);
+    EXPECT_NE(ProgramErrors().find("display went away"), std::string::npos) << ProgramErrors();
+}
+
+// With no window manager left, the pair is still one window: the dialog, where it was.
+TEST_P(ProgramUnderWindowManagers, AWindowManagerThatExitsLeavesOneWindow) {
+    struct Case {
+        const char* what;
+        bool minimiseFirst;
+        bool minimisedWhenItExits;
+    };
+    const Case cases[] = {
+        {"just started", false, false},
+        {"after a minimise and restore", true, false},
+        {"while minimised", true, true},
+    };
+    for (const Case& c : cases) {
+        if (&c != cases && !server_->StartWindowManager(WindowManager()))
+            GTEST_SKIP() << WindowManager() << " does not start again";
+        Write("config/LEXARO.INI", "[Lexaro]\nx=300\ny=200\n");
+        std::string window = Start();
+        ASSERT_FALSE(window.empty()) << c.what;
+        std::string host;
+        if (c.minimiseFirst)
+            host = MinimiseAndRestore(window);
+        if (c.minimisedWhenItExits)
+            RunTool({"xdotool", "windowminimize", "--sync", window});
+        server_->StopWindowManager();
+        EXPECT_TRUE(Eventually([&] {
+            return Viewable(window) && (host.empty() || !Viewable(host)) &&
+                   Placed(window) == std::pair<int, int>{300, 200};
+        })) << c.what
+            << ": dialog " << Viewable(window) << " at " << Placed(window).first << ","
+            << Placed(window).second << ", host " << (host.empty() ? "none" : host) << " "
+            << (!host.empty() && Viewable(host)) << RunTool({"xwininfo", "-root", "-tree"}).out;
+        Focus(window);
+        Click(window);
+        Keys({"Escape"});
+        ASSERT_EQ(Ended(), 0) << c.what;
+        EXPECT_EQ(SavedPosition(), (std::pair<int, int>{300, 200})) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ProgramUnderWindowManagers,
+                         ::testing::Values("openbox", "icewm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace
 }  // namespace lx::desktoptest

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -117,7 +118,7 @@ TEST_F(X11Test, KeeperServesEveryTextTarget) {
         {"TEXT", "etxe \xc3\xb1 \xe2\x82\xac"},
         // Latin-1 has the n with tilde but no euro sign.
         {"STRING", "etxe \xf1 ?"},
-        {"TARGETS", "TARGETS\nMULTIPLE\nUTF8_STRING\nSTRING\nTEXT\n"},
+        {"TARGETS", "TIMESTAMP\nTARGETS\nMULTIPLE\nUTF8_STRING\nSTRING\nTEXT\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClipboardAs(c.target), c.expected) << c.target;
@@ -157,8 +158,45 @@ TEST_F(X11Test, KeeperHandsItsTextToARunningClipboardManager) {
     std::string saved;
     ASSERT_TRUE(manager.WaitForSave(5000, targets, saved));
     EXPECT_EQ(saved, "gordeta");
-    EXPECT_EQ(targets,
-              (std::vector<std::string>{"TARGETS", "MULTIPLE", "UTF8_STRING", "STRING", "TEXT"}));
+    EXPECT_EQ(targets, (std::vector<std::string>{"TIMESTAMP", "TARGETS", "MULTIPLE", "UTF8_STRING",
+                                                 "STRING", "TEXT"}));
+}
+
+// Managers that save target after target and lose the first they saved must still give
+// UTF-8 back: what they lose is the time stamp, which every owner offers first.
+TEST_F(X11Test, AManagerSavingTargetInTurnKeepsTheUtf8Text) {
+    desktop::ClipboardManagerStandIn manager;
+    ASSERT_TRUE(manager.Open());
+    ASSERT_TRUE(desktop::HandTextToKeeper(kKeeper, "kaf\xc3\xa9", 5000));
+    std::vector<desktop::ClipboardManagerStandIn::SavedTarget> kept;
+    ASSERT_TRUE(manager.SaveInTurn(5000, kept));
+    struct Case {
+        std::string target, type, bytes;
+    };
+    const Case expected[] = {
+        {"UTF8_STRING", "UTF8_STRING", "kaf\xc3\xa9"},
+        {"STRING", "STRING", "kaf\xe9"},
+        {"TEXT", "UTF8_STRING", "kaf\xc3\xa9"},
+    };
+    ASSERT_EQ(kept.size(), std::size(expected));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].target, expected[i].target) << i;
+        EXPECT_EQ(kept[i].type, expected[i].type) << kept[i].target;
+        EXPECT_EQ(kept[i].bytes, expected[i].bytes) << kept[i].target;
+    }
+}
+
+// TIMESTAMP, which every owner must serve: the server time it took the clipboard at.
+TEST_F(X11Test, KeeperServesTheTimeItTookTheClipboard) {
+    ASSERT_TRUE(desktop::HandTextToKeeper(kKeeper, "noiz", 5000));
+    std::vector<std::optional<std::string>> values;
+    ASSERT_TRUE(desktop::ConvertMultiple({"TIMESTAMP"}, values, 5000));
+    ASSERT_EQ(values.size(), 1u);
+    ASSERT_TRUE(values[0].has_value());
+    ASSERT_EQ(values[0]->size(), sizeof(long));
+    long stamp = 0;
+    std::memcpy(&stamp, values[0]->data(), sizeof stamp);
+    EXPECT_GT(stamp, 0);
 }
 
 TEST_F(X11Test, KeeperEndsWhenAnotherProgramTakesTheClipboard) {
@@ -315,14 +353,100 @@ TEST_F(X11Test, AnOwnerThatNeverAnswersMeansNoText) {
     EXPECT_EQ(utf8, "unchanged");
 }
 
-// Outside any windowing system the program says so and ends with 1.
-TEST(NoDisplay, ProgramPrintsTheMessageAndExitsWithOne) {
+// Outside any windowing system the program says so and ends with 1; standard error says why,
+// so that a refused connection can be told from no display at all.
+TEST(NoDisplay, ProgramPrintsTheMessageAndTheReasonAndExitsWithOne) {
     const std::string program = LEXARO_PROGRAM_DIR "/LEXARO.EXE";
     if (access(program.c_str(), X_OK) != 0)
         GTEST_SKIP() << "LEXARO.EXE is not built";
-    RunResult r = RunTool({program}, "", {"DISPLAY=", "WAYLAND_DISPLAY=", "XAUTHORITY="});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, "\tWindows-en erabili behar da programa hau.\n");
+    if (!OnPath("Xvfb") || !OnPath("xauth"))
+        GTEST_SKIP() << "Xvfb or xauth is not installed";
+    // A server that lets in only holders of its cookie.
+    char pattern[] = "/tmp/lexaro-auth-XXXXXX";
+    int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string cookies = pattern;
+    ASSERT_EQ(
+        RunTool({"xauth", "-f", cookies, "add", ":0", ".", "0123456789abcdef0123456789abcdef"})
+            .exitCode,
+        0);
+    Xvfb guarded("", 96, {"-auth", cookies});
+    ASSERT_TRUE(guarded.Running());
+    int free = 5000;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(free)).c_str(), F_OK) == 0)
+        ++free;
+    std::string unused = ":" + std::to_string(free);
+    struct Case {
+        std::vector<std::string> env;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"DISPLAY=", "WAYLAND_DISPLAY=", "XAUTHORITY="}, "DISPLAY is not set"},
+        {{"DISPLAY=" + unused, "WAYLAND_DISPLAY="}, "no X server answers there"},
+        {{"DISPLAY=" + guarded.Display(), "WAYLAND_DISPLAY=", "XAUTHORITY=/dev/null"},
+         "refused the connection"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunTool({program}, "", c.env);
+        EXPECT_EQ(r.exitCode, 1) << c.reason;
+        EXPECT_EQ(r.out, "\tWindows-en erabili behar da programa hau.\n") << c.reason;
+        // Xlib may say something first; ours is the last line.
+        std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+        EXPECT_EQ(last.rfind("LEXARO: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+    std::remove(cookies.c_str());
+}
+
+TEST(TestDisplays, TheSettingNamesANumberOrARange) {
+    struct Case {
+        const char* setting;
+        std::vector<int> numbers;
+        bool malformed;
+    };
+    const Case cases[] = {
+        {nullptr, {}, false},
+        {"", {}, false},
+        {"95", {95}, false},
+        {"90-93", {90, 91, 92, 93}, false},
+        {"7-7", {7}, false},
+        // A typo allows nothing rather than any display.
+        {"93-90", {}, true},
+        {"x", {}, true},
+        {"90-", {}, true},
+        {"-5", {}, true},
+        {"90-93z", {}, true},
+    };
+    for (const Case& c : cases) {
+        bool malformed = false;
+        EXPECT_EQ(AllowedDisplayNumbers(c.setting, &malformed), c.numbers)
+            << (c.setting ? c.setting : "(unset)");
+        EXPECT_EQ(malformed, c.malformed) << (c.setting ? c.setting : "(unset)");
+    }
+}
+
+TEST(TestDisplays, TheServerStartsOnAnAllowedNumber) {
+    if (!OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    // A range from a number no other test picks, so that the first free one is taken.
+    const char* before = std::getenv("LEXARO_TEST_DISPLAYS");
+    std::string saved = before ? before : "";
+    setenv("LEXARO_TEST_DISPLAYS", "4711-4720", 1);
+    {
+        Xvfb first;
+        Xvfb second;
+        ASSERT_TRUE(first.Running() && second.Running());
+        int a = std::stoi(first.Display().substr(1));
+        int b = std::stoi(second.Display().substr(1));
+        EXPECT_TRUE(a >= 4711 && a <= 4720) << first.Display();
+        EXPECT_TRUE(b >= 4711 && b <= 4720 && b != a) << second.Display();
+    }
+    if (before) {
+        setenv("LEXARO_TEST_DISPLAYS", saved.c_str(), 1);
+    } else {
+        unsetenv("LEXARO_TEST_DISPLAYS");
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -57,49 +58,103 @@ bool OnPath(const std::string& program) {
     }
 }
 
-Xvfb::Xvfb(bool windowManager) {
+std::vector<int> AllowedDisplayNumbers(const char* setting, bool* malformed) {
+    if (malformed)
+        *malformed = false;
+    std::vector<int> numbers;
+    if (!setting || !*setting)
+        return numbers;
+    int first = -1, last = -1;
+    char extra = 0;
+    int fields = std::sscanf(setting, "%d-%d%c", &first, &last, &extra);
+    if (fields == 1 && std::strchr(setting, '-') == nullptr)
+        last = first;
+    bool valid = (fields == 1 || fields == 2) && first >= 0 && last >= first && last - first < 1000;
+    if (!valid) {
+        if (malformed)
+            *malformed = true;
+        return numbers;
+    }
+    for (int n = first; n <= last; ++n)
+        numbers.push_back(n);
+    return numbers;
+}
+
+Xvfb::Xvfb(const std::string& windowManager, int dpi, std::vector<std::string> serverArgs) {
     if (!OnPath("Xvfb"))
         return;
+    bool malformed = false;
+    std::vector<int> numbers =
+        AllowedDisplayNumbers(std::getenv("LEXARO_TEST_DISPLAYS"), &malformed);
+    if (malformed) {
+        std::cerr << "LEXARO_TEST_DISPLAYS is neither a number nor a range such as 90-99\n";
+        return;
+    }
+    if (numbers.empty())
+        numbers.push_back(-1);
+    bool started = false;
+    for (int number : numbers) {
+        if ((started = StartServer(number, dpi, serverArgs)))
+            break;
+    }
+    if (!started)
+        return;
+    setenv("DISPLAY", display_.c_str(), 1);
+    if (!windowManager.empty() && OnPath(windowManager))
+        StartWindowManager(windowManager);
+}
+
+// One server on the display number given (-1: any free one, which Xvfb picks); it writes the
+// number on the pipe once it accepts connections.
+bool Xvfb::StartServer(int number, int dpi, const std::vector<std::string>& serverArgs) {
     int fds[2];
     if (pipe(fds) != 0)
-        return;
+        return false;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                  "-nolisten", "tcp"},
-                 &actions, environ);
+    std::vector<std::string> argv{"Xvfb"};
+    if (number >= 0)
+        argv.push_back(":" + std::to_string(number));
+    argv.insert(argv.end(), {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                             "-dpi", std::to_string(dpi), "-nolisten", "tcp"});
+    argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
+    pid_ = Spawn(argv, &actions, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    std::string number;
+    std::string got;
     char c;
     pollfd p{fds[0], POLLIN, 0};
     while (pid_ > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
-        number += c;
+        got += c;
     }
     close(fds[0]);
-    if (number.empty()) {
+    if (got.empty()) {
+        // Taken by another server (its lock file), or Xvfb could not start at all.
         StopProcess(pid_);
         pid_ = -1;
-        return;
+        return false;
     }
-    display_ = ":" + number;
-    setenv("DISPLAY", display_.c_str(), 1);
-    if (windowManager && OnPath("openbox"))
-        StartWindowManager();
+    display_ = ":" + got;
+    return true;
 }
 
-// Openbox announces itself (_NET_SUPPORTED, which xdotool needs for activation) before it has
-// finished starting, and may drop a window mapped in between: a probe window must show first.
-// One that never gets that far is started again; the tests must not fail for its sake.
-void Xvfb::StartWindowManager() {
+// A window manager announces itself (_NET_SUPPORTED, which xdotool needs for activation)
+// before it has finished starting, and may drop a window mapped in between: a probe window
+// must show first. One that never gets that far is started again; the tests must not fail for
+// its sake.
+bool Xvfb::StartWindowManager(const std::string& name) {
+    StopWindowManager();  // one at a time
+    std::vector<std::string> argv{name};
+    if (name == "openbox")
+        argv.push_back("--sm-disable");
     for (int attempt = 0; attempt < 3; ++attempt) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        wm_ = Spawn({"openbox", "--sm-disable"}, &actions, environ);
+        wm_ = Spawn(argv, &actions, environ);
         posix_spawn_file_actions_destroy(&actions);
         bool announced = Eventually(
             [] {
@@ -109,13 +164,18 @@ void Xvfb::StartWindowManager() {
             400);
         for (int probe = 0; announced && probe < 5; ++probe) {
             if (lx::desktop::WindowManagerShowsAWindow(2000))
-                return;
+                return true;
         }
-        std::cerr << "openbox " << (announced ? "shows no window" : "did not announce itself")
+        std::cerr << name << (announced ? " shows no window" : " did not announce itself")
                   << "; starting it again\n";
-        StopProcess(wm_);
-        wm_ = -1;
+        StopWindowManager();
     }
+    return false;
+}
+
+void Xvfb::StopWindowManager() {
+    StopProcess(wm_);
+    wm_ = -1;
 }
 
 void Xvfb::Stop() {
@@ -161,10 +221,10 @@ RunResult RunTool(const std::vector<std::string>& argv, const std::string& input
     std::vector<std::string> envStrings = EnvironmentWith(env);
     std::vector<char*> envp = Pointers(envStrings);
 
-    int in[2], out[2];
+    int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0)
         return result;
-    if (pipe2(out, O_CLOEXEC) != 0) {
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
         close(in[0]);
         close(in[1]);
         return result;
@@ -174,6 +234,7 @@ RunResult RunTool(const std::vector<std::string>& argv, const std::string& input
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     if (captureOutput) {
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
@@ -181,6 +242,7 @@ RunResult RunTool(const std::vector<std::string>& argv, const std::string& input
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
+    close(err[1]);
     struct sigaction ignore {
     }, previous{};
     ignore.sa_handler = SIG_IGN;
@@ -196,6 +258,11 @@ RunResult RunTool(const std::vector<std::string>& argv, const std::string& input
         result.out.append(buffer, static_cast<std::size_t>(n));
     }
     close(out[0]);
+    // Small: the tools' messages. Read after the output, which the tools end first.
+    while ((n = read(err[0], buffer, sizeof buffer)) > 0) {
+        result.err.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(err[0]);
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
         result.exitCode = WEXITSTATUS(status);

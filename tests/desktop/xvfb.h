@@ -1,5 +1,9 @@
-// A private X server for a test process: Xvfb on a free display (-displayfd), optionally with
-// openbox as the window manager, and small helpers to run X tools by argument vector.
+// A private X server for a test process: Xvfb on a free display, optionally with a window
+// manager, and small helpers to run X tools by argument vector.
+//
+// LEXARO_TEST_DISPLAYS keeps the servers to display numbers of the machine's choosing: one
+// number ("95") or a range ("90-99"), each tried in turn until one is free. Unset, Xvfb picks
+// a free number itself.
 #pragma once
 
 #include <sys/types.h>
@@ -23,10 +27,18 @@ bool Eventually(F condition, int tries = 800) {
     return condition();
 }
 
+// The display numbers LEXARO_TEST_DISPLAYS allows, in the order to try them; empty when it is
+// unset (any free number). A malformed value allows nothing, so that a typo cannot let the
+// tests take a display number they were meant to leave alone.
+std::vector<int> AllowedDisplayNumbers(const char* setting, bool* malformed = nullptr);
+
 class Xvfb {
   public:
-    // Starts the server and sets DISPLAY; Running() is false when Xvfb is not installed.
-    explicit Xvfb(bool windowManager = false);
+    // Starts the server and sets DISPLAY, then the window manager named (openbox, icewm,
+    // fluxbox), if any; Running() is false when Xvfb is not installed or no display is free.
+    // serverArgs are added to Xvfb's own ("-auth", file...).
+    explicit Xvfb(const std::string& windowManager = "", int dpi = 96,
+                  std::vector<std::string> serverArgs = {});
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
@@ -34,9 +46,14 @@ class Xvfb {
     // Ends the server early, as when a session ends under a program.
     void Stop();
     const std::string& Display() const { return display_; }
+    // Starts the named window manager and waits until it manages windows; false when it
+    // never gets that far.
+    bool StartWindowManager(const std::string& name);
+    // Ends the window manager with no replacement, as when it crashes or is quit.
+    void StopWindowManager();
 
   private:
-    void StartWindowManager();
+    bool StartServer(int number, int dpi, const std::vector<std::string>& serverArgs);
     pid_t pid_ = -1;
     pid_t wm_ = -1;
     std::string display_;
@@ -45,6 +62,7 @@ class Xvfb {
 struct RunResult {
     int exitCode = -1;
     std::string out;
+    std::string err;  // standard error, when the output is captured
 };
 
 // Runs argv[0] from PATH with `input` on standard input; env entries are added to (or, with

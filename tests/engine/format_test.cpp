@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -307,12 +308,20 @@ int NextBitOf(void* context) {
     return s->at < s->bits.size() ? s->bits[s->at++] - '0' : -1;
 }
 
+std::string Join(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+        text += part;
+    }
+    return text;
+}
+
 // A complete tree of depth levels: 2^levels leaves, each "0" and eight symbol bits.
 std::string FullTreeBits(int levels) {
     if (levels == 0) {
-        return "0" + std::string(8, '1');
+        return Join({"0", std::string(8, '1')});
     }
-    return "1" + FullTreeBits(levels - 1) + FullTreeBits(levels - 1);
+    return Join({"1", FullTreeBits(levels - 1), FullTreeBits(levels - 1)});
 }
 
 TEST(FormatDecoder, HeaderFaultsAreNamed) {
@@ -356,8 +365,9 @@ TEST(FormatDecoder, TreeFaultsAreNamed) {
         {"one leaf", "001000001", FormatFault::None, 1},
         {"full tree of 256 leaves", FullTreeBits(8), FormatFault::None, 511},
         {"cut in a symbol", "0010", FormatFault::TreeCut, 0},
-        {"cut before the second child", "1" + std::string("001000001"), FormatFault::TreeCut, 0},
-        {"a node past 511", "1" + FullTreeBits(8) + FullTreeBits(0), FormatFault::TreeTooLarge, 0},
+        {"cut before the second child", Join({"1", "001000001"}), FormatFault::TreeCut, 0},
+        {"a node past 511", Join({"1", FullTreeBits(8), FullTreeBits(0)}),
+         FormatFault::TreeTooLarge, 0},
     };
     for (const Case& c : kCases) {
         BitString source{c.bits};

@@ -200,6 +200,10 @@ TEST(Corruption, LyingFilesGiveWhatCanBeRead) {
         mutate("negative offset", [&](DictionaryBytes& d) { d.SetLong(idx + 4 * 5, -100); });
         mutate("offset -1", [&](DictionaryBytes& d) { d.SetLong(idx + 4 * 5, -1); });
         mutate("offset into the header", [&](DictionaryBytes& d) { d.SetLong(idx + 4 * 5, 3); });
+        mutate("an offset near 2^31, then a far negative one", [&](DictionaryBytes& d) {
+            d.SetLong(idx + 4 * 5, 0x7FFFFFF0);
+            d.SetLong(idx + 4 * 6, -637534233);
+        });
         mutate("count far beyond the index", [&](DictionaryBytes& d) { d.SetCount(0x7FFFFFFF); });
         mutate("count a little beyond", [&](DictionaryBytes& d) { d.SetCount(40); });
         mutate("last entry without terminator",

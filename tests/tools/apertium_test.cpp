@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/transducer_text.h"
 #include "tools/lxdict/apertium.h"
 
 namespace fs = std::filesystem;
@@ -107,15 +108,7 @@ class ApertiumFiles : public ::testing::Test {
     fs::path dir_;
 };
 
-// One path as lt-print spells it: a chain of arcs from state 0, one symbol pair per arc.
-std::string Chain(const std::vector<std::pair<std::string, std::string>>& symbols) {
-    std::string text;
-    for (std::size_t i = 0; i < symbols.size(); ++i) {
-        text += std::to_string(i) + "\t" + std::to_string(i + 1) + "\t" + symbols[i].first + "\t" +
-                symbols[i].second + "\t0.000000\t\n";
-    }
-    return text + std::to_string(symbols.size()) + "\t0.000000\n";
-}
+using lxtest::Chain;
 
 // A pair of plain words as a chain, letters on the input side first, then the output side.
 std::string WordPair(const std::string& left, const std::string& right) {
@@ -433,7 +426,7 @@ TEST_F(ApertiumFiles, MissingFileIsAnError) {
     std::vector<SourceEntry> out;
     auto r = lxdict::ReadApertiumAtt((dir_ / "none.att").string(), false, out);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("cannot open"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("none.att: not found"), std::string::npos) << r.error;
 }
 
 TEST_F(ApertiumFiles, WindowsLineEndingsAreRead) {
@@ -552,25 +545,18 @@ struct FakeGenerator {
 
 // Pairs whose right side carries tags, as a one-section file of chains from state 0.
 std::string TaggedPairs(const std::vector<std::pair<std::string, std::string>>& pairs) {
-    std::string text;
-    int nState = 1;
+    lxtest::TransducerText text;
     for (const auto& [left, right] : pairs) {
-        std::vector<std::pair<std::string, std::string>> symbols;
+        lxtest::SymbolPairs symbols;
         for (const std::string& s : Symbols(left)) {
             symbols.push_back({s, "ε"});
         }
         for (const std::string& s : Symbols(right)) {
             symbols.push_back({"ε", s});
         }
-        int from = 0;
-        for (const auto& [in, out] : symbols) {
-            text += std::to_string(from) + "\t" + std::to_string(nState) + "\t" + in + "\t" + out +
-                    "\t0.000000\t\n";
-            from = nState++;
-        }
-        text += std::to_string(from) + "\t0.000000\n";
+        text.AddPath(symbols);
     }
-    return text;
+    return text.text();
 }
 
 TEST_F(ApertiumFiles, TheGeneratorSpellsTheRightSideBothWays) {

@@ -27,11 +27,13 @@ void PrintEntryJson(std::int32_t n, const std::string& headword,
 // True when the TSV line would not read back as this entry: a tab or line end in the
 // headword, or a line end in an item (files not made by `build` may hold them).
 bool BreaksTsv(const std::string& headword, const std::vector<std::string>& items) {
-    if (headword.find_first_of("\t\r\n") != std::string::npos)
+    if (headword.find_first_of("\t\r\n") != std::string::npos) {
         return true;
+    }
     for (const std::string& item : items) {
-        if (item.find_first_of("\r\n") != std::string::npos)
+        if (item.find_first_of("\r\n") != std::string::npos) {
             return true;
+        }
     }
     return false;
 }
@@ -58,13 +60,13 @@ int RunDump(int argc, char** argv) {
         if (a == "--json") {
             json = true;
         } else if (a.empty() || a[0] == '-' || !file.empty()) {
-            return UsageError("dump takes [--json] FILE");
+            return UsageError("dump takes [--json] FILE", "dump");
         } else {
             file = a;
         }
     }
     if (file.empty()) {
-        return UsageError("dump takes [--json] FILE");
+        return UsageError("dump takes [--json] FILE", "dump");
     }
     Inspection f;
     if (!InspectFile(file, f)) {

@@ -41,12 +41,12 @@ struct RawEntry {
 };
 
 // Reads entry i raw, no further than the program's reader would go.
-RawEntry ReadRawEntry(const Inspection& file, std::int32_t i);
+RawEntry ReadRawEntry(const Inspection& f, std::int32_t i);
 
 // The headword as the program shows it: cut to 78 bytes (79 symbols in coded files).
-std::string ShownHeadword(const Inspection& file, const RawEntry& e);
+std::string ShownHeadword(const Inspection& f, const RawEntry& e);
 
 // Every problem of the file, in words; empty when sound.
-std::vector<std::string> CheckDictionary(const Inspection& file);
+std::vector<std::string> CheckDictionary(const Inspection& f);
 
 }  // namespace lxdict

@@ -1,8 +1,8 @@
-// The headless test driver: a fresh layer per driver, the program on its own thread taking
-// strict turns with the test, and scripted input through the layer's real input paths.
-#include "platform/headless/testdriver.h"
+// The headless session: a fresh layer per session, the program on its own thread taking
+// strict turns with its caller, and scripted input through the layer's real input paths.
+#include "platform/headless/session.h"
 
-#include "platform/headless/testdriver_impl.h"
+#include "platform/headless/session_impl.h"
 
 #include <algorithm>
 
@@ -14,7 +14,10 @@
 #include "platform/window_internal.h"
 #include "platform/window_table.h"
 
-namespace lx::test {
+namespace lx::headless {
+
+// The name the definitions below are written under; the tests know the session by it too.
+using Driver = Session;
 
 namespace {
 
@@ -91,7 +94,7 @@ void Driver::Impl::PumpInProcess() {
     }
 }
 
-Driver::Driver(std::string modulePath, std::string windowsDir) : impl_(std::make_unique<Impl>()) {
+Session::Session(std::string modulePath, std::string windowsDir) : impl_(std::make_unique<Impl>()) {
     ResetLayer();
     ResetInstances();
     SetModulePath(modulePath);
@@ -99,7 +102,7 @@ Driver::Driver(std::string modulePath, std::string windowsDir) : impl_(std::make
     impl_->hInst = RegisterInstance(&res::kProgramResources);
 }
 
-Driver::~Driver() {
+Session::~Session() {
     if (Running()) {
         PostQuitMessage(0);
         RunUntilIdle();
@@ -240,13 +243,13 @@ void Driver::ClickScrollArrow(HWND hwnd, int bar, bool upOrLeft) {
     }
     if (target.x < 0) {
         // Nothing drawn: the classic place, at the end of the bar inside the border.
-        int inset = kBorderSize + kScrollBarSize / 2;
+        int inset = BorderSize() + ScrollBarSize() / 2;
         if (bar == SB_HORZ) {
-            target = POINT{upOrLeft ? area.left + inset : area.right - inset - kScrollBarSize,
+            target = POINT{upOrLeft ? area.left + inset : area.right - inset - ScrollBarSize(),
                            area.bottom - inset};
         } else {
             target = POINT{area.right - inset,
-                           upOrLeft ? area.top + inset : area.bottom - inset - kScrollBarSize};
+                           upOrLeft ? area.top + inset : area.bottom - inset - ScrollBarSize()};
         }
     }
     InputMouse(top, target.x, target.y, MouseAction::Down);
@@ -477,4 +480,4 @@ int Driver::MaxWaitDepth() const {
     return core::MaxCursorDisplayCount();
 }
 
-}  // namespace lx::test
+}  // namespace lx::headless
