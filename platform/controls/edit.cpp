@@ -326,7 +326,7 @@ void OnDraw(HWND hwnd, const Edit& e, const DrawContext& dc) {
     int nFull = TextWidth(hwnd, e.text, e.text.size());
     RECT textRc{x0, area.top, std::max(static_cast<int>(area.right), x0 + nFull + 1), area.bottom};
     inner.Text(textRc, e.text.data(), static_cast<int>(e.text.size()),
-               bEnabled ? kColorText : kColorGrayText, kTextLeft | kTextVCenter);
+               bEnabled ? kColorText : kColorGrayText, kTextLeft | kTextVCenter | kTextSingleLine);
     if (e.bFocus && e.HasSelection()) {
         int xa = x0 + TextWidth(hwnd, e.text, e.SelStart());
         int xb = x0 + TextWidth(hwnd, e.text, e.SelEnd());
@@ -334,7 +334,7 @@ void OnDraw(HWND hwnd, const Edit& e, const DrawContext& dc) {
         inner.Fill(selRc, kColorSelection);
         inner.Text(RECT{xa, area.top, xb + 1, area.bottom}, e.text.data() + e.SelStart(),
                    static_cast<int>(e.SelEnd() - e.SelStart()), kColorSelectionText,
-                   kTextLeft | kTextVCenter);
+                   kTextLeft | kTextVCenter | kTextSingleLine);
     }
     if (e.bFocus && bEnabled) {
         int xc = x0 + TextWidth(hwnd, e.text, e.nCaret);

@@ -15,6 +15,10 @@ namespace lx::desktop {
 // The file of the best match for a family and weight; empty when fontconfig finds none.
 std::string FindFontFile(const char* family, bool bold);
 
+// Windows-1252 text as it is drawn and measured: control characters (a pasted tab or line end
+// in a one-line field) show as a box each, so that nothing the font cannot draw reaches it.
+std::string ShownUtf8(std::string_view cp1252);
+
 class Fonts {
   public:
     Fonts() = default;

@@ -195,7 +195,9 @@ void Painter::Text(const DrawCommand& command) {
     int lineHeight = TTF_FontHeight(fonts_.Get(command.font));
     bool wrap = rc.bottom - rc.top >= 2 * lineHeight;
     std::vector<std::string> lines =
-        BreakLines(text.shown, fonts_, command.font, rc.right - rc.left, wrap);
+        (command.flags & kTextSingleLine)
+            ? std::vector<std::string>{text.shown}
+            : BreakLines(text.shown, fonts_, command.font, rc.right - rc.left, wrap);
     int blockHeight = lineHeight * static_cast<int>(lines.size());
     int y = rc.top;
     if (command.flags & kTextVCenter)
@@ -219,7 +221,7 @@ void Painter::TextLine(const std::string& cp1252, int underline, int x, int y,
                        const DrawCommand& command) {
     TTF_Font* face = fonts_.Get(command.font);
     if (!cp1252.empty()) {
-        std::string utf8 = Cp1252ToUtf8(cp1252);
+        std::string utf8 = ShownUtf8(cp1252);
         SDL_Color color{Red(command.color), Green(command.color), Blue(command.color), 255};
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(face, utf8.c_str(), color);
         if (glyphs) {
