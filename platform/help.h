@@ -11,12 +11,17 @@
 namespace lx {
 
 class HelpEngine {
-public:
+  public:
     virtual ~HelpEngine() = default;
     virtual void Call(HWND hwnd, const char* file, UINT command, std::uintptr_t data) = 0;
 };
 
 void SetHelpEngine(HelpEngine* engine);
+
+// An engine's window is another program's on the desktop, with a message loop of its own: its
+// dialog's keys (access keys, Tab, Enter, Escape) work whatever loop the program runs, which
+// passes only its own dialog through the dialog manager.
+void RunsItsOwnDialogLoop(HWND dialog, bool own);
 
 struct HelpCall {
     HWND hwnd;

@@ -1,7 +1,9 @@
 // The message queue and the loop: posting, sending, getting, translating and dispatching.
 #include <deque>
+#include <set>
 
 #include "platform/cp1252.h"
+#include "platform/help.h"
 #include "platform/window_table.h"
 
 namespace lx::core {
@@ -9,6 +11,7 @@ namespace {
 
 struct Queue {
     std::deque<MSG> messages;
+    std::set<HWND> ownLoops;  // dialogs with a loop of their own (SetOwnDialogLoop)
     bool quitPending = false;
     int quitCode = 0;
     DWORD clock = 0;  // message times: a counter, as nothing here measures real time
@@ -53,12 +56,30 @@ void ResetQueue() {
     Q() = Queue{};
 }
 
+void SetOwnDialogLoop(HWND dialog, bool own) {
+    if (own) {
+        Q().ownLoops.insert(dialog);
+    } else {
+        Q().ownLoops.erase(dialog);
+    }
+}
+
+bool TakenByOwnDialogLoop(MSG& msg) {
+    if (Q().ownLoops.empty() || !msg.hwnd)
+        return false;
+    HWND top = TopLevelOf(msg.hwnd);
+    return Q().ownLoops.count(top) != 0 && IsDialogMessage(top, &msg);
+}
+
 bool NextModalMessage(MSG& msg) {
     for (;;) {
         if (Q().quitPending)
             return false;
-        if (TakeMessage(msg, nullptr, 0, 0, true))
+        if (TakeMessage(msg, nullptr, 0, 0, true)) {
+            if (TakenByOwnDialogLoop(msg))
+                continue;
             return true;
+        }
         if (!CurrentBackend().WaitForInput())
             return false;
     }
@@ -123,8 +144,11 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
     if (!msg)
         return FALSE;
     for (;;) {
-        if (lx::core::TakeMessage(*msg, hwnd, lo, hi, true))
+        if (lx::core::TakeMessage(*msg, hwnd, lo, hi, true)) {
+            if (lx::core::TakenByOwnDialogLoop(*msg))
+                continue;
             return TRUE;
+        }
         if (lx::core::Q().quitPending) {
             lx::core::FillQuit(*msg);
             lx::core::Q().quitPending = false;
@@ -156,4 +180,8 @@ LRESULT DispatchMessage(const MSG* msg) {
     if (!msg || !msg->hwnd)
         return 0;
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void lx::RunsItsOwnDialogLoop(HWND dialog, bool own) {
+    lx::core::SetOwnDialogLoop(dialog, own);
 }

@@ -150,6 +150,12 @@ void RegisterCoreClasses();
 
 // The queue.
 void ResetQueue();
+// A modeless dialog with a loop of its own, as an accessory program's window has (the help
+// window): whichever loop gets its messages, they go through the dialog manager for it first,
+// so its access keys and Tab work under the program's loop, which passes only its own dialog.
+void SetOwnDialogLoop(HWND dialog, bool own);
+// True when msg was such a dialog's and the dialog manager took it.
+bool TakenByOwnDialogLoop(MSG& msg);
 // One message for a modal loop: false when the loop must end (quit posted or no more input;
 // a quit is left pending for the outer loop).
 bool NextModalMessage(MSG& msg);

@@ -7,6 +7,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/desktop/helpengine.h"
+#include "platform/help.h"
 #include "platform/instance.h"
 #include "platform/resource_data.h"
 
@@ -122,8 +123,8 @@ BOOL OnCommand(int id, WORD code) {
     }
 }
 
-// The program's loop passes only its own dialog's messages through the dialog manager, so
-// the help window's keys are the list's: Enter opens, Backspace goes back, Escape closes.
+// The list's own keys besides the dialog manager's: Enter opens, Backspace goes back, Escape
+// closes.
 LRESULT HelpListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_KEYDOWN) {
         switch (wParam) {
@@ -148,10 +149,12 @@ BOOL HelpDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_INITDIALOG:
             g.listProc = reinterpret_cast<WNDPROC>(SetWindowLong(
                 GetDlgItem(hDlg, kIdList), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(HelpListProc)));
+            RunsItsOwnDialogLoop(hDlg, true);
             return TRUE;
         case WM_COMMAND:
             return OnCommand(LOWORD(wParam), HIWORD(static_cast<std::uintptr_t>(lParam)));
         case WM_DESTROY:
+            RunsItsOwnDialogLoop(hDlg, true);
             if (g.hwnd == hDlg)
                 g.hwnd = nullptr;
             return TRUE;

@@ -83,8 +83,11 @@ void Driver::Impl::PumpInProcess() {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
-        HWND top = core::TopLevelOf(msg.hwnd);
-        if (core::IsDialogWindow(top) && IsDialogMessage(top, &msg))
+        if (core::TakenByOwnDialogLoop(msg))
+            continue;
+        HWND dialog =
+            routing == DialogRouting::OneDialog ? routedDialog : core::TopLevelOf(msg.hwnd);
+        if (dialog && core::IsDialogWindow(dialog) && IsDialogMessage(dialog, &msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
@@ -140,6 +143,11 @@ void Driver::Start(std::function<int()> body) {
     });
     std::unique_lock<std::mutex> lock(impl->mutex);
     impl->cv.wait(lock, [impl] { return !impl->programTurn; });
+}
+
+void Driver::SetDialogRouting(DialogRouting routing, HWND dialog) {
+    impl_->routing = routing;
+    impl_->routedDialog = dialog;
 }
 
 HINSTANCE Driver::Instance() const {

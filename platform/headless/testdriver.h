@@ -37,13 +37,21 @@ struct HelpCallRecord {
     std::uintptr_t data;
 };
 
+// How the in-process pump hands messages to the dialog manager (program mode runs the
+// program's own loop). EveryDialog, the default: each dialog's messages to it, as a loop over
+// several modeless dialogs would, for the layer's own tests that have no program. OneDialog:
+// only the named dialog's, as WinMain passes its main dialog and nothing else; what users
+// see, for tests of windows that live beside the program's dialog. Either way a dialog with
+// a loop of its own (RunsItsOwnDialogLoop: the help window) is served, as under the program.
+enum class DialogRouting { EveryDialog, OneDialog };
+
 struct CursorState {
     CursorShape shape;
     int displayCount;
 };
 
 class Driver {
-public:
+  public:
     // Resets the whole layer (windows, classes, queue, clipboard, records) and makes
     // GetModuleFileName report modulePath and the Windows directory be windowsDir.
     Driver(std::string modulePath, std::string windowsDir);
@@ -52,37 +60,38 @@ public:
     Driver& operator=(const Driver&) = delete;
 
     // Program mode.
-    void Start();                             // WinMain(hInst, 0, "", SW_SHOWNORMAL)
-    void Start(std::function<int()> body);    // any body, e.g. a DialogBox call
+    void Start();                           // WinMain(hInst, 0, "", SW_SHOWNORMAL)
+    void Start(std::function<int()> body);  // any body, e.g. a DialogBox call
     bool Running() const;
-    int ExitCode() const;                     // valid once Running() is false
-    void RunUntilIdle();                      // both modes
-    HINSTANCE Instance() const;               // the program's instance given to WinMain
+    int ExitCode() const;  // valid once Running() is false
+    void RunUntilIdle();   // both modes
+    void SetDialogRouting(DialogRouting routing, HWND dialog = nullptr);  // in-process mode
+    HINSTANCE Instance() const;  // the program's instance given to WinMain
 
     // Input, each followed by RunUntilIdle.
     void Key(WPARAM vk, unsigned modifiers = 0);  // down and up
     void Type(const std::string& cp1252);         // WM_CHAR per byte
-    void Click(HWND hwnd);                         // centre of a window or control
-    void ClickAt(HWND hwnd, int x, int y);         // client coordinates of hwnd
+    void Click(HWND hwnd);                        // centre of a window or control
+    void ClickAt(HWND hwnd, int x, int y);        // client coordinates of hwnd
     void DoubleClick(HWND hwnd, int x, int y);
     void ClickScrollArrow(HWND hwnd, int bar, bool upOrLeft);  // SB_VERT or SB_HORZ
     void Wheel(HWND hwnd, int notches);
-    void SysCommand(HWND topLevel, WPARAM sc);     // as the window manager's buttons send it
-    void UserMove(HWND topLevel, int x, int y);    // the user dragged the window there
+    void SysCommand(HWND topLevel, WPARAM sc);   // as the window manager's buttons send it
+    void UserMove(HWND topLevel, int x, int y);  // the user dragged the window there
     void Activate(HWND topLevel, bool active);
 
     // Modal boxes and menus.
     bool MessageBoxOpen() const;
     MessageBoxRecord OpenMessageBox() const;
-    void AnswerMessageBox(int id);                 // IDOK, IDCANCEL...
+    void AnswerMessageBox(int id);  // IDOK, IDCANCEL...
     bool MenuOpen() const;
-    POINT MenuPosition() const;                    // screen point where the open menu was asked for
-    std::vector<std::string> MenuItems() const;    // "" for a separator
-    void ChooseMenuItem(UINT id);                  // 0 dismisses the menu
+    POINT MenuPosition() const;                  // screen point where the open menu was asked for
+    std::vector<std::string> MenuItems() const;  // "" for a separator
+    void ChooseMenuItem(UINT id);                // 0 dismisses the menu
 
     // Queries.
     HWND FindTopLevel(const std::string& title) const;  // first visible one, else 0
-    std::vector<HWND> TopLevels() const;               // in Z order, topmost first
+    std::vector<HWND> TopLevels() const;                // in Z order, topmost first
     std::string Text(HWND hwnd) const;
     std::vector<std::string> Items(HWND listOrCombo) const;
     int CurSel(HWND listOrCombo) const;
@@ -107,14 +116,14 @@ public:
     // What the program asked of the system.
     std::vector<MessageBoxRecord> MessageBoxes() const;  // every box shown, in order
     std::vector<HelpCallRecord> HelpCalls() const;
-    std::vector<std::string> Ctl3dCalls() const;         // "Ctl3dRegister", ...
+    std::vector<std::string> Ctl3dCalls() const;  // "Ctl3dRegister", ...
     CursorState Cursor() const;
     int MaxWaitDepth() const;  // the deepest wait-cursor nesting seen (display count)
     // Forgets the boxes and help calls seen so far (none may be open): a long run, such as
     // the fuzzer's, would otherwise grow them with every input.
     void ForgetRecords();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -21,6 +21,10 @@ struct Driver::Impl {
     int exitCode = 0;
     std::thread thread;
 
+    // In-process mode's loop (SetDialogRouting).
+    DialogRouting routing = DialogRouting::EveryDialog;
+    HWND routedDialog = nullptr;
+
     bool ProgramWaits();
     void GiveTurnAndWait();
     void PumpInProcess();

@@ -392,6 +392,36 @@ TEST_F(ProgramOnDesktop, HelpOpensItsWindowAndClosesWithTheProgram) {
     EXPECT_EQ(Ended(), 0);
 }
 
+// With "Beti gainean" on, the help window opens above the dialog, not under it, and its own
+// access keys work under the program's loop.
+TEST_F(ProgramOnDesktop, TheHelpWindowOpensAboveTheDialogAndTakesItsKeys) {
+    Write("config/LEXARO.INI", "[Lexaro]\nGainean=1\nx=200\ny=150\n");
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    Keys({"alt+l", "a"});  // "&Aurkibidea"
+    std::string help;
+    ASSERT_TRUE(Eventually([&] { return !(help = WindowNamed("Laguntza", true)).empty(); }));
+    auto stacking = [&] {
+        std::string list = RunTool({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}).out;
+        std::ostringstream d, h;
+        d << "0x" << std::hex << std::stoul(window);
+        h << "0x" << std::hex << std::stoul(help);
+        return std::make_pair(list.find(d.str()), list.find(h.str()));
+    };
+    EXPECT_TRUE(Eventually([&] {
+        auto [dialogAt, helpAt] = stacking();
+        return dialogAt != std::string::npos && helpAt != std::string::npos && helpAt > dialogAt;
+    })) << "bottom to top: "
+        << RunTool({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}).out;
+    RunTool({"xdotool", "windowactivate", "--sync", help});
+    Eventually([&] { return Trim(RunTool({"xdotool", "getwindowfocus"}).out) == help; });
+    Keys({"alt+t"});  // "I&txi"
+    EXPECT_TRUE(Eventually([&] { return WindowNamed("Laguntza", true).empty(); }));
+    RunTool({"xdotool", "windowactivate", "--sync", window});
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+}
+
 TEST_F(ProgramOnDesktop, AClickElsewhereInTheDialogClosesTheMenu) {
     std::string window = Start();
     ASSERT_FALSE(window.empty());

@@ -152,5 +152,28 @@ TEST_F(HelpWindowTest, QuitClosesTheWindowAndIsHarmlessWithoutOne) {
     EXPECT_EQ(Window(), nullptr);
 }
 
+// The help window beside the program's dialog: the program's loop passes only its own dialog
+// through the dialog manager, yet the help window's access keys and Tab work, as the window
+// runs a loop of its own. The same under both of the driver's ways of routing.
+TEST_F(HelpWindowTest, AccessKeysAndTabWorkWhateverLoopTheProgramRuns) {
+    const test::DialogRouting routings[] = {test::DialogRouting::OneDialog,
+                                            test::DialogRouting::EveryDialog};
+    for (test::DialogRouting routing : routings) {
+        driver_->SetDialogRouting(routing);  // OneDialog: no program dialog at all
+        const char* what = routing == test::DialogRouting::OneDialog ? "one" : "every";
+        Call(HelpPath(), HELP_INDEX);
+        ASSERT_NE(Window(), nullptr) << what;
+        ASSERT_EQ(driver_->Focus(), Item(12)) << what;
+        driver_->Key(VK_TAB);
+        EXPECT_EQ(driver_->Focus(), Item(10)) << what << ": Tab from the list to the first button";
+        driver_->Key('I', kModAlt);  // "&Ireki" opens the selected topic
+        EXPECT_EQ(Heading(), "Zer da?") << what;
+        driver_->Key('A', kModAlt);  // "&Aurkibidea"
+        EXPECT_EQ(Heading(), "Gaiak") << what;
+        driver_->Key('T', kModAlt);  // "I&txi"
+        EXPECT_EQ(Window(), nullptr) << what;
+    }
+}
+
 }  // namespace
 }  // namespace lx::help

@@ -128,6 +128,35 @@ TEST_F(MainDialogTest, TabVisitsTheTabStopsInTemplateOrder) {
     EXPECT_EQ(FocusId(), IDOK);
 }
 
+// The driver's in-process loop: every dialog's keys to the dialog manager, or only one
+// dialog's, as the program's loop passes only its main dialog. Tab in a second dialog moves the
+// focus only where that dialog's messages reach the dialog manager.
+TEST_F(MainDialogTest, TheInProcessLoopRoutesEveryDialogOrOnlyTheOneNamed) {
+    HWND other = CreateDialog(driver.Instance(), "LXMAIN", nullptr, RecordingDlgProc);
+    ASSERT_NE(other, nullptr);
+    struct Case {
+        const char* what;
+        lx::test::DialogRouting routing;
+        HWND routed;
+        bool tabMoves;
+    };
+    const Case cases[] = {
+        {"every dialog", lx::test::DialogRouting::EveryDialog, nullptr, true},
+        {"only the first dialog", lx::test::DialogRouting::OneDialog, dlg, false},
+        {"only the second dialog", lx::test::DialogRouting::OneDialog, other, true},
+    };
+    for (const Case& c : cases) {
+        driver.SetDialogRouting(c.routing, c.routed);
+        SetActiveWindow(other);
+        SetFocus(GetDlgItem(other, IDC_LANGUAGE));
+        driver.Key(VK_TAB);
+        EXPECT_EQ(GetDlgCtrlID(driver.Focus()), c.tabMoves ? IDC_SEARCHTEXT : IDC_LANGUAGE)
+            << c.what;
+        EXPECT_EQ(GetParent(driver.Focus()), other) << c.what;
+    }
+    DestroyWindow(other);
+}
+
 TEST_F(MainDialogTest, TabIntoAnEditFieldSelectsItsText) {
     SetDlgItemText(dlg, IDC_SEARCHTEXT, "etxe");
     driver.Key(VK_TAB);
