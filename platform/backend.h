@@ -129,6 +129,9 @@ class Backend {
     // functions below. Returns false when no input will ever come (the display went away, a
     // headless run without a script): modal loops then end and GetMessage returns FALSE.
     virtual bool WaitForInput() = 0;
+
+    // The screen's dots per inch, by which the look's pixel sizes scale (96: as designed).
+    virtual int Dpi() const { return 96; }
 };
 
 // The backend in use; the layer starts with the headless one.

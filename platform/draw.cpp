@@ -82,7 +82,7 @@ void DrawContext::Text(const RECT& rc, const char* text, int length, COLORREF co
          std::string(text, static_cast<std::size_t>(length)));
 }
 void DrawContext::Icon(int x, int y, const char* name) const {
-    Emit(*this, DrawKind::Icon, RECT{x, y, x + kIconSize, y + kIconSize}, 0, 0, name ? name : "");
+    Emit(*this, DrawKind::Icon, RECT{x, y, x + IconSize(), y + IconSize()}, 0, 0, name ? name : "");
 }
 void DrawContext::FocusRect(const RECT& rc) const {
     Emit(*this, DrawKind::FocusRect, rc, kColorText, 0);

@@ -80,12 +80,12 @@ void Build(HWND hwnd, OpenBox& box) {
     for (const std::string& l : box.lines)
         textW = std::max(textW, TextWidth(l));
     int textH = static_cast<int>(box.lines.size()) * fm.height;
-    int iconW = box.icon ? kIconSize + kMargin : 0;
+    int iconW = box.icon ? IconSize() + kMargin : 0;
     int n = static_cast<int>(box.buttons.size());
     int buttonsW = n * kButtonWidth + (n - 1) * kButtonGap;
     int buttonH = fm.height + 10;
     int width = std::max(2 * kMargin + iconW + textW, 2 * kMargin + buttonsW);
-    int bodyH = std::max(textH, box.icon ? kIconSize : 0);
+    int bodyH = std::max(textH, box.icon ? IconSize() : 0);
     int height = 3 * kMargin + bodyH + buttonH;
 
     // Centred over the owner, or over the active window, else near the screen's top left.
@@ -121,7 +121,7 @@ void Draw(HWND hwnd, const OpenBox& box, const DrawContext& dc) {
     int x = kMargin;
     if (box.icon) {
         dc.Icon(kMargin, kMargin, "#32515");
-        x += kIconSize + kMargin;
+        x += IconSize() + kMargin;
     }
     int y = kMargin;
     for (const std::string& l : box.lines) {

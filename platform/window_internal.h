@@ -43,10 +43,24 @@ struct DrawContext {
 void* GetControlData(HWND hwnd);
 void SetControlData(HWND hwnd, void* data);
 
-// Metrics of the look, in pixels, the same for every backend.
+// Metrics of the look, in pixels at 96 dots per inch, the same for every backend.
 inline constexpr int kScrollBarSize = 16;  // width of a vertical bar, height of a horizontal one
 inline constexpr int kBorderSize = 2;      // the sunken border of fields and lists
 inline constexpr int kIconSize = 32;
+inline constexpr int kCheckBoxSize = 13;
+
+// A length of the look at the backend's dots per inch, as dialog units and fonts already are:
+// on a 192-dpi screen the scroll bars, their arrows, the combo box's arrow, the check box and
+// the icons are twice as large. (The sunken borders stay thin lines.)
+inline int ScaledToScreen(int pixelsAt96) {
+    return pixelsAt96 * CurrentBackend().Dpi() / 96;
+}
+inline int ScrollBarSize() {
+    return ScaledToScreen(kScrollBarSize);
+}
+inline int IconSize() {
+    return ScaledToScreen(kIconSize);
+}
 
 // Registers the classic control classes ("BUTTON", "EDIT", "LISTBOX", "COMBOBOX", "STATIC");
 // the window table calls it once when it starts or is reset.

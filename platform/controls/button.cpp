@@ -9,7 +9,6 @@ namespace lx::ctl {
 
 namespace {
 
-constexpr int kCheckBoxSize = 13;
 constexpr int kCheckBoxGap = 4;  // between the box and its label
 constexpr UINT kStatePushed = 0x0004;
 constexpr UINT kStateFocus = 0x0008;
@@ -175,15 +174,16 @@ void DrawPushButton(HWND hwnd, const Button& b, const DrawContext& dc, bool bEna
 void DrawCheckBox(HWND hwnd, const Button& b, const DrawContext& dc, bool bEnabled) {
     RECT rc = ClientRectOf(hwnd);
     dc.Fill(rc, kColorFace);
-    int y = rc.top + (static_cast<int>(rc.bottom - rc.top) - kCheckBoxSize) / 2;
-    RECT box{rc.left, y, rc.left + kCheckBoxSize, y + kCheckBoxSize};
+    int size = ScaledToScreen(kCheckBoxSize);
+    int y = rc.top + (static_cast<int>(rc.bottom - rc.top) - size) / 2;
+    RECT box{rc.left, y, rc.left + size, y + size};
     dc.Fill(box, (bEnabled && !b.bPushed) ? kColorWindow : kColorFace);
     dc.Bevel(box, kBevelSunken);
     if (b.bChecked) {
         dc.CheckMark(Inflated(box, -kBorderSize, -kBorderSize));
     }
     std::string label = RecordText(hwnd);
-    int x = box.right + kCheckBoxGap;
+    int x = box.right + ScaledToScreen(kCheckBoxGap);
     RECT textRc{x, rc.top, rc.right, rc.bottom};
     dc.Text(textRc, label.data(), static_cast<int>(label.size()),
             bEnabled ? kColorText : kColorGrayText, kTextLeft | kTextVCenter | kTextPrefix);

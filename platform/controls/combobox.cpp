@@ -49,7 +49,7 @@ int FieldHeight(HWND hwnd) {
 }
 
 RECT ButtonRect(const RECT& client) {
-    return RECT{client.right - kBorderSize - kScrollBarSize, client.top + kBorderSize,
+    return RECT{client.right - kBorderSize - ScrollBarSize(), client.top + kBorderSize,
                 client.right - kBorderSize, client.bottom - kBorderSize};
 }
 

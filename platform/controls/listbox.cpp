@@ -142,7 +142,7 @@ void FitHeight(HWND hwnd, ListBox& lb) {
         return;
     }
     bool bHBar = (style & WS_HSCROLL) && (style & LBS_DISABLENOSCROLL);
-    int nFrame = 2 * kBorderSize + (bHBar ? kScrollBarSize : 0);
+    int nFrame = 2 * kBorderSize + (bHBar ? ScrollBarSize() : 0);
     int h = LineHeight(hwnd);
     int nHeight = std::max(1, (lb.nAskedHeight - nFrame) / h) * h + nFrame;
     RECT rc = ClientRectOf(hwnd);

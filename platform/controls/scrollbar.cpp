@@ -23,10 +23,10 @@ int Along(POINT pt, bool vertical) {
 
 // The track between the two arrows.
 int TrackStart(const RECT& bar, bool vertical) {
-    return AlongStart(bar, vertical) + kScrollBarSize;
+    return AlongStart(bar, vertical) + ScrollBarSize();
 }
 int TrackEnd(const RECT& bar, bool vertical) {
-    return AlongEnd(bar, vertical) - kScrollBarSize;
+    return AlongEnd(bar, vertical) - ScrollBarSize();
 }
 
 // The span of the bar measured along its axis, as a rectangle.
@@ -35,7 +35,7 @@ RECT Span(const RECT& bar, bool vertical, int from, int to) {
 }
 
 int ThumbOffset(const RECT& bar, bool vertical, const ScrollState& s) {
-    int nRoom = TrackEnd(bar, vertical) - TrackStart(bar, vertical) - kScrollBarSize;
+    int nRoom = TrackEnd(bar, vertical) - TrackStart(bar, vertical) - ScrollBarSize();
     if (nRoom <= 0 || !s.Scrollable()) {
         return 0;
     }
@@ -58,9 +58,9 @@ ScrollLayout LayoutScrollBars(const RECT& client, int border, bool showV, bool s
     l.vbar = l.hbar = l.vhit = l.hhit = kEmpty;
     l.hasV = showV;
     l.hasH = showH;
-    int nBottom = l.content.bottom - (showH ? kScrollBarSize : 0);
+    int nBottom = l.content.bottom - (showH ? ScrollBarSize() : 0);
     if (showV) {
-        l.vbar = RECT{l.content.right - kScrollBarSize, l.content.top, l.content.right, nBottom};
+        l.vbar = RECT{l.content.right - ScrollBarSize(), l.content.top, l.content.right, nBottom};
         l.vhit = RECT{l.vbar.left, client.top, client.right, showH ? nBottom : client.bottom};
         l.content.right = l.vbar.left;
     }
@@ -79,11 +79,11 @@ ScrollLayout LayoutScrollBars(const RECT& client, int border, bool showV, bool s
 }
 
 RECT ThumbRect(const RECT& bar, bool vertical, const ScrollState& s) {
-    if (!s.Scrollable() || TrackEnd(bar, vertical) - TrackStart(bar, vertical) < kScrollBarSize) {
+    if (!s.Scrollable() || TrackEnd(bar, vertical) - TrackStart(bar, vertical) < ScrollBarSize()) {
         return kEmpty;
     }
     int from = TrackStart(bar, vertical) + ThumbOffset(bar, vertical, s);
-    return Span(bar, vertical, from, from + kScrollBarSize);
+    return Span(bar, vertical, from, from + ScrollBarSize());
 }
 
 void DrawScrollBar(const DrawContext& dc, const RECT& bar, bool vertical, const ScrollState& s,
@@ -92,9 +92,9 @@ void DrawScrollBar(const DrawContext& dc, const RECT& bar, bool vertical, const 
     dc.Fill(bar, kColorFace);
     int a = AlongStart(bar, vertical);
     int b = AlongEnd(bar, vertical);
-    DrawArrowButton(dc, Span(bar, vertical, a, std::min(b, a + kScrollBarSize)),
+    DrawArrowButton(dc, Span(bar, vertical, a, std::min(b, a + ScrollBarSize())),
                     vertical ? kArrowUp : kArrowLeft, bActive);
-    DrawArrowButton(dc, Span(bar, vertical, std::max(a, b - kScrollBarSize), b),
+    DrawArrowButton(dc, Span(bar, vertical, std::max(a, b - ScrollBarSize()), b),
                     vertical ? kArrowDown : kArrowRight, bActive);
     RECT thumb = ThumbRect(bar, vertical, s);
     if (bActive && thumb.right > thumb.left) {
@@ -124,7 +124,7 @@ ScrollPart HitScrollBar(const RECT& bar, bool vertical, const ScrollState& s, PO
 }
 
 int ScrollPosFromThumb(const RECT& bar, bool vertical, const ScrollState& s, int offset) {
-    int nRoom = TrackEnd(bar, vertical) - TrackStart(bar, vertical) - kScrollBarSize;
+    int nRoom = TrackEnd(bar, vertical) - TrackStart(bar, vertical) - ScrollBarSize();
     if (nRoom <= 0 || !s.Scrollable()) {
         return s.min;
     }

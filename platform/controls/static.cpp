@@ -77,8 +77,8 @@ void DrawText(HWND hwnd, const DrawContext& dc) {
 // An icon static takes the icon's own size, at its template place.
 void FitIcon(HWND hwnd) {
     RECT rc = ClientRectOf(hwnd);
-    if (rc.right - rc.left != kIconSize || rc.bottom - rc.top != kIconSize) {
-        SetWindowPos(hwnd, nullptr, 0, 0, kIconSize, kIconSize,
+    if (rc.right - rc.left != IconSize() || rc.bottom - rc.top != IconSize()) {
+        SetWindowPos(hwnd, nullptr, 0, 0, IconSize(), IconSize(),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }

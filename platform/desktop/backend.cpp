@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,6 +38,10 @@ constexpr const char* kWindowClass = "Lexaro";
 // A window manager that ignores the gravity hint places the frame where the client was asked
 // for: the client then lands by the frame's size away. Larger differences are someone's move.
 constexpr int kMaxFrameOffset = 64;
+// Dots per inch believed: below, a setting or a screen that says nothing sensible; above, the
+// largest screens there are at three times the classic size.
+constexpr int kMinDpi = 72;
+constexpr int kMaxDpi = 384;
 // How often a window still waiting to be shown is looked after.
 constexpr int kMapCheckMs = 250;
 // Room kept for the window manager's frame when a window is brought onto a screen.
@@ -95,6 +100,7 @@ class SdlBackend final : public DesktopBackend {
     void SetCursorShape(CursorShape shape) override;
     void Beep() override;
     bool WaitForInput() override;
+    int Dpi() const override { return dpi_; }
 
   private:
     int ScreenDpi() const;
@@ -128,6 +134,7 @@ class SdlBackend final : public DesktopBackend {
 
     DesktopOptions options_;
     bool open_ = false;
+    int dpi_ = 96;
     Fonts fonts_;
     std::map<HWND, Shown> shown_;
     std::map<CursorShape, SDL_Cursor*> cursors_;
@@ -157,7 +164,8 @@ OpenFailure SdlBackend::Open(std::string* error) {
     open_ = true;
     IgnoreProtocolErrors();
     EndProgramWhenDisplayLost(LostDisplayMessage);
-    if (!fonts_.Open(options_.dpi > 0 ? options_.dpi : ScreenDpi(), error)) {
+    dpi_ = options_.dpi > 0 ? options_.dpi : ScreenDpi();
+    if (!fonts_.Open(dpi_, error)) {
         Close();
         return OpenFailure::NoFont;
     }
@@ -178,13 +186,20 @@ void SdlBackend::Close() {
     open_ = false;
 }
 
-// The screen's vertical dots per inch, kept within sensible bounds; 96 when unknown.
+// The dots per inch the way desktop programs take them: the Xft.dpi resource the user (or the
+// desktop's settings) chose, else GDK_SCALE or QT_SCALE_FACTOR as a multiple of 96, else what
+// the screen reports (often nothing usable: outputs that give 0 mm), else 96.
 int SdlBackend::ScreenDpi() const {
+    int dpi = DpiFromResources(ResourceManagerString().c_str());
+    if (dpi == 0)
+        dpi = DpiFromScale(std::getenv("GDK_SCALE"), std::getenv("QT_SCALE_FACTOR"));
+    if (dpi == 0)
+        dpi = CoreScreenDpi();
     float diagonal = 0, horizontal = 0, vertical = 0;
-    if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || vertical < 1)
-        return 96;
-    int dpi = static_cast<int>(std::lround(vertical));
-    return dpi < 72 ? 96 : dpi > 240 ? 240 : dpi;
+    if (dpi < kMinDpi && SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) == 0 &&
+        vertical >= 1)
+        dpi = static_cast<int>(std::lround(vertical));
+    return dpi < kMinDpi ? 96 : std::min(dpi, kMaxDpi);
 }
 
 void SdlBackend::WindowChanged(const TopLevelInfo& info) {

@@ -261,9 +261,11 @@ void Painter::Icon(const DrawCommand& command) {
     }
     if (!found->second)
         return;
+    // At the size the layer gives it: the image's own at 96 dots per inch, larger above.
     int w = 0, h = 0;
     SDL_QueryTexture(found->second, nullptr, nullptr, &w, &h);
-    SDL_Rect where{command.rc.left, command.rc.top, w, h};
+    int rw = command.rc.right - command.rc.left, rh = command.rc.bottom - command.rc.top;
+    SDL_Rect where{command.rc.left, command.rc.top, rw > 0 ? rw : w, rh > 0 ? rh : h};
     SDL_RenderCopy(renderer_, found->second, nullptr, &where);
 }
 
@@ -321,7 +323,8 @@ void Painter::CheckMark(const RECT& rc) {
     int left = rc.left + w / 5, bottom = rc.top + h * 3 / 4, right = rc.right - w / 5;
     int knee = left + (right - left) / 3;
     SetColor(kColorText);
-    for (int d = 0; d < 3; ++d) {
+    int thickness = std::max(3, w / 4);  // three pixels at 96 dots per inch, more above
+    for (int d = 0; d < thickness; ++d) {
         SDL_RenderDrawLine(renderer_, left, bottom - (knee - left) + d - 1, knee, bottom + d - 1);
         SDL_RenderDrawLine(renderer_, knee, bottom + d - 1, right, bottom - (right - knee) + d - 1);
     }

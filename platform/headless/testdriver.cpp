@@ -248,13 +248,13 @@ void Driver::ClickScrollArrow(HWND hwnd, int bar, bool upOrLeft) {
     }
     if (target.x < 0) {
         // Nothing drawn: the classic place, at the end of the bar inside the border.
-        int inset = kBorderSize + kScrollBarSize / 2;
+        int inset = kBorderSize + ScrollBarSize() / 2;
         if (bar == SB_HORZ) {
-            target = POINT{upOrLeft ? area.left + inset : area.right - inset - kScrollBarSize,
+            target = POINT{upOrLeft ? area.left + inset : area.right - inset - ScrollBarSize(),
                            area.bottom - inset};
         } else {
             target = POINT{area.right - inset,
-                           upOrLeft ? area.top + inset : area.bottom - inset - kScrollBarSize};
+                           upOrLeft ? area.top + inset : area.bottom - inset - ScrollBarSize()};
         }
     }
     InputMouse(top, target.x, target.y, MouseAction::Down);

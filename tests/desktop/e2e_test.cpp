@@ -112,10 +112,10 @@ class ProgramOnDesktop : public ::testing::Test {
     }
 
     // Starts the program and waits for its dialog; returns its X window id.
-    std::string Start() {
+    std::string Start(std::vector<std::string> env = {}) {
         std::string program = root_ + "/" + programDir_ + "/LEXARO.EXE";
-        std::vector<std::string> envStrings =
-            EnvironmentWith({"XDG_CONFIG_HOME=" + root_ + "/config"});
+        env.push_back("XDG_CONFIG_HOME=" + root_ + "/config");
+        std::vector<std::string> envStrings = EnvironmentWith(env);
         std::vector<char*> envp = Pointers(envStrings);
         char* const argv[] = {program.data(), nullptr};
         // What the program says on its way out, for the failure messages.
@@ -418,6 +418,54 @@ TEST_F(ProgramOnDesktop, TheHelpWindowOpensAboveTheDialogAndTakesItsKeys) {
     Keys({"alt+t"});  // "I&txi"
     EXPECT_TRUE(Eventually([&] { return WindowNamed("Laguntza", true).empty(); }));
     RunTool({"xdotool", "windowactivate", "--sync", window});
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+}
+
+// The scale the way desktop programs take it: Xft.dpi first, then GDK_SCALE, then
+// QT_SCALE_FACTOR, then the screen's own (96 here; the next test has a 192-dpi screen).
+TEST_F(ProgramOnDesktop, TheWindowIsScaledByTheDesktopsDpi) {
+    struct Case {
+        const char* resources;  // the X resource database, as xrdb loads it; null: none
+        std::vector<std::string> env;
+        int scalePercent;
+    };
+    const Case cases[] = {
+        {"Xft.dpi:\t192\n", {"GDK_SCALE=", "QT_SCALE_FACTOR="}, 200},
+        {"Xft.dpi:\t96\n", {"GDK_SCALE=2", "QT_SCALE_FACTOR="}, 100},
+        {nullptr, {"GDK_SCALE=2", "QT_SCALE_FACTOR="}, 200},
+        {nullptr, {"GDK_SCALE=", "QT_SCALE_FACTOR=1.5"}, 150},
+        {"Xcursor.size:\t24\n", {"GDK_SCALE=", "QT_SCALE_FACTOR="}, 100},
+    };
+    for (const Case& c : cases) {
+        if (c.resources) {
+            RunTool({"xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                     c.resources});
+        } else {
+            RunTool({"xprop", "-root", "-remove", "RESOURCE_MANAGER"});
+        }
+        std::string window = Start(c.env);
+        ASSERT_FALSE(window.empty()) << c.scalePercent;
+        std::string geometry = RunTool({"xdotool", "getwindowgeometry", window}).out;
+        std::string want = "Geometry: " + std::to_string(366 * c.scalePercent / 100) + "x" +
+                           std::to_string(216 * c.scalePercent / 100);
+        EXPECT_NE(geometry.find(want), std::string::npos)
+            << (c.resources ? c.resources : "no resources") << geometry;
+        Keys({"Escape"});
+        ASSERT_EQ(Ended(), 0);
+    }
+}
+
+class ProgramOnAHighDpiScreen : public ProgramOnDesktop {
+  protected:
+    int Dpi() const override { return 192; }
+};
+
+TEST_F(ProgramOnAHighDpiScreen, WithNoSettingTheScreensDpiScalesTheWindow) {
+    std::string window = Start({"GDK_SCALE=", "QT_SCALE_FACTOR="});
+    ASSERT_FALSE(window.empty());
+    EXPECT_NE(RunTool({"xdotool", "getwindowgeometry", window}).out.find("Geometry: 732x432"),
+              std::string::npos);
     Keys({"Escape"});
     EXPECT_EQ(Ended(), 0);
 }

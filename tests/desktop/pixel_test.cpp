@@ -15,6 +15,7 @@
 #include "platform/desktop/painter.h"
 #include "platform/headless/testdriver.h"
 #include "platform/instance.h"
+#include "platform/window_internal.h"
 #include "resources/resource.h"
 #include "tests/desktop/png.h"
 
@@ -26,7 +27,7 @@ const std::string kReferenceDir = LEXARO_SOURCE_DIR "/tests/desktop/reference";
 // The layer lays dialogs out with the desktop's real fonts, without any window shown.
 class OffscreenBackend final : public Backend {
   public:
-    explicit OffscreenBackend(const desktop::Fonts& fonts) : fonts_(fonts) {}
+    OffscreenBackend(const desktop::Fonts& fonts, int dpi) : fonts_(fonts), dpi_(dpi) {}
     void WindowChanged(const TopLevelInfo&) override {}
     void WindowDestroyed(HWND) override {}
     void Invalidate(HWND) override {}
@@ -39,9 +40,11 @@ class OffscreenBackend final : public Backend {
     void SetCursorShape(CursorShape) override {}
     void Beep() override {}
     bool WaitForInput() override { return false; }
+    int Dpi() const override { return dpi_; }
 
   private:
     const desktop::Fonts& fonts_;
+    int dpi_;
 };
 
 BOOL QuietDlgProc(HWND, UINT msg, WPARAM, LPARAM) {
@@ -50,11 +53,12 @@ BOOL QuietDlgProc(HWND, UINT msg, WPARAM, LPARAM) {
 
 class PixelTest : public ::testing::Test {
   protected:
+    virtual int Dpi() const { return 96; }
     void SetUp() override {
-        ASSERT_TRUE(fonts_.Open(96, &error_)) << error_;
+        ASSERT_TRUE(fonts_.Open(Dpi(), &error_)) << error_;
         driver_ = std::make_unique<test::Driver>("/tmp/lexaro-pixels/LEXARO.EXE",
                                                  "/tmp/lexaro-pixels/win");
-        backend_ = std::make_unique<OffscreenBackend>(fonts_);
+        backend_ = std::make_unique<OffscreenBackend>(fonts_, Dpi());
         SetBackend(backend_.get());
         hInst_ = RegisterInstance(&res::kProgramResources);
     }
@@ -178,6 +182,37 @@ TEST_F(PixelTest, AboutBox) {
     HWND hDlg = CreateDialog(hInst_, "LXABOUT", nullptr, QuietDlgProc);
     ASSERT_NE(hDlg, nullptr);
     ExpectLike(Draw(hDlg), "lxabout.png");
+}
+
+// A 192-dpi screen (Xft.dpi: 192): the whole dialog at twice the size, the check box, the
+// scroll bars and their arrows, the combo box's arrow and the icon included.
+class PixelTestAtTwice : public PixelTest {
+  protected:
+    int Dpi() const override { return 192; }
+};
+
+TEST_F(PixelTestAtTwice, MainDialogAfterALookUp) {
+    HWND hDlg = CreateDialog(hInst_, "LXMAIN", nullptr, QuietDlgProc);
+    ASSERT_NE(hDlg, nullptr);
+    FillLikeALookUp(hDlg);
+    CheckDlgButton(hDlg, IDC_ALWAYSONTOP, BST_CHECKED);
+    RgbImage image = Draw(hDlg);
+    // Twice the 96-dpi dialog's 366 x 216, give or take the fonts' rounding.
+    EXPECT_NEAR(image.width, 2 * 366, 8);
+    EXPECT_NEAR(image.height, 2 * 216, 8);
+    // The controls' own pixel sizes follow: a list's scroll bar, the icon.
+    RECT list{};
+    GetClientRect(GetDlgItem(hDlg, IDC_HEADWORDS), &list);
+    bool wideArrow = false;
+    for (const DrawCommand& c : GetDrawList(hDlg)) {
+        if (c.kind == DrawKind::Arrow && c.rc.right - c.rc.left == 2 * kScrollBarSize)
+            wideArrow = true;
+        if (c.kind == DrawKind::Icon) {
+            EXPECT_EQ(c.rc.right - c.rc.left, 2 * kIconSize);
+        }
+    }
+    EXPECT_TRUE(wideArrow) << "scroll-bar arrows of twice the size";
+    ExpectLike(image, "lxmain-lookup-2x.png");
 }
 
 }  // namespace

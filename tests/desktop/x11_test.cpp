@@ -16,6 +16,7 @@
 #include "platform/desktop/clipboard_x11.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/selection_probe.h"
+#include "platform/desktop/x11_window.h"
 #include "tests/desktop/xvfb.h"
 
 namespace lx::desktoptest {
@@ -408,6 +409,40 @@ TEST(TestDisplays, TheServerStartsOnAnAllowedNumber) {
         setenv("LEXARO_TEST_DISPLAYS", saved.c_str(), 1);
     } else {
         unsetenv("LEXARO_TEST_DISPLAYS");
+    }
+}
+
+TEST(DesktopDpi, TheResourceDatabaseAndTheScaleVariablesAreRead) {
+    struct Case {
+        const char* resources;
+        int dpi;
+    };
+    const Case fromResources[] = {
+        {nullptr, 0},
+        {"", 0},
+        {"Xft.dpi:\t192\n", 192},
+        {"Xcursor.size:\t24\nXft.dpi:\t144\nXft.antialias:\t1\n", 144},
+        {"Xft.dpi:\t120.6", 121},
+        {"Xft.dpi:\tlarge\n", 0},
+        {"Xft.dpi:\t-96\n", 0},
+        {"Xcursor.size:\t24\n", 0},
+    };
+    for (const Case& c : fromResources) {
+        EXPECT_EQ(desktop::DpiFromResources(c.resources), c.dpi)
+            << (c.resources ? c.resources : "(none)");
+    }
+    struct ScaleCase {
+        const char* gdk;
+        const char* qt;
+        int dpi;
+    };
+    const ScaleCase fromScale[] = {
+        {nullptr, nullptr, 0}, {"2", nullptr, 192}, {"2", "1.5", 192},  {nullptr, "1.5", 144},
+        {"0", "1.25", 120},    {"x", nullptr, 0},   {nullptr, "-1", 0},
+    };
+    for (const ScaleCase& c : fromScale) {
+        EXPECT_EQ(desktop::DpiFromScale(c.gdk, c.qt), c.dpi)
+            << (c.gdk ? c.gdk : "-") << " " << (c.qt ? c.qt : "-");
     }
 }
 
