@@ -65,7 +65,12 @@ struct Connection {
 
 struct ClipboardManagerStandIn::Impl {
     Connection x;
+    std::vector<std::string> named;
 };
+
+const std::vector<std::string>& ClipboardManagerStandIn::NamedForSaving() const {
+    return impl_->named;
+}
 
 ClipboardManagerStandIn::ClipboardManagerStandIn() : impl_(std::make_unique<Impl>()) {}
 ClipboardManagerStandIn::~ClipboardManagerStandIn() = default;
@@ -90,6 +95,24 @@ bool ClipboardManagerStandIn::WaitForSave(int timeoutMs, std::vector<std::string
         return false;
     }
     XSelectionRequestEvent request = event.xselectionrequest;
+    impl_->named.clear();
+    Atom type = None;
+    int named = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* list = nullptr;
+    if (request.property != None &&
+        XGetWindowProperty(display, request.requestor, request.property, 0, 64, False, XA_ATOM,
+                           &type, &named, &count, &after, &list) == Success &&
+        list && named == 32) {
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(display, reinterpret_cast<Atom*>(list)[i]);
+            impl_->named.emplace_back(name ? name : "");
+            if (name)
+                XFree(name);
+        }
+    }
+    if (list)
+        XFree(list);
     std::string bytes;
     int format = 0;
     bool ok = Convert(display, impl_->x.window, XInternAtom(display, "TARGETS", False), deadline,

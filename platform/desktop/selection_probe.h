@@ -22,6 +22,9 @@ class ClipboardManagerStandIn {
     // Waits for the CLIPBOARD owner's SAVE_TARGETS request, then saves as a manager does: asks
     // the owner for TARGETS and UTF8_STRING, and answers the request.
     bool WaitForSave(int timeoutMs, std::vector<std::string>& targets, std::string& utf8);
+    // The targets the last SAVE_TARGETS request named in its property, in order (empty: none
+    // named, "save everything").
+    const std::vector<std::string>& NamedForSaving() const;
 
   private:
     struct Impl;
