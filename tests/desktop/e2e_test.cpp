@@ -64,7 +64,7 @@ class ProgramOnDesktop : public ::testing::Test {
     void SetUp() override {
         for (std::string tool : {std::string("Xvfb"), WindowManager(), std::string("xdotool"),
                                  std::string("xclip"), std::string("xprop")}) {
-            if (!OnPath(tool))
+            if (!tool.empty() && !OnPath(tool))
                 GTEST_SKIP() << tool << " is not installed";
         }
         server_ = std::make_unique<Xvfb>(WindowManager(), Dpi());
@@ -468,6 +468,35 @@ TEST_F(ProgramOnAHighDpiScreen, WithNoSettingTheScreensDpiScalesTheWindow) {
               std::string::npos);
     Keys({"Escape"});
     EXPECT_EQ(Ended(), 0);
+}
+
+// Under a manager that ignores the gravity hint (the frame where the client asked to be), the
+// window still opens where it was saved, and a start without a move saves that place again:
+// no creep across the screen from start to start.
+class ProgramUnderAGravityIgnoringManager : public ProgramOnDesktop {
+  protected:
+    std::string WindowManager() const override { return ""; }
+};
+
+TEST_F(ProgramUnderAGravityIgnoringManager, PositionsDoNotCreep) {
+    desktop::GravityIgnoringManager manager(2, 18);
+    ASSERT_TRUE(manager.Start());
+    Write("config/LEXARO.INI", "[Lexaro]\nx=300\ny=200\n");
+    for (int start = 0; start < 3; ++start) {
+        std::string window = Start();
+        ASSERT_FALSE(window.empty()) << "start " << start;
+        std::string at;
+        EXPECT_TRUE(Eventually([&] {
+            at = RunTool({"xwininfo", "-id", window}).out;
+            return at.find("Absolute upper-left X:  300\n") != std::string::npos &&
+                   at.find("Absolute upper-left Y:  200\n") != std::string::npos;
+        })) << "start "
+            << start << at;
+        Keys({"Escape"});
+        ASSERT_EQ(Ended(), 0) << "start " << start;
+        EXPECT_NE(Settings().find("x=300\ny=200\n"), std::string::npos)
+            << "start " << start << ": " << Settings();
+    }
 }
 
 TEST_F(ProgramOnDesktop, AClickElsewhereInTheDialogClosesTheMenu) {
