@@ -615,7 +615,9 @@ TEST_P(ProgramUnderWindowManagers, AlwaysOnTopHoldsAcrossRestoresAndAWindowManag
     ASSERT_TRUE(server_->StartWindowManager(WindowManager()));
     EXPECT_TRUE(Eventually([&] { return Viewable(window) && Above(window); }))
         << Property(window, "_NET_WM_STATE");
+    // A manager that has just started may not have given the focus yet: a click does.
     Focus(window);
+    Click(window);
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
     EXPECT_NE(Settings().find("Gainean=1"), std::string::npos) << Settings();
