@@ -645,6 +645,9 @@ TEST_P(ProgramUnderWindowManagers, EveryWindowCarriesTheProgramsIdentity) {
     identity(about, "the about box");
     EXPECT_NE(Property(about, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
               std::string::npos);
+    EXPECT_NE(Property(about, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"),
+              std::string::npos)
+        << Property(about, "_NET_WM_STATE");
     Focus(about);
     Keys({"Return"});
     ASSERT_TRUE(Eventually([&] { return WindowNamed("LEXARO", true).empty(); }));
