@@ -18,7 +18,7 @@ PACKAGES=(
   xvfb xauth openbox xdotool xclip x11-utils imagemagick desktop-file-utils
   lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es apertium-eng-spa dict-freedict-eng-fra dictzip
   libxml2-dev debhelper dpkg-dev lintian
-  sdcv hyperfine time
+  sdcv hyperfine time fontconfig
 )
 
 as_root() {

@@ -39,8 +39,9 @@ long StatusKb(pid_t pid, const std::string& field) {
     std::string name;
     long kb = 0;
     while (in >> name) {
-        if (name == field && in >> kb)
+        if (name == field && in >> kb) {
             return kb;
+        }
         in.ignore(1 << 10, '\n');
     }
     return -1;
@@ -60,8 +61,9 @@ pid_t StartProgram(const std::string& configHome, bool floor) {
     char* const argv[] = {const_cast<char*>(program.c_str()),
                           floor ? const_cast<char*>(font.c_str()) : nullptr, nullptr};
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
         pid = -1;
+    }
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -74,8 +76,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
     const bool floor = state.range(0) == 0;
     const bool copiedWord = state.range(1) != 0;
-    if (copiedWord)
+    if (copiedWord) {
         RunTool({"xclip", "-i", "-selection", "clipboard"}, "etxe", {}, false);
+    }
     char pattern[] = "/tmp/lexaro-bench-start-XXXXXX";
     const std::string configHome = mkdtemp(pattern);
     long peakKb = 0;

@@ -4,7 +4,7 @@
 # in many short rounds that run the commands in turn, so that a change in the machine's load
 # falls on all of them; then each command's peak memory by /usr/bin/time. Each ratio is against
 # sdcv in the same round (each command's median run); the summary gives their median over the
-# rounds. Last, once lxdict has its batch mode, the cost per word of 1,000 words in one process.
+# rounds. Last, the cost per word of 10,000 words in one process (lxdict lookup FILE -).
 #
 #   bench/process_lookup.sh [ENTRIES] [ROUNDS] [RUNS]   (defaults 1000000 40 5)
 #   LXDICT=path/to/lxdict to measure another build (default build/default/bin/lxdict)
@@ -108,8 +108,8 @@ for i in "${!commands[@]}"; do
 done
 
 # Many words in one process, once `lxdict lookup FILE -` reads them from standard input (one a
-# line): against sdcv given the same words as arguments. Per word: the time for 1,000 words less
-# the time for one, over 999, so that starting the process does not count.
+# line): against sdcv given the same words as arguments. Per word: the time for 10,000 words less
+# the time for one, over 9,999, so that starting the process does not count.
 lines=$(printf '%s\n' "$found" "$missing" |
   "$lxdict" lookup --json "$work/plain.dic" - 2>/dev/null | wc -l || true)
 if [ "$lines" = 2 ]; then
@@ -119,7 +119,7 @@ if [ "$lines" = 2 ]; then
       my $k = ($i * 7919) % $n;
       printf "hitz%07d%s\n", $k, $i % 2 ? "" : "x";  # every other word missing
     }
-  ' "$entries" 1000 >"$work/words.txt"
+  ' "$entries" 10000 >"$work/words.txt"
   head -1 "$work/words.txt" >"$work/word.txt"
   batch=()
   for list in word words; do
@@ -134,9 +134,9 @@ if [ "$lines" = 2 ]; then
   perl -MJSON::PP -e '
     local $/; open my $f, "<", $ARGV[0] or die; my $r = decode_json(<$f>)->{results};
     my %t = map { $_->{command} => $_->{median} } @$r;
-    my %per = map { $_ => ($t{"$_-words"} - $t{"$_-word"}) / 999 }
+    my %per = map { $_ => ($t{"$_-words"} - $t{"$_-word"}) / 9999 }
       qw(sdcv lxdict-plain lxdict-coded);
-    printf "per word in one process (1,000 words): sdcv %.1f us", 1e6 * $per{sdcv};
+    printf "per word in one process (10,000 words): sdcv %.1f us", 1e6 * $per{sdcv};
     printf ", lxdict %s %.1f us (%.2fx)", $_, 1e6 * $per{"lxdict-$_"},
       $per{"lxdict-$_"} / $per{sdcv} for qw(plain coded);
     print "\n";

@@ -1,9 +1,11 @@
 // Settings and configuration: the program's companion paths, the per-user settings file
 // LEXARO.INI, the language list and each language's dictionary buttons.
 //
-// Procedural, over module-level state (AppState) defined in paths.cpp and languages.cpp.
+// Procedural, over module-level state (AppState) defined in paths.cpp, settings.cpp and
+// languages.cpp. A path is kept as the engine keeps one: kPathSize bytes, 79 characters.
 #pragma once
 
+#include "engine/engine.h"
 #include "platform/winapi.h"
 
 inline constexpr int kNameSize = 21;        // section, key and language names: 19 characters
@@ -14,10 +16,10 @@ inline constexpr char kSettingsFile[] = "LEXARO.INI";
 // extension as the key, the analyser's file (in the program folder, or a full path) as value.
 inline constexpr char kAnalyserSection[] = "Analizatzaileak";
 
-// Paths and settings (paths.cpp).
-extern char szModulePath[80];  // the program file
-extern char szHelpPath[80];    // the program file ending in "HLP"; base of dictionary paths
-extern char szConfigPath[80];  // the program file ending in "CFG"
+// Paths and profile names (paths.cpp).
+extern char szModulePath[kPathSize];  // the program file
+extern char szHelpPath[kPathSize];    // the program file ending in "HLP"; base of dictionaries
+extern char szConfigPath[kPathSize];  // the program file ending in "CFG"
 extern char szSection[kNameSize];
 extern char szKeyOnTop[kNameSize];
 extern char szKeyX[kNameSize];
@@ -28,12 +30,15 @@ extern char szHelpKeyIntro[kNameSize];
 extern char szHelpKeyCommands[kNameSize];
 extern char szHelpKeyUsage[kNameSize];
 extern char szHelpKeyMessages[kNameSize];
+
+void InitPaths();
+
+// The user's settings (settings.cpp).
 extern short xPos;  // the window's top-left corner on the screen
 extern short yPos;
 extern BOOL bAlwaysOnTop;
 extern char szLanguage[kNameSize];  // the language in use
 
-void InitPaths();
 void LoadSettings();
 void SaveSettings();
 
@@ -45,17 +50,17 @@ void LoadLanguageList();
 void FillLanguageBox();
 void ConfigureDictionaryButtons();
 // Button i (0 to 4) of language szLang as the configuration defines it: its label into szLabel
-// (60 bytes, '&' kept) and, when an extension follows, its dictionary's path into szPath and
-// the analyser named for that extension into szAnalyser (80 bytes each), else empty paths.
-// FALSE for a button the language does not define (hidden).
+// (kDefinitionSize bytes, '&' kept) and, when an extension follows, its dictionary's path into
+// szPath and the analyser named for that extension into szAnalyser (kPathSize bytes each),
+// else empty paths. FALSE for a button the language does not define (hidden).
 BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath, char* szAnalyser);
 // Takes the access key's '&' out of a button label, as the translations' title shows it.
 void LabelWithoutAccessMark(char* szLabel);
 
-// The file szName in the program folder (a full path stays as it is) into out (80 bytes);
-// false, with out empty, when the result does not fit.
+// The file szName in the program folder (a full path stays as it is) into out (kPathSize
+// bytes); false, with out empty, when the result does not fit.
 BOOL ProgramFolderPath(char* out, const char* szName);
 
-// Writes text over the last three characters of base into out (80 bytes), cut to 79
-// characters; base shorter than three characters is replaced whole.
+// Writes text over the last three characters of base into out (kPathSize bytes), cut to
+// what it holds; base shorter than three characters is replaced whole.
 void ReplaceExtension(char* out, const char* base, const char* text);

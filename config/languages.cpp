@@ -14,6 +14,9 @@ int nLanguages;                               // how many of aszLanguages are in
 
 namespace {
 
+// The configuration's language list: 79 characters, room for four names of 19 and commas.
+constexpr int kLanguageListSize = 80;
+
 bool IsSeparator(char ch) {
     return ch == ',' || ch == ' ';
 }
@@ -51,9 +54,9 @@ bool IsPlainExtension(const char* pszExtension) {
 }
 
 // The analyser that the configuration names for the dictionary with this extension, into
-// szPath (80 bytes); empty for none.
+// szPath (kPathSize bytes); empty for none.
 void ReadAnalyserPath(const char* pszExtension, char* szPath) {
-    char szName[80] = "";
+    char szName[kPathSize] = "";
     szPath[0] = '\0';
     if (pszExtension != nullptr && *pszExtension != '\0') {
         GetPrivateProfileString(kAnalyserSection, pszExtension, "", szName, sizeof szName,
@@ -116,7 +119,7 @@ void LabelWithoutAccessMark(char* szLabel) {
 }
 
 void LoadLanguageList() {
-    char szList[80];
+    char szList[kLanguageListSize];
     GetPrivateProfileString(szSection, szKeyLanguages, "", szList, sizeof szList, szConfigPath);
     nLanguages = 0;
     const char* p = szList;

@@ -1,5 +1,5 @@
-// The program's companion paths and the settings file.
-#include <cstdio>
+// The program's companion files: their paths (the help file, the configuration, the
+// dictionaries and analysers beside the program) and the names used in them.
 #include <cstring>
 
 #include "config/config.h"
@@ -7,11 +7,11 @@
 #include "resources/resource.h"
 
 // ---------------------------------------------------------------------------------------------
-// AppState: paths, profile names and the user's settings.
+// AppState: paths and profile names.
 // ---------------------------------------------------------------------------------------------
-char szModulePath[80];              // full path of the program file
-char szHelpPath[80];                // help file; dictionary paths are made from it
-char szConfigPath[80];              // configuration file beside the program
+char szModulePath[kPathSize];       // full path of the program file
+char szHelpPath[kPathSize];         // help file; dictionary paths are made from it
+char szConfigPath[kPathSize];       // configuration file beside the program
 char szSection[kNameSize];          // section in LEXARO.INI and in the configuration file
 char szKeyOnTop[kNameSize];         // settings key: always on top
 char szKeyX[kNameSize];             // settings key: left edge
@@ -22,21 +22,23 @@ char szHelpKeyIntro[kNameSize];     // help keywords of the help menu
 char szHelpKeyCommands[kNameSize];
 char szHelpKeyUsage[kNameSize];
 char szHelpKeyMessages[kNameSize];
-short xPos;  // window position, kept up to date by the main dialog
-short yPos;
-BOOL bAlwaysOnTop;           // the window stays above all others
-char szLanguage[kNameSize];  // the language in use
+
+namespace {
+
+constexpr std::size_t kPathChars = kPathSize - 1;  // a path buffer's characters, its NUL aside
+
+}  // namespace
 
 void ReplaceExtension(char* out, const char* base, const char* text) {
     std::size_t nBase = std::strlen(base);
     std::size_t nKeep = nBase >= 3 ? nBase - 3 : 0;
-    if (nKeep > 79) {
-        nKeep = 79;
+    if (nKeep > kPathChars) {
+        nKeep = kPathChars;
     }
     std::memcpy(out, base, nKeep);
     std::size_t nText = std::strlen(text);
-    if (nText > 79 - nKeep) {
-        nText = 79 - nKeep;  // the buffer holds 79 characters; the rest is cut
+    if (nText > kPathChars - nKeep) {
+        nText = kPathChars - nKeep;  // what the buffer cannot hold is cut
     }
     std::memcpy(out + nKeep, text, nText);
     out[nKeep + nText] = '\0';
@@ -50,7 +52,7 @@ BOOL ProgramFolderPath(char* out, const char* szName) {
         nFolder = pSlash != nullptr ? static_cast<std::size_t>(pSlash - szModulePath) + 1 : 0;
     }
     const std::size_t nName = std::strlen(szName);
-    if (nFolder + nName > 79) {
+    if (nFolder + nName > kPathChars) {
         return FALSE;  // a cut path would name some other file
     }
     std::memcpy(out, szModulePath, nFolder);
@@ -84,32 +86,4 @@ void InitPaths() {
         name.sz[0] = '\0';
         LoadString(hInst, name.id, name.sz, kNameSize - 1);
     }
-}
-
-void LoadSettings() {
-    BeginProfileBatch(kSettingsFile);  // the file is read once for all four settings
-    bAlwaysOnTop = GetPrivateProfileInt(szSection, szKeyOnTop, 0, kSettingsFile) != 0;
-    // The profile returns the number as unsigned; a position left of or above the screen is
-    // negative and must come back as such.
-    xPos = static_cast<short>(
-        static_cast<int>(GetPrivateProfileInt(szSection, szKeyX, 100, kSettingsFile)));
-    yPos = static_cast<short>(
-        static_cast<int>(GetPrivateProfileInt(szSection, szKeyY, 100, kSettingsFile)));
-    GetPrivateProfileString(szSection, szKeyLastLanguage, "", szLanguage, kNameSize - 1,
-                            kSettingsFile);
-    EndProfileBatch();
-}
-
-void SaveSettings() {
-    // All four in one replace of the file: a save cut short, or another copy saving at the same
-    // moment, never leaves some of one save and some of another.
-    BeginProfileBatch(kSettingsFile);
-    char szNumber[16];
-    std::snprintf(szNumber, sizeof szNumber, "%d", xPos);
-    WritePrivateProfileString(szSection, szKeyX, szNumber, kSettingsFile);
-    std::snprintf(szNumber, sizeof szNumber, "%d", yPos);
-    WritePrivateProfileString(szSection, szKeyY, szNumber, kSettingsFile);
-    WritePrivateProfileString(szSection, szKeyOnTop, bAlwaysOnTop ? "1" : "0", kSettingsFile);
-    WritePrivateProfileString(szSection, szKeyLastLanguage, szLanguage, kSettingsFile);
-    EndProfileBatch();
 }

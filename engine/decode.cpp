@@ -86,13 +86,30 @@ int DecodeNextSymbol() {
     if (node == nullptr) {
         return -1;
     }
+    // ReadBit's steps with the reader's byte kept in locals: a look-up in a coded file decodes
+    // every headword it compares. The end of the file is only ever met with no bits left.
+    BitReader& r = bitReader;
+    unsigned nByte = r.nByte;
+    unsigned nBitsLeft = r.nBitsLeft;
     while (node->child0 != nullptr) {
-        const int bit = ReadBit();
-        if (bit < 0) {
-            return -1;
+        if (nBitsLeft == 0) {
+            const int c = r.bEof ? -1 : StreamGetByte(lpCurrentStream);
+            if (c < 0) {
+                r.bEof = TRUE;
+                r.nByte = static_cast<std::uint8_t>(nByte);
+                r.nBitsLeft = 0;
+                return -1;
+            }
+            nByte = static_cast<unsigned>(c);
+            nBitsLeft = 8;
         }
+        --nBitsLeft;
+        const unsigned bit = (nByte >> 7) & 1U;
+        nByte = (nByte << 1) & 0xFFU;
         node = bit != 0 ? node->child1 : node->child0;
     }
+    r.nByte = static_cast<std::uint8_t>(nByte);
+    r.nBitsLeft = static_cast<std::uint8_t>(nBitsLeft);
     return node->symbol;
 }
 

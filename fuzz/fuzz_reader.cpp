@@ -3,7 +3,7 @@
 //   byte 0       the slot (0..4)
 //   byte 1       bits 0-1: where a second copy of the input goes: none, past 128 KB, ending at
 //                the last 32-bit offset, or straddling it (a file larger than offsets reach);
-//                bit 2: entries spread over the whole index are read too, twice
+//                bits 2 and 3 both set: entries spread over the whole index are read too
 //   bytes 2..55  up to three search words, NUL-separated
 // The file lives in memory (a memfd, sparse where the copy leaves a gap); the engine reads it
 // through its own stream, and looks words up, shows every row's translations and pages.
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Entries spread over the index, twice: more places than the stream keeps blocks for, so
     // that its cache evicts, and blocks used again are protected.
     EntryRecord rec;
-    const std::int64_t count = (data[1] & 4) != 0 ? aSlots[slot].header.count : 0;
+    const std::int64_t count = (data[1] & 12) == 12 ? aSlots[slot].header.count : 0;
     for (int pass = 0; pass < 2 && count > 0 && OpenDictionary(); ++pass) {
         for (int k = 0; k < kSpreadReads; ++k) {
             ReadEntry(rec, static_cast<std::int32_t>(count * k / kSpreadReads));

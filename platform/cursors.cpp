@@ -13,8 +13,9 @@ HCURSOR HandleFor(CursorShape shape) {
 
 bool ShapeOf(HCURSOR h, CursorShape& shape) {
     std::uintptr_t v = reinterpret_cast<std::uintptr_t>(h);
-    if (v < 1 || v > 3)
+    if (v < 1 || v > 3) {
         return false;
+    }
     shape = static_cast<CursorShape>(v - 1);
     return true;
 }
@@ -53,8 +54,9 @@ CursorShape CurrentCursorShape() {
 
 HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR name) {
     // Only the standard cursors exist; the program has none of its own.
-    if (hInstance || !IS_INTRESOURCE(name))
+    if (hInstance || !IS_INTRESOURCE(name)) {
         return nullptr;
+    }
     switch (reinterpret_cast<std::uintptr_t>(name)) {
         case 32512:
             return lx::core::HandleFor(lx::CursorShape::Arrow);
@@ -71,11 +73,13 @@ HCURSOR SetCursor(HCURSOR hCursor) {
     auto& c = lx::core::C();
     HCURSOR old = c.current;
     lx::CursorShape shape;
-    if (hCursor && !lx::core::ShapeOf(hCursor, shape))
+    if (hCursor && !lx::core::ShapeOf(hCursor, shape)) {
         return old;
+    }
     c.current = hCursor;
-    if (hCursor)
+    if (hCursor) {
         lx::CurrentBackend().SetCursorShape(shape);
+    }
     return old;
 }
 

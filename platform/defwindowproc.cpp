@@ -13,8 +13,9 @@ namespace {
 
 LRESULT CopyTextOut(const std::string& text, WPARAM room, LPARAM lParam) {
     char* out = reinterpret_cast<char*>(lParam);
-    if (!out || room == 0)
+    if (!out || room == 0) {
         return 0;
+    }
     std::size_t n = std::min<std::size_t>(text.size(), room - 1);
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
@@ -49,8 +50,9 @@ LRESULT DefSysCommand(HWND hwnd, WPARAM sc, LPARAM lParam) {
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
         return 0;
+    }
     switch (msg) {
         case WM_CLOSE:
             DestroyWindow(hwnd);
@@ -60,8 +62,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETTEXT: {
             const char* s = reinterpret_cast<const char*>(lParam);
             w->text = s ? s : "";
-            if (lx::core::IsTopLevel(*w))
+            if (lx::core::IsTopLevel(*w)) {
                 lx::core::NotifyChanged(hwnd);
+            }
             lx::core::NotifyRedraw(hwnd);
             return TRUE;
         }
@@ -106,7 +109,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (!proc)
+    if (!proc) {
         return 0;
+    }
     return proc(hwnd, msg, wParam, lParam);
 }

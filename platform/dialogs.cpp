@@ -32,8 +32,9 @@ bool IsClass(HWND hwnd, ClassKind kind) {
 }
 
 bool IsPushButton(HWND hwnd) {
-    if (!IsClass(hwnd, ClassKind::Button))
+    if (!IsClass(hwnd, ClassKind::Button)) {
         return false;
+    }
     DWORD type = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & BS_TYPEMASK;
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
@@ -41,8 +42,9 @@ bool IsPushButton(HWND hwnd) {
 // The direct child of hDlg that holds hwnd.
 HWND ChildOfDialog(HWND hDlg, HWND hwnd) {
     for (Window* w = Find(hwnd); w && !IsTopLevel(*w); w = Find(w->parent)) {
-        if (w->parent == hDlg)
+        if (w->parent == hDlg) {
             return w->hwnd;
+        }
     }
     return nullptr;
 }
@@ -59,8 +61,9 @@ int DefaultId(HWND hDlg) {
 // button while it has the focus, else the dialog's default button.
 void UpdateDefaultLook(HWND hDlg, HWND focus) {
     Window* d = DialogRecord(hDlg);
-    if (!d)
+    if (!d) {
         return;
+    }
     HWND want = nullptr;
     HWND focusChild = ChildOfDialog(hDlg, focus);
     if (focusChild && IsPushButton(focusChild)) {
@@ -69,8 +72,9 @@ void UpdateDefaultLook(HWND hDlg, HWND focus) {
         want = GetDlgItem(hDlg, d->dialog.defId);
     }
     for (HWND c : std::vector<HWND>(d->children)) {
-        if (!IsPushButton(c))
+        if (!IsPushButton(c)) {
             continue;
+        }
         DWORD style = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
         bool isDef = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
         if (isDef != (c == want)) {
@@ -81,8 +85,9 @@ void UpdateDefaultLook(HWND hDlg, HWND focus) {
 
 void RestoreFocus(HWND hDlg) {
     Window* d = DialogRecord(hDlg);
-    if (!d || d->minimized)
+    if (!d || d->minimized) {
         return;
+    }
     HWND target = d->dialog.lastFocus;
     if (!target || !IsDescendant(hDlg, target) || target == hDlg || !Usable(target)) {
         target = GetNextDlgTabItem(hDlg, nullptr, FALSE);
@@ -96,12 +101,14 @@ void RestoreFocus(HWND hDlg) {
 
 // A keyboard move into a control: an edit field's text is selected whole.
 void KeyboardFocus(HWND hDlg, HWND hCtl) {
-    if (!hCtl)
+    if (!hCtl) {
         return;
+    }
     SetFocus(hCtl);
     LRESULT code = SendMessage(hCtl, WM_GETDLGCODE, 0, 0);
-    if (code & DLGC_HASSETSEL)
+    if (code & DLGC_HASSETSEL) {
         SendMessage(hCtl, EM_SETSEL, 0, 32767);
+    }
     UpdateDefaultLook(hDlg, hCtl);
 }
 
@@ -147,33 +154,39 @@ bool TakesText(HWND hwnd) {
 
 bool DoAccessKey(HWND hDlg, unsigned char letter) {
     Window* d = DialogRecord(hDlg);
-    if (!d || letter == 0)
+    if (!d || letter == 0) {
         return false;
+    }
     std::vector<HWND> kids = d->children;
-    if (kids.empty())
+    if (kids.empty()) {
         return false;
+    }
     std::size_t start = 0;
     if (HWND cur = ChildOfDialog(hDlg, GetFocus())) {
         for (std::size_t i = 0; i < kids.size(); ++i) {
-            if (kids[i] == cur)
+            if (kids[i] == cur) {
                 start = i + 1;
+            }
         }
     }
     for (std::size_t n = 0; n < kids.size(); ++n) {
         HWND c = kids[(start + n) % kids.size()];
-        if (!IsWindowVisible(c) || TakesText(c))
+        if (!IsWindowVisible(c) || TakesText(c)) {
             continue;
+        }
         char buf[256];
         GetWindowText(c, buf, sizeof buf);
-        if (AccessLetter(buf) != letter)
+        if (AccessLetter(buf) != letter) {
             continue;
+        }
         if (IsClass(c, ClassKind::Static)) {
             // A label's letter leads to the control after it.
             KeyboardFocus(hDlg, GetNextDlgTabItem(hDlg, c, FALSE));
             return true;
         }
-        if (!IsWindowEnabled(c))
+        if (!IsWindowEnabled(c)) {
             continue;
+        }
         if (IsPushButton(c)) {
             Command(hDlg, GetDlgCtrlID(c), c, BN_CLICKED);
         } else if (IsClass(c, ClassKind::Button)) {
@@ -190,12 +203,14 @@ bool DoAccessKey(HWND hDlg, unsigned char letter) {
 bool DialogKeyDown(HWND hDlg, const MSG& msg) {
     HWND target = msg.hwnd;
     LRESULT code = SendMessage(target, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
-    if (code & DLGC_WANTALLKEYS)
+    if (code & DLGC_WANTALLKEYS) {
         return false;
+    }
     switch (msg.wParam) {
         case VK_TAB:
-            if (code & DLGC_WANTTAB)
+            if (code & DLGC_WANTTAB) {
                 return false;
+            }
             KeyboardFocus(hDlg, GetNextDlgTabItem(hDlg, ChildOfDialog(hDlg, GetFocus()),
                                                   GetKeyState(VK_SHIFT) < 0 ? TRUE : FALSE));
             return true;
@@ -203,11 +218,13 @@ bool DialogKeyDown(HWND hDlg, const MSG& msg) {
         case VK_UP:
         case VK_RIGHT:
         case VK_DOWN: {
-            if (code & DLGC_WANTARROWS)
+            if (code & DLGC_WANTARROWS) {
                 return false;
+            }
             HWND cur = ChildOfDialog(hDlg, GetFocus());
-            if (!cur)
+            if (!cur) {
                 return false;
+            }
             bool back = msg.wParam == VK_LEFT || msg.wParam == VK_UP;
             KeyboardFocus(hDlg, GetNextDlgGroupItem(hDlg, cur, back ? TRUE : FALSE));
             return true;
@@ -232,8 +249,9 @@ bool IsDialogWindow(HWND hwnd) {
 void DialogFocusChanged(HWND newFocus) {
     HWND top = TopLevelOf(newFocus);
     Window* d = DialogRecord(top);
-    if (!d || newFocus == top)
+    if (!d || newFocus == top) {
         return;
+    }
     d->dialog.lastFocus = newFocus;
     UpdateDefaultLook(top, newFocus);
 }
@@ -242,8 +260,9 @@ LRESULT DialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(hwnd);
     if (w && w->isDialog && w->dialog.proc) {
         BOOL handled = w->dialog.proc(hwnd, msg, wParam, lParam);
-        if (handled || !Find(hwnd))
+        if (handled || !Find(hwnd)) {
             return handled;
+        }
     }
     return DefDlgProc(hwnd, msg, wParam, lParam);
 }
@@ -255,15 +274,17 @@ HWND CreateDialogFromTemplate(const res::Dialog& tmpl, HWND owner, DLGPROC proc,
     auto px = [&](int du) { return du * fm.averageWidth / 4; };
     auto py = [&](int du) { return du * fm.height / 8; };
     POINT base{0, 0};
-    if (owner && Find(owner))
+    if (owner && Find(owner)) {
         base = ClientOrigin(owner);
+    }
     DWORD style = (tmpl.style & ~static_cast<DWORD>(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
     HWND hDlg = CreateWindow(kDialogClass, tmpl.caption ? tmpl.caption : "", style,
                              base.x + px(tmpl.x), base.y + py(tmpl.y), px(tmpl.cx), py(tmpl.cy),
                              owner, nullptr, nullptr, nullptr);
     Window* d = Find(hDlg);
-    if (!d)
+    if (!d) {
         return nullptr;
+    }
     d->isDialog = true;
     d->modal = modal;
     d->font = font;
@@ -282,8 +303,9 @@ HWND CreateDialogFromTemplate(const res::Dialog& tmpl, HWND owner, DLGPROC proc,
             DestroyWindow(hDlg);
             return nullptr;
         }
-        if (Window* cw = Find(c))
+        if (Window* cw = Find(c)) {
             cw->font = font;
+        }
         SendMessage(c, WM_SETFONT, static_cast<WPARAM>(font), 0);
     }
     // The default id is the first default push button's, else IDOK.
@@ -300,12 +322,15 @@ HWND CreateDialogFromTemplate(const res::Dialog& tmpl, HWND owner, DLGPROC proc,
 
     HWND first = GetNextDlgTabItem(hDlg, nullptr, FALSE);
     LRESULT setFocus = SendMessage(hDlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
-    if (!(d = Find(hDlg)))
+    if (!(d = Find(hDlg))) {
         return nullptr;
-    if (setFocus && first && IsWindow(first))
+    }
+    if (setFocus && first && IsWindow(first)) {
         d->dialog.lastFocus = first;
-    if (!modal && (tmpl.style & WS_VISIBLE))
+    }
+    if (!modal && (tmpl.style & WS_VISIBLE)) {
         ShowWindow(hDlg, SW_SHOW);
+    }
     return Find(hDlg) ? hDlg : nullptr;
 }
 
@@ -313,8 +338,9 @@ std::vector<HWND> WindowsToDisable(HWND owner, bool systemModal) {
     std::vector<HWND> out;
     if (systemModal) {
         for (HWND h : ZOrder()) {
-            if (IsWindowEnabled(h))
+            if (IsWindowEnabled(h)) {
                 out.push_back(h);
+            }
         }
     } else if (owner && IsWindowEnabled(owner)) {
         out.push_back(owner);
@@ -323,8 +349,9 @@ std::vector<HWND> WindowsToDisable(HWND owner, bool systemModal) {
 }
 
 int RunModalDialog(HWND hDlg, const std::vector<HWND>& disable) {
-    for (HWND h : disable)
+    for (HWND h : disable) {
         EnableWindow(h, FALSE);
+    }
     // The box is what the mouse works on now, whoever held it before.
     ReleaseCapture();
     ShowWindow(hDlg, SW_SHOW);
@@ -332,14 +359,16 @@ int RunModalDialog(HWND hDlg, const std::vector<HWND>& disable) {
     MSG msg;
     for (;;) {
         Window* d = Find(hDlg);
-        if (!d)
+        if (!d) {
             break;
+        }
         if (d->dialog.ended) {
             result = d->dialog.result;
             break;
         }
-        if (!NextModalMessage(msg))
+        if (!NextModalMessage(msg)) {
             break;
+        }
         if (!IsDialogMessage(hDlg, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
@@ -347,11 +376,13 @@ int RunModalDialog(HWND hDlg, const std::vector<HWND>& disable) {
     }
     // The owner comes back before the box goes, so that it is the one activated next.
     for (HWND h : disable) {
-        if (IsWindow(h))
+        if (IsWindow(h)) {
             EnableWindow(h, TRUE);
+        }
     }
-    if (IsWindow(hDlg))
+    if (IsWindow(hDlg)) {
         DestroyWindow(hDlg);
+    }
     return result;
 }
 
@@ -372,19 +403,22 @@ using lx::core::Window;
 
 HWND CreateDialog(HINSTANCE hInstance, LPCSTR name, HWND owner, DLGPROC proc) {
     const lx::res::Dialog* tmpl = lx::FindDialogTemplate(hInstance, name);
-    if (!tmpl)
+    if (!tmpl) {
         return nullptr;
+    }
     return lx::core::CreateDialogFromTemplate(*tmpl, owner, proc, 0, false);
 }
 
 int DialogBox(HINSTANCE hInstance, LPCSTR name, HWND owner, DLGPROC proc) {
     const lx::res::Dialog* tmpl = lx::FindDialogTemplate(hInstance, name);
-    if (!tmpl)
+    if (!tmpl) {
         return -1;
+    }
     HWND top = lx::core::TopLevelOf(owner);
     HWND hDlg = lx::core::CreateDialogFromTemplate(*tmpl, top, proc, 0, true);
-    if (!hDlg)
+    if (!hDlg) {
         return -1;
+    }
     Window* d = Find(hDlg);
     if (d->dialog.ended) {
         int r = d->dialog.result;
@@ -397,24 +431,29 @@ int DialogBox(HINSTANCE hInstance, LPCSTR name, HWND owner, DLGPROC proc) {
 
 BOOL EndDialog(HWND hDlg, int result) {
     Window* d = Find(hDlg);
-    if (!d || !d->isDialog)
+    if (!d || !d->isDialog) {
         return FALSE;
+    }
     d->dialog.ended = true;
     d->dialog.result = result;
-    if (!d->dialog.modal)
+    if (!d->dialog.modal) {
         ShowWindow(hDlg, SW_HIDE);
+    }
     return TRUE;
 }
 
 BOOL IsDialogMessage(HWND hDlg, MSG* msg) {
-    if (!msg || !lx::core::IsDialogWindow(hDlg))
+    if (!msg || !lx::core::IsDialogWindow(hDlg)) {
         return FALSE;
-    if (!msg->hwnd || !lx::core::IsDescendant(hDlg, msg->hwnd))
+    }
+    if (!msg->hwnd || !lx::core::IsDescendant(hDlg, msg->hwnd)) {
         return FALSE;
+    }
     switch (msg->message) {
         case WM_KEYDOWN:
-            if (lx::core::DialogKeyDown(hDlg, *msg))
+            if (lx::core::DialogKeyDown(hDlg, *msg)) {
                 return TRUE;
+            }
             break;
         case WM_SYSCHAR:
             if (!lx::core::DoAccessKey(
@@ -444,12 +483,14 @@ BOOL IsDialogMessage(HWND hDlg, MSG* msg) {
 
 LRESULT DefDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* d = Find(hDlg);
-    if (!d)
+    if (!d) {
         return 0;
+    }
     switch (msg) {
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != 0)
+            if (LOWORD(wParam) != 0) {
                 lx::core::RestoreFocus(hDlg);
+            }
             return 0;
         case WM_SETFOCUS:
             lx::core::RestoreFocus(hDlg);
@@ -460,12 +501,14 @@ LRESULT DefDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
                         MAKELPARAM(HandleToWord(GetDlgItem(hDlg, IDCANCEL)), BN_CLICKED));
             return 0;
         case DM_GETDEFID:
-            if (!d->isDialog)
+            if (!d->isDialog) {
                 return 0;
+            }
             return MAKELONG(static_cast<WORD>(d->dialog.defId), lx::core::kHasDefId);
         case DM_SETDEFID:
-            if (!d->isDialog)
+            if (!d->isDialog) {
                 return FALSE;
+            }
             d->dialog.defId = static_cast<int>(wParam);
             lx::core::UpdateDefaultLook(hDlg, GetFocus());
             return TRUE;
@@ -487,12 +530,14 @@ LRESULT DefDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 HWND GetDlgItem(HWND hDlg, int id) {
     Window* d = Find(hDlg);
-    if (!d)
+    if (!d) {
         return nullptr;
+    }
     for (HWND c : d->children) {
         Window* w = Find(c);
-        if (w && w->id == id)
+        if (w && w->id == id) {
             return c;
+        }
     }
     return nullptr;
 }
@@ -503,8 +548,9 @@ BOOL SetDlgItemText(HWND hDlg, int id, LPCSTR text) {
 }
 
 UINT GetDlgItemText(HWND hDlg, int id, LPSTR buffer, int room) {
-    if (buffer && room > 0)
+    if (buffer && room > 0) {
         buffer[0] = '\0';
+    }
     HWND c = GetDlgItem(hDlg, id);
     return c ? static_cast<UINT>(GetWindowText(c, buffer, room)) : 0;
 }
@@ -516,8 +562,9 @@ LRESULT SendDlgItemMessage(HWND hDlg, int id, UINT msg, WPARAM wParam, LPARAM lP
 
 BOOL CheckDlgButton(HWND hDlg, int id, UINT check) {
     HWND c = GetDlgItem(hDlg, id);
-    if (!c)
+    if (!c) {
         return FALSE;
+    }
     SendMessage(c, BM_SETCHECK, check, 0);
     return TRUE;
 }
@@ -539,57 +586,68 @@ std::size_t ChildIndex(const std::vector<HWND>& all, HWND hCtl) {
 
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL previous) {
     Window* d = Find(hDlg);
-    if (!d)
+    if (!d) {
         return nullptr;
+    }
     std::vector<HWND> stops;
     for (HWND c : d->children) {
-        if ((GetWindowLong(c, GWL_STYLE) & WS_TABSTOP) && lx::core::Usable(c))
+        if ((GetWindowLong(c, GWL_STYLE) & WS_TABSTOP) && lx::core::Usable(c)) {
             stops.push_back(c);
+        }
     }
-    if (stops.empty())
+    if (stops.empty()) {
         return nullptr;
+    }
     const std::vector<HWND>& all = d->children;
     const std::size_t at = ChildIndex(all, hCtl);
-    if (at == all.size())
+    if (at == all.size()) {
         return previous ? stops.back() : stops.front();
+    }
     std::size_t n = all.size();
     for (std::size_t step = 1; step <= n; ++step) {
         HWND c = all[previous ? (at + n - step) % n : (at + step) % n];
-        if (std::find(stops.begin(), stops.end(), c) != stops.end())
+        if (std::find(stops.begin(), stops.end(), c) != stops.end()) {
             return c;
+        }
     }
     return nullptr;
 }
 
 HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL previous) {
     Window* d = Find(hDlg);
-    if (!d)
+    if (!d) {
         return nullptr;
+    }
     const std::vector<HWND>& all = d->children;
     const std::size_t at = ChildIndex(all, hCtl);
-    if (at == all.size())
+    if (at == all.size()) {
         return nullptr;
+    }
     auto starts = [&](std::size_t i) { return (GetWindowLong(all[i], GWL_STYLE) & WS_GROUP) != 0; };
     std::size_t first = at;
-    while (first > 0 && !starts(first))
+    while (first > 0 && !starts(first)) {
         --first;
+    }
     std::size_t last = at + 1;
-    while (last < all.size() && !starts(last))
+    while (last < all.size() && !starts(last)) {
         ++last;
+    }
     std::size_t n = last - first;
     for (std::size_t step = 1; step < n; ++step) {
         std::size_t off = at - first;
         std::size_t i = first + (previous ? (off + n - step) % n : (off + step) % n);
-        if (lx::core::Usable(all[i]))
+        if (lx::core::Usable(all[i])) {
             return all[i];
+        }
     }
     return hCtl;
 }
 
 BOOL MapDialogRect(HWND hDlg, RECT* rc) {
     Window* d = Find(hDlg);
-    if (!d || !rc)
+    if (!d || !rc) {
         return FALSE;
+    }
     lx::FontMetrics fm = lx::CurrentBackend().GetFontMetrics(d->font);
     rc->left = rc->left * fm.averageWidth / 4;
     rc->right = rc->right * fm.averageWidth / 4;

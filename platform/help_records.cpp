@@ -43,11 +43,13 @@ void ClearHelpRecords() {
 
 BOOL WinHelp(HWND hwndMain, LPCSTR file, UINT command, std::uintptr_t data) {
     lx::HelpCall call{hwndMain, file ? file : "", command, "", data};
-    if (command == HELP_KEY && data)
+    if (command == HELP_KEY && data) {
         call.key = reinterpret_cast<const char*>(data);
+    }
     lx::R().helpCalls.push_back(call);
-    if (lx::R().engine)
+    if (lx::R().engine) {
         lx::R().engine->Call(hwndMain, file, command, data);
+    }
     return TRUE;
 }
 

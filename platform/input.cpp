@@ -20,20 +20,23 @@ std::array<bool, 256>& Keys() {
 // Keys go to the focus window; with no focus, to the active window.
 HWND KeyTarget() {
     HWND h = GetFocus();
-    if (!h)
+    if (!h) {
         h = GetActiveWindow();
+    }
     return h;
 }
 
 // The deepest visible child under pt (client coordinates of hwnd); later children lie on top.
 HWND ChildAt(HWND hwnd, POINT pt) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
         return nullptr;
+    }
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
         Window* c = Find(*it);
-        if (!c || !(c->style & WS_VISIBLE) || !PointInRect(c->rect, pt))
+        if (!c || !(c->style & WS_VISIBLE) || !PointInRect(c->rect, pt)) {
             continue;
+        }
         return ChildAt(*it, POINT{pt.x - c->rect.left, pt.y - c->rect.top});
     }
     return hwnd;
@@ -43,23 +46,27 @@ HWND ChildAt(HWND hwnd, POINT pt) {
 HWND EnabledOwned(HWND top) {
     for (HWND h : ZOrder()) {
         Window* w = Find(h);
-        if (w && w->owner == top && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED))
+        if (w && w->owner == top && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) {
             return h;
+        }
     }
     return nullptr;
 }
 
 void ActivateFromInput(HWND top) {
     Window* w = Find(top);
-    if (!w || w->popupKind || !(w->style & WS_VISIBLE))
-        return;
-    if (w->style & WS_DISABLED) {
-        if (HWND box = EnabledOwned(top))
-            SetActiveWindow(box);
+    if (!w || w->popupKind || !(w->style & WS_VISIBLE)) {
         return;
     }
-    if (GetActiveWindow() != top)
+    if (w->style & WS_DISABLED) {
+        if (HWND box = EnabledOwned(top)) {
+            SetActiveWindow(box);
+        }
+        return;
+    }
+    if (GetActiveWindow() != top) {
         SetActiveWindow(top);
+    }
 }
 
 UINT MouseMessage(MouseAction action) {
@@ -88,8 +95,9 @@ void ResetKeyState() {
 }  // namespace lx::core
 
 short GetKeyState(int vk) {
-    if (vk < 0 || vk > 255)
+    if (vk < 0 || vk > 255) {
         return 0;
+    }
     return lx::core::Keys()[static_cast<std::size_t>(vk)] ? static_cast<short>(0x8000) : 0;
 }
 
@@ -100,11 +108,13 @@ void InputKey(WPARAM vk, bool down, unsigned modifiers) {
     keys[VK_SHIFT] = (modifiers & kModShift) != 0;
     keys[VK_CONTROL] = (modifiers & kModCtrl) != 0;
     keys[VK_MENU] = (modifiers & kModAlt) != 0;
-    if (vk < keys.size())
+    if (vk < keys.size()) {
         keys[vk] = down;
+    }
     HWND target = core::KeyTarget();
-    if (!target)
+    if (!target) {
         return;
+    }
     bool alt = (modifiers & kModAlt) != 0;
     UINT msg = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     PostMessage(target, msg, vk, 1 | (alt ? core::kAltContext : 0));
@@ -112,28 +122,33 @@ void InputKey(WPARAM vk, bool down, unsigned modifiers) {
 
 void InputChar(unsigned char ch) {
     HWND target = core::KeyTarget();
-    if (target)
+    if (target) {
         PostMessage(target, WM_CHAR, ch, 1);
+    }
 }
 
 void InputMouse(HWND topLevel, int x, int y, MouseAction action) {
-    if (!core::Find(topLevel))
+    if (!core::Find(topLevel)) {
         return;
+    }
     POINT screen{x, y};
     ClientToScreen(topLevel, &screen);
     HWND target = GetCapture();
     if (!target) {
-        if (!IsWindowVisible(topLevel))
+        if (!IsWindowVisible(topLevel)) {
             return;
+        }
         if (action == MouseAction::Down || action == MouseAction::DoubleClick) {
             core::ActivateFromInput(topLevel);
         }
         // A disabled window (the owner of a modal box) takes no mouse input.
-        if (!IsWindowEnabled(topLevel))
+        if (!IsWindowEnabled(topLevel)) {
             return;
+        }
         target = core::ChildAt(topLevel, POINT{x, y});
-        if (!IsWindowEnabled(target))
+        if (!IsWindowEnabled(target)) {
             return;
+        }
     }
     POINT local = screen;
     ScreenToClient(target, &local);
@@ -143,8 +158,9 @@ void InputMouse(HWND topLevel, int x, int y, MouseAction action) {
 }
 
 void InputWheel(HWND topLevel, int x, int y, int notches) {
-    if (!core::Find(topLevel) || !IsWindowEnabled(topLevel))
+    if (!core::Find(topLevel) || !IsWindowEnabled(topLevel)) {
         return;
+    }
     HWND target = GetCapture() ? GetCapture() : core::ChildAt(topLevel, POINT{x, y});
     POINT screen{x, y};
     ClientToScreen(topLevel, &screen);
@@ -155,19 +171,22 @@ void InputWheel(HWND topLevel, int x, int y, int notches) {
 
 void InputSysCommand(HWND topLevel, WPARAM sc) {
     HWND top = core::TopLevelOf(topLevel);
-    if (!top || !IsWindowEnabled(top))
+    if (!top || !IsWindowEnabled(top)) {
         return;
+    }
     PostMessage(top, WM_SYSCOMMAND, sc, 0);
 }
 
 void InputMoved(HWND topLevel, int x, int y) {
     HWND top = core::TopLevelOf(topLevel);
-    if (!top)
+    if (!top) {
         return;
+    }
     RECT rc;
     GetWindowRect(top, &rc);
-    if (rc.left == x && rc.top == y)
+    if (rc.left == x && rc.top == y) {
         return;
+    }
     // The drag is the window's move command; its default handling moves the window there.
     PostMessage(top, WM_SYSCOMMAND, SC_MOVE,
                 MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
@@ -175,14 +194,16 @@ void InputMoved(HWND topLevel, int x, int y) {
 
 void InputActivate(HWND topLevel, bool active) {
     HWND top = core::TopLevelOf(topLevel);
-    if (!top)
+    if (!top) {
         return;
+    }
     if (active) {
         core::ActivateFromInput(top);
         return;
     }
-    if (GetActiveWindow() != top)
+    if (GetActiveWindow() != top) {
         return;
+    }
     // Another program took the focus: the focus goes, the dialogs keep their last control.
     if (GetFocus()) {
         HWND focus = GetFocus();

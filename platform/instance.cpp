@@ -57,8 +57,13 @@ std::string RunningProgramPath() {
 // "/proc/self/fd/N" for a folder, its descriptor kept open for the life of the process (and
 // across the test driver's resets: the alias belongs to the process, not to an instance);
 // empty when the folder cannot be opened or /proc is not there.
+std::map<std::string, std::string>& FolderAliases() {
+    static std::map<std::string, std::string> aliases;  // folder -> "/proc/self/fd/N"
+    return aliases;
+}
+
 std::string FolderAlias(const std::string& folder) {
-    static std::map<std::string, std::string> aliases;
+    std::map<std::string, std::string>& aliases = FolderAliases();
     const auto known = aliases.find(folder);
     if (known != aliases.end()) {
         return known->second;
@@ -177,6 +182,16 @@ std::string PathForBuffer(const std::string& path, std::size_t size) {
         }
     }
     return {};
+}
+
+std::string PathBehindAlias(const std::string& path) {
+    for (const auto& [folder, alias] : FolderAliases()) {
+        if (path.size() > alias.size() && path.compare(0, alias.size(), alias) == 0 &&
+            path[alias.size()] == '/') {
+            return folder + path.substr(alias.size());
+        }
+    }
+    return path;
 }
 
 std::string ModulePathForBuffer(std::size_t size) {

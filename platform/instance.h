@@ -31,6 +31,9 @@ std::string ModulePathForBuffer(std::size_t size);
 // else the path through an alias of its folder; empty when neither fits (a file name the
 // program cannot spell).
 std::string PathForBuffer(const std::string& path, std::size_t size);
+// The path (UTF-8) that PathForBuffer was given for one it made through a folder alias, so that
+// messages name the folder the user knows; any other path as it is.
+std::string PathBehindAlias(const std::string& path);
 // The profile functions' Windows directory: $XDG_CONFIG_HOME, else ~/.config, unless set.
 void SetWindowsDirectory(const std::string& path);
 std::string WindowsDirectory();

@@ -39,8 +39,9 @@ MenuState& M() {
 Menu* FindMenu(HMENU h) {
     std::size_t i = reinterpret_cast<std::uintptr_t>(h);
     auto& ms = M().menus;
-    if (i == 0 || i > ms.size())
+    if (i == 0 || i > ms.size()) {
         return nullptr;
+    }
     return ms[i - 1].get();
 }
 
@@ -49,14 +50,15 @@ bool IsSeparator(const MenuItem& it) {
 }
 
 int ItemHeight() {
-    return CurrentBackend().GetFontMetrics(FontId::System).height + 4;
+    return CurrentBackend().GetFontMetrics(FontId::System).height + Px(4);
 }
 
 std::string WithoutPrefix(const std::string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '&' && i + 1 < s.size())
+        if (s[i] == '&' && i + 1 < s.size()) {
             ++i;
+        }
         out += s[i];
     }
     return out;
@@ -65,10 +67,10 @@ std::string WithoutPrefix(const std::string& s) {
 // Item rectangles in the menu window's client coordinates.
 std::vector<RECT> Layout(const Menu& m, int width) {
     std::vector<RECT> out;
-    int y = kMenuBorder;
+    int y = Px(kMenuBorder);
     for (const MenuItem& it : m.items) {
-        int h = IsSeparator(it) ? kSeparatorHeight : ItemHeight();
-        out.push_back(RECT{kMenuBorder, y, width - kMenuBorder, y + h});
+        int h = IsSeparator(it) ? Px(kSeparatorHeight) : ItemHeight();
+        out.push_back(RECT{Px(kMenuBorder), y, width - Px(kMenuBorder), y + h});
         y += h;
     }
     return out;
@@ -76,15 +78,15 @@ std::vector<RECT> Layout(const Menu& m, int width) {
 
 SIZE MenuSize(const Menu& m) {
     int w = 0;
-    int h = 2 * kMenuBorder;
+    int h = 2 * Px(kMenuBorder);
     for (const MenuItem& it : m.items) {
         std::string t = WithoutPrefix(it.text);
         SIZE s =
             CurrentBackend().MeasureText(FontId::System, t.c_str(), static_cast<int>(t.size()));
         w = std::max(w, static_cast<int>(s.cx));
-        h += IsSeparator(it) ? kSeparatorHeight : ItemHeight();
+        h += IsSeparator(it) ? Px(kSeparatorHeight) : ItemHeight();
     }
-    return SIZE{w + 2 * kMenuMargin + 2 * kMenuBorder, h};
+    return SIZE{w + 2 * Px(kMenuMargin) + 2 * Px(kMenuBorder), h};
 }
 
 bool Choosable(const MenuItem& it) {
@@ -93,11 +95,13 @@ bool Choosable(const MenuItem& it) {
 
 void SetHighlight(int i) {
     MenuState& s = M();
-    if (s.highlight == i)
+    if (s.highlight == i) {
         return;
+    }
     s.highlight = i;
-    if (s.open.window)
+    if (s.open.window) {
         NotifyRedraw(s.open.window);
+    }
 }
 
 void StepHighlight(int dir) {
@@ -179,8 +183,9 @@ Outcome OnMouse(const MSG& msg, UINT& chosen) {
             return Outcome::Continue;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            if (hit < 0)
+            if (hit < 0) {
                 return Outcome::Dismissed;
+            }
             SetHighlight(hit);
             return Outcome::Continue;
         case WM_LBUTTONUP:
@@ -223,24 +228,26 @@ void DrawMenu(HWND hwnd, const DrawContext& dc) {
     GetClientRect(hwnd, &rc);
     dc.Fill(rc, kColorFace);
     dc.Bevel(rc, kBevelRaised);
-    if (!s.tracked)
+    if (!s.tracked) {
         return;
+    }
     std::vector<RECT> rects = Layout(*s.tracked, rc.right);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const MenuItem& it = s.tracked->items[i];
         const RECT& r = rects[i];
         if (IsSeparator(it)) {
             int y = (r.top + r.bottom) / 2;
-            dc.Line(r.left + 2, y, r.right - 2, y, kColorShadow);
+            dc.Line(r.left + Px(2), y, r.right - Px(2), y, kColorShadow);
             continue;
         }
         bool hot = static_cast<int>(i) == s.highlight;
-        if (hot)
+        if (hot) {
             dc.Fill(r, kColorSelection);
+        }
         COLORREF color = (it.flags & MF_GRAYED) ? kColorGrayText
                          : hot                  ? kColorSelectionText
                                                 : kColorText;
-        RECT tr{r.left + kMenuMargin, r.top, r.right, r.bottom};
+        RECT tr{r.left + Px(kMenuMargin), r.top, r.right, r.bottom};
         dc.Text(tr, it.text.c_str(), static_cast<int>(it.text.size()), color,
                 kTextLeft | kTextVCenter | kTextPrefix);
     }
@@ -250,8 +257,9 @@ void DrawMenu(HWND hwnd, const DrawContext& dc) {
 
 LRESULT MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == LXM_DRAW) {
-        if (const auto* dc = reinterpret_cast<const DrawContext*>(lParam))
+        if (const auto* dc = reinterpret_cast<const DrawContext*>(lParam)) {
             DrawMenu(hwnd, *dc);
+        }
         return 0;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -263,8 +271,9 @@ const OpenMenuInfo& CurrentMenu() {
 
 bool MenuItemRect(UINT id, RECT& rc) {
     MenuState& s = M();
-    if (!s.open.open || !s.tracked)
+    if (!s.open.open || !s.tracked) {
         return false;
+    }
     RECT client;
     GetClientRect(s.open.window, &client);
     std::vector<RECT> rects = Layout(*s.tracked, client.right);
@@ -291,8 +300,9 @@ HMENU CreatePopupMenu() {
 
 BOOL AppendMenu(HMENU hMenu, UINT flags, UINT id, LPCSTR text) {
     lx::core::Menu* m = lx::core::FindMenu(hMenu);
-    if (!m)
+    if (!m) {
         return FALSE;
+    }
     bool sep = (flags & MF_SEPARATOR) != 0;
     m->items.push_back(lx::core::MenuItem{flags, sep ? 0u : id, sep || !text ? "" : text});
     return TRUE;
@@ -312,13 +322,15 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT, int x, int y, int, HWND hwnd, const RECT*
     using namespace lx::core;
     Menu* m = FindMenu(hMenu);
     MenuState& s = M();
-    if (!m || m->items.empty() || !IsWindow(hwnd) || s.open.open)
+    if (!m || m->items.empty() || !IsWindow(hwnd) || s.open.open) {
         return FALSE;
+    }
     SIZE size = MenuSize(*m);
     HWND win = CreateWindow(kMenuClass, "", WS_POPUP, x, y, size.cx, size.cy, TopLevelOf(hwnd),
                             nullptr, nullptr, nullptr);
-    if (!win)
+    if (!win) {
         return FALSE;
+    }
     s.tracked = m;
     s.highlight = -1;
     s.open = OpenMenuInfo{true, win, POINT{x, y}, {}, {}};
@@ -336,18 +348,22 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT, int x, int y, int, HWND hwnd, const RECT*
     MSG msg;
     while (IsWindow(win) && NextModalMessage(msg)) {
         Outcome o = Filter(msg, chosen);
-        if (o != Outcome::Continue)
+        if (o != Outcome::Continue) {
             break;
+        }
         chosen = 0;
     }
-    if (GetCapture() == win)
+    if (GetCapture() == win) {
         ReleaseCapture();
+    }
     s.open = OpenMenuInfo{};
     s.tracked = nullptr;
     s.highlight = -1;
-    if (IsWindow(win))
+    if (IsWindow(win)) {
         DestroyWindow(win);
-    if (chosen != 0)
+    }
+    if (chosen != 0) {
         PostMessage(hwnd, WM_COMMAND, chosen, 0);
+    }
     return TRUE;
 }

@@ -38,8 +38,9 @@ BoxState& B() {
 
 OpenBox* BoxOf(HWND hwnd) {
     for (OpenBox& b : B().open) {
-        if (b.window == hwnd)
+        if (b.window == hwnd) {
             return &b;
+        }
     }
     return nullptr;
 }
@@ -47,8 +48,9 @@ OpenBox* BoxOf(HWND hwnd) {
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> out(1);
     for (char c : text) {
-        if (c == '\r')
+        if (c == '\r') {
             continue;
+        }
         if (c == '\n') {
             out.emplace_back();
         } else {
@@ -77,22 +79,24 @@ int TextWidth(const std::string& s) {
 void Build(HWND hwnd, OpenBox& box) {
     FontMetrics fm = CurrentBackend().GetFontMetrics(FontId::System);
     int textW = 0;
-    for (const std::string& l : box.lines)
+    for (const std::string& l : box.lines) {
         textW = std::max(textW, TextWidth(l));
+    }
     int textH = static_cast<int>(box.lines.size()) * fm.height;
-    int iconW = box.icon ? IconSize() + kMargin : 0;
+    int iconW = box.icon ? IconSize() + Px(kMargin) : 0;
     int n = static_cast<int>(box.buttons.size());
-    int buttonsW = n * kButtonWidth + (n - 1) * kButtonGap;
-    int buttonH = fm.height + 10;
-    int width = std::max(2 * kMargin + iconW + textW, 2 * kMargin + buttonsW);
+    int buttonsW = n * Px(kButtonWidth) + (n - 1) * Px(kButtonGap);
+    int buttonH = fm.height + Px(10);
+    int width = std::max(2 * Px(kMargin) + iconW + textW, 2 * Px(kMargin) + buttonsW);
     int bodyH = std::max(textH, box.icon ? IconSize() : 0);
-    int height = 3 * kMargin + bodyH + buttonH;
+    int height = 3 * Px(kMargin) + bodyH + buttonH;
 
     // Centred over the owner, or over the active window, else near the screen's top left.
     RECT over{0, 0, 2 * 160 + width, 2 * 120 + height};
     HWND ref = GetWindowOwner(hwnd) ? GetWindowOwner(hwnd) : GetActiveWindow();
-    if (ref && ref != hwnd && IsWindowVisible(ref))
+    if (ref && ref != hwnd && IsWindowVisible(ref)) {
         GetWindowRect(ref, &over);
+    }
     int x = over.left + ((over.right - over.left) - width) / 2;
     int y = over.top + ((over.bottom - over.top) - height) / 2;
     MoveWindow(hwnd, x, y, width, height, FALSE);
@@ -101,14 +105,16 @@ void Build(HWND hwnd, OpenBox& box) {
     for (std::size_t i = 0; i < box.buttons.size(); ++i) {
         DWORD style =
             WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        if (i == 0)
+        if (i == 0) {
             style |= WS_GROUP;
-        HWND b = CreateWindow(
-            "BUTTON", box.buttons[i].text, style, bx, height - kMargin - buttonH, kButtonWidth,
-            buttonH, hwnd, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(box.buttons[i].id)),
-            nullptr, nullptr);
+        }
+        HWND b =
+            CreateWindow("BUTTON", box.buttons[i].text, style, bx, height - Px(kMargin) - buttonH,
+                         Px(kButtonWidth), buttonH, hwnd,
+                         reinterpret_cast<HMENU>(static_cast<std::intptr_t>(box.buttons[i].id)),
+                         nullptr, nullptr);
         SendMessage(b, WM_SETFONT, static_cast<WPARAM>(FontId::System), 0);
-        bx += kButtonWidth + kButtonGap;
+        bx += Px(kButtonWidth) + Px(kButtonGap);
     }
     SendMessage(hwnd, DM_SETDEFID, static_cast<WPARAM>(box.buttons.front().id), 0);
 }
@@ -118,14 +124,14 @@ void Draw(HWND hwnd, const OpenBox& box, const DrawContext& dc) {
     GetClientRect(hwnd, &rc);
     dc.Fill(rc, kColorFace);
     FontMetrics fm = CurrentBackend().GetFontMetrics(FontId::System);
-    int x = kMargin;
+    int x = Px(kMargin);
     if (box.icon) {
-        dc.Icon(kMargin, kMargin, "#32515");
-        x += IconSize() + kMargin;
+        dc.Icon(Px(kMargin), Px(kMargin), "#32515");
+        x += IconSize() + Px(kMargin);
     }
-    int y = kMargin;
+    int y = Px(kMargin);
     for (const std::string& l : box.lines) {
-        RECT tr{x, y, rc.right - kMargin, y + fm.height};
+        RECT tr{x, y, rc.right - Px(kMargin), y + fm.height};
         dc.Text(tr, l.c_str(), static_cast<int>(l.size()), kColorText, kTextLeft | kTextNoClip);
         y += fm.height;
     }
@@ -138,8 +144,9 @@ bool HasButton(const OpenBox& box, int id) {
 
 BOOL MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     OpenBox* box = BoxOf(hwnd);
-    if (!box)
+    if (!box) {
         return FALSE;
+    }
     switch (msg) {
         case WM_INITDIALOG:
             Build(hwnd, *box);
@@ -148,12 +155,14 @@ BOOL MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             int id = LOWORD(wParam);
             // Escape or the close button answers a box without Cancel with its only choice.
             if (id == IDCANCEL && !HasButton(*box, IDCANCEL)) {
-                if (box->buttons.size() == 1)
+                if (box->buttons.size() == 1) {
                     EndDialog(hwnd, box->buttons.front().id);
+                }
                 return TRUE;
             }
-            if (HasButton(*box, id))
+            if (HasButton(*box, id)) {
                 EndDialog(hwnd, id);
+            }
             return TRUE;
         }
         case WM_SYSCOMMAND:
@@ -163,8 +172,9 @@ BOOL MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return (wParam & 0xFFF0) == SC_MINIMIZE ? TRUE : FALSE;
         case LXM_DRAW:
-            if (const auto* dc = reinterpret_cast<const DrawContext*>(lParam))
+            if (const auto* dc = reinterpret_cast<const DrawContext*>(lParam)) {
                 Draw(hwnd, *box, *dc);
+            }
             return TRUE;
         default:
             return FALSE;
@@ -179,8 +189,9 @@ const std::vector<MessageBoxInfo>& ShownMessageBoxes() {
 
 const MessageBoxInfo* OpenMessageBoxInfo() {
     BoxState& s = B();
-    if (s.open.empty())
+    if (s.open.empty()) {
         return nullptr;
+    }
     return &s.shown[s.open.back().record];
 }
 
@@ -224,8 +235,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     }
     s.open.back().window = hwnd;
     s.shown[s.open.back().record].window = hwnd;
-    if (Window* w = Find(hwnd))
+    if (Window* w = Find(hwnd)) {
         w->dialog.proc = MessageBoxProc;
+    }
     SendMessage(hwnd, WM_INITDIALOG, 0, 0);
     if (systemModal) {
         SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

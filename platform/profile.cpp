@@ -1,11 +1,9 @@
 // The profile (INI) functions.
 //
 // A profile is kept as its lines, byte for byte, so that a write changes only the line it is
-// about: every other line, comment, blank line and line ending stays as it was. Writes go to a
-// new, nameless file in the old one's folder, which is flushed to disk, given a name and renamed
-// over it, so a crash or a full disk leaves either the old file or the new one, never a mixture,
-// and a process killed while writing leaves nothing behind. Writers of one folder take turns
-// under a lock on the folder; a batch (BeginProfileBatch) makes many changes one replace.
+// about: every other line, comment, blank line and line ending stays as it was. A write replaces
+// the file whole (platform/replace_file.h), so a crash, a full disk or a kill leaves the old file
+// or the new one; a batch (BeginProfileBatch) makes many changes one replace.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -25,6 +23,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/instance.h"
+#include "platform/replace_file.h"
 #include "platform/winapi.h"
 
 namespace lx {
@@ -173,115 +172,6 @@ bool MakeDirectories(const std::string& path) {
     }
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-mode_t NewFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// The file a write replaces: a link stays a link, and the file it points to is replaced. Its
-// mode is kept; a new file gets the umask's. False when the path holds something else.
-bool ReplaceTarget(const std::string& path, std::string& target, mode_t& mode) {
-    target = path;
-    mode = NewFileMode();
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) {
-        return errno == ENOENT;
-    }
-    if (S_ISLNK(info.st_mode)) {
-        char* real = realpath(path.c_str(), nullptr);
-        if (real == nullptr) {
-            return false;
-        }
-        target = real;
-        std::free(real);
-        if (stat(target.c_str(), &info) != 0) {
-            return false;
-        }
-    }
-    mode = info.st_mode & 07777;
-    return S_ISREG(info.st_mode);
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
-// The new file's content, flushed, in a file without a name in the folder where possible: a
-// process killed before the rename leaves nothing. fd is then named `temporary`, which the
-// folder's lock keeps ours, and whatever a killed writer left under that name is replaced.
-int WriteNewFile(const std::string& folder, const std::string& temporary, const std::string& bytes,
-                 mode_t mode) {
-    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    const bool bNameless = fd >= 0;
-    unlink(temporary.c_str());
-    if (!bNameless) {
-        fd = open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    }
-    if (fd < 0) {
-        return -1;
-    }
-    bool ok = WriteAll(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    if (ok && bNameless) {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        ok = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    }
-    if (close(fd) != 0 || !ok) {
-        if (!bNameless || ok) {
-            unlink(temporary.c_str());
-        }
-        return -1;
-    }
-    return 0;
-}
-
-// Replaces `target` with `bytes` (the caller holds the folder's lock); the folder is flushed so
-// that the rename itself survives a crash.
-bool ReplaceFile(const std::string& target, const std::string& bytes, mode_t mode, int dirFd) {
-    const std::string temporary = target + ".new";
-    if (WriteNewFile(FolderOf(target), temporary, bytes, mode) != 0) {
-        return false;
-    }
-    if (rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    if (dirFd >= 0) {
-        fsync(dirFd);
-    }
-    return true;
-}
-
-// Writers of one folder's profiles take turns. A writer that keeps the lock for seconds (one
-// stopped in a debugger) is not waited for longer: the write then goes ahead, still whole.
-int LockFolder(const std::string& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int tries = 0; fd >= 0 && tries < 300; ++tries) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) {
-            break;
-        }
-        const timespec pause{0, 10 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
-    }
-    return fd;  // closing it lets the lock go
 }
 
 // The signals that end a program at a user's or a session's request wait until a save is done,
@@ -459,12 +349,10 @@ bool Commit(const std::string& path, bool bare, const std::vector<ProfileChange>
     if (bare && !MakeDirectories(WindowsDirectory())) {
         return false;
     }
-    std::string target;
-    mode_t mode = 0;
-    if (!ReplaceTarget(path, target, mode)) {
+    FileReplacement replacement;
+    if (!replacement.Begin(path)) {
         return false;
     }
-    const int dirFd = LockFolder(FolderOf(target));
     const sigset_t previous = BlockEndingSignals();
     Profile profile;
     bool ok = ReadProfile(path, profile);
@@ -473,12 +361,11 @@ bool Commit(const std::string& path, bool bare, const std::vector<ProfileChange>
         changed = ok && Apply(profile, change) ? true : changed;
     }
     if (ok && changed) {
-        ok = ReplaceFile(target, Serialize(profile), mode, dirFd);
+        const std::string bytes = Serialize(profile);
+        ok = replacement.Commit(
+            [&bytes](int fd) { return WriteAllTo(fd, bytes.data(), bytes.size()); });
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (dirFd >= 0) {
-        close(dirFd);
-    }
     return ok;
 }
 

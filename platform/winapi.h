@@ -98,19 +98,31 @@ struct OFSTRUCT {
     char szPathName[260];
 };
 
-inline constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-inline constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+inline constexpr WORD LOWORD(std::uintptr_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+inline constexpr WORD HIWORD(std::uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
 inline constexpr LPARAM MAKELONG(WORD lo, WORD hi) {
     return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
 }
-inline constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return MAKELONG(lo, hi); }
-inline WORD HandleToWord(HWND h) { return static_cast<WORD>(reinterpret_cast<std::uintptr_t>(h)); }
-inline HWND WordToHandle(WORD w) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(w)); }
+inline constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) {
+    return MAKELONG(lo, hi);
+}
+inline WORD HandleToWord(HWND h) {
+    return static_cast<WORD>(reinterpret_cast<std::uintptr_t>(h));
+}
+inline HWND WordToHandle(WORD w) {
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(w));
+}
 // Resource names are texts; a numeric id travels as a small integer in the pointer.
 inline LPCSTR MAKEINTRESOURCE(WORD id) {
     return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id));
 }
-inline bool IS_INTRESOURCE(LPCSTR p) { return reinterpret_cast<std::uintptr_t>(p) <= 0xFFFF; }
+inline bool IS_INTRESOURCE(LPCSTR p) {
+    return reinterpret_cast<std::uintptr_t>(p) <= 0xFFFF;
+}
 inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
            (static_cast<COLORREF>(b) << 16);
@@ -416,24 +428,24 @@ enum : int { GWL_WNDPROC = -4, GWL_ID = -12, GWL_STYLE = -16, GWL_USERDATA = -21
 // ---------------------------------------------------------------------------------------------
 // Windows
 // ---------------------------------------------------------------------------------------------
-BOOL RegisterClass(const WNDCLASS* lpWndClass);  // returns FALSE when the name is taken
-BOOL UnregisterClass(LPCSTR lpClassName, HINSTANCE hInstance);
-HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y, int nWidth,
-                  int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, void* lpParam);
+BOOL RegisterClass(const WNDCLASS* wc);  // returns FALSE when the name is taken
+BOOL UnregisterClass(LPCSTR name, HINSTANCE hInstance);
+HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU hMenu, HINSTANCE hInstance, void* lpParam);
 BOOL DestroyWindow(HWND hwnd);
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT CallWindowProc(WNDPROC lpPrevWndFunc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL ShowWindow(HWND hwnd, int nCmdShow);  // returns whether it was visible before
-BOOL MoveWindow(HWND hwnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint);
-BOOL SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, int cy, UINT uFlags);
-BOOL GetWindowRect(HWND hwnd, RECT* lpRect);  // screen coordinates
-BOOL GetClientRect(HWND hwnd, RECT* lpRect);
-BOOL ClientToScreen(HWND hwnd, POINT* lpPoint);
-BOOL ScreenToClient(HWND hwnd, POINT* lpPoint);
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL ShowWindow(HWND hwnd, int cmd);  // returns whether it was visible before
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL bRepaint);
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL GetWindowRect(HWND hwnd, RECT* rc);  // screen coordinates
+BOOL GetClientRect(HWND hwnd, RECT* rc);
+BOOL ClientToScreen(HWND hwnd, POINT* pt);
+BOOL ScreenToClient(HWND hwnd, POINT* pt);
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
-BOOL EnableWindow(HWND hwnd, BOOL bEnable);  // returns whether it was disabled before
+BOOL EnableWindow(HWND hwnd, BOOL enable);  // returns whether it was disabled before
 BOOL IsWindowEnabled(HWND hwnd);
 HWND SetFocus(HWND hwnd);  // returns the window that had the focus
 HWND GetFocus();
@@ -445,10 +457,10 @@ HWND GetActiveWindow();
 HWND GetParent(HWND hwnd);  // the parent of a child, the owner of a pop-up
 HWND GetWindowOwner(HWND hwnd);
 // Wide enough for a window procedure, so that SetWindowLong(GWL_WNDPROC) subclasses directly.
-LONG_PTR GetWindowLong(HWND hwnd, int nIndex);
-LONG_PTR SetWindowLong(HWND hwnd, int nIndex, LONG_PTR dwNewLong);  // returns the old value
-BOOL SetWindowText(HWND hwnd, LPCSTR lpString);
-int GetWindowText(HWND hwnd, LPSTR lpString, int nMaxCount);
+LONG_PTR GetWindowLong(HWND hwnd, int index);
+LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value);  // returns the old value
+BOOL SetWindowText(HWND hwnd, LPCSTR text);
+int GetWindowText(HWND hwnd, LPSTR buffer, int room);
 int GetWindowTextLength(HWND hwnd);
 int GetDlgCtrlID(HWND hwnd);
 BOOL InvalidateRect(HWND hwnd, const RECT* lpRect, BOOL bErase);
@@ -469,28 +481,28 @@ LRESULT DispatchMessage(const MSG* lpMsg);
 // ---------------------------------------------------------------------------------------------
 // Dialogs
 // ---------------------------------------------------------------------------------------------
-HWND CreateDialog(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndOwner, DLGPROC lpDialogFunc);
-int DialogBox(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndOwner, DLGPROC lpDialogFunc);
-BOOL EndDialog(HWND hDlg, int nResult);
-BOOL IsDialogMessage(HWND hDlg, MSG* lpMsg);
+HWND CreateDialog(HINSTANCE hInstance, LPCSTR name, HWND owner, DLGPROC proc);
+int DialogBox(HINSTANCE hInstance, LPCSTR name, HWND owner, DLGPROC proc);
+BOOL EndDialog(HWND hDlg, int result);
+BOOL IsDialogMessage(HWND hDlg, MSG* msg);
 LRESULT DefDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
-HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
-BOOL SetDlgItemText(HWND hDlg, int nIDDlgItem, LPCSTR lpString);
-UINT GetDlgItemText(HWND hDlg, int nIDDlgItem, LPSTR lpString, int nMaxCount);
-LRESULT SendDlgItemMessage(HWND hDlg, int nIDDlgItem, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck);
-UINT IsDlgButtonChecked(HWND hDlg, int nIDButton);
-HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
-HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
-BOOL MapDialogRect(HWND hDlg, RECT* lpRect);
+HWND GetDlgItem(HWND hDlg, int id);
+BOOL SetDlgItemText(HWND hDlg, int id, LPCSTR text);
+UINT GetDlgItemText(HWND hDlg, int id, LPSTR buffer, int room);
+LRESULT SendDlgItemMessage(HWND hDlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL CheckDlgButton(HWND hDlg, int id, UINT check);
+UINT IsDlgButtonChecked(HWND hDlg, int id);
+HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL previous);
+HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL previous);
+BOOL MapDialogRect(HWND hDlg, RECT* rc);
 
 // ---------------------------------------------------------------------------------------------
 // Scroll bars
 // ---------------------------------------------------------------------------------------------
-int GetScrollPos(HWND hwnd, int nBar);
-int SetScrollPos(HWND hwnd, int nBar, int nPos, BOOL bRedraw);
-BOOL GetScrollRange(HWND hwnd, int nBar, int* lpMinPos, int* lpMaxPos);
-BOOL SetScrollRange(HWND hwnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
+int GetScrollPos(HWND hwnd, int bar);
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL bRedraw);
+BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL bRedraw);
 
 // ---------------------------------------------------------------------------------------------
 // Menus
@@ -498,7 +510,7 @@ BOOL SetScrollRange(HWND hwnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw)
 enum : UINT { MF_STRING = 0x0000, MF_GRAYED = 0x0001, MF_SEPARATOR = 0x0800 };
 enum : UINT { TPM_LEFTALIGN = 0x0000, TPM_LEFTBUTTON = 0x0000, TPM_RIGHTBUTTON = 0x0002 };
 HMENU CreatePopupMenu();
-BOOL AppendMenu(HMENU hMenu, UINT uFlags, UINT uIDNewItem, LPCSTR lpNewItem);
+BOOL AppendMenu(HMENU hMenu, UINT flags, UINT id, LPCSTR text);
 BOOL DestroyMenu(HMENU hMenu);
 // Runs the menu's own loop; the chosen command arrives at hwnd as WM_COMMAND (posted).
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hwnd,
@@ -519,7 +531,7 @@ enum : UINT {
     MB_SYSTEMMODAL = 0x1000,
     MB_TASKMODAL = 0x2000,
 };
-int MessageBox(HWND hwndOwner, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 void MessageBeep(UINT uType);
 
 // Standard cursors and icons, passed with a null instance.
@@ -528,17 +540,17 @@ inline LPCSTR const IDC_IBEAM = MAKEINTRESOURCE(32513);
 inline LPCSTR const IDC_WAIT = MAKEINTRESOURCE(32514);
 inline LPCSTR const IDI_APPLICATION = MAKEINTRESOURCE(32512);
 inline LPCSTR const IDI_EXCLAMATION = MAKEINTRESOURCE(32515);
-HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName);
+HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR hCursor);  // returns the previous cursor
 HCURSOR GetCursor();
-int ShowCursor(BOOL bShow);  // returns the new display count
+int ShowCursor(BOOL show);  // returns the new display count
 HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName);
 
 enum : int { COLOR_WINDOW = 5, COLOR_BTNFACE = 15 };
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 // The Win16 form: width in the low word, height in the high word.
-DWORD GetTextExtent(HDC hdc, LPCSTR lpString, int nCount);
+DWORD GetTextExtent(HDC hdc, LPCSTR text, int count);
 
 // ---------------------------------------------------------------------------------------------
 // Resources
@@ -553,7 +565,7 @@ enum : UINT { GMEM_FIXED = 0x0000, GMEM_MOVEABLE = 0x0002, GMEM_ZEROINIT = 0x004
 BOOL OpenClipboard(HWND hwnd);
 BOOL EmptyClipboard();
 BOOL IsClipboardFormatAvailable(UINT format);
-HGLOBAL GetClipboardData(UINT format);  // owned by the clipboard
+HGLOBAL GetClipboardData(UINT format);                // owned by the clipboard
 HGLOBAL SetClipboardData(UINT format, HGLOBAL hMem);  // the clipboard takes hMem
 BOOL CloseClipboard();
 HGLOBAL GlobalAlloc(UINT uFlags, DWORD dwBytes);
@@ -596,7 +608,7 @@ int GetModuleFileName(HINSTANCE hInstance, LPSTR lpFilename, int nSize);
 // Help engine and three-dimensional controls
 // ---------------------------------------------------------------------------------------------
 enum : UINT { HELP_CONTEXT = 0x0001, HELP_QUIT = 0x0002, HELP_INDEX = 0x0003, HELP_KEY = 0x0101 };
-BOOL WinHelp(HWND hwndMain, LPCSTR lpszHelp, UINT uCommand, std::uintptr_t dwData);
+BOOL WinHelp(HWND hwndMain, LPCSTR file, UINT command, std::uintptr_t data);
 BOOL Ctl3dRegister(HINSTANCE hInstance);
 BOOL Ctl3dAutoSubclass(HINSTANCE hInstance);
 BOOL Ctl3dColorChange();

@@ -6,8 +6,9 @@ namespace lx::core {
 
 void ActivateNextAfter(HWND gone) {
     Table& t = T();
-    if (t.active != gone)
+    if (t.active != gone) {
         return;
+    }
     t.active = nullptr;
     Window* w = Find(gone);
     HWND owner = w ? w->owner : nullptr;
@@ -34,26 +35,33 @@ using lx::core::Window;
 HWND SetFocus(HWND hwnd) {
     lx::core::Table& t = T();
     HWND old = t.focus;
-    if (hwnd && !Find(hwnd))
+    if (hwnd && !Find(hwnd)) {
         return nullptr;
-    if (hwnd == old)
+    }
+    if (hwnd == old) {
         return old;
+    }
     if (hwnd) {
         HWND top = lx::core::TopLevelOf(hwnd);
-        if (Find(top)->minimized)
+        if (Find(top)->minimized) {
             return nullptr;
-        if (t.active != top)
+        }
+        if (t.active != top) {
             SetActiveWindow(top);
+        }
         // Activation may already have moved the focus (a dialog gives it back to its control).
-        if (!Find(hwnd))
+        if (!Find(hwnd)) {
             return nullptr;
-        if (t.focus == hwnd)
+        }
+        if (t.focus == hwnd) {
             return old;
+        }
         old = t.focus;
     }
     t.focus = hwnd;
-    if (old && Find(old))
+    if (old && Find(old)) {
         SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    }
     if (hwnd && t.focus == hwnd) {
         lx::core::DialogFocusChanged(hwnd);
         SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
@@ -70,17 +78,20 @@ HWND SetActiveWindow(HWND hwnd) {
     HWND old = t.active;
     if (hwnd) {
         hwnd = lx::core::TopLevelOf(hwnd);
-        if (!hwnd)
+        if (!hwnd) {
             return nullptr;
+        }
     }
     if (hwnd == old) {
-        if (hwnd)
+        if (hwnd) {
             lx::core::BringToFront(hwnd);
+        }
         return old;
     }
     t.active = hwnd;
-    if (old && Find(old))
+    if (old && Find(old)) {
         SendMessage(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(hwnd));
+    }
     if (hwnd && Find(hwnd)) {
         lx::core::BringToFront(hwnd);
         lx::core::NotifyChanged(hwnd);

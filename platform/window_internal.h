@@ -43,23 +43,23 @@ struct DrawContext {
 void* GetControlData(HWND hwnd);
 void SetControlData(HWND hwnd, void* data);
 
-// Metrics of the look, in pixels at 96 dots per inch, the same for every backend.
+// Metrics of the look, in pixels at 96 dpi (the headless backend's).
 inline constexpr int kScrollBarSize = 16;  // width of a vertical bar, height of a horizontal one
 inline constexpr int kBorderSize = 2;      // the sunken border of fields and lists
 inline constexpr int kIconSize = 32;
 inline constexpr int kCheckBoxSize = 13;
 
-// A length of the look at the backend's dots per inch, as dialog units and fonts already are:
-// on a 192-dpi screen the scroll bars, their arrows, the combo box's arrow, the check box and
-// the icons are twice as large. (The sunken borders stay thin lines.)
-inline int ScaledToScreen(int pixelsAt96) {
-    return pixelsAt96 * CurrentBackend().Dpi() / 96;
-}
+// n pixels at 96 dpi in pixels at the backend's DPI. Every size of the look goes through here
+// (the controls' metrics, the renderer's lines), so that all of it scales together.
+int Px(int px96);
 inline int ScrollBarSize() {
-    return ScaledToScreen(kScrollBarSize);
+    return Px(kScrollBarSize);
+}
+inline int BorderSize() {
+    return Px(kBorderSize);
 }
 inline int IconSize() {
-    return ScaledToScreen(kIconSize);
+    return Px(kIconSize);
 }
 
 // Registers the classic control classes ("BUTTON", "EDIT", "LISTBOX", "COMBOBOX", "STATIC");

@@ -19,14 +19,16 @@ void RaiseOwned(HWND owner) {
     std::vector<HWND> owned;
     for (HWND h : z) {
         Window* w = Find(h);
-        if (w && w->owner == owner)
+        if (w && w->owner == owner) {
             owned.push_back(h);
+        }
     }
     for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
         Window* w = Find(*it);
         auto pos = std::find(z.begin(), z.end(), owner);
-        if (pos == z.end())
+        if (pos == z.end()) {
             return;
+        }
         // An owned window must not leave its owner's band: a non-topmost one stays behind
         // the topmost windows.
         RemoveFromZ(*it);
@@ -36,8 +38,9 @@ void RaiseOwned(HWND owner) {
                 Window* x = Find(h);
                 return x && !x->topmost;
             });
-            if (band > pos)
+            if (band > pos) {
                 pos = band;
+            }
         }
         z.insert(pos, *it);
         RaiseOwned(*it);
@@ -47,8 +50,9 @@ void RaiseOwned(HWND owner) {
 // Puts hwnd at the front of its band (the topmost windows, or the others).
 void BringToFront(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (!w || !IsTopLevel(*w))
+    if (!w || !IsTopLevel(*w)) {
         return;
+    }
     RemoveFromZ(hwnd);
     auto& z = T().zOrder;
     auto pos = z.begin();
@@ -64,8 +68,9 @@ void BringToFront(HWND hwnd) {
 
 void PlaceInZ(HWND hwnd, HWND insertAfter) {
     Window* w = Find(hwnd);
-    if (!w || !IsTopLevel(*w))
+    if (!w || !IsTopLevel(*w)) {
         return;
+    }
     if (insertAfter == HWND_TOPMOST) {
         w->topmost = true;
         BringToFront(hwnd);
@@ -80,8 +85,9 @@ void PlaceInZ(HWND hwnd, HWND insertAfter) {
         T().zOrder.push_back(hwnd);
     } else {
         Window* after = Find(insertAfter);
-        if (!after || !IsTopLevel(*after) || insertAfter == hwnd)
+        if (!after || !IsTopLevel(*after) || insertAfter == hwnd) {
             return;
+        }
         // A window placed behind a topmost one becomes topmost, and behind another one
         // stops being topmost, so the bands stay whole.
         w->topmost = after->topmost;
@@ -94,16 +100,18 @@ void PlaceInZ(HWND hwnd, HWND insertAfter) {
 
 void SendMoveAndSize(HWND hwnd, const RECT& before) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
         return;
+    }
     RECT r = w->rect;
     if (r.left != before.left || r.top != before.top) {
         SendMessage(hwnd, WM_MOVE, 0,
                     MAKELPARAM(static_cast<WORD>(r.left), static_cast<WORD>(r.top)));
     }
     w = Find(hwnd);
-    if (!w)
+    if (!w) {
         return;
+    }
     if (r.right - r.left != before.right - before.left ||
         r.bottom - r.top != before.bottom - before.top) {
         SendMessage(
@@ -124,8 +132,9 @@ using lx::core::Window;
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
         return FALSE;
+    }
     RECT before = w->rect;
     if (!(flags & SWP_NOMOVE)) {
         w->rect.right = x + (w->rect.right - w->rect.left);
@@ -138,10 +147,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         w->rect.bottom = w->rect.top + std::max(cy, 0);
     }
     bool top = lx::core::IsTopLevel(*w);
-    if (top && !(flags & SWP_NOZORDER))
+    if (top && !(flags & SWP_NOZORDER)) {
         lx::core::PlaceInZ(hwnd, insertAfter);
-    if (top)
+    }
+    if (top) {
         lx::core::NotifyChanged(hwnd);
+    }
     lx::core::NotifyRedraw(top ? hwnd : w->parent);
     lx::core::SendMoveAndSize(hwnd, before);
     if (flags & SWP_SHOWWINDOW) {
@@ -158,8 +169,9 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
 
 BOOL GetWindowRect(HWND hwnd, RECT* rc) {
     Window* w = Find(hwnd);
-    if (!w || !rc)
+    if (!w || !rc) {
         return FALSE;
+    }
     POINT o = lx::core::ClientOrigin(hwnd);
     *rc =
         RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
@@ -168,15 +180,17 @@ BOOL GetWindowRect(HWND hwnd, RECT* rc) {
 
 BOOL GetClientRect(HWND hwnd, RECT* rc) {
     Window* w = Find(hwnd);
-    if (!w || !rc)
+    if (!w || !rc) {
         return FALSE;
+    }
     *rc = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
     return TRUE;
 }
 
 BOOL ClientToScreen(HWND hwnd, POINT* pt) {
-    if (!Find(hwnd) || !pt)
+    if (!Find(hwnd) || !pt) {
         return FALSE;
+    }
     POINT o = lx::core::ClientOrigin(hwnd);
     pt->x += o.x;
     pt->y += o.y;
@@ -184,8 +198,9 @@ BOOL ClientToScreen(HWND hwnd, POINT* pt) {
 }
 
 BOOL ScreenToClient(HWND hwnd, POINT* pt) {
-    if (!Find(hwnd) || !pt)
+    if (!Find(hwnd) || !pt) {
         return FALSE;
+    }
     POINT o = lx::core::ClientOrigin(hwnd);
     pt->x -= o.x;
     pt->y -= o.y;

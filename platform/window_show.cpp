@@ -13,8 +13,9 @@ void HideOwnedFor(HWND owner) {
         Window* w = Find(h);
         if (w && w->owner == owner && (w->style & WS_VISIBLE)) {
             ShowWindow(h, SW_HIDE);
-            if ((w = Find(h)))
+            if ((w = Find(h))) {
                 w->hiddenByOwner = true;
+            }
         }
     }
 }
@@ -33,35 +34,41 @@ void ShowOwnedFor(HWND owner) {
 
 void Minimize(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (!w || !IsTopLevel(*w) || w->minimized)
+    if (!w || !IsTopLevel(*w) || w->minimized) {
         return;
+    }
     w->minimized = true;
     w->style |= WS_VISIBLE;  // shown as its icon
     w->everShown = true;
     HideOwnedFor(hwnd);
-    if (T().focus && IsDescendant(hwnd, TopLevelOf(T().focus)))
+    if (T().focus && IsDescendant(hwnd, TopLevelOf(T().focus))) {
         SetFocus(nullptr);
-    if ((w = Find(hwnd)))
+    }
+    if ((w = Find(hwnd))) {
         NotifyChanged(hwnd);
+    }
     ActivateNextAfter(hwnd);
 }
 
 void Restore(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (!w || !IsTopLevel(*w))
+    if (!w || !IsTopLevel(*w)) {
         return;
+    }
     bool wasMin = w->minimized;
     w->minimized = false;
     w->style |= WS_VISIBLE;
     w->everShown = true;
     NotifyChanged(hwnd);
-    if (wasMin)
+    if (wasMin) {
         ShowOwnedFor(hwnd);
+    }
     // A window made active while still an icon took no focus then (the window manager may
     // report the activation before the restore): it hears its activation again now.
     if (GetActiveWindow() == hwnd) {
-        if (!IsDescendant(hwnd, GetFocus()))
+        if (!IsDescendant(hwnd, GetFocus())) {
             SendMessage(hwnd, WM_ACTIVATE, 1, 0);
+        }
     } else {
         SetActiveWindow(hwnd);
     }
@@ -93,19 +100,22 @@ using lx::core::Window;
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
         return FALSE;
+    }
     BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
     bool top = lx::core::IsTopLevel(*w);
     switch (cmd) {
         case SW_HIDE:
-            if (wasVisible)
+            if (wasVisible) {
                 lx::core::Hide(hwnd, top);
+            }
             return wasVisible;
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:
-            if (top)
+            if (top) {
                 lx::core::Minimize(hwnd);
+            }
             return wasVisible;
         case SW_RESTORE:
             if (top) {
@@ -122,8 +132,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         w->everShown = true;
         SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
     }
-    if (!(w = Find(hwnd)))
+    if (!(w = Find(hwnd))) {
         return wasVisible;
+    }
     if (top) {
         lx::core::NotifyChanged(hwnd);
         bool activate = cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !w->popupKind &&
@@ -141,13 +152,16 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 
 BOOL IsWindowVisible(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
         return FALSE;
+    }
     for (; w; w = Find(w->parent)) {
-        if (!(w->style & WS_VISIBLE))
+        if (!(w->style & WS_VISIBLE)) {
             return FALSE;
-        if (lx::core::IsTopLevel(*w))
+        }
+        if (lx::core::IsTopLevel(*w)) {
             break;
+        }
     }
     return TRUE;
 }
@@ -159,20 +173,24 @@ BOOL IsIconic(HWND hwnd) {
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
         return FALSE;
+    }
     BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
-    if ((enable != FALSE) == !wasDisabled)
+    if ((enable != FALSE) == !wasDisabled) {
         return wasDisabled;
+    }
     if (enable) {
         w->style &= ~static_cast<DWORD>(WS_DISABLED);
     } else {
         w->style |= WS_DISABLED;
         // A disabled window takes no keys, so it cannot keep the focus or the mouse.
-        if (T().focus && lx::core::IsDescendant(hwnd, T().focus))
+        if (T().focus && lx::core::IsDescendant(hwnd, T().focus)) {
             SetFocus(nullptr);
-        if (T().capture && lx::core::IsDescendant(hwnd, T().capture))
+        }
+        if (T().capture && lx::core::IsDescendant(hwnd, T().capture)) {
             ReleaseCapture();
+        }
     }
     SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     lx::core::NotifyRedraw(hwnd);
@@ -185,8 +203,9 @@ BOOL IsWindowEnabled(HWND hwnd) {
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
-    if (!Find(hwnd))
+    if (!Find(hwnd)) {
         return FALSE;
+    }
     lx::core::NotifyRedraw(hwnd);
     return TRUE;
 }

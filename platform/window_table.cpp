@@ -27,8 +27,9 @@ ClassKind KindOfClassName(const std::string& name) {
                   {"COMBOBOX", ClassKind::ComboBox},
                   {"STATIC", ClassKind::Static}};
     for (const auto& k : kKinds) {
-        if (Cp1252EqualNoCase(name, k.szName))
+        if (Cp1252EqualNoCase(name, k.szName)) {
             return k.kind;
+        }
     }
     return ClassKind::Other;
 }
@@ -38,10 +39,12 @@ HWND AllocateHandle() {
     for (std::size_t tries = 1; tries < kMaxHandles; ++tries) {
         std::size_t i = t.nextHandle;
         t.nextHandle = t.nextHandle + 1 < kMaxHandles ? t.nextHandle + 1 : kFirstHandle;
-        if (i >= t.slots.size())
+        if (i >= t.slots.size()) {
             t.slots.resize(i + 1);
-        if (!t.slots[i])
+        }
+        if (!t.slots[i]) {
             return reinterpret_cast<HWND>(i);
+        }
     }
     return nullptr;
 }
@@ -57,8 +60,9 @@ void DropFocusAndCapture(HWND hwnd) {
         t.focus = nullptr;
         SendMessage(old, WM_KILLFOCUS, 0, 0);
     }
-    if (t.capture && IsDescendant(hwnd, t.capture))
+    if (t.capture && IsDescendant(hwnd, t.capture)) {
         t.capture = nullptr;
+    }
 }
 
 // Frees the records of a window and all its children.
@@ -69,43 +73,52 @@ void FreeTree(HWND hwnd) {
         HWND h = stack.back();
         stack.pop_back();
         Window* x = Find(h);
-        if (!x)
+        if (!x) {
             continue;
-        for (HWND c : x->children)
+        }
+        for (HWND c : x->children) {
             stack.push_back(c);
-        if (t.active == h)
+        }
+        if (t.active == h) {
             t.active = nullptr;
-        if (t.focus == h)
+        }
+        if (t.focus == h) {
             t.focus = nullptr;
+        }
         t.slots[Index(h)].reset();
     }
 }
 
 void DestroyChildren(Window& w) {
     std::vector<HWND> kids = w.children;
-    for (HWND c : kids)
+    for (HWND c : kids) {
         DestroyTree(c);
+    }
 }
 
 void DestroyTree(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
         return;
+    }
     w->destroying = true;
     SendMessage(hwnd, WM_DESTROY, 0, 0);
-    if ((w = Find(hwnd)))
+    if ((w = Find(hwnd))) {
         DestroyChildren(*w);
+    }
 }
 
 }  // namespace
 
 const WindowClass* FindClass(const char* name) {
     EnsureStarted();
-    if (!name)
+    if (!name) {
         return nullptr;
+    }
     for (const WindowClass& c : T().classes) {
-        if (Cp1252EqualNoCase(c.name, name))
+        if (Cp1252EqualNoCase(c.name, name)) {
             return &c;
+        }
     }
     return nullptr;
 }
@@ -125,10 +138,12 @@ HWND TopLevelOf(HWND hwnd) {
 
 bool IsDescendant(HWND ancestor, HWND hwnd) {
     for (Window* w = Find(hwnd); w; w = Find(w->parent)) {
-        if (w->hwnd == ancestor)
+        if (w->hwnd == ancestor) {
             return true;
-        if (IsTopLevel(*w))
+        }
+        if (IsTopLevel(*w)) {
             break;
+        }
     }
     return false;
 }
@@ -138,16 +153,18 @@ POINT ClientOrigin(HWND hwnd) {
     for (Window* w = Find(hwnd); w; w = Find(w->parent)) {
         p.x += w->rect.left;
         p.y += w->rect.top;
-        if (IsTopLevel(*w))
+        if (IsTopLevel(*w)) {
             break;
+        }
     }
     return p;
 }
 
 void NotifyChanged(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (!w || !IsTopLevel(*w) || w->destroying || T().exiting)
+    if (!w || !IsTopLevel(*w) || w->destroying || T().exiting) {
         return;
+    }
     TopLevelInfo info;
     info.hwnd = hwnd;
     info.owner = w->owner;
@@ -174,8 +191,9 @@ void NotifyChanged(HWND hwnd) {
 void NotifyRedraw(HWND hwnd) {
     HWND top = TopLevelOf(hwnd);
     Window* w = Find(top);
-    if (w && !w->destroying && !T().exiting)
+    if (w && !w->destroying && !T().exiting) {
         CurrentBackend().Invalidate(top);
+    }
 }
 
 // As a task's windows go when it ends, whatever is left is destroyed at exit, so that every
@@ -185,15 +203,17 @@ void DestroyAllAtExit() {
     t.exiting = true;
     SetHelpEngine(nullptr);  // it may be gone already as well
     for (HWND h : std::vector<HWND>(t.zOrder)) {
-        if (Find(h))
+        if (Find(h)) {
             DestroyWindow(h);
+        }
     }
 }
 
 void EnsureStarted() {
     Table& t = T();
-    if (t.started)
+    if (t.started) {
         return;
+    }
     t.started = true;
     static const bool registered = std::atexit(DestroyAllAtExit) == 0;
     (void)registered;
@@ -205,8 +225,9 @@ void ResetWindows() {
     Table& t = T();
     // Destroy properly so that controls free their state; then forget whatever is left.
     for (HWND h : std::vector<HWND>(t.zOrder)) {
-        if (Find(h))
+        if (Find(h)) {
             DestroyWindow(h);
+        }
     }
     t.slots.clear();
     t.classes.clear();
@@ -227,10 +248,12 @@ using lx::core::Window;
 // Classes
 // ---------------------------------------------------------------------------------------------
 BOOL RegisterClass(const WNDCLASS* wc) {
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || !*wc->lpszClassName)
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || !*wc->lpszClassName) {
         return FALSE;
-    if (lx::core::FindClass(wc->lpszClassName))
+    }
+    if (lx::core::FindClass(wc->lpszClassName)) {
         return FALSE;
+    }
     lx::core::WindowClass c;
     c.name = wc->lpszClassName;
     c.kind = lx::core::KindOfClassName(c.name);
@@ -261,16 +284,20 @@ BOOL UnregisterClass(LPCSTR name, HINSTANCE) {
 HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU hMenu, HINSTANCE, void* lpParam) {
     const lx::core::WindowClass* cls = lx::core::FindClass(className);
-    if (!cls)
+    if (!cls) {
         return nullptr;
+    }
     bool child = (style & WS_CHILD) != 0;
-    if (child && !Find(parent))
+    if (child && !Find(parent)) {
         return nullptr;
-    if (!child && parent && !Find(parent))
+    }
+    if (!child && parent && !Find(parent)) {
         return nullptr;
+    }
     HWND hwnd = lx::core::AllocateHandle();
-    if (!hwnd)
+    if (!hwnd) {
         return nullptr;
+    }
 
     auto rec = std::make_unique<Window>();
     Window& w = *rec;
@@ -290,10 +317,12 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
         w.popupKind = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
     }
     // Windows with their own scroll bars start with the classic range.
-    if (style & WS_HSCROLL)
+    if (style & WS_HSCROLL) {
         w.scroll[SB_HORZ].max = 100;
-    if (style & WS_VSCROLL)
+    }
+    if (style & WS_VSCROLL) {
         w.scroll[SB_VERT].max = 100;
+    }
     T().slots[lx::core::Index(hwnd)] = std::move(rec);
     if (child) {
         Find(parent)->children.push_back(hwnd);
@@ -307,19 +336,23 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
         DestroyWindow(hwnd);
         return nullptr;
     }
-    if (!Find(hwnd))
+    if (!Find(hwnd)) {
         return nullptr;
-    if (style & WS_VISIBLE)
+    }
+    if (style & WS_VISIBLE) {
         ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOW);
+    }
     return Find(hwnd) ? hwnd : nullptr;
 }
 
 BOOL DestroyWindow(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
         return FALSE;
-    if (w->destroying)
+    }
+    if (w->destroying) {
         return TRUE;
+    }
     bool top = lx::core::IsTopLevel(*w);
     if (top && (w->style & WS_VISIBLE)) {
         w->style &= ~static_cast<DWORD>(WS_VISIBLE);
@@ -328,21 +361,25 @@ BOOL DestroyWindow(HWND hwnd) {
     // Owned windows go first, as they cannot outlive their owner.
     for (HWND h : std::vector<HWND>(T().zOrder)) {
         Window* o = Find(h);
-        if (o && o->owner == hwnd)
+        if (o && o->owner == hwnd) {
             DestroyWindow(h);
+        }
     }
-    if (!(w = Find(hwnd)) || w->destroying)
+    if (!(w = Find(hwnd)) || w->destroying) {
         return TRUE;
+    }
     lx::core::DropFocusAndCapture(hwnd);
     lx::core::DestroyTree(hwnd);
-    if (!(w = Find(hwnd)))
+    if (!(w = Find(hwnd))) {
         return TRUE;
+    }
     HWND parent = w->parent;
     if (top) {
         lx::core::ActivateNextAfter(hwnd);
         lx::core::RemoveFromZ(hwnd);
-        if (!T().exiting)
+        if (!T().exiting) {
             lx::CurrentBackend().WindowDestroyed(hwnd);
+        }
     }
     lx::core::FreeTree(hwnd);
     if (Window* p = Find(parent)) {
@@ -359,8 +396,9 @@ BOOL IsWindow(HWND hwnd) {
 
 HWND GetParent(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
         return nullptr;
+    }
     return lx::core::IsTopLevel(*w) ? w->owner : w->parent;
 }
 

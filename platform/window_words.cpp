@@ -11,8 +11,9 @@ using lx::core::Window;
 
 LONG_PTR GetWindowLong(HWND hwnd, int index) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
         return 0;
+    }
     switch (index) {
         case GWL_WNDPROC:
             return reinterpret_cast<LONG_PTR>(w->proc);
@@ -29,13 +30,15 @@ LONG_PTR GetWindowLong(HWND hwnd, int index) {
 
 LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
         return 0;
+    }
     LONG_PTR old = GetWindowLong(hwnd, index);
     switch (index) {
         case GWL_WNDPROC:
-            if (value)
+            if (value) {
                 w->proc = reinterpret_cast<WNDPROC>(value);
+            }
             break;
         case GWL_ID:
             w->id = static_cast<int>(value);
@@ -54,25 +57,29 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
 }
 
 BOOL SetWindowText(HWND hwnd, LPCSTR text) {
-    if (!Find(hwnd))
+    if (!Find(hwnd)) {
         return FALSE;
+    }
     return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE
                                                                                         : FALSE;
 }
 
 int GetWindowText(HWND hwnd, LPSTR buffer, int room) {
-    if (!buffer || room <= 0)
+    if (!buffer || room <= 0) {
         return 0;
+    }
     buffer[0] = '\0';
-    if (!Find(hwnd))
+    if (!Find(hwnd)) {
         return 0;
+    }
     return static_cast<int>(
         SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(room), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND hwnd) {
-    if (!Find(hwnd))
+    if (!Find(hwnd)) {
         return 0;
+    }
     return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
@@ -104,8 +111,9 @@ void SetControlData(HWND hwnd, void* data) {
 namespace {
 lx::core::ScrollInfo* Bar(HWND hwnd, int bar) {
     Window* w = Find(hwnd);
-    if (!w || bar < SB_HORZ || bar > SB_CTL)
+    if (!w || bar < SB_HORZ || bar > SB_CTL) {
         return nullptr;
+    }
     return &w->scroll[bar];
 }
 }  // namespace
@@ -117,30 +125,36 @@ int GetScrollPos(HWND hwnd, int bar) {
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL) {
     lx::core::ScrollInfo* s = Bar(hwnd, bar);
-    if (!s)
+    if (!s) {
         return 0;
+    }
     int old = s->pos;
     s->pos = std::clamp(pos, std::min(s->min, s->max), std::max(s->min, s->max));
-    if (s->pos != old)
+    if (s->pos != old) {
         lx::core::NotifyRedraw(hwnd);
+    }
     return old;
 }
 
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
     lx::core::ScrollInfo* s = Bar(hwnd, bar);
-    if (!s)
+    if (!s) {
         return FALSE;
-    if (minPos)
+    }
+    if (minPos) {
         *minPos = s->min;
-    if (maxPos)
+    }
+    if (maxPos) {
         *maxPos = s->max;
+    }
     return TRUE;
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL) {
     lx::core::ScrollInfo* s = Bar(hwnd, bar);
-    if (!s)
+    if (!s) {
         return FALSE;
+    }
     s->min = minPos;
     s->max = maxPos;
     s->pos = std::clamp(s->pos, std::min(minPos, maxPos), std::max(minPos, maxPos));

@@ -153,37 +153,36 @@ void DrawPushButton(HWND hwnd, const Button& b, const DrawContext& dc, bool bEna
     dc.Fill(rc, kColorFace);
     if (TypeOf(hwnd) == BS_DEFPUSHBUTTON) {
         dc.Frame(rc, kColorDarkShadow);
-        rc = Inflated(rc, -1, -1);
+        rc = Inflated(rc, -Px(1), -Px(1));
     }
     dc.Bevel(rc, b.bPushed ? kBevelPressed : kBevelRaised);
-    RECT textRc = Inflated(rc, -2, -2);
+    RECT textRc = Inflated(rc, -BorderSize(), -BorderSize());
     if (b.bPushed) {
-        textRc.left += 1;
-        textRc.top += 1;
-        textRc.right += 1;
-        textRc.bottom += 1;
+        textRc.left += Px(1);
+        textRc.top += Px(1);
+        textRc.right += Px(1);
+        textRc.bottom += Px(1);
     }
     std::string label = RecordText(hwnd);
     dc.Text(textRc, label.data(), static_cast<int>(label.size()),
             bEnabled ? kColorText : kColorGrayText, kTextCenter | kTextVCenter | kTextPrefix);
     if (b.bFocus) {
-        dc.FocusRect(Inflated(rc, -4, -4));
+        dc.FocusRect(Inflated(rc, -Px(4), -Px(4)));
     }
 }
 
 void DrawCheckBox(HWND hwnd, const Button& b, const DrawContext& dc, bool bEnabled) {
     RECT rc = ClientRectOf(hwnd);
     dc.Fill(rc, kColorFace);
-    int size = ScaledToScreen(kCheckBoxSize);
-    int y = rc.top + (static_cast<int>(rc.bottom - rc.top) - size) / 2;
-    RECT box{rc.left, y, rc.left + size, y + size};
+    int y = rc.top + (static_cast<int>(rc.bottom - rc.top) - Px(kCheckBoxSize)) / 2;
+    RECT box{rc.left, y, rc.left + Px(kCheckBoxSize), y + Px(kCheckBoxSize)};
     dc.Fill(box, (bEnabled && !b.bPushed) ? kColorWindow : kColorFace);
     dc.Bevel(box, kBevelSunken);
     if (b.bChecked) {
-        dc.CheckMark(Inflated(box, -kBorderSize, -kBorderSize));
+        dc.CheckMark(Inflated(box, -BorderSize(), -BorderSize()));
     }
     std::string label = RecordText(hwnd);
-    int x = box.right + ScaledToScreen(kCheckBoxGap);
+    int x = box.right + Px(kCheckBoxGap);
     RECT textRc{x, rc.top, rc.right, rc.bottom};
     dc.Text(textRc, label.data(), static_cast<int>(label.size()),
             bEnabled ? kColorText : kColorGrayText, kTextLeft | kTextVCenter | kTextPrefix);
@@ -202,7 +201,7 @@ void DrawGroupBox(HWND hwnd, const DrawContext& dc, bool bEnabled) {
     std::string label = RecordText(hwnd);
     if (!label.empty()) {
         int w = LabelWidth(hwnd, label);
-        RECT textRc{rc.left + 8, rc.top, rc.left + 8 + w + 4, rc.top + h};
+        RECT textRc{rc.left + Px(8), rc.top, rc.left + Px(8) + w + Px(4), rc.top + h};
         dc.Fill(textRc, kColorFace);
         dc.Text(textRc, label.data(), static_cast<int>(label.size()),
                 bEnabled ? kColorText : kColorGrayText, kTextCenter | kTextPrefix);

@@ -16,8 +16,6 @@ namespace lx::ctl {
 namespace {
 
 constexpr int kTextMargin = 2;
-// The drop-down's items line up with the field's text, which sits inside the sunken border.
-constexpr int kDropTextLeft = kBorderSize + 1 + kTextMargin - 1;
 
 struct Combo {
     ItemList list;
@@ -45,12 +43,12 @@ DWORD StyleOf(HWND hwnd) {
 }
 
 int FieldHeight(HWND hwnd) {
-    return LineHeight(hwnd) + 2 * kBorderSize + 4;
+    return LineHeight(hwnd) + 2 * BorderSize() + Px(4);
 }
 
 RECT ButtonRect(const RECT& client) {
-    return RECT{client.right - kBorderSize - ScrollBarSize(), client.top + kBorderSize,
-                client.right - kBorderSize, client.bottom - kBorderSize};
+    return RECT{client.right - BorderSize() - ScrollBarSize(), client.top + BorderSize(),
+                client.right - BorderSize(), client.bottom - BorderSize()};
 }
 
 // The field is one line high whatever height the combo box was created with.
@@ -109,7 +107,9 @@ void DrawDrop(HWND hDrop, const DropList& d, const Combo& c, const DrawContext& 
     RECT client = ClientRectOf(hDrop);
     const RECT& rc = d.bars.layout.content;
     dc.Fill(client, kColorWindow);
-    DropView(d, c).Draw(dc, c.nHilite, -1, rc.left + kDropTextLeft, rc.right, true);
+    // The drop-down's items line up with the field's text, which sits inside the sunken border.
+    DropView(d, c).Draw(dc, c.nHilite, -1, rc.left + BorderSize() + Px(kTextMargin), rc.right,
+                        true);
     if (d.bars.layout.hasV) {
         DrawScrollBar(dc, d.bars.layout.vbar, true, ReadScrollState(hDrop, SB_VERT), true);
     }
@@ -343,8 +343,8 @@ void DrawField(HWND hwnd, const Combo& c, const DrawContext& dc) {
     RECT client = ClientRectOf(hwnd);
     RECT button = ButtonRect(client);
     dc.Fill(client, kColorWindow);
-    RECT area{client.left + kBorderSize + 1, client.top + kBorderSize + 1, button.left - 1,
-              client.bottom - kBorderSize - 1};
+    RECT area{client.left + BorderSize() + 1, client.top + BorderSize() + 1, button.left - 1,
+              client.bottom - BorderSize() - 1};
     COLORREF color = bEnabled ? kColorText : kColorGrayText;
     if (c.bFocus && !c.hDrop && bEnabled) {
         dc.Fill(area, kColorSelection);
@@ -352,9 +352,9 @@ void DrawField(HWND hwnd, const Combo& c, const DrawContext& dc) {
     }
     if (c.list.Valid(c.nSel)) {
         const std::string& text = c.list.items[static_cast<std::size_t>(c.nSel)];
-        ClippedTo(dc, area).Text(RECT{area.left + kTextMargin, area.top, area.right, area.bottom},
-                                 text.data(), static_cast<int>(text.size()), color,
-                                 kTextLeft | kTextVCenter);
+        ClippedTo(dc, area).Text(
+            RECT{area.left + Px(kTextMargin), area.top, area.right, area.bottom}, text.data(),
+            static_cast<int>(text.size()), color, kTextLeft | kTextVCenter);
     }
     if (c.bFocus && !c.hDrop) {
         dc.FocusRect(area);

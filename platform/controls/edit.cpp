@@ -33,8 +33,8 @@ Edit* StateOf(HWND hwnd) {
 
 RECT TextArea(HWND hwnd) {
     RECT rc = ClientRectOf(hwnd);
-    return RECT{rc.left + kBorderSize + kMargin, rc.top + kBorderSize,
-                rc.right - kBorderSize - kMargin, rc.bottom - kBorderSize};
+    return RECT{rc.left + BorderSize() + Px(kMargin), rc.top + BorderSize(),
+                rc.right - BorderSize() - Px(kMargin), rc.bottom - BorderSize()};
 }
 
 // Keeps the caret inside the visible part, jumping a third of the width when it leaves it.
@@ -326,7 +326,7 @@ void OnDraw(HWND hwnd, const Edit& e, const DrawContext& dc) {
     int nFull = TextWidth(hwnd, e.text, e.text.size());
     RECT textRc{x0, area.top, std::max(static_cast<int>(area.right), x0 + nFull + 1), area.bottom};
     inner.Text(textRc, e.text.data(), static_cast<int>(e.text.size()),
-               bEnabled ? kColorText : kColorGrayText, kTextLeft | kTextVCenter | kTextSingleLine);
+               bEnabled ? kColorText : kColorGrayText, kTextLeft | kTextVCenter);
     if (e.bFocus && e.HasSelection()) {
         int xa = x0 + TextWidth(hwnd, e.text, e.SelStart());
         int xb = x0 + TextWidth(hwnd, e.text, e.SelEnd());
@@ -334,7 +334,7 @@ void OnDraw(HWND hwnd, const Edit& e, const DrawContext& dc) {
         inner.Fill(selRc, kColorSelection);
         inner.Text(RECT{xa, area.top, xb + 1, area.bottom}, e.text.data() + e.SelStart(),
                    static_cast<int>(e.SelEnd() - e.SelStart()), kColorSelectionText,
-                   kTextLeft | kTextVCenter | kTextSingleLine);
+                   kTextLeft | kTextVCenter);
     }
     if (e.bFocus && bEnabled) {
         int xc = x0 + TextWidth(hwnd, e.text, e.nCaret);

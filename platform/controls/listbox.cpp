@@ -54,7 +54,7 @@ ScrollLayout ComputeLayout(HWND hwnd, const ListBox& lb) {
     RECT client = ClientRectOf(hwnd);
     bool bShowV = bWantV && bAlways;
     bool bShowH = bWantH && bAlways;
-    ScrollLayout l = LayoutScrollBars(client, kBorderSize, bShowV, bShowH);
+    ScrollLayout l = LayoutScrollBars(client, BorderSize(), bShowV, bShowH);
     for (int nRound = 0; nRound < 3; ++nRound) {
         bool bNeedV =
             bShowV || (bWantV && lb.list.Count() > RowsOf(hwnd, lb, l.content).VisibleRows());
@@ -64,7 +64,7 @@ ScrollLayout ComputeLayout(HWND hwnd, const ListBox& lb) {
         }
         bShowV = bNeedV;
         bShowH = bNeedH;
-        l = LayoutScrollBars(client, kBorderSize, bShowV, bShowH);
+        l = LayoutScrollBars(client, BorderSize(), bShowV, bShowH);
     }
     return l;
 }
@@ -142,7 +142,7 @@ void FitHeight(HWND hwnd, ListBox& lb) {
         return;
     }
     bool bHBar = (style & WS_HSCROLL) && (style & LBS_DISABLENOSCROLL);
-    int nFrame = 2 * kBorderSize + (bHBar ? ScrollBarSize() : 0);
+    int nFrame = 2 * BorderSize() + (bHBar ? ScrollBarSize() : 0);
     int h = LineHeight(hwnd);
     int nHeight = std::max(1, (lb.nAskedHeight - nFrame) / h) * h + nFrame;
     RECT rc = ClientRectOf(hwnd);
@@ -313,7 +313,7 @@ void OnFocus(HWND hwnd, ListBox& lb, bool bFocus) {
 
 void DrawRows(HWND hwnd, const ListBox& lb, const DrawContext& dc, bool bEnabled) {
     const RECT& c = lb.bars.layout.content;
-    int nTextLeft = c.left + kTextMargin - lb.nHPos;
+    int nTextLeft = c.left + Px(kTextMargin) - lb.nHPos;
     int nTextRight = std::max(static_cast<int>(c.right), nTextLeft + lb.nExtent);
     RowsOf(hwnd, lb, c)
         .Draw(dc, lb.nSel, lb.bFocus ? lb.nCaret : -1, nTextLeft, nTextRight, bEnabled);

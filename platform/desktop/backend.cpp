@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -16,6 +15,7 @@
 #include "platform/cp1252.h"
 #include "platform/desktop/clipboard_x11.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/display_scale.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/input_map.h"
 #include "platform/desktop/painter.h"
@@ -38,13 +38,10 @@ constexpr const char* kWindowClass = "Lexaro";
 // A window manager that ignores the gravity hint places the frame where the client was asked
 // for: the client then lands by the frame's size away. Larger differences are someone's move.
 constexpr int kMaxFrameOffset = 64;
-// Dots per inch believed: below, a setting or a screen that says nothing sensible; above, the
-// largest screens there are at three times the classic size.
-constexpr int kMinDpi = 72;
-constexpr int kMaxDpi = 384;
 // How often a window still waiting to be shown is looked after.
 constexpr int kMapCheckMs = 250;
-// How long after a window is first mapped the manager's placement is told from a user's move.
+// How long after a window is first mapped the manager's placement is told from a user's move
+// (its synthetic ConfigureNotify may come after the first exposure).
 constexpr Uint64 kPlacementMs = 1500;
 // Room kept for the window manager's frame when a window is brought onto a screen.
 constexpr int kFrameSide = 4;
@@ -95,6 +92,7 @@ class SdlBackend final : public DesktopBackend {
     void WindowChanged(const TopLevelInfo& info) override;
     void WindowDestroyed(HWND hwnd) override;
     void Invalidate(HWND hwnd) override;
+    int Dpi() override { return fonts_.Dpi(); }
     FontMetrics GetFontMetrics(FontId font) override { return fonts_.Metrics(font); }
     SIZE MeasureText(FontId font, const char* text, int length) override {
         return fonts_.Measure(font, text, length);
@@ -104,7 +102,6 @@ class SdlBackend final : public DesktopBackend {
     void SetCursorShape(CursorShape shape) override;
     void Beep() override;
     bool WaitForInput() override;
-    int Dpi() const override { return dpi_; }
 
   private:
     int ScreenDpi() const;
@@ -138,7 +135,6 @@ class SdlBackend final : public DesktopBackend {
 
     DesktopOptions options_;
     bool open_ = false;
-    int dpi_ = 96;
     Fonts fonts_;
     std::map<HWND, Shown> shown_;
     std::map<CursorShape, SDL_Cursor*> cursors_;
@@ -168,8 +164,7 @@ OpenFailure SdlBackend::Open(std::string* error) {
     open_ = true;
     IgnoreProtocolErrors();
     EndProgramWhenDisplayLost(LostDisplayMessage);
-    dpi_ = options_.dpi > 0 ? options_.dpi : ScreenDpi();
-    if (!fonts_.Open(dpi_, error)) {
+    if (!fonts_.Open(options_.dpi > 0 ? options_.dpi : DisplayDpi(ScreenDpi()), error)) {
         Close();
         return OpenFailure::NoFont;
     }
@@ -190,20 +185,13 @@ void SdlBackend::Close() {
     open_ = false;
 }
 
-// The dots per inch the way desktop programs take them: the Xft.dpi resource the user (or the
-// desktop's settings) chose, else GDK_SCALE or QT_SCALE_FACTOR as a multiple of 96, else what
-// the screen reports (often nothing usable: outputs that give 0 mm), else 96.
+// The screen's vertical dots per inch, kept within sensible bounds; 96 when unknown.
 int SdlBackend::ScreenDpi() const {
-    int dpi = DpiFromResources(ResourceManagerString().c_str());
-    if (dpi == 0)
-        dpi = DpiFromScale(std::getenv("GDK_SCALE"), std::getenv("QT_SCALE_FACTOR"));
-    if (dpi == 0)
-        dpi = CoreScreenDpi();
     float diagonal = 0, horizontal = 0, vertical = 0;
-    if (dpi < kMinDpi && SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) == 0 &&
-        vertical >= 1)
-        dpi = static_cast<int>(std::lround(vertical));
-    return dpi < kMinDpi ? 96 : std::min(dpi, kMaxDpi);
+    if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || vertical < 1)
+        return 96;
+    int dpi = static_cast<int>(std::lround(vertical));
+    return dpi < 72 ? 96 : dpi > 240 ? 240 : dpi;
 }
 
 void SdlBackend::WindowChanged(const TopLevelInfo& info) {

@@ -3,10 +3,10 @@
 //
 // It gets the text (UTF-8) on standard input, takes the CLIPBOARD selection, writes one byte
 // "1" on standard output once it owns it (the program waits for that before it exits), then
-// serves TARGETS, UTF8_STRING, STRING (Latin-1) and TEXT. Where a clipboard manager runs, the
-// text is handed to it (SAVE_TARGETS). It ends as soon as another program owns the clipboard
-// or the display goes away. When the keeper cannot start, the program serves the text itself
-// the same way for a short while before it exits.
+// serves TIMESTAMP, TARGETS, UTF8_STRING, STRING (Latin-1) and TEXT. Where a clipboard manager
+// runs, the text is handed to it (SAVE_TARGETS). It ends as soon as another program owns the
+// clipboard or the display goes away. When the keeper cannot start, the program serves the text
+// itself the same way for a short while before it exits.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -32,14 +32,15 @@ namespace {
 constexpr std::size_t kMaxText = 64 * 1024;
 
 struct Atoms {
-    Atom clipboard, targets, utf8, text, save, manager, saveProp, stamp, atomPair, multiple;
+    Atom clipboard, targets, utf8, text, save, manager, saveProp, stamp, atomPair, multiple,
+        timestamp;
 };
 
 Atoms InternAtoms(Display* display) {
     auto get = [display](const char* name) { return XInternAtom(display, name, False); };
     return {get("CLIPBOARD"),    get("TARGETS"),           get("UTF8_STRING"), get("TEXT"),
             get("SAVE_TARGETS"), get("CLIPBOARD_MANAGER"), get("LX_SAVE"),     get("LX_STAMP"),
-            get("ATOM_PAIR"),    get("MULTIPLE")};
+            get("ATOM_PAIR"),    get("MULTIPLE"),          get("TIMESTAMP")};
 }
 
 bool ReadAll(int fd, std::string& out) {
@@ -189,8 +190,17 @@ class Keeper {
 
     bool ServeOne(Window requestor, Atom target, Atom property) {
         if (target == atoms_.targets) {
-            Atom list[] = {atoms_.targets, atoms_.multiple, atoms_.utf8, XA_STRING, atoms_.text};
-            Put(requestor, property, XA_ATOM, 32, list, 5);
+            // TIMESTAMP first, as every owner must offer it: managers that save the targets
+            // in turn and lose the first one they save (as some do) then lose only that.
+            Atom list[] = {atoms_.timestamp, atoms_.targets, atoms_.multiple,
+                           atoms_.utf8,      XA_STRING,      atoms_.text};
+            Put(requestor, property, XA_ATOM, 32, list, 6);
+            return true;
+        }
+        if (target == atoms_.timestamp) {
+            // Format-32 properties are given as longs, whatever the size of long.
+            long since = static_cast<long>(ownedSince_);
+            Put(requestor, property, XA_INTEGER, 32, &since, 1);
             return true;
         }
         if (target == atoms_.utf8 || target == atoms_.text) {

@@ -3,7 +3,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
 #include <string_view>
 
 #include "platform/cp1252.h"
@@ -65,6 +64,7 @@ bool Fonts::Open(int dpi, std::string* error) {
         return false;
     }
     ttfStarted_ = true;
+    dpi_ = dpi;
     dialog_ = OpenFace(LEXARO_FONT_REGULAR, false, 8, dpi);
     system_ = OpenFace(LEXARO_FONT_BOLD, true, 10, dpi);
     if (!dialog_ || !system_) {
@@ -89,24 +89,10 @@ SIZE Fonts::Measure(FontId font, const char* cp1252, int length) const {
     TTF_Font* face = Get(font);
     if (!cp1252 || length <= 0)
         return {0, TTF_FontHeight(face)};
-    std::string utf8 = ShownUtf8(std::string_view(cp1252, static_cast<std::size_t>(length)));
+    std::string utf8 = Cp1252ToUtf8(std::string_view(cp1252, static_cast<std::size_t>(length)));
     int width = 0, height = 0;
     TTF_SizeUTF8(face, utf8.c_str(), &width, &height);
     return {width, TTF_FontHeight(face)};
-}
-
-std::string ShownUtf8(std::string_view cp1252) {
-    std::string utf8 = Cp1252ToUtf8(cp1252);
-    if (std::none_of(utf8.begin(), utf8.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
-        return utf8;
-    }
-    std::string shown;
-    for (char c : utf8) {
-        bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-        shown += control ? std::string("\xE2\x96\xA1") : std::string(1, c);  // U+25A1
-    }
-    return shown;
 }
 
 }  // namespace lx::desktop

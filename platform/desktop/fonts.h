@@ -15,10 +15,6 @@ namespace lx::desktop {
 // The file of the best match for a family and weight; empty when fontconfig finds none.
 std::string FindFontFile(const char* family, bool bold);
 
-// Windows-1252 text as it is drawn and measured: control characters (a pasted tab or line end
-// in a one-line field) show as a box each, so that nothing the font cannot draw reaches it.
-std::string ShownUtf8(std::string_view cp1252);
-
 class Fonts {
   public:
     Fonts() = default;
@@ -28,6 +24,7 @@ class Fonts {
 
     // Opens both faces; false with the reason when there is no usable font.
     bool Open(int dpi, std::string* error);
+    int Dpi() const { return dpi_; }
     TTF_Font* Get(FontId font) const { return font == FontId::System ? system_ : dialog_; }
 
     FontMetrics Metrics(FontId font) const;
@@ -38,6 +35,7 @@ class Fonts {
     TTF_Font* dialog_ = nullptr;
     TTF_Font* system_ = nullptr;
     bool ttfStarted_ = false;
+    int dpi_ = 96;
 };
 
 }  // namespace lx::desktop

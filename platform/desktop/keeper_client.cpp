@@ -14,6 +14,7 @@
 
 #include "platform/desktop/clipboard_x11.h"
 #include "platform/instance.h"
+#include "platform/replace_file.h"
 
 namespace lx::desktop {
 namespace {
@@ -39,7 +40,9 @@ struct Pipe {
 };
 
 // In the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void RunDetachedChild(const char* path, int textIn, int readyOut) {
+// name is the keeper's argv[0], what ps shows: the program's own path, not the /proc alias
+// it is started through.
+[[noreturn]] void RunDetachedChild(const char* path, const char* name, int textIn, int readyOut) {
     if (setsid() < 0)
         _exit(126);
     // A second fork: the keeper is nobody's child, so it never waits as a zombie for us.
@@ -54,22 +57,9 @@ struct Pipe {
     if (null >= 0)
         dup2(null, STDERR_FILENO);
     close_range(3, UINT_MAX, 0);
-    char* const argv[] = {const_cast<char*>(path), const_cast<char*>(kKeeperArgument), nullptr};
+    char* const argv[] = {const_cast<char*>(name), const_cast<char*>(kKeeperArgument), nullptr};
     execv(path, argv);
     _exit(127);
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 bool WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
@@ -108,9 +98,11 @@ bool HandTextToKeeper(const std::string& keeperPath, const std::string& utf8, in
         ready.Close();
         return false;
     }
+    const std::string name = ModulePath();
     pid_t child = fork();
     if (child == 0)
-        RunDetachedChild(keeperPath.c_str(), text.read, ready.write);
+        RunDetachedChild(keeperPath.c_str(), name.empty() ? keeperPath.c_str() : name.c_str(),
+                         text.read, ready.write);
     close(text.read);
     close(ready.write);
     text.read = ready.write = -1;
@@ -124,7 +116,7 @@ bool HandTextToKeeper(const std::string& keeperPath, const std::string& utf8, in
         }, previous{};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGPIPE, &ignore, &previous);
-        ok = WriteAll(text.write, utf8);
+        ok = WriteAllTo(text.write, utf8.data(), utf8.size());
         sigaction(SIGPIPE, &previous, nullptr);
         close(text.write);
         text.write = -1;

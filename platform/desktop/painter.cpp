@@ -7,6 +7,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/icon.h"
+#include "platform/window_internal.h"
 
 namespace lx::desktop {
 namespace {
@@ -50,9 +51,11 @@ Prefixed StripPrefix(const std::string& text) {
 }
 
 // Lines at '\n', then words wrapped to the width where the rectangle has room for more than
-// one line (the classic static's word break).
+// one line (the classic static's word break). Single-line text stays whole.
 std::vector<std::string> BreakLines(const std::string& text, const Fonts& fonts, FontId font,
-                                    int width, bool wrap) {
+                                    int width, bool multiLine, bool wrap) {
+    if (!multiLine)
+        return {text};
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (;;) {
@@ -124,9 +127,7 @@ void Painter::Draw(const DrawCommand& command) {
             FocusRect(command.rc);
             break;
         case DrawKind::Line:
-            SetColor(command.color);
-            SDL_RenderDrawLine(renderer_, command.rc.left, command.rc.top, command.rc.right,
-                               command.rc.bottom);
+            Line(command.rc, command.color);
             break;
         case DrawKind::Arrow:
             Arrow(command.rc, command.flags, command.color);
@@ -134,6 +135,17 @@ void Painter::Draw(const DrawCommand& command) {
         case DrawKind::CheckMark:
             CheckMark(command.rc);
             break;
+    }
+}
+
+// A straight line, thickened across its direction (a caret, a separator).
+void Painter::Line(const RECT& ends, COLORREF color) {
+    SetColor(color);
+    bool vertical = ends.left == ends.right;
+    for (int i = 0; i < Px(1); ++i) {
+        int dx = vertical ? i : 0, dy = vertical ? 0 : i;
+        SDL_RenderDrawLine(renderer_, ends.left + dx, ends.top + dy, ends.right + dx,
+                           ends.bottom + dy);
     }
 }
 
@@ -149,40 +161,50 @@ void Painter::Fill(const RECT& rc, COLORREF color) {
     SDL_RenderFillRect(renderer_, &r);
 }
 
+// Lines of the look are one pixel at 96 dpi, as thick as Px(1) at any other.
 void Painter::Frame(const RECT& rc, COLORREF color) {
-    if (IsEmpty(rc))
-        return;
-    SDL_Rect r = ToSdl(rc);
     SetColor(color);
-    SDL_RenderDrawRect(renderer_, &r);
+    for (int i = 0; i < Px(1); ++i) {
+        RECT r{rc.left + i, rc.top + i, rc.right - i, rc.bottom - i};
+        if (IsEmpty(r))
+            return;
+        SDL_Rect sr = ToSdl(r);
+        SDL_RenderDrawRect(renderer_, &sr);
+    }
 }
 
-// Two rings: light above and left, dark below and right (swapped for sunken edges).
-void Painter::Bevel(const RECT& rc, unsigned style) {
-    if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2)
-        return;
-    auto ring = [this](const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
-        int l = r.left, t = r.top, rr = r.right - 1, b = r.bottom - 1;
+// One edge of a bevel, width pixels thick: topLeft above and left, bottomRight below and right.
+void Painter::Ring(const RECT& rc, int width, COLORREF topLeft, COLORREF bottomRight) {
+    for (int i = 0; i < width; ++i) {
+        int l = rc.left + i, t = rc.top + i, r = rc.right - 1 - i, b = rc.bottom - 1 - i;
+        if (r - l < 1 || b - t < 1)
+            return;
         SetColor(topLeft);
-        SDL_RenderDrawLine(renderer_, l, t, rr - 1, t);
+        SDL_RenderDrawLine(renderer_, l, t, r - 1, t);
         SDL_RenderDrawLine(renderer_, l, t, l, b - 1);
         SetColor(bottomRight);
-        SDL_RenderDrawLine(renderer_, l, b, rr, b);
-        SDL_RenderDrawLine(renderer_, rr, t, rr, b);
-    };
-    RECT inner{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1};
+        SDL_RenderDrawLine(renderer_, l, b, r, b);
+        SDL_RenderDrawLine(renderer_, r, t, r, b);
+    }
+}
+
+// Two rings: light above and left, dark below and right (swapped for sunken edges); together
+// as thick as the border of fields and lists.
+void Painter::Bevel(const RECT& rc, unsigned style) {
+    const int outer = Px(1), inner = BorderSize() - outer;
+    RECT in{rc.left + outer, rc.top + outer, rc.right - outer, rc.bottom - outer};
     switch (style) {
         case kBevelSunken:
-            ring(rc, kColorShadow, kColorHighlight);
-            ring(inner, kColorDarkShadow, kColorFace);
+            Ring(rc, outer, kColorShadow, kColorHighlight);
+            Ring(in, inner, kColorDarkShadow, kColorFace);
             break;
         case kBevelPressed:
             Frame(rc, kColorDarkShadow);
-            ring(inner, kColorShadow, kColorFace);
+            Ring(in, inner, kColorShadow, kColorFace);
             break;
         default:
-            ring(rc, kColorHighlight, kColorDarkShadow);
-            ring(inner, kColorFace, kColorShadow);
+            Ring(rc, outer, kColorHighlight, kColorDarkShadow);
+            Ring(in, inner, kColorFace, kColorShadow);
             break;
     }
 }
@@ -195,9 +217,8 @@ void Painter::Text(const DrawCommand& command) {
     int lineHeight = TTF_FontHeight(fonts_.Get(command.font));
     bool wrap = rc.bottom - rc.top >= 2 * lineHeight;
     std::vector<std::string> lines =
-        (command.flags & kTextSingleLine)
-            ? std::vector<std::string>{text.shown}
-            : BreakLines(text.shown, fonts_, command.font, rc.right - rc.left, wrap);
+        BreakLines(text.shown, fonts_, command.font, rc.right - rc.left,
+                   (command.flags & kTextMultiLine) != 0, wrap);
     int blockHeight = lineHeight * static_cast<int>(lines.size());
     int y = rc.top;
     if (command.flags & kTextVCenter)
@@ -221,7 +242,7 @@ void Painter::TextLine(const std::string& cp1252, int underline, int x, int y,
                        const DrawCommand& command) {
     TTF_Font* face = fonts_.Get(command.font);
     if (!cp1252.empty()) {
-        std::string utf8 = ShownUtf8(cp1252);
+        std::string utf8 = Cp1252ToUtf8(cp1252);
         SDL_Color color{Red(command.color), Green(command.color), Blue(command.color), 255};
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(face, utf8.c_str(), color);
         if (glyphs) {
@@ -237,9 +258,10 @@ void Painter::TextLine(const std::string& cp1252, int underline, int x, int y,
     if (underline >= 0 && underline < static_cast<int>(cp1252.size())) {
         int from = fonts_.Measure(command.font, cp1252.data(), underline).cx;
         int to = fonts_.Measure(command.font, cp1252.data(), underline + 1).cx;
-        int baseline = y + TTF_FontAscent(face) + 1;
+        int baseline = y + TTF_FontAscent(face) + Px(1);
         SetColor(command.color);
-        SDL_RenderDrawLine(renderer_, x + from, baseline, x + to - 1, baseline);
+        SDL_Rect bar{x + from, baseline, to - from, Px(1)};
+        SDL_RenderFillRect(renderer_, &bar);
     }
 }
 
@@ -261,29 +283,28 @@ void Painter::Icon(const DrawCommand& command) {
     }
     if (!found->second)
         return;
-    // At the size the layer gives it: the image's own at 96 dots per inch, larger above.
     int w = 0, h = 0;
     SDL_QueryTexture(found->second, nullptr, nullptr, &w, &h);
-    int rw = command.rc.right - command.rc.left, rh = command.rc.bottom - command.rc.top;
-    SDL_Rect where{command.rc.left, command.rc.top, rw > 0 ? rw : w, rh > 0 ? rh : h};
+    SDL_Rect where{command.rc.left, command.rc.top, Px(w), Px(h)};
     SDL_RenderCopy(renderer_, found->second, nullptr, &where);
 }
 
-// Every other pixel of the outline, as the classic dotted focus frame.
+// Every other dot of the outline, as the classic dotted focus frame; a dot is Px(1) square.
 void Painter::FocusRect(const RECT& rc) {
     if (IsEmpty(rc))
         return;
+    const int dot = Px(1);
     SetColor(kColorText);
-    std::vector<SDL_Point> dots;
-    for (int x = rc.left; x < rc.right; x += 2) {
-        dots.push_back({x, rc.top});
-        dots.push_back({x, rc.bottom - 1});
+    std::vector<SDL_Rect> dots;
+    for (int x = rc.left; x < rc.right; x += 2 * dot) {
+        dots.push_back({x, rc.top, dot, dot});
+        dots.push_back({x, rc.bottom - dot, dot, dot});
     }
-    for (int y = rc.top; y < rc.bottom; y += 2) {
-        dots.push_back({rc.left, y});
-        dots.push_back({rc.right - 1, y});
+    for (int y = rc.top; y < rc.bottom; y += 2 * dot) {
+        dots.push_back({rc.left, y, dot, dot});
+        dots.push_back({rc.right - dot, y, dot, dot});
     }
-    SDL_RenderDrawPoints(renderer_, dots.data(), static_cast<int>(dots.size()));
+    SDL_RenderFillRects(renderer_, dots.data(), static_cast<int>(dots.size()));
 }
 
 // A solid triangle centred in rc, pointing the given way.
@@ -315,7 +336,7 @@ void Painter::Arrow(const RECT& rc, unsigned direction, COLORREF color) {
     }
 }
 
-// The tick: a short stroke down to the right, a long one up, three pixels thick.
+// The tick: a short stroke down to the right, a long one up, three pixels thick at 96 dpi.
 void Painter::CheckMark(const RECT& rc) {
     int w = rc.right - rc.left, h = rc.bottom - rc.top;
     if (w < 4 || h < 4)
@@ -323,8 +344,7 @@ void Painter::CheckMark(const RECT& rc) {
     int left = rc.left + w / 5, bottom = rc.top + h * 3 / 4, right = rc.right - w / 5;
     int knee = left + (right - left) / 3;
     SetColor(kColorText);
-    int thickness = std::max(3, w / 4);  // three pixels at 96 dots per inch, more above
-    for (int d = 0; d < thickness; ++d) {
+    for (int d = 0; d < 3 * Px(1); ++d) {
         SDL_RenderDrawLine(renderer_, left, bottom - (knee - left) + d - 1, knee, bottom + d - 1);
         SDL_RenderDrawLine(renderer_, knee, bottom + d - 1, right, bottom - (right - knee) + d - 1);
     }

@@ -26,11 +26,13 @@ class Painter {
     void Draw(const DrawCommand& command);
     void Fill(const RECT& rc, COLORREF color);
     void Frame(const RECT& rc, COLORREF color);
+    void Ring(const RECT& rc, int width, COLORREF topLeft, COLORREF bottomRight);
     void Bevel(const RECT& rc, unsigned style);
     void Text(const DrawCommand& command);
     void TextLine(const std::string& cp1252, int underline, int x, int y, const DrawCommand& cmd);
     void Icon(const DrawCommand& command);
     void FocusRect(const RECT& rc);
+    void Line(const RECT& ends, COLORREF color);
     void Arrow(const RECT& rc, unsigned direction, COLORREF color);
     void CheckMark(const RECT& rc);
     void SetColor(COLORREF color);

@@ -18,11 +18,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool ReadProperty(Display* display, Window window, Atom property, std::string& bytes, int& format) {
-    Atom type = None;
+// The property's bytes, format and type; removes it, as a requestor does.
+bool ReadProperty(Display* display, Window window, Atom property, std::string& bytes, int& format,
+                  Atom* type = nullptr) {
+    Atom actual = None;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1 << 16, True, AnyPropertyType, &type,
+    if (XGetWindowProperty(display, window, property, 0, 1 << 16, True, AnyPropertyType, &actual,
                            &format, &count, &after, &data) != Success ||
         !data) {
         return false;
@@ -30,7 +32,17 @@ bool ReadProperty(Display* display, Window window, Atom property, std::string& b
     std::size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
     bytes.assign(reinterpret_cast<const char*>(data), count * unit);
     XFree(data);
+    if (type)
+        *type = actual;
     return true;
+}
+
+std::string AtomName(Display* display, Atom atom) {
+    char* name = XGetAtomName(display, atom);
+    std::string out = name ? name : "";
+    if (name)
+        XFree(name);
+    return out;
 }
 
 bool Convert(Display* display, Window window, Atom target, Clock::time_point deadline,
@@ -68,12 +80,8 @@ struct Connection {
 
 struct ClipboardManagerStandIn::Impl {
     Connection x;
-    std::vector<std::string> named;
+    std::vector<std::string> named;  // what the last SAVE_TARGETS request named
 };
-
-const std::vector<std::string>& ClipboardManagerStandIn::NamedForSaving() const {
-    return impl_->named;
-}
 
 ClipboardManagerStandIn::ClipboardManagerStandIn() : impl_(std::make_unique<Impl>()) {}
 ClipboardManagerStandIn::~ClipboardManagerStandIn() = default;
@@ -86,10 +94,11 @@ bool ClipboardManagerStandIn::Open() {
     return XGetSelectionOwner(impl_->x.display, manager) == impl_->x.window;
 }
 
-bool ClipboardManagerStandIn::WaitForSave(int timeoutMs, std::vector<std::string>& targets,
-                                          std::string& utf8) {
-    Display* display = impl_->x.display;
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+namespace {
+
+// The owner's SAVE_TARGETS request to the manager, once it arrives.
+bool WaitForSaveRequest(Display* display, Clock::time_point deadline,
+                        XSelectionRequestEvent& request) {
     Atom save = XInternAtom(display, "SAVE_TARGETS", False);
     XEvent event;
     if (!NextEvent(display, deadline, event, [save](const XEvent& e) {
@@ -97,51 +106,125 @@ bool ClipboardManagerStandIn::WaitForSave(int timeoutMs, std::vector<std::string
         })) {
         return false;
     }
-    XSelectionRequestEvent request = event.xselectionrequest;
-    impl_->named.clear();
-    Atom type = None;
-    int named = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* list = nullptr;
-    if (request.property != None &&
-        XGetWindowProperty(display, request.requestor, request.property, 0, 64, False, XA_ATOM,
-                           &type, &named, &count, &after, &list) == Success &&
-        list && named == 32) {
-        for (unsigned long i = 0; i < count; ++i) {
-            char* name = XGetAtomName(display, reinterpret_cast<Atom*>(list)[i]);
-            impl_->named.emplace_back(name ? name : "");
-            if (name)
-                XFree(name);
-        }
-    }
-    if (list)
-        XFree(list);
+    request = event.xselectionrequest;
+    return true;
+}
+
+bool ReadTargets(Display* display, Window window, Clock::time_point deadline,
+                 std::vector<std::string>& targets) {
     std::string bytes;
     int format = 0;
-    bool ok = Convert(display, impl_->x.window, XInternAtom(display, "TARGETS", False), deadline,
-                      bytes, format) &&
-              format == 32;
-    if (ok) {
-        auto* atoms = reinterpret_cast<const long*>(bytes.data());
-        for (std::size_t i = 0; i < bytes.size() / sizeof(long); ++i) {
-            char* name = XGetAtomName(display, static_cast<Atom>(atoms[i]));
-            targets.emplace_back(name ? name : "");
-            if (name)
-                XFree(name);
-        }
-        ok = Convert(display, impl_->x.window, XInternAtom(display, "UTF8_STRING", False), deadline,
-                     utf8, format);
+    if (!Convert(display, window, XInternAtom(display, "TARGETS", False), deadline, bytes,
+                 format) ||
+        format != 32) {
+        return false;
     }
+    auto* atoms = reinterpret_cast<const long*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size() / sizeof(long); ++i)
+        targets.push_back(AtomName(display, static_cast<Atom>(atoms[i])));
+    return true;
+}
+
+void AnswerSave(Display* display, const XSelectionRequestEvent& request, bool saved) {
     XSelectionEvent reply{};
     reply.type = SelectionNotify;
     reply.requestor = request.requestor;
     reply.selection = request.selection;
     reply.target = request.target;
-    reply.property = ok ? request.property : None;
+    reply.property = saved ? request.property : None;
     reply.time = request.time;
     XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     XFlush(display);
+}
+
+// The targets a SAVE_TARGETS request names in its property (none: "save everything").
+std::vector<std::string> NamedInRequest(Display* display, const XSelectionRequestEvent& request) {
+    std::vector<std::string> named;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* list = nullptr;
+    if (request.property != None &&
+        XGetWindowProperty(display, request.requestor, request.property, 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &after, &list) == Success &&
+        list && format == 32) {
+        for (unsigned long i = 0; i < count; ++i)
+            named.push_back(AtomName(display, reinterpret_cast<Atom*>(list)[i]));
+    }
+    if (list)
+        XFree(list);
+    return named;
+}
+
+// What a manager never saves: the targets about the selection rather than its contents.
+bool IsMetaTarget(const std::string& target) {
+    static const char* const kMeta[] = {"TARGETS",         "MULTIPLE",         "DELETE",
+                                        "INSERT_PROPERTY", "INSERT_SELECTION", "PIXMAP"};
+    for (const char* meta : kMeta) {
+        if (target == meta)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ClipboardManagerStandIn::NamedForSaving() const {
+    return impl_->named;
+}
+
+bool ClipboardManagerStandIn::WaitForSave(int timeoutMs, std::vector<std::string>& targets,
+                                          std::string& utf8) {
+    Display* display = impl_->x.display;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    XSelectionRequestEvent request{};
+    if (!WaitForSaveRequest(display, deadline, request))
+        return false;
+    impl_->named = NamedInRequest(display, request);
+    int format = 0;
+    bool ok = ReadTargets(display, impl_->x.window, deadline, targets) &&
+              Convert(display, impl_->x.window, XInternAtom(display, "UTF8_STRING", False),
+                      deadline, utf8, format);
+    AnswerSave(display, request, ok);
     return ok;
+}
+
+bool ClipboardManagerStandIn::SaveInTurn(int timeoutMs, std::vector<SavedTarget>& kept) {
+    Display* display = impl_->x.display;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    XSelectionRequestEvent request{};
+    std::vector<std::string> targets;
+    if (!WaitForSaveRequest(display, deadline, request) ||
+        !ReadTargets(display, impl_->x.window, deadline, targets)) {
+        return false;
+    }
+    std::vector<SavedTarget> saved;
+    Atom property = XInternAtom(display, "LX_PROBE", False);
+    for (const std::string& target : targets) {
+        if (IsMetaTarget(target))
+            continue;
+        XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False),
+                          XInternAtom(display, target.c_str(), False), property, impl_->x.window,
+                          CurrentTime);
+        XFlush(display);
+        XEvent event;
+        if (!NextEvent(display, deadline, event,
+                       [](const XEvent& e) { return e.type == SelectionNotify; })) {
+            return false;
+        }
+        SavedTarget one{target, "", ""};
+        int format = 0;
+        Atom type = None;
+        if (event.xselection.property == None ||
+            !ReadProperty(display, impl_->x.window, property, one.bytes, format, &type)) {
+            continue;
+        }
+        one.type = AtomName(display, type);
+        saved.push_back(one);
+    }
+    AnswerSave(display, request, true);
+    kept.assign(saved.empty() ? saved.end() : saved.begin() + 1, saved.end());
+    return true;
 }
 
 struct SilentClipboardOwner::Impl {

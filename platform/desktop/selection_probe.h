@@ -26,6 +26,15 @@ class ClipboardManagerStandIn {
     // named, "save everything").
     const std::vector<std::string>& NamedForSaving() const;
 
+    struct SavedTarget {
+        std::string target, type, bytes;
+    };
+    // Waits for the SAVE_TARGETS request, then saves the way the common managers do: asks for
+    // TARGETS, then for each target in turn (but those about the selection itself), and keeps
+    // what was given, except the first one saved, which those managers lose when they serve
+    // the text again. `kept` is what the manager will then serve.
+    bool SaveInTurn(int timeoutMs, std::vector<SavedTarget>& kept);
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

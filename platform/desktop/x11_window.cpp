@@ -39,52 +39,6 @@ int IgnoreError(Display*, XErrorEvent*) {
 
 }  // namespace
 
-int DpiFromResources(const char* resources) {
-    if (!resources)
-        return 0;
-    // One resource a line, as xrdb loads them: "Xft.dpi:\t192".
-    std::string text = resources;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-        start = end == std::string::npos ? text.size() : end + 1;
-        if (line.rfind("Xft.dpi:", 0) != 0)
-            continue;
-        double value = std::atof(line.c_str() + 8);
-        return value > 0 && value < 10000 ? static_cast<int>(value + 0.5) : 0;
-    }
-    return 0;
-}
-
-int DpiFromScale(const char* gdkScale, const char* qtScaleFactor) {
-    int whole = gdkScale ? std::atoi(gdkScale) : 0;
-    if (whole > 0 && whole < 100)
-        return 96 * whole;
-    double factor = qtScaleFactor ? std::atof(qtScaleFactor) : 0;
-    return factor > 0 && factor < 100 ? static_cast<int>(96 * factor + 0.5) : 0;
-}
-
-std::string ResourceManagerString() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return "";
-    const char* text = XResourceManagerString(display);
-    std::string copy = text ? text : "";
-    XCloseDisplay(display);
-    return copy;
-}
-
-int CoreScreenDpi() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return 0;
-    int screen = DefaultScreen(display);
-    int pixels = DisplayHeight(display, screen), mm = DisplayHeightMM(display, screen);
-    XCloseDisplay(display);
-    return mm > 0 ? static_cast<int>(pixels * 25.4 / mm + 0.5) : 0;
-}
-
 void IgnoreProtocolErrors() {
     XSetErrorHandler(IgnoreError);
 }

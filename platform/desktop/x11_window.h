@@ -8,18 +8,6 @@
 
 namespace lx::desktop {
 
-// The dots per inch in an X resource database's text (XResourceManagerString: the Xft.dpi
-// line); 0 when it names none.
-int DpiFromResources(const char* resources);
-// The dots per inch that GDK_SCALE (a whole factor) or else QT_SCALE_FACTOR (a factor such as
-// 1.5) ask for; 0 when neither is set to a factor above zero.
-int DpiFromScale(const char* gdkScale, const char* qtScaleFactor);
-// The server's resource database as text (what xrdb loaded); empty without one.
-std::string ResourceManagerString();
-// The default screen's vertical dots per inch from its size in pixels and millimetres (what
-// the server was told, or the monitor's own); 0 when it gives no size.
-int CoreScreenDpi();
-
 // Protocol errors about windows that vanished meanwhile (another client's, or one of ours the
 // window manager already let go) are expected in X; Xlib's default would end the program.
 void IgnoreProtocolErrors();

@@ -128,11 +128,36 @@ TEST_F(PainterTest, LongTextBreaksAtSpacesWhereThereIsRoomForLines) {
     Draw({Command(DrawKind::Text, {0, 0, width / 2, line}, 0, kColorText, text)}, 64, 64);
     EXPECT_EQ(Inked({0, line, 64, 2 * line}), 0);
     DrawCommand tall =
-        Command(DrawKind::Text, {0, 0, width / 2 + 8, 3 * line}, 0, kColorText, text);
+        Command(DrawKind::Text, {0, 0, width / 2 + 8, 3 * line}, kTextMultiLine, kColorText, text);
     tall.clip = {0, 0, 200, 64};
     Draw({tall}, 200, 64);
     EXPECT_GT(Inked({0, line, 200, 2 * line}), 0) << "a second line";
     EXPECT_EQ(Inked({width / 2 + 8, 0, 200, 64}), 0) << "nothing past the width";
+    // Single-line text (a field, a list row) is never broken, however tall its rectangle.
+    tall.flags = 0;
+    Draw({tall}, 200, 64);
+    EXPECT_EQ(Inked({0, line, 200, 64}), 0) << "one line only";
+}
+
+// Text with line ends and other control characters in a single-line control (a pasted line,
+// a tab) is one line, vertically centred as the text alone would be, exactly as wide as it
+// measures (where the field puts its caret), with nothing lost after the control characters.
+TEST_F(PainterTest, ControlCharactersStayOnTheOneLine) {
+    const char* const cases[] = {"mendi\n", "\tetxe\r\n", "bat\nbi\nhiru", "a\rb", "\x01x\x1f"};
+    const int line = fonts_.Metrics(FontId::Dialog).height;
+    const RECT rc{0, 0, 150, 3 * line};
+    for (const char* text : cases) {
+        DrawCommand command = Command(DrawKind::Text, rc, kTextVCenter, kColorText, text);
+        command.clip = rc;
+        Draw({command}, 160, 3 * line);
+        EXPECT_EQ(Inked({0, 0, 160, line}), 0) << text << ": nothing above the middle line";
+        EXPECT_EQ(Inked({0, 2 * line, 160, 3 * line}), 0) << text << ": nothing below it";
+        int width = fonts_.Measure(FontId::Dialog, text, static_cast<int>(std::strlen(text))).cx;
+        EXPECT_EQ(Inked({width + 1, 0, 160, 3 * line}), 0) << text << ": no wider than measured";
+        int lastGlyph = std::max(0, width - 8);
+        EXPECT_GT(Inked({lastGlyph, line, width + 1, 2 * line}), 0)
+            << text << ": the end of the text is drawn";
+    }
 }
 
 TEST_F(PainterTest, WindowsOnlyCharactersAreDrawn) {
@@ -185,9 +210,7 @@ TEST_F(PainterTest, OneLineFieldsDrawOneLineAndBoxTheControlCharacters) {
     const int lineHeight = fonts_.Metrics(FontId::Dialog).height;
     for (const char* text : cases) {
         const RECT rc{2, 2, 200, 62};
-        Draw({Command(DrawKind::Text, rc, kTextLeft | kTextVCenter | kTextSingleLine, kColorText,
-                      text)},
-             202, 64);
+        Draw({Command(DrawKind::Text, rc, kTextLeft | kTextVCenter, kColorText, text)}, 202, 64);
         int top = -1, bottom = -1;
         for (int y = rc.top; y < rc.bottom; ++y) {
             if (Inked(RECT{rc.left, y, rc.right, y + 1}) > 0) {
@@ -216,7 +239,9 @@ TEST_F(PainterTest, OneLineFieldsDrawOneLineAndBoxTheControlCharacters) {
         EXPECT_NEAR(right - rc.left, whole.cx, 3) << text;
     }
     // A static with room for lines still breaks at its line ends.
-    Draw({Command(DrawKind::Text, RECT{2, 2, 200, 62}, kTextLeft, kColorText, "bat\nbi")}, 202, 64);
+    Draw({Command(DrawKind::Text, RECT{2, 2, 200, 62}, kTextLeft | kTextMultiLine, kColorText,
+                  "bat\nbi")},
+         202, 64);
     EXPECT_GT(Inked(RECT{2, 2 + lineHeight, 200, 2 + 2 * lineHeight}), 0);
 }
 

@@ -15,7 +15,6 @@
 #include "platform/desktop/painter.h"
 #include "platform/headless/testdriver.h"
 #include "platform/instance.h"
-#include "platform/window_internal.h"
 #include "resources/resource.h"
 #include "tests/desktop/png.h"
 
@@ -27,10 +26,11 @@ const std::string kReferenceDir = LEXARO_SOURCE_DIR "/tests/desktop/reference";
 // The layer lays dialogs out with the desktop's real fonts, without any window shown.
 class OffscreenBackend final : public Backend {
   public:
-    OffscreenBackend(const desktop::Fonts& fonts, int dpi) : fonts_(fonts), dpi_(dpi) {}
+    explicit OffscreenBackend(const desktop::Fonts& fonts) : fonts_(fonts) {}
     void WindowChanged(const TopLevelInfo&) override {}
     void WindowDestroyed(HWND) override {}
     void Invalidate(HWND) override {}
+    int Dpi() override { return fonts_.Dpi(); }
     FontMetrics GetFontMetrics(FontId font) override { return fonts_.Metrics(font); }
     SIZE MeasureText(FontId font, const char* text, int length) override {
         return fonts_.Measure(font, text, length);
@@ -40,11 +40,9 @@ class OffscreenBackend final : public Backend {
     void SetCursorShape(CursorShape) override {}
     void Beep() override {}
     bool WaitForInput() override { return false; }
-    int Dpi() const override { return dpi_; }
 
   private:
     const desktop::Fonts& fonts_;
-    int dpi_;
 };
 
 BOOL QuietDlgProc(HWND, UINT msg, WPARAM, LPARAM) {
@@ -53,12 +51,12 @@ BOOL QuietDlgProc(HWND, UINT msg, WPARAM, LPARAM) {
 
 class PixelTest : public ::testing::Test {
   protected:
-    virtual int Dpi() const { return 96; }
+    explicit PixelTest(int dpi = 96) : dpi_(dpi) {}
     void SetUp() override {
-        ASSERT_TRUE(fonts_.Open(Dpi(), &error_)) << error_;
+        ASSERT_TRUE(fonts_.Open(dpi_, &error_)) << error_;
         driver_ = std::make_unique<test::Driver>("/tmp/lexaro-pixels/LEXARO.EXE",
                                                  "/tmp/lexaro-pixels/win");
-        backend_ = std::make_unique<OffscreenBackend>(fonts_, Dpi());
+        backend_ = std::make_unique<OffscreenBackend>(fonts_);
         SetBackend(backend_.get());
         hInst_ = RegisterInstance(&res::kProgramResources);
     }
@@ -118,6 +116,25 @@ class PixelTest : public ::testing::Test {
         EXPECT_EQ(differing, 0u) << name << ": pixels differ; see " << saved;
     }
 
+    // A dialog of the program's resources as first shown.
+    void ExpectDialogLike(const char* dialog, const std::string& name) {
+        HWND hDlg = CreateDialog(hInst_, dialog, nullptr, QuietDlgProc);
+        ASSERT_NE(hDlg, nullptr) << dialog;
+        ExpectLike(Draw(hDlg), name);
+    }
+
+    // The help window on a topic of the shipped help file.
+    void ExpectHelpWindowLike(const std::string& name) {
+        lx::help::HelpWindowEngine engine;
+        engine.Call(nullptr, LEXARO_SOURCE_DIR "/platform/desktop/help/LEXARO.HLP", HELP_KEY,
+                    reinterpret_cast<std::uintptr_t>("aginduak"));
+        HWND help = driver_->FindTopLevel(lx::help::kHelpWindowTitle);
+        ASSERT_NE(help, nullptr);
+        ExpectLike(Draw(help), name);
+        engine.Call(nullptr, "", HELP_QUIT, 0);
+    }
+
+    int dpi_;
     std::string error_;
     desktop::Fonts fonts_;
     std::unique_ptr<test::Driver> driver_;
@@ -167,52 +184,49 @@ TEST_F(PixelTest, MainDialogAfterALookUp) {
     ExpectLike(Draw(hDlg), "lxmain-lookup.png");
 }
 
-// The help window on a topic of the shipped help file.
-TEST_F(PixelTest, HelpWindow) {
-    lx::help::HelpWindowEngine engine;
-    engine.Call(nullptr, LEXARO_SOURCE_DIR "/platform/desktop/help/LEXARO.HLP", HELP_KEY,
-                reinterpret_cast<std::uintptr_t>("aginduak"));
-    HWND help = driver_->FindTopLevel(lx::help::kHelpWindowTitle);
-    ASSERT_NE(help, nullptr);
-    ExpectLike(Draw(help), "lxhelp.png");
-    engine.Call(nullptr, "", HELP_QUIT, 0);
-}
-
-TEST_F(PixelTest, AboutBox) {
-    HWND hDlg = CreateDialog(hInst_, "LXABOUT", nullptr, QuietDlgProc);
-    ASSERT_NE(hDlg, nullptr);
-    ExpectLike(Draw(hDlg), "lxabout.png");
-}
-
-// A 192-dpi screen (Xft.dpi: 192): the whole dialog at twice the size, the check box, the
-// scroll bars and their arrows, the combo box's arrow and the icon included.
-class PixelTestAtTwice : public PixelTest {
-  protected:
-    int Dpi() const override { return 192; }
-};
-
-TEST_F(PixelTestAtTwice, MainDialogAfterALookUp) {
+// A pasted line and a tab in the single-line fields: one line each, the control characters
+// as the font's boxes, nothing shifted or cut.
+TEST_F(PixelTest, LineEndsInFieldsStayOnOneLine) {
     HWND hDlg = CreateDialog(hInst_, "LXMAIN", nullptr, QuietDlgProc);
     ASSERT_NE(hDlg, nullptr);
     FillLikeALookUp(hDlg);
-    CheckDlgButton(hDlg, IDC_ALWAYSONTOP, BST_CHECKED);
+    SetDlgItemText(hDlg, IDC_SEARCHTEXT, "mendi\n");
+    SetDlgItemText(hDlg, IDC_RESULTTEXT, "\tetxe\r\nbi");
+    ExpectLike(Draw(hDlg), "lxmain-line-ends.png");
+}
+
+TEST_F(PixelTest, HelpWindow) {
+    ExpectHelpWindowLike("lxhelp.png");
+}
+
+TEST_F(PixelTest, AboutBox) {
+    ExpectDialogLike("LXABOUT", "lxabout.png");
+}
+
+// At 192 dpi everything is twice as large: the dialog, its fonts, and the sizes of the look
+// (borders, scroll bars and their arrows, the check box, the combo box's arrow, the icon).
+class PixelTest2x : public PixelTest {
+  protected:
+    PixelTest2x() : PixelTest(192) {}
+};
+
+TEST_F(PixelTest2x, MainDialogAfterALookUp) {
+    HWND hDlg = CreateDialog(hInst_, "LXMAIN", nullptr, QuietDlgProc);
+    ASSERT_NE(hDlg, nullptr);
+    FillLikeALookUp(hDlg);
     RgbImage image = Draw(hDlg);
-    // Twice the 96-dpi dialog's 366 x 216, give or take the fonts' rounding.
-    EXPECT_NEAR(image.width, 2 * 366, 8);
-    EXPECT_NEAR(image.height, 2 * 216, 8);
-    // The controls' own pixel sizes follow: a list's scroll bar, the icon.
-    RECT list{};
-    GetClientRect(GetDlgItem(hDlg, IDC_HEADWORDS), &list);
-    bool wideArrow = false;
-    for (const DrawCommand& c : GetDrawList(hDlg)) {
-        if (c.kind == DrawKind::Arrow && c.rc.right - c.rc.left == 2 * kScrollBarSize)
-            wideArrow = true;
-        if (c.kind == DrawKind::Icon) {
-            EXPECT_EQ(c.rc.right - c.rc.left, 2 * kIconSize);
-        }
-    }
-    EXPECT_TRUE(wideArrow) << "scroll-bar arrows of twice the size";
+    // 366x216 at 96 dpi; dialog units follow the font, whose widths round per size.
+    EXPECT_NEAR(image.width, 2 * 366, 2 * 366 / 20);
+    EXPECT_NEAR(image.height, 2 * 216, 2 * 216 / 20);
     ExpectLike(image, "lxmain-lookup-2x.png");
+}
+
+TEST_F(PixelTest2x, HelpWindow) {
+    ExpectHelpWindowLike("lxhelp-2x.png");
+}
+
+TEST_F(PixelTest2x, AboutBox) {
+    ExpectDialogLike("LXABOUT", "lxabout-2x.png");
 }
 
 }  // namespace

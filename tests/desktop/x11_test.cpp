@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -16,7 +17,6 @@
 #include "platform/desktop/clipboard_x11.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/selection_probe.h"
-#include "platform/desktop/x11_window.h"
 #include "tests/desktop/xvfb.h"
 
 namespace lx::desktoptest {
@@ -118,7 +118,7 @@ TEST_F(X11Test, KeeperServesEveryTextTarget) {
         {"TEXT", "etxe \xc3\xb1 \xe2\x82\xac"},
         // Latin-1 has the n with tilde but no euro sign.
         {"STRING", "etxe \xf1 ?"},
-        {"TARGETS", "TARGETS\nMULTIPLE\nUTF8_STRING\nSTRING\nTEXT\n"},
+        {"TARGETS", "TIMESTAMP\nTARGETS\nMULTIPLE\nUTF8_STRING\nSTRING\nTEXT\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClipboardAs(c.target), c.expected) << c.target;
@@ -158,8 +158,45 @@ TEST_F(X11Test, KeeperHandsItsTextToARunningClipboardManager) {
     std::string saved;
     ASSERT_TRUE(manager.WaitForSave(5000, targets, saved));
     EXPECT_EQ(saved, "gordeta");
-    EXPECT_EQ(targets,
-              (std::vector<std::string>{"TARGETS", "MULTIPLE", "UTF8_STRING", "STRING", "TEXT"}));
+    EXPECT_EQ(targets, (std::vector<std::string>{"TIMESTAMP", "TARGETS", "MULTIPLE", "UTF8_STRING",
+                                                 "STRING", "TEXT"}));
+}
+
+// Managers that save target after target and lose the first they saved must still give
+// UTF-8 back: what they lose is the time stamp, which every owner offers first.
+TEST_F(X11Test, AManagerSavingTargetInTurnKeepsTheUtf8Text) {
+    desktop::ClipboardManagerStandIn manager;
+    ASSERT_TRUE(manager.Open());
+    ASSERT_TRUE(desktop::HandTextToKeeper(kKeeper, "kaf\xc3\xa9", 5000));
+    std::vector<desktop::ClipboardManagerStandIn::SavedTarget> kept;
+    ASSERT_TRUE(manager.SaveInTurn(5000, kept));
+    struct Case {
+        std::string target, type, bytes;
+    };
+    const Case expected[] = {
+        {"UTF8_STRING", "UTF8_STRING", "kaf\xc3\xa9"},
+        {"STRING", "STRING", "kaf\xe9"},
+        {"TEXT", "UTF8_STRING", "kaf\xc3\xa9"},
+    };
+    ASSERT_EQ(kept.size(), std::size(expected));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].target, expected[i].target) << i;
+        EXPECT_EQ(kept[i].type, expected[i].type) << kept[i].target;
+        EXPECT_EQ(kept[i].bytes, expected[i].bytes) << kept[i].target;
+    }
+}
+
+// TIMESTAMP, which every owner must serve: the server time it took the clipboard at.
+TEST_F(X11Test, KeeperServesTheTimeItTookTheClipboard) {
+    ASSERT_TRUE(desktop::HandTextToKeeper(kKeeper, "noiz", 5000));
+    std::vector<std::optional<std::string>> values;
+    ASSERT_TRUE(desktop::ConvertMultiple({"TIMESTAMP"}, values, 5000));
+    ASSERT_EQ(values.size(), 1u);
+    ASSERT_TRUE(values[0].has_value());
+    ASSERT_EQ(values[0]->size(), sizeof(long));
+    long stamp = 0;
+    std::memcpy(&stamp, values[0]->data(), sizeof stamp);
+    EXPECT_GT(stamp, 0);
 }
 
 // The hand-over names what to save, UTF-8 first, so that the manager keeps the UTF-8 text as
@@ -423,40 +460,6 @@ TEST(TestDisplays, TheServerStartsOnAnAllowedNumber) {
         setenv("LEXARO_TEST_DISPLAYS", saved.c_str(), 1);
     } else {
         unsetenv("LEXARO_TEST_DISPLAYS");
-    }
-}
-
-TEST(DesktopDpi, TheResourceDatabaseAndTheScaleVariablesAreRead) {
-    struct Case {
-        const char* resources;
-        int dpi;
-    };
-    const Case fromResources[] = {
-        {nullptr, 0},
-        {"", 0},
-        {"Xft.dpi:\t192\n", 192},
-        {"Xcursor.size:\t24\nXft.dpi:\t144\nXft.antialias:\t1\n", 144},
-        {"Xft.dpi:\t120.6", 121},
-        {"Xft.dpi:\tlarge\n", 0},
-        {"Xft.dpi:\t-96\n", 0},
-        {"Xcursor.size:\t24\n", 0},
-    };
-    for (const Case& c : fromResources) {
-        EXPECT_EQ(desktop::DpiFromResources(c.resources), c.dpi)
-            << (c.resources ? c.resources : "(none)");
-    }
-    struct ScaleCase {
-        const char* gdk;
-        const char* qt;
-        int dpi;
-    };
-    const ScaleCase fromScale[] = {
-        {nullptr, nullptr, 0}, {"2", nullptr, 192}, {"2", "1.5", 192},  {nullptr, "1.5", 144},
-        {"0", "1.25", 120},    {"x", nullptr, 0},   {nullptr, "-1", 0},
-    };
-    for (const ScaleCase& c : fromScale) {
-        EXPECT_EQ(desktop::DpiFromScale(c.gdk, c.qt), c.dpi)
-            << (c.gdk ? c.gdk : "-") << " " << (c.qt ? c.qt : "-");
     }
 }
 

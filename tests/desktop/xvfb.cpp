@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -215,6 +217,55 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return out;
 }
 
+namespace {
+
+constexpr auto kToolTime = std::chrono::seconds(30);
+
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// The tool's output and messages until it closes both, or its time is up.
+void ReadUntilClosed(int outFd, int errFd, RunResult& result,
+                     std::chrono::steady_clock::time_point deadline) {
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* into[2] = {&result.out, &result.err};
+    char buffer[4096];
+    while ((fds[0].fd >= 0 || fds[1].fd >= 0) && MillisecondsLeft(deadline) > 0) {
+        if (poll(fds, 2, MillisecondsLeft(deadline)) <= 0) {
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                into[i]->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                fds[i].fd = -1;
+            }
+        }
+    }
+}
+
+// Waits for the tool to end; past the deadline it is killed. False when it was.
+bool WaitOrKill(pid_t pid, std::chrono::steady_clock::time_point deadline, int& status) {
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (MillisecondsLeft(deadline) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        usleep(2000);
+    }
+    return true;
+}
+
+}  // namespace
+
 RunResult RunTool(const std::vector<std::string>& argv, const std::string& input,
                   const std::vector<std::string>& env, bool captureOutput) {
     RunResult result;
@@ -252,19 +303,14 @@ RunResult RunTool(const std::vector<std::string>& argv, const std::string& input
     }
     sigaction(SIGPIPE, &previous, nullptr);
     close(in[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
-        result.out.append(buffer, static_cast<std::size_t>(n));
-    }
+    // A tool that hangs (xdotool --sync on a window the window manager never changes) is ended
+    // when its time is up, so that a test fails instead of waiting for ever.
+    const auto deadline = std::chrono::steady_clock::now() + kToolTime;
+    ReadUntilClosed(out[0], err[0], result, deadline);
     close(out[0]);
-    // Small: the tools' messages. Read after the output, which the tools end first.
-    while ((n = read(err[0], buffer, sizeof buffer)) > 0) {
-        result.err.append(buffer, static_cast<std::size_t>(n));
-    }
     close(err[0]);
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    if (pid > 0 && WaitOrKill(pid, deadline, status) && WIFEXITED(status)) {
         result.exitCode = WEXITSTATUS(status);
     }
     return result;

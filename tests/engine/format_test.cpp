@@ -259,6 +259,9 @@ TEST(Stream, FileBeyondTheLastOffset) {
     EXPECT_EQ(StreamGetByte(s), 'e');
     StreamSeek(s, kLastBlock);
     EXPECT_EQ(StreamGetByte(s), 0);
+    // A lying offset far below the block just read is outside the file, however far apart.
+    StreamSeek(s, INT32_MIN + 5);
+    EXPECT_EQ(StreamGetByte(s), -1);
     StreamClose(s);
 }
 

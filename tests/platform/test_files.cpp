@@ -324,6 +324,9 @@ TEST_F(FilesTest, AProgramInAFolderTheBufferCannotHoldStillFindsItsCompanions) {
         ASSERT_NE(file, HFILE_ERROR) << config;
         EXPECT_EQ(ReadAll(file), "[Lexaro]\n");
         _lclose(file);
+        // Messages name the folder the user gave, not its alias.
+        EXPECT_EQ(lx::PathBehindAlias(lx::Cp1252ToUtf8(config)),
+                  dir_ + "/" + c.folder + "/LEXARO.CFG");
     }
 }
 

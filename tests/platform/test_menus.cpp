@@ -46,8 +46,9 @@ int TrackOnce(bool grayThird) {
     AppendMenu(m, MF_STRING, 507, "&Lexaro");
     TrackPopupMenu(m, TPM_LEFTALIGN | TPM_LEFTBUTTON, 140, 80, 0, w, nullptr);
     MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         DispatchMessage(&msg);
+    }
     DestroyMenu(m);
     return Got().commands.empty() ? 0 : static_cast<int>(Got().commands.back());
 }
@@ -68,8 +69,9 @@ TEST(PopupMenu, ShowsItsItemsAtTheAskedPlaceAsATopmostPopup) {
     EXPECT_TRUE(driver.Visible(menu));
     std::vector<std::string> texts;
     for (const lx::DrawCommand& c : driver.Drawing(menu)) {
-        if (c.kind == lx::DrawKind::Text)
+        if (c.kind == lx::DrawKind::Text) {
             texts.push_back(c.text);
+        }
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"&Aurkibidea", "&Sarrera", "A&ginduak", "&Lexaro"}));
     driver.ChooseMenuItem(0);
@@ -104,15 +106,17 @@ TEST(PopupMenu, ChoicesByMouseAndKeyboard) {
          507},
         {"Down passes over the separator", false,
          [](lx::test::Driver& d) {
-             for (int i = 0; i < 4; ++i)
+             for (int i = 0; i < 4; ++i) {
                  d.Key(VK_DOWN);
+             }
              d.Key(VK_RETURN);
          },
          507},
         {"Down passes over a greyed item", true,
          [](lx::test::Driver& d) {
-             for (int i = 0; i < 3; ++i)
+             for (int i = 0; i < 3; ++i) {
                  d.Key(VK_DOWN);
+             }
              d.Key(VK_RETURN);
          },
          507},

@@ -33,8 +33,9 @@ LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 std::vector<Seen> Of(UINT msg) {
     std::vector<Seen> out;
     for (const Seen& s : Log()) {
-        if (s.msg == msg)
+        if (s.msg == msg) {
             out.push_back(s);
+        }
     }
     return out;
 }
@@ -86,11 +87,13 @@ TEST_F(WindowsTest, OwnedWindowsAndChildrenAreDestroyedWithTheirOwner) {
 
     Log().clear();
     EXPECT_TRUE(DestroyWindow(owner));
-    for (HWND h : {owner, owned, ownedChild, ownerChild})
+    for (HWND h : {owner, owned, ownedChild, ownerChild}) {
         EXPECT_FALSE(IsWindow(h));
+    }
     std::vector<HWND> order;
-    for (const Seen& s : Of(WM_DESTROY))
+    for (const Seen& s : Of(WM_DESTROY)) {
         order.push_back(s.hwnd);
+    }
     // The owned window goes before its owner; a parent hears WM_DESTROY before its children.
     std::vector<HWND> expected{owned, ownedChild, owner, ownerChild};
     EXPECT_EQ(order, expected);
@@ -150,8 +153,9 @@ TEST_F(WindowsTest, ZOrderAndTopmostBands) {
         {"c to the bottom", c, HWND_BOTTOM, {b, a, c}, {false, false, false}},
     };
     for (const Case& k : cases) {
-        if (k.hwnd)
+        if (k.hwnd) {
             SetWindowPos(k.hwnd, k.after, 0, 0, 0, 0, keep);
+        }
         EXPECT_EQ(driver.TopLevels(), k.expected) << k.what;
         EXPECT_EQ(driver.Topmost(a), k.topmost[0]) << k.what;
         EXPECT_EQ(driver.Topmost(b), k.topmost[1]) << k.what;
@@ -241,10 +245,12 @@ TEST_F(WindowsTest, SubclassedProcedureSeesKeysBeforeTheOriginal) {
     order.clear();
     struct Sub {
         static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-            if (msg == WM_KEYDOWN)
+            if (msg == WM_KEYDOWN) {
                 order.push_back("sub:" + std::to_string(wParam));
-            if (msg == WM_KEYDOWN && wParam == VK_F1)
+            }
+            if (msg == WM_KEYDOWN && wParam == VK_F1) {
                 return 7;  // consumed
+            }
             return CallWindowProc(original, hwnd, msg, wParam, lParam);
         }
     };
@@ -308,8 +314,9 @@ TEST_F(WindowsTest, PostedMessagesComeInOrderAndTheQuitLast) {
     PostMessage(w, WM_USER + 2, 2, 0);
     MSG msg;
     std::vector<UINT> got;
-    while (GetMessage(&msg, nullptr, 0, 0))
+    while (GetMessage(&msg, nullptr, 0, 0)) {
         got.push_back(msg.message);
+    }
     EXPECT_EQ(got, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(msg.wParam, 3u);
@@ -578,8 +585,9 @@ TEST(ProgramThread, ExitCodeOnceTheProgramEnds) {
 namespace {
 
 LRESULT SaysWhenDestroyed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_DESTROY)
+    if (msg == WM_DESTROY) {
         std::fputs("destroyed at exit\n", stderr);
+    }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 

@@ -426,7 +426,7 @@ TEST_F(ApertiumFiles, MissingFileIsAnError) {
     std::vector<SourceEntry> out;
     auto r = lxdict::ReadApertiumAtt((dir_ / "none.att").string(), false, out);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("cannot open"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("none.att: not found"), std::string::npos) << r.error;
 }
 
 TEST_F(ApertiumFiles, WindowsLineEndingsAreRead) {

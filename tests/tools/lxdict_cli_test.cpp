@@ -612,6 +612,15 @@ TEST_F(CliTest, WhatIsNotARegularFileIsRefusedByEverySubcommand) {
         EXPECT_EQ(r.status, 1) << from << r.err;
         EXPECT_NE(r.err.find(Path("fifo")), std::string::npos) << from << r.err;
     }
+    // The readers that take the path as given name the reason (dictd adds ".index").
+    for (const Case& c : kCases) {
+        for (const char* from : {"tsv", "apertium"}) {
+            const Outcome r = Lxdict({"build", "--from", from, "-o", Path("o.dic"), c.path});
+            EXPECT_EQ(r.status, 1) << from << " " << c.path << r.err;
+            EXPECT_NE(r.err.find(c.path + ": " + c.reason), std::string::npos)
+                << from << " " << c.path << r.err;
+        }
+    }
 }
 
 TEST_F(CliTest, BuildNamesTheEncodingOfItsSource) {
@@ -828,9 +837,33 @@ TEST_F(CliTest, BuildOutputHonoursTheUmaskAndKeepsTheOldMode) {
     }
 }
 
-// Runs lxdict with its standard output on a pseudo-terminal and input on standard input;
-// returns what it wrote there.
-std::string OnTerminal(const std::vector<std::string>& args, const std::string& input = "") {
+// The output is replaced as a file, never as whatever else the name holds: a device or a FIFO
+// is refused and left as it was (as root, "-o /dev/null" must not turn the device into a
+// file), and a link stays a link to the file it names, which gets the dictionary.
+TEST_F(CliTest, BuildReplacesOnlyARegularFile) {
+    const std::string in = Write("s.tsv", "a\tb\n");
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder"));
+    for (const char* name : {"fifo", "folder"}) {
+        const Outcome r = Lxdict({"build", "-o", Path(name), in});
+        EXPECT_NE(r.status, 0) << name;
+        EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << name << ": " << r.err;
+        struct stat st;
+        ASSERT_EQ(::lstat(Path(name).c_str(), &st), 0) << name;
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << name << " was replaced";
+    }
+    Write("real.dic", "old");
+    std::filesystem::create_symlink(Path("real.dic"), Path("link.dic"));
+    const Outcome r = Lxdict({"build", "-o", Path("link.dic"), in});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.dic")));
+    EXPECT_EQ(Lxdict({"check", Path("real.dic")}).status, 0) << "the link's file holds the build";
+}
+
+// Runs lxdict with its standard output (and its standard error when errors) on a
+// pseudo-terminal and input on standard input; returns what it wrote there.
+std::string OnTerminal(const std::vector<std::string>& args, const std::string& input = "",
+                       bool errors = false) {
     int in[2];
     EXPECT_EQ(::pipe(in), 0);
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -849,6 +882,9 @@ std::string OnTerminal(const std::vector<std::string>& args, const std::string& 
     if (pid == 0) {
         const int slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
         ::dup2(slave, STDOUT_FILENO);
+        if (errors) {
+            ::dup2(slave, STDERR_FILENO);
+        }
         ::dup2(in[0], STDIN_FILENO);
         ::close(in[1]);
         ::execv(argv[0], argv.data());
@@ -867,7 +903,7 @@ std::string OnTerminal(const std::vector<std::string>& args, const std::string& 
     return out;
 }
 
-TEST_F(CliTest, DumpAndLookupNeverPrintControlCharactersToATerminal) {
+TEST_F(CliTest, DumpLookupAndFindNeverPrintControlCharactersToATerminal) {
     const int probe = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (probe < 0) {
         GTEST_SKIP() << "no pseudo-terminals here";
@@ -880,18 +916,28 @@ TEST_F(CliTest, DumpAndLookupNeverPrintControlCharactersToATerminal) {
                                                          "x"}},
                                                        {"z", {"w"}}},
                                                       false));
+    // find's dictionary lies beside its configuration, under its name.
+    std::filesystem::copy_file(file, Path("LEXARO.DIC"));
+    const std::string config = Write("LEXARO.CFG", "[Lexaro]\nHizkuntzak=Bat\n[Bat]\n1=&a,DIC\n");
     struct Case {
         std::vector<std::string> args;
         const char* input;
         const char* shows;
+        bool errors = false;  // standard error on the terminal too
     };
     const Case kCases[] = {
         {{"dump", file}, "", "bell\\x07\tred \\x1B[31m,c1 \\u0081x"},
         {{"lookup", file, "bell"}, "", "red \\x1B[31m"},
         {{"lookup", file, "-"}, "bell\nz\n", "red \\x1B[31m"},
+        {{"find", "--config", config, "bell\a"}, "", "red \\x1B[31m"},
+        // the nearest headword on standard error, and the word that was not found
+        {{"find", "--config", config, "bellx\x1B"},
+         "",
+         "\"bellx\\x1B\" not found; nearest headword: \"bell\\x07\"",
+         true},
     };
     for (const Case& c : kCases) {
-        const std::string out = OnTerminal(c.args, c.input);
+        const std::string out = OnTerminal(c.args, c.input, c.errors);
         EXPECT_NE(out.find(c.shows), std::string::npos) << Joined(c.args) << ": " << out;
         EXPECT_EQ(out.find_first_of("\x07\x1B"), std::string::npos) << Joined(c.args) << out;
         EXPECT_EQ(out.find("\xC2\x81"), std::string::npos) << Joined(c.args) << out;
@@ -906,7 +952,8 @@ TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
         tsv += "hitz" + std::to_string(10000 + i) + "\tt\n";
     }
     const std::string file = Build(tsv, {});
-    // Seconds of work, so that the signal comes in the middle.
+    // A few tenths of a second of work at least (the arguments cannot be much longer), so that a
+    // signal 50 ms after the start comes in the middle.
     std::string actions = "pgdn";
     for (int i = 0; i < 10000; ++i) {
         actions += ",pgup,pgdn";
@@ -925,6 +972,7 @@ TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
     for (int signal : {SIGKILL, SIGTERM, SIGINT}) {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            ::setenv("XDG_RUNTIME_DIR", tmp.c_str(), 1);  // where the scratch folder goes first
             ::setenv("TMPDIR", tmp.c_str(), 1);
             // As from a terminal: a test run in the background inherits SIGINT ignored.
             ::signal(SIGINT, SIG_DFL);
@@ -932,7 +980,7 @@ TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
-        ::usleep(300 * 1000);
+        ::usleep(50 * 1000);
         ::kill(pid, signal);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -971,6 +1019,10 @@ TEST_F(CliTest, LookupReachesAFileWhateverItsPath) {
         const Outcome r = Lxdict({"lookup", file, "etxe"});
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
         EXPECT_NE(r.out.find("result: house"), std::string::npos) << name << ": " << r.out;
+        // dump puts the file into the program's slot the same way
+        const Outcome dump = Lxdict({"dump", file});
+        EXPECT_EQ(dump.status, 0) << name << ": " << dump.err;
+        EXPECT_EQ(dump.out, "etxe\thouse\n") << name << ": " << dump.err;
     }
 }
 

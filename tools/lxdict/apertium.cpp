@@ -21,10 +21,7 @@
 #include "tools/lxdict/apertium.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +30,7 @@
 
 #include "morph/morph.h"
 #include "platform/cp1252.h"
+#include "tools/lxdict/inputfile.h"
 
 namespace lxdict {
 namespace {
@@ -730,9 +728,10 @@ void AttReader::FinishSection(const Section& section, std::size_t nBytesRead) {
 }
 
 ReadResult AttReader::Read(std::vector<SourceEntry>& out) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        return {false, path_ + ":0: cannot open: " + std::strerror(errno)};
+    InputLines in;
+    std::string reason;
+    if (!in.Open(path_, kMaxDictionaryBytes, reason)) {
+        return {false, reason};
     }
     out_ = &out;
     nBase_ = out.size();
@@ -741,7 +740,7 @@ ReadResult AttReader::Read(std::vector<SourceEntry>& out) {
     int nLine = 0;
     std::size_t nBytesRead = 0;
     bool bAny = false;
-    while (std::getline(in, line)) {
+    while (in.Next(line)) {
         ++nLine;
         nBytesRead += line.size() + 1;
         if (!line.empty() && line.back() == '\r') {
@@ -761,8 +760,8 @@ ReadResult AttReader::Read(std::vector<SourceEntry>& out) {
             return r;
         }
     }
-    if (in.bad()) {
-        return Fail(nLine, "read error");
+    if (!in.Failed().empty()) {
+        return {false, in.Failed()};
     }
     if (!bAny) {
         return Fail(nLine, "empty file: no transducer");

@@ -15,6 +15,7 @@
 
 #include "engine/engine.h"
 #include "platform/cp1252.h"
+#include "platform/replace_file.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
 #include "tools/lxdict/readers.h"
@@ -275,67 +276,45 @@ bool ReportWarnings(const std::vector<std::string>& messages, bool strict, std::
     return true;
 }
 
-// The mode of a file replacing path: the old file's, else what a new file gets under the
-// umask.
-mode_t ModeFor(const std::string& path) {
-    struct stat old;
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        return old.st_mode & 07777;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Every byte to the file; false with the reason otherwise.
-bool WriteAll(int fd, const char* data, std::size_t size, std::string& error) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            error = std::string("write failed: ") + std::strerror(errno);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+bool WriteToFd(void* context, const char* data, std::size_t size, std::string& error) {
+    if (!lx::WriteAllTo(*static_cast<int*>(context), data, size)) {
+        error = std::string("write failed: ") + std::strerror(errno);
+        return false;
     }
     return true;
 }
 
-bool WriteToFd(void* context, const char* data, std::size_t size, std::string& error) {
-    return WriteAll(*static_cast<int*>(context), data, size, error);
-}
-
-// Writes beside the target and renames, so that a failed write leaves any old file whole.
+// The output replaced whole, as every file the layer writes: a failed write leaves any old
+// file as it was, a link stays a link, the mode stays, and only a regular file is replaced.
 bool WriteFileAtomically(const std::string& path, const PackedEntries& entries,
                          const BuildOptions& o, std::string& error) {
-    std::string temp = path + ".tmpXXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = path + ": cannot create a file beside it: " + std::strerror(errno);
+    lx::FileReplacement replacement;
+    if (!replacement.Begin(path)) {
+        error =
+            path + (errno == EINVAL ? ": not a regular file; it is left as it is"
+                                    : ": cannot be replaced: " + std::string(std::strerror(errno)));
         return false;
     }
     std::string why;
-    if (!WriteDictionary(entries, o.coded, o.digraph, WriteToFd, &fd, why)) {
-        // A refusal of the entries names no file; a failed write names the output.
-        error = why.rfind("write failed", 0) == 0 ? path + ": " + why : why;
-        ::close(fd);
-        ::unlink(temp.c_str());
+    bool bRefused = false;
+    const bool ok = replacement.Commit([&](int fd) {
+        if (WriteDictionary(entries, o.coded, o.digraph, WriteToFd, &fd, why)) {
+            return true;
+        }
+        bRefused = why.rfind("write failed", 0) != 0;
         return false;
+    });
+    if (ok) {
+        return true;
     }
-    if (::fchmod(fd, ModeFor(path)) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = path + ": write failed: " + std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
+    // A refusal of the entries names no file; a failed write names the output.
+    if (bRefused) {
+        error = why;
+    } else {
+        error = path + ": " +
+                (why.empty() ? "write failed: " + std::string(std::strerror(errno)) : why);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        error = path + ": cannot replace: " + std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return false;
 }
 
 int BuildFailed(const std::string& error) {
@@ -349,7 +328,7 @@ int RunBuild(int argc, char** argv) {
     BuildOptions o;
     std::string problem;
     if (!ParseBuildOptions(argc, argv, o, problem)) {
-        return UsageError(problem);
+        return UsageError(problem, "build");
     }
     for (const std::string& in : FilesRead(o)) {
         if (!in.empty() && SameFile(in, o.output)) {

@@ -20,8 +20,9 @@ int RunCheck(int argc, char** argv);
 
 // Prints "Ez dut hiztegia aurkitu: <reason>" on standard error; returns kExitRefused.
 int Refuse(const std::string& reason);
-// Prints the usage (of one subcommand when named) on standard error; returns kExitRefused.
-int UsageError(const std::string& problem);
+// Prints the problem and the usage on standard error: the command's own part when a command is
+// named, so that the problem stays in view; returns kExitRefused.
+int UsageError(const std::string& problem, const std::string& command = "");
 void PrintUsage(bool toStdout);
 
 // A JSON string literal for UTF-8 text, quotes included; control characters escaped.
@@ -30,6 +31,8 @@ std::string JsonString(const std::string& utf8);
 // as visible escapes such as \x1B or \u0085, so that a file cannot move the cursor, change
 // colours or retitle the window. Unchanged when output goes elsewhere.
 std::string ForTerminal(const std::string& utf8);
+// The same for standard error, when it is a terminal.
+std::string ForErrorTerminal(const std::string& utf8);
 // The program's text (Windows-1252) as UTF-8.
 std::string ToUtf8(const std::string& cp1252);
 

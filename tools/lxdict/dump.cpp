@@ -60,13 +60,13 @@ int RunDump(int argc, char** argv) {
         if (a == "--json") {
             json = true;
         } else if (a.empty() || a[0] == '-' || !file.empty()) {
-            return UsageError("dump takes [--json] FILE");
+            return UsageError("dump takes [--json] FILE", "dump");
         } else {
             file = a;
         }
     }
     if (file.empty()) {
-        return UsageError("dump takes [--json] FILE");
+        return UsageError("dump takes [--json] FILE", "dump");
     }
     Inspection f;
     if (!InspectFile(file, f)) {

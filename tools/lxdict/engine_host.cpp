@@ -1,6 +1,7 @@
 // The engine on the headless layer, for the subcommands that show what the program shows.
 #include "tools/lxdict/engine_host.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -41,24 +42,24 @@ void StopEngineHost() {
     }
 }
 
-bool OpenInSlot0(const std::string& path, std::string& error) {
-    std::string name;
-    if (!lx::Utf8ToCp1252Strict(path, name)) {
-        error = path + ": the file name has characters outside Windows-1252";
+bool SlotPathFor(const std::string& file, std::string& slotPath) {
+    slotPath = lx::PathForBuffer(file, kPathSize);
+    if (!slotPath.empty()) {
+        return true;
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         return false;
     }
-    // The slot holds 79 characters of path: a longer one is named from its own folder.
-    if (name.size() >= static_cast<std::size_t>(kPathSize)) {
-        const std::size_t slash = path.rfind('/');
-        if (slash == std::string::npos || ::chdir(path.substr(0, slash + 1).c_str()) != 0) {
-            error = path + ": the path is too long for a dictionary slot";
-            return false;
-        }
-        name = name.substr(name.rfind('/') + 1);
-        if (name.size() >= static_cast<std::size_t>(kPathSize)) {
-            error = path + ": the file name is too long for a dictionary slot";
-            return false;
-        }
+    slotPath = "/proc/self/fd/" + std::to_string(fd);
+    return true;
+}
+
+bool OpenInSlot0(const std::string& path, std::string& error) {
+    std::string name;
+    if (!SlotPathFor(path, name)) {
+        error = path + ": the program cannot name this file in a dictionary slot";
+        return false;
     }
     ResetDictionarySlot(0);
     std::memset(aSlots[0].path, 0, sizeof aSlots[0].path);

@@ -16,6 +16,11 @@ bool StartEngineHost(DLGPROC dlgProc, std::string& error);
 // Closes the dictionaries and destroys the dialog.
 void StopEngineHost();
 
+// The path (UTF-8) as a dictionary slot's 79 characters of Windows-1252 hold it: the path
+// itself, or the file through an alias of its folder, or, for a file name the program cannot
+// spell, through a descriptor held open while the process lives. False when it cannot be opened.
+bool SlotPathFor(const std::string& file, std::string& slotPath);
+
 // Puts path (UTF-8) into slot 0 and opens it as the program would; false with the reason when
 // it cannot be named in the slot or the program refuses it (the box it shows is answered).
 bool OpenInSlot0(const std::string& path, std::string& error);

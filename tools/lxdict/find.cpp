@@ -154,8 +154,8 @@ std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req) {
         if (OpenShelfDictionary(shelf, i, reason)) {
             chosen.push_back(i);
         } else {
-            std::fprintf(stderr, "lxdict find: %s: %s: %s\n", Heading(d).c_str(), kRefusedMessage,
-                         reason.c_str());
+            std::fprintf(stderr, "lxdict find: %s: %s: %s\n", ForErrorTerminal(Heading(d)).c_str(),
+                         kRefusedMessage, ForErrorTerminal(reason).c_str());
         }
     }
     return chosen;
@@ -175,9 +175,9 @@ int PrintList(Shelf& shelf, const FindRequest& req) {
                         d.shownPath.empty() ? "null" : JsonString(d.shownPath).c_str(),
                         d.open ? entries.c_str() : "null");
         } else {
-            std::printf("%-20s %-20s %10s  %s\n", ToUtf8(d.language).c_str(),
-                        ToUtf8(d.label).c_str(), d.open ? entries.c_str() : "-",
-                        d.shownPath.empty() ? "-" : d.shownPath.c_str());
+            std::printf("%-20s %-20s %10s  %s\n", ForTerminal(ToUtf8(d.language)).c_str(),
+                        ForTerminal(ToUtf8(d.label)).c_str(), d.open ? entries.c_str() : "-",
+                        d.shownPath.empty() ? "-" : ForTerminal(d.shownPath).c_str());
         }
     }
     return std::fflush(stdout) == 0 ? kExitOk : kExitRefused;
@@ -246,7 +246,7 @@ void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word, co
         return;
     }
     std::string block = f.anyBlock ? "\n" : "";
-    block += Heading(d) + "\n";
+    block += ForTerminal(Heading(d)) + "\n";
     for (const std::string& t : a.translations) {
         block += ForTerminal(ToUtf8(t)) + "\n";
     }
@@ -272,14 +272,16 @@ void Report(Finder& f, const PendingWord& p, const Answer* answers) {
         return;
     }
     f.anyMissing = true;
+    const std::string word = ForErrorTerminal(p.word);
     if (!p.holdable) {
-        std::fprintf(stderr, "lxdict find: \"%s\" not found: %s\n", p.word.c_str(),
-                     Offending(p.word, p.at).c_str());
+        std::fprintf(stderr, "lxdict find: \"%s\" not found: %s\n", word.c_str(),
+                     ForErrorTerminal(Offending(p.word, p.at)).c_str());
     } else if (nearest != nullptr) {
         std::fprintf(stderr, "lxdict find: \"%s\" not found; nearest headword: \"%s\" (%s)\n",
-                     p.word.c_str(), ToUtf8(nearest->nearest).c_str(), Heading(*nearestIn).c_str());
+                     word.c_str(), ForErrorTerminal(ToUtf8(nearest->nearest)).c_str(),
+                     ForErrorTerminal(Heading(*nearestIn)).c_str());
     } else {
-        std::fprintf(stderr, "lxdict find: \"%s\" not found\n", p.word.c_str());
+        std::fprintf(stderr, "lxdict find: \"%s\" not found\n", word.c_str());
     }
 }
 
@@ -319,7 +321,7 @@ int RunFind(int argc, char** argv) {
     FindRequest req;
     std::string problem;
     if (!ParseFind(argc, argv, req, problem)) {
-        return UsageError(problem);
+        return UsageError(problem, "find");
     }
     const std::string config = req.config.empty() ? InstalledConfiguration() : req.config;
     Shelf shelf;
@@ -331,7 +333,7 @@ int RunFind(int argc, char** argv) {
     }
     if (!CheckChoices(shelf, req, problem)) {
         CloseShelf(shelf);
-        return UsageError(problem);
+        return UsageError(problem, "find");
     }
     if (req.list) {
         const int status = PrintList(shelf, req);

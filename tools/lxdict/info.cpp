@@ -59,7 +59,7 @@ int RunInfo(int argc, char** argv) {
     bool json = false;
     std::string file;
     if (!ParseFileArgs(argc, argv, true, json, file)) {
-        return UsageError("info takes [--json] FILE");
+        return UsageError("info takes [--json] FILE", "info");
     }
     Inspection f;
     if (!InspectFile(file, f)) {
@@ -77,7 +77,7 @@ int RunCheck(int argc, char** argv) {
     bool json = false;
     std::string file;
     if (!ParseFileArgs(argc, argv, false, json, file)) {
-        return UsageError("check takes FILE");
+        return UsageError("check takes FILE", "check");
     }
     Inspection f;
     if (!InspectFile(file, f)) {

@@ -6,8 +6,9 @@
 // folder without a configuration and with its own Windows directory, so that nothing of the
 // user's settings is read or written. Slot 0 is pointed at FILE, WORD goes into the search
 // field and the dialog is sent the first dictionary button's command. The actions then arrive
-// as a user's keys and scroll-bar clicks through the layer's input path and the program's
-// message loop, where the headword list's own procedure pages through the dictionary.
+// as a user's keys and scroll-bar clicks through the layer's input path, routed as the
+// program's message loop routes them, and the headword list's own procedure pages through the
+// dictionary. All of it runs on one thread, the headless session's in-process mode.
 #include "tools/lxdict/lookup.h"
 
 #include <fcntl.h>
@@ -25,11 +26,12 @@
 #include "engine/engine.h"
 #include "morph/morph.h"
 #include "platform/cp1252.h"
-#include "platform/headless/testdriver.h"
+#include "platform/headless/session.h"
 #include "platform/instance.h"
 #include "resources/resource.h"
 #include "shell/shell.h"
 #include "tools/lxdict/cli.h"
+#include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"
 #include "tools/lxdict/words.h"
 
@@ -124,13 +126,27 @@ bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
 // An empty program folder (also the Windows directory) that nobody can write into and that
 // nothing outlives: a folder made and removed at once, reached through a descriptor held
 // open, so that even a killed look-up leaves nothing behind. The look-up writes nothing.
+//
+// Made on a memory file system when there is one (the user's runtime folder, else /dev/shm):
+// making and removing a folder on a disk's journalled file system can cost more than the
+// whole look-up.
 class ScratchFolder {
   public:
     ScratchFolder() {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/lxdict-lookup-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
+        std::string pattern;
+        for (const char* base : {runtime, "/dev/shm", tmp, "/tmp"}) {
+            if (base == nullptr || *base == '\0') {
+                continue;
+            }
+            pattern = std::string(base) + "/lxdict-lookup-XXXXXX";
+            if (mkdtemp(pattern.data()) != nullptr) {
+                break;
+            }
+            pattern.clear();
+        }
+        if (pattern.empty()) {
             return;
         }
         fd_ = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -156,22 +172,6 @@ class ScratchFolder {
     std::string path_;
 };
 
-// The slot's path holds 79 characters of Windows-1252. A longer or unrepresentable path is
-// reached through an alias of its folder, and a file name the program cannot spell through a
-// descriptor held open for the look-up.
-bool SlotPathFor(const std::string& file, std::string& slotPath) {
-    slotPath = lx::PathForBuffer(file, kPathSize);
-    if (!slotPath.empty()) {
-        return true;
-    }
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    slotPath = "/proc/self/fd/" + std::to_string(fd);
-    return true;
-}
-
 // The word (UTF-8) into the search field and the first dictionary button pressed.
 void SearchFor(const std::string& word) {
     std::string search = lx::Utf8ToCp1252(word).substr(0, kTextSize - 2);
@@ -180,22 +180,8 @@ void SearchFor(const std::string& word) {
                 MAKELPARAM(HandleToWord(GetDlgItem(hMainDlg, IDC_DICTBUTTON1)), BN_CLICKED));
 }
 
-// What the dialog's look-up makes of the word, run on the program's thread before its loop.
-int RunProgram(HINSTANCE hInstance, const std::string& slotPath, const std::string& word,
-               const std::string& analyser) {
-    if (!CreateMainWindows(hInstance, nullptr)) {
-        return 0;
-    }
-    std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
-    SetSlotAnalyser(0, lx::Utf8ToCp1252(analyser).c_str());
-    SearchFor(word);
-    int exitCode = RunMessageLoop();
-    CloseAllDictionaries();
-    return exitCode;
-}
-
-bool Refused(const lx::test::Driver& driver) {
-    for (const lx::test::MessageBoxRecord& box : driver.MessageBoxes()) {
+bool Refused(const lx::headless::Session& session) {
+    for (const lx::headless::MessageBoxRecord& box : session.MessageBoxes()) {
         if (box.text == kRefusedMessage) {
             return true;
         }
@@ -203,29 +189,29 @@ bool Refused(const lx::test::Driver& driver) {
     return false;
 }
 
-void DoAction(lx::test::Driver& driver, HWND hList, Action action) {
+void DoAction(lx::headless::Session& session, HWND hList, Action action) {
     if (action == Action::ScrollUp || action == Action::ScrollDown) {
-        driver.ClickScrollArrow(hList, SB_VERT, action == Action::ScrollUp);
+        session.ClickScrollArrow(hList, SB_VERT, action == Action::ScrollUp);
         return;
     }
     // The keys are a user's keys in the headword list: after a match the focus is in the
     // translations list, so it is moved there first.
-    if (driver.Focus() != hList) {
+    if (session.Focus() != hList) {
         SetFocus(hList);
-        driver.RunUntilIdle();
+        session.RunUntilIdle();
     }
     switch (action) {
         case Action::Up:
-            driver.Key(VK_UP);
+            session.Key(VK_UP);
             break;
         case Action::Down:
-            driver.Key(VK_DOWN);
+            session.Key(VK_DOWN);
             break;
         case Action::PageUp:
-            driver.Key(VK_PRIOR);
+            session.Key(VK_PRIOR);
             break;
         default:
-            driver.Key(VK_NEXT);
+            session.Key(VK_NEXT);
             break;
     }
 }
@@ -239,18 +225,18 @@ struct Window {
     std::string lemma;  // UTF-8; the analyser's lemma that was shown, empty for none
 };
 
-Window ReadWindow(const lx::test::Driver& driver, HWND hDlg) {
+Window ReadWindow(const lx::headless::Session& session, HWND hDlg) {
     Window w;
     w.start = lWindowStart;
     HWND hList = GetDlgItem(hDlg, IDC_HEADWORDS);
-    for (const std::string& row : driver.Items(hList)) {
+    for (const std::string& row : session.Items(hList)) {
         w.rows.push_back(ToUtf8(row));
     }
-    w.selected = driver.CurSel(hList);
-    for (const std::string& item : driver.Items(GetDlgItem(hDlg, IDC_TRANSLATIONS))) {
+    w.selected = session.CurSel(hList);
+    for (const std::string& item : session.Items(GetDlgItem(hDlg, IDC_TRANSLATIONS))) {
         w.translations.push_back(ToUtf8(item));
     }
-    w.result = ToUtf8(driver.Text(GetDlgItem(hDlg, IDC_RESULTTEXT)));
+    w.result = ToUtf8(session.Text(GetDlgItem(hDlg, IDC_RESULTTEXT)));
     w.lemma = ToUtf8(szLemmaUsed);
     return w;
 }
@@ -301,12 +287,14 @@ int RefuseFile(const std::string& file) {
     return Refuse("the program could not open it");
 }
 
-// `lookup FILE -`: the program started once, then each line of standard input looked up as a
-// single look-up looks up its word, one result a line. The program runs on this thread (the
-// driver's in-process mode), so a word costs its look-up and no hand-over between threads.
-int RunBatch(const Request& req, const std::string& slotPath, const std::string& shownFile,
+// The program started once, then each word looked up as the dialog looks it up: `lookup FILE
+// WORD` prints its window, `lookup FILE -` one result a line for each line of standard input.
+// The program runs on this thread (the session's in-process mode), so a word costs its look-up
+// and no hand-over between threads, which on a busy machine costs more than the look-up.
+int RunWords(const Request& req, const std::string& slotPath, const std::string& shownFile,
              const ScratchFolder& scratch) {
-    lx::test::Driver driver(scratch.path() + "/LEXARO.EXE", scratch.path());
+    const bool batch = req.word == "-";
+    lx::headless::Session session(scratch.path() + "/LEXARO.EXE", scratch.path());
     HINSTANCE hInstance = lx::RegisterInstance(&lx::res::kProgramResources);
     if (!CreateMainWindows(hInstance, nullptr)) {
         std::fputs("lxdict lookup: the program's window could not be made\n", stderr);
@@ -314,23 +302,25 @@ int RunBatch(const Request& req, const std::string& slotPath, const std::string&
     }
     std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
     SetSlotAnalyser(0, lx::Utf8ToCp1252(req.analyser).c_str());
-    driver.RunUntilIdle();
+    session.RunUntilIdle();
     HWND hList = GetDlgItem(hMainDlg, IDC_HEADWORDS);
     bool refused = false;
-    const bool read = ForEachWord({"-"}, [&](const std::string& word, bool) {
+    const bool read = ForEachWord({req.word}, [&](const std::string& word, bool) {
         SearchFor(word);
-        driver.RunUntilIdle();
-        if (Refused(driver)) {
+        session.RunUntilIdle();
+        if (Refused(session)) {
             refused = true;
             return false;
         }
         for (Action action : req.actions) {
-            DoAction(driver, hList, action);
+            DoAction(session, hList, action);
         }
         if (req.json) {
-            PrintJson(ReadWindow(driver, hMainDlg), !req.analyser.empty());
+            PrintJson(ReadWindow(session, hMainDlg), !req.analyser.empty());
+        } else if (!batch) {
+            PrintReadable(ReadWindow(session, hMainDlg));
         } else {
-            const std::string result = ToUtf8(driver.Text(GetDlgItem(hMainDlg, IDC_RESULTTEXT)));
+            const std::string result = ToUtf8(session.Text(GetDlgItem(hMainDlg, IDC_RESULTTEXT)));
             std::printf("%s\n", ForTerminal(result).c_str());
         }
         return true;
@@ -351,7 +341,7 @@ int RunLookup(int argc, char** argv) {
     Request req;
     std::string problem;
     if (!ParseRequest(argc, argv, req, problem)) {
-        return UsageError(problem);
+        return UsageError(problem, "lookup");
     }
     std::error_code ec;
     std::string absoluteFile = fs::absolute(req.file, ec).string();
@@ -369,40 +359,12 @@ int RunLookup(int argc, char** argv) {
     ScratchFolder scratch;
     if (!scratch.ok()) {
         std::fputs(
-            "lxdict lookup: cannot make a scratch folder in $TMPDIR or /tmp (or /proc is "
-            "missing)\n",
+            "lxdict lookup: cannot make a scratch folder in $XDG_RUNTIME_DIR, /dev/shm, "
+            "$TMPDIR or /tmp (or /proc is missing)\n",
             stderr);
         return 1;
     }
-    if (req.word == "-") {
-        return RunBatch(req, slotPath, ec ? req.file : absoluteFile, scratch);
-    }
-
-    lx::test::Driver driver(scratch.path() + "/LEXARO.EXE", scratch.path());
-    HINSTANCE hInstance = lx::RegisterInstance(&lx::res::kProgramResources);
-    driver.Start([&] { return RunProgram(hInstance, slotPath, req.word, req.analyser); });
-    while (driver.MessageBoxOpen()) {
-        driver.AnswerMessageBox(IDOK);
-    }
-    if (Refused(driver)) {
-        return RefuseFile(ec ? req.file : absoluteFile);
-    }
-    HWND hDlg = hMainDlg;
-    if (hDlg == nullptr) {
-        std::fputs("lxdict lookup: the program's window could not be made\n", stderr);
-        return 1;
-    }
-    HWND hList = GetDlgItem(hDlg, IDC_HEADWORDS);
-    for (Action action : req.actions) {
-        DoAction(driver, hList, action);
-    }
-    Window w = ReadWindow(driver, hDlg);
-    if (req.json) {
-        PrintJson(w, !req.analyser.empty());
-    } else {
-        PrintReadable(w);
-    }
-    return kExitOk;
+    return RunWords(req, slotPath, ec ? req.file : absoluteFile, scratch);
 }
 
 }  // namespace lxdict

@@ -102,11 +102,16 @@ void PrintUsage(bool toStdout) {
     std::fputs(kUsage, toStdout ? stdout : stderr);
 }
 
-int UsageError(const std::string& problem) {
+int UsageError(const std::string& problem, const std::string& command) {
     if (!problem.empty()) {
         std::fprintf(stderr, "lxdict: %s\n", problem.c_str());
     }
-    PrintUsage(false);
+    const std::string help = CommandHelp(command);
+    if (help.empty()) {
+        PrintUsage(false);
+    } else {
+        std::fprintf(stderr, "%s(\"lxdict help\" gives them all.)\n", help.c_str());
+    }
     return kExitRefused;
 }
 

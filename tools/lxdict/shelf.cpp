@@ -1,13 +1,12 @@
 #include "tools/lxdict/shelf.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "config/config.h"
 #include "platform/cp1252.h"
+#include "platform/instance.h"
 #include "resources/resource.h"
 #include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"
@@ -35,35 +34,24 @@ void EnterSlot(Shelf& shelf, std::size_t i) {
     occupant = static_cast<int>(i);
 }
 
-// The configuration's path as the program keeps it (79 characters of Windows-1252, with a
-// folder, since a bare name would be looked for in the Windows directory). A longer or
-// unrepresentable path is reached from its own folder.
+// The configuration's path as the program keeps its own (79 characters of Windows-1252, with
+// a folder, since a bare name would be looked for in the Windows directory): a longer or
+// unrepresentable path is reached through an alias of its folder, as the program's is.
 bool ProgramPathFor(const std::string& utf8, std::string& path, std::string& error) {
-    fs::path p(utf8);
-    if (lx::Utf8ToCp1252Strict(utf8, path) && path.size() < kPathSize) {
-        if (!p.has_parent_path()) {
-            path = "./" + path;
-        }
-        if (path.size() < kPathSize) {
-            return true;
-        }
-    }
-    std::error_code ec;
-    if (p.has_parent_path()) {
-        fs::current_path(p.parent_path(), ec);
-    }
-    if (ec || !lx::Utf8ToCp1252Strict("./" + p.filename().string(), path) ||
-        path.size() >= kPathSize) {
+    path = lx::PathForBuffer(fs::path(utf8).has_parent_path() ? utf8 : "./" + utf8, kPathSize);
+    if (path.empty()) {
         error = utf8 + ": the program cannot name this file (79 characters of Windows-1252)";
         return false;
     }
     return true;
 }
 
+// A path of the configuration's folder as its user knows it, absolute where it can be made so.
 std::string Shown(const std::string& cp1252) {
+    const std::string utf8 = lx::PathBehindAlias(lx::Cp1252ToUtf8(cp1252));
     std::error_code ec;
-    fs::path p = fs::absolute(lx::Cp1252ToUtf8(cp1252), ec);
-    return ec ? lx::Cp1252ToUtf8(cp1252) : p.lexically_normal().string();
+    fs::path p = fs::absolute(utf8, ec);
+    return ec ? utf8 : p.lexically_normal().string();
 }
 
 void AddLanguage(Shelf& shelf, const char* szLang) {

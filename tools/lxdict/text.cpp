@@ -14,11 +14,9 @@ std::string ToUtf8(const std::string& cp1252) {
     return lx::Cp1252ToUtf8(cp1252);
 }
 
-std::string ForTerminal(const std::string& utf8) {
-    static const bool bTerminal = ::isatty(STDOUT_FILENO) != 0;
-    if (!bTerminal) {
-        return utf8;
-    }
+namespace {
+
+std::string EscapedControls(const std::string& utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
@@ -36,6 +34,18 @@ std::string ForTerminal(const std::string& utf8) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string ForTerminal(const std::string& utf8) {
+    static const bool bTerminal = ::isatty(STDOUT_FILENO) != 0;
+    return bTerminal ? EscapedControls(utf8) : utf8;
+}
+
+std::string ForErrorTerminal(const std::string& utf8) {
+    static const bool bTerminal = ::isatty(STDERR_FILENO) != 0;
+    return bTerminal ? EscapedControls(utf8) : utf8;
 }
 
 std::string JsonString(const std::string& utf8) {

@@ -1,8 +1,8 @@
-// The headless test driver: a fresh layer per driver, the program on its own thread taking
-// strict turns with the test, and scripted input through the layer's real input paths.
-#include "platform/headless/testdriver.h"
+// The headless session: a fresh layer per session, the program on its own thread taking
+// strict turns with its caller, and scripted input through the layer's real input paths.
+#include "platform/headless/session.h"
 
-#include "platform/headless/testdriver_impl.h"
+#include "platform/headless/session_impl.h"
 
 #include <algorithm>
 
@@ -14,7 +14,10 @@
 #include "platform/window_internal.h"
 #include "platform/window_table.h"
 
-namespace lx::test {
+namespace lx::headless {
+
+// The name the definitions below are written under; the tests know the session by it too.
+using Driver = Session;
 
 namespace {
 
@@ -94,7 +97,7 @@ void Driver::Impl::PumpInProcess() {
     }
 }
 
-Driver::Driver(std::string modulePath, std::string windowsDir) : impl_(std::make_unique<Impl>()) {
+Session::Session(std::string modulePath, std::string windowsDir) : impl_(std::make_unique<Impl>()) {
     ResetLayer();
     ResetInstances();
     SetModulePath(modulePath);
@@ -102,7 +105,7 @@ Driver::Driver(std::string modulePath, std::string windowsDir) : impl_(std::make
     impl_->hInst = RegisterInstance(&res::kProgramResources);
 }
 
-Driver::~Driver() {
+Session::~Session() {
     if (Running()) {
         PostQuitMessage(0);
         RunUntilIdle();
@@ -248,7 +251,7 @@ void Driver::ClickScrollArrow(HWND hwnd, int bar, bool upOrLeft) {
     }
     if (target.x < 0) {
         // Nothing drawn: the classic place, at the end of the bar inside the border.
-        int inset = kBorderSize + ScrollBarSize() / 2;
+        int inset = BorderSize() + ScrollBarSize() / 2;
         if (bar == SB_HORZ) {
             target = POINT{upOrLeft ? area.left + inset : area.right - inset - ScrollBarSize(),
                            area.bottom - inset};
@@ -485,4 +488,4 @@ int Driver::MaxWaitDepth() const {
     return core::MaxCursorDisplayCount();
 }
 
-}  // namespace lx::test
+}  // namespace lx::headless

@@ -1,15 +1,15 @@
-// The test driver's private state, shared by its source files.
+// The headless session's private state, shared by its source files.
 #pragma once
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#include "platform/headless/testdriver.h"
+#include "platform/headless/session.h"
 
-namespace lx::test {
+namespace lx::headless {
 
-struct Driver::Impl {
+struct Session::Impl {
     HINSTANCE hInst = nullptr;
 
     // Turn-taking: exactly one of the two threads runs at any time.
@@ -30,4 +30,4 @@ struct Driver::Impl {
     void PumpInProcess();
 };
 
-}  // namespace lx::test
+}  // namespace lx::headless

@@ -1,10 +1,10 @@
-// Driver::Start() without a body runs the program's WinMain. It lives in its own file so that
+// Session::Start() without a body runs the program's WinMain. It lives in its own file so that
 // tests of the layer alone, which never call it, link without a program.
-#include "platform/headless/testdriver_impl.h"
+#include "platform/headless/session_impl.h"
 
-namespace lx::test {
+namespace lx::headless {
 
-void Driver::Start() {
+void Session::Start() {
     HINSTANCE hInst = impl_->hInst;
     Start([hInst] {
         static char empty[1] = "";
@@ -12,4 +12,4 @@ void Driver::Start() {
     });
 }
 
-}  // namespace lx::test
+}  // namespace lx::headless

@@ -1,0 +1,24 @@
+// The dots per inch the program draws at, chosen the way desktop programs choose it: the
+// user's Xft.dpi resource first, then GDK_SCALE, then QT_SCALE_FACTOR (each a factor of 96 dpi),
+// then the screen's own DPI, else 96.
+#pragma once
+
+#include <string_view>
+
+namespace lx::desktop {
+
+struct ScaleSources {
+    std::string_view resources;  // the display's resource database (RESOURCE_MANAGER) text
+    const char* gdkScale;        // $GDK_SCALE, null when unset
+    const char* qtScaleFactor;   // $QT_SCALE_FACTOR, null when unset
+    int screenDpi;               // what the screen reports; 0 when it reports nothing usable
+};
+
+// The first usable source wins; a value that does not parse, or is not positive, is skipped.
+// The result is kept between 72 and 480.
+int ChooseDpi(const ScaleSources& sources);
+
+// ChooseDpi over $DISPLAY's resources and the environment, with the given screen DPI.
+int DisplayDpi(int screenDpi);
+
+}  // namespace lx::desktop

@@ -1,0 +1,150 @@
+#include "platform/replace_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace lx {
+namespace {
+
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// The file a write replaces: a link stays a link, and the file it points to is replaced. Its
+// mode is kept; a new file gets the umask's. False when the path holds something else.
+bool ReplaceTarget(const std::string& path, std::string& target, mode_t& mode) {
+    target = path;
+    mode = NewFileMode();
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        char* real = realpath(path.c_str(), nullptr);
+        if (real == nullptr) {
+            return false;
+        }
+        target = real;
+        std::free(real);
+        if (stat(target.c_str(), &info) != 0) {
+            return false;
+        }
+    }
+    mode = info.st_mode & 07777;
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// Writers of one folder take turns. A writer that keeps the lock for seconds (one stopped in a
+// debugger) is not waited for longer: the write then goes ahead, still whole.
+int LockFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int tries = 0; fd >= 0 && tries < 300; ++tries) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) {
+            break;
+        }
+        const timespec pause{0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    return fd;  // closing it lets the lock go
+}
+
+// The new file's content, flushed, in a file without a name in the folder where possible: a
+// process killed before the rename leaves nothing. fd is then named `temporary`, which the
+// folder's lock keeps ours, and whatever a killed writer left under that name is replaced.
+bool WriteNewFile(const std::string& folder, const std::string& temporary,
+                  const std::function<bool(int fd)>& write, mode_t mode) {
+    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool bNameless = fd >= 0;
+    unlink(temporary.c_str());
+    if (!bNameless) {
+        fd = open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    }
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = write(fd) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    if (ok && bNameless) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        ok = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    }
+    const int error = errno;
+    if (close(fd) != 0 || !ok) {
+        if (!bNameless || ok) {
+            unlink(temporary.c_str());
+        }
+        errno = ok ? errno : error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FileReplacement::~FileReplacement() {
+    if (folderFd_ >= 0) {
+        close(folderFd_);
+    }
+}
+
+bool FileReplacement::Begin(const std::string& path) {
+    if (!ReplaceTarget(path, target_, mode_)) {
+        return false;
+    }
+    folderFd_ = LockFolder(FolderOf(target_));
+    return true;
+}
+
+bool FileReplacement::Commit(const std::function<bool(int fd)>& write) {
+    const std::string temporary = target_ + ".new";
+    if (!WriteNewFile(FolderOf(target_), temporary, write, mode_)) {
+        return false;
+    }
+    if (rename(temporary.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        unlink(temporary.c_str());
+        errno = error;
+        return false;
+    }
+    // The folder is flushed so that the rename itself survives a crash.
+    if (folderFd_ >= 0) {
+        fsync(folderFd_);
+    }
+    return true;
+}
+
+bool WriteAllTo(int fd, const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace lx

@@ -1,0 +1,45 @@
+// Replacing a file whole, for every writer of the layer and the tools (profiles, dictionaries).
+//
+// The new content goes to a nameless file in the target's folder, which is flushed to disk,
+// given a name and renamed over the target, and the folder is flushed: a crash, a full disk or
+// a process killed while writing leaves either the old file or the new one, never a mixture,
+// and nothing else behind. A link stays a link (the file it points to is replaced), and the
+// file keeps its mode (a new one gets the umask's). Writers of one folder take turns under a
+// lock on the folder.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace lx {
+
+class FileReplacement {
+  public:
+    FileReplacement() = default;
+    ~FileReplacement();  // lets the folder's lock go
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Finds the file path names and takes its folder's lock. False, with errno set, when the
+    // path holds something other than a regular file (a folder, a device, a FIFO; EINVAL).
+    bool Begin(const std::string& path);
+    // Writes the new content through write (given the new file's descriptor; it returns false,
+    // errno set, on a failure) and puts the file in place. False, errno set, on any failure,
+    // with the old file untouched.
+    bool Commit(const std::function<bool(int fd)>& write);
+
+    const std::string& target() const { return target_; }
+
+  private:
+    std::string target_;
+    mode_t mode_ = 0;
+    int folderFd_ = -1;
+};
+
+// Every byte to fd, going on after interruptions; false with errno set.
+bool WriteAllTo(int fd, const char* data, std::size_t size);
+
+}  // namespace lx
