@@ -40,6 +40,9 @@ constexpr const char* kWindowClass = "Lexaro";
 constexpr int kMaxFrameOffset = 64;
 // How often a window still waiting to be shown is looked after.
 constexpr int kMapCheckMs = 250;
+// How long after a window is first mapped the manager's placement is told from a user's move
+// (its synthetic ConfigureNotify may come after the first exposure).
+constexpr Uint64 kPlacementMs = 1500;
 // Room kept for the window manager's frame when a window is brought onto a screen.
 constexpr int kFrameSide = 4;
 constexpr int kFrameTop = 24;
@@ -52,8 +55,10 @@ struct Shown {
     TopLevelInfo info{};
     bool dirty = true;
     bool mapped = false;
-    // Until the window manager's first placement of a new window has been seen.
+    // Until the window manager's first placement of a new window has been seen, or this SDL
+    // tick (a window the manager leaves in place reports no placement at all).
     bool placing = false;
+    Uint64 placingUntil = 0;
     // Where the window manager puts the client relative to where it was asked for (a manager
     // that ignores gravity): every request is corrected by it, so positions do not creep.
     int offsetX = 0;
@@ -282,6 +287,7 @@ void SdlBackend::Create(Shown& shown) {
         UseClientPositions(shown.window, rect.left, rect.top);
         SetFrameFunctions(shown.window, info.minimizeBox);
         shown.placing = true;
+        shown.placingUntil = SDL_GetTicks64() + kPlacementMs;
     }
     SetIcon(shown);
     AttachRenderer(shown);
@@ -401,7 +407,7 @@ bool SdlBackend::HandleMoved(Shown& shown) {
 // than asked, by no more than a frame, it ignores gravity: the offset is kept, the window
 // asked again for its place, and the placement is nobody's move. True when it was that.
 bool SdlBackend::Placed(Shown& shown, int x, int y) {
-    if (!shown.placing)
+    if (!shown.placing || SDL_GetTicks64() > shown.placingUntil)
         return false;
     shown.placing = false;
     int dx = x - shown.info.rect.left + shown.offsetX;
@@ -699,8 +705,6 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             AttachRenderer(*shown);
             return false;
         case SDL_WINDOWEVENT_EXPOSED:
-            // Mapped and placed: a move from now on is the user's.
-            shown->placing = false;
             shown->dirty = true;
             return false;
         default:

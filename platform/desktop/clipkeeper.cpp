@@ -109,10 +109,15 @@ class Keeper {
         return XGetSelectionOwner(display_, atoms_.clipboard) == window_;
     }
 
-    // Asks a clipboard manager, if one runs, to save our targets.
+    // Asks a clipboard manager, if one runs, to save our targets. The request's property names
+    // the text targets to save, UTF-8 first; left unnamed, a manager saves what TARGETS lists
+    // in its own way, and some then answer UTF8_STRING with the Latin-1 of STRING.
     void HandToManager() {
         if (XGetSelectionOwner(display_, atoms_.manager) == None)
             return;
+        Atom save[] = {atoms_.utf8, XA_STRING, atoms_.text};
+        XChangeProperty(display_, window_, atoms_.saveProp, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(save), 3);
         XConvertSelection(display_, atoms_.manager, atoms_.save, atoms_.saveProp, window_,
                           ownedSince_);
         XFlush(display_);

@@ -8,7 +8,10 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <atomic>
 #include <chrono>
+#include <map>
+#include <thread>
 
 namespace lx::desktop {
 namespace {
@@ -77,6 +80,7 @@ struct Connection {
 
 struct ClipboardManagerStandIn::Impl {
     Connection x;
+    std::vector<std::string> named;  // what the last SAVE_TARGETS request named
 };
 
 ClipboardManagerStandIn::ClipboardManagerStandIn() : impl_(std::make_unique<Impl>()) {}
@@ -133,6 +137,25 @@ void AnswerSave(Display* display, const XSelectionRequestEvent& request, bool sa
     XFlush(display);
 }
 
+// The targets a SAVE_TARGETS request names in its property (none: "save everything").
+std::vector<std::string> NamedInRequest(Display* display, const XSelectionRequestEvent& request) {
+    std::vector<std::string> named;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* list = nullptr;
+    if (request.property != None &&
+        XGetWindowProperty(display, request.requestor, request.property, 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &after, &list) == Success &&
+        list && format == 32) {
+        for (unsigned long i = 0; i < count; ++i)
+            named.push_back(AtomName(display, reinterpret_cast<Atom*>(list)[i]));
+    }
+    if (list)
+        XFree(list);
+    return named;
+}
+
 // What a manager never saves: the targets about the selection rather than its contents.
 bool IsMetaTarget(const std::string& target) {
     static const char* const kMeta[] = {"TARGETS",         "MULTIPLE",         "DELETE",
@@ -146,6 +169,10 @@ bool IsMetaTarget(const std::string& target) {
 
 }  // namespace
 
+const std::vector<std::string>& ClipboardManagerStandIn::NamedForSaving() const {
+    return impl_->named;
+}
+
 bool ClipboardManagerStandIn::WaitForSave(int timeoutMs, std::vector<std::string>& targets,
                                           std::string& utf8) {
     Display* display = impl_->x.display;
@@ -153,6 +180,7 @@ bool ClipboardManagerStandIn::WaitForSave(int timeoutMs, std::vector<std::string
     XSelectionRequestEvent request{};
     if (!WaitForSaveRequest(display, deadline, request))
         return false;
+    impl_->named = NamedInRequest(display, request);
     int format = 0;
     bool ok = ReadTargets(display, impl_->x.window, deadline, targets) &&
               Convert(display, impl_->x.window, XInternAtom(display, "UTF8_STRING", False),
@@ -367,6 +395,117 @@ bool FirstFrameWatch::WaitForFrame(int timeoutMs) {
         poll(nullptr, 0, 1);
     }
     return false;
+}
+
+struct GravityIgnoringManager::Impl {
+    Display* display = nullptr;
+    int left = 0, top = 0;
+    std::map<Window, Window> frames;  // client -> frame
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    void Frame(Window client) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(display, client, &a))
+            return;
+        if (a.override_redirect) {
+            XMapWindow(display, client);
+            return;
+        }
+        Window frame =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), a.x, a.y,
+                                static_cast<unsigned>(a.width + 2 * left),
+                                static_cast<unsigned>(a.height + top + left), 0, 0, 0x808080);
+        frames[client] = frame;
+        XSelectInput(display, frame, SubstructureRedirectMask | SubstructureNotifyMask);
+        XAddToSaveSet(display, client);
+        XReparentWindow(display, client, frame, left, top);
+        XMapWindow(display, frame);
+        XMapWindow(display, client);
+        long state[2] = {NormalState, None};
+        Atom wmState = XInternAtom(display, "WM_STATE", False);
+        XChangeProperty(display, client, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(state), 2);
+        XSetInputFocus(display, client, RevertToPointerRoot, CurrentTime);
+        Tell(client, a.x + left, a.y + top, a.width, a.height);
+    }
+    // The synthetic ConfigureNotify a manager sends: where the client is on the root.
+    void Tell(Window client, int x, int y, int width, int height) {
+        XEvent e{};
+        e.xconfigure.type = ConfigureNotify;
+        e.xconfigure.event = client;
+        e.xconfigure.window = client;
+        e.xconfigure.x = x;
+        e.xconfigure.y = y;
+        e.xconfigure.width = width;
+        e.xconfigure.height = height;
+        XSendEvent(display, client, False, StructureNotifyMask, &e);
+    }
+    void Configure(const XConfigureRequestEvent& r) {
+        auto found = frames.find(r.window);
+        if (found == frames.end()) {
+            XWindowChanges c{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+            XConfigureWindow(display, r.window, static_cast<unsigned>(r.value_mask), &c);
+            return;
+        }
+        XWindowAttributes a;
+        Window child = 0;
+        int fx = 0, fy = 0;
+        XTranslateCoordinates(display, found->second, DefaultRootWindow(display), 0, 0, &fx, &fy,
+                              &child);
+        XGetWindowAttributes(display, r.window, &a);
+        if (r.value_mask & CWX)
+            fx = r.x;  // the frame goes where the client asked to be: gravity ignored
+        if (r.value_mask & CWY)
+            fy = r.y;
+        XMoveWindow(display, found->second, fx, fy);
+        Tell(r.window, fx + left, fy + top, a.width, a.height);
+    }
+    void Run() {
+        while (!stop) {
+            while (XPending(display) > 0) {
+                XEvent e;
+                XNextEvent(display, &e);
+                if (e.type == MapRequest) {
+                    Frame(e.xmaprequest.window);
+                } else if (e.type == ConfigureRequest) {
+                    Configure(e.xconfigurerequest);
+                } else if (e.type == UnmapNotify && frames.count(e.xunmap.window) &&
+                           e.xunmap.event == DefaultRootWindow(display)) {
+                    XUnmapWindow(display, frames[e.xunmap.window]);  // a withdrawal
+                }
+            }
+            XFlush(display);
+            pollfd p{ConnectionNumber(display), POLLIN, 0};
+            poll(&p, 1, 50);
+        }
+    }
+};
+
+GravityIgnoringManager::GravityIgnoringManager(int frameLeft, int frameTop)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->left = frameLeft;
+    impl_->top = frameTop;
+}
+
+GravityIgnoringManager::~GravityIgnoringManager() {
+    impl_->stop = true;
+    if (impl_->thread.joinable())
+        impl_->thread.join();
+    if (impl_->display)
+        XCloseDisplay(impl_->display);
+}
+
+bool GravityIgnoringManager::Start() {
+    impl_->display = XOpenDisplay(nullptr);
+    if (!impl_->display)
+        return false;
+    XSetErrorHandler(IgnoreWatchError);
+    XSelectInput(impl_->display, DefaultRootWindow(impl_->display),
+                 SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(impl_->display, False);
+    impl_->thread = std::thread([impl = impl_.get()] { impl->Run(); });
+    return true;
 }
 
 }  // namespace lx::desktop

@@ -22,6 +22,9 @@ class ClipboardManagerStandIn {
     // Waits for the CLIPBOARD owner's SAVE_TARGETS request, then saves as a manager does: asks
     // the owner for TARGETS and UTF8_STRING, and answers the request.
     bool WaitForSave(int timeoutMs, std::vector<std::string>& targets, std::string& utf8);
+    // The targets the last SAVE_TARGETS request named in its property, in order (empty: none
+    // named, "save everything").
+    const std::vector<std::string>& NamedForSaving() const;
 
     struct SavedTarget {
         std::string target, type, bytes;
@@ -66,6 +69,24 @@ bool ConvertMultiple(const std::vector<std::string>& targets,
 // announced itself may still drop a window mapped during its start: only once one such window
 // shows will it manage the next.
 bool WindowManagerShowsAWindow(int timeoutMs);
+
+// A window manager that ignores the gravity hint, as some tiling managers do: it puts the
+// frame (a border of frameLeft, a title of frameTop) where the client asked to be, so the
+// client lands that far off. It frames every window mapped, gives it the focus and serves moves
+// the same way, on a thread of its own until destroyed.
+class GravityIgnoringManager {
+  public:
+    GravityIgnoringManager(int frameLeft, int frameTop);
+    ~GravityIgnoringManager();
+    GravityIgnoringManager(const GravityIgnoringManager&) = delete;
+    GravityIgnoringManager& operator=(const GravityIgnoringManager&) = delete;
+    // Takes the root's substructure redirection; false when another manager has it.
+    bool Start();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // Watches $DISPLAY's top-level windows from before a program starts, with no window manager
 // between: the first window mapped has its first frame once its corner shows the dialog face

@@ -153,6 +153,10 @@ void MakeTransientFor(SDL_Window* window, SDL_Window* owner, bool modal) {
     Atom netState = XInternAtom(x.display, "_NET_WM_STATE", False);
     EditAtomList(x.display, x.window, netState, 0,
                  XInternAtom(x.display, "_NET_WM_STATE_MODAL", False));
+    // A box of the program's window, not a task of its own: no taskbar entry (icewm and
+    // fluxbox give transients one otherwise).
+    EditAtomList(x.display, x.window, netState, 0,
+                 XInternAtom(x.display, "_NET_WM_STATE_SKIP_TASKBAR", False));
 }
 
 void SetAboveBeforeMapping(SDL_Window* window, bool above) {

@@ -26,7 +26,8 @@ std::string WhyNoDisplay();
 // desktop entry's StartupWMClass.
 void SetWindowClass(SDL_Window* window, const char* name, const char* className);
 // Before the window is first shown: transient for the owner (kept above it, no taskbar entry
-// of its own); a modal one is also a dialog in _NET_WM_WINDOW_TYPE and _NET_WM_STATE_MODAL.
+// of its own); a modal one is also a dialog in _NET_WM_WINDOW_TYPE, _NET_WM_STATE_MODAL, and
+// has no taskbar entry.
 void MakeTransientFor(SDL_Window* window, SDL_Window* owner, bool modal);
 // The always-on-top state written on the window before it is mapped: a window manager forgets
 // _NET_WM_STATE when a window is withdrawn and reads it again only when the window is mapped.

@@ -65,7 +65,7 @@ class ProgramOnDesktop : public ::testing::Test {
     void SetUp() override {
         for (std::string tool : {std::string("Xvfb"), WindowManager(), std::string("xdotool"),
                                  std::string("xclip"), std::string("xprop")}) {
-            if (!OnPath(tool))
+            if (!tool.empty() && !OnPath(tool))
                 GTEST_SKIP() << tool << " is not installed";
         }
         server_ = std::make_unique<Xvfb>(WindowManager(), Dpi());
@@ -113,10 +113,10 @@ class ProgramOnDesktop : public ::testing::Test {
     }
 
     // Starts the program and waits for its dialog; returns its X window id.
-    std::string Start() {
+    std::string Start(std::vector<std::string> env = {}) {
         std::string program = root_ + "/" + programDir_ + "/LEXARO.EXE";
-        std::vector<std::string> envStrings =
-            EnvironmentWith({"XDG_CONFIG_HOME=" + root_ + "/config"});
+        env.push_back("XDG_CONFIG_HOME=" + root_ + "/config");
+        std::vector<std::string> envStrings = EnvironmentWith(env);
         std::vector<char*> envp = Pointers(envStrings);
         char* const argv[] = {program.data(), nullptr};
         // What the program says on its way out, for the failure messages.
@@ -423,6 +423,69 @@ TEST_F(ProgramOnDesktop, TheHelpWindowOpensAboveTheDialogAndTakesItsKeys) {
     EXPECT_EQ(Ended(), 0);
 }
 
+// The scale the way desktop programs take it: Xft.dpi first, then GDK_SCALE, then
+// QT_SCALE_FACTOR, then the screen's own (96 here).
+TEST_F(ProgramOnDesktop, TheWindowIsScaledByTheDesktopsDpi) {
+    struct Case {
+        const char* resources;  // the X resource database, as xrdb loads it; null: none
+        std::vector<std::string> env;
+        int scalePercent;
+    };
+    const Case cases[] = {
+        {"Xft.dpi:\t192\n", {"GDK_SCALE=", "QT_SCALE_FACTOR="}, 200},
+        {"Xft.dpi:\t96\n", {"GDK_SCALE=2", "QT_SCALE_FACTOR="}, 100},
+        {nullptr, {"GDK_SCALE=2", "QT_SCALE_FACTOR="}, 200},
+        {nullptr, {"GDK_SCALE=", "QT_SCALE_FACTOR=1.5"}, 150},
+        {"Xcursor.size:\t24\n", {"GDK_SCALE=", "QT_SCALE_FACTOR="}, 100},
+    };
+    for (const Case& c : cases) {
+        if (c.resources) {
+            RunTool({"xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                     c.resources});
+        } else {
+            RunTool({"xprop", "-root", "-remove", "RESOURCE_MANAGER"});
+        }
+        std::string window = Start(c.env);
+        ASSERT_FALSE(window.empty()) << c.scalePercent;
+        std::string geometry = RunTool({"xdotool", "getwindowgeometry", window}).out;
+        std::string want = "Geometry: " + std::to_string(366 * c.scalePercent / 100) + "x" +
+                           std::to_string(216 * c.scalePercent / 100);
+        EXPECT_NE(geometry.find(want), std::string::npos)
+            << (c.resources ? c.resources : "no resources") << geometry;
+        Keys({"Escape"});
+        ASSERT_EQ(Ended(), 0);
+    }
+}
+
+// Under a manager that ignores the gravity hint (the frame where the client asked to be), the
+// window still opens where it was saved, and a start without a move saves that place again:
+// no creep across the screen from start to start.
+class ProgramUnderAGravityIgnoringManager : public ProgramOnDesktop {
+  protected:
+    std::string WindowManager() const override { return ""; }
+};
+
+TEST_F(ProgramUnderAGravityIgnoringManager, PositionsDoNotCreep) {
+    desktop::GravityIgnoringManager manager(2, 18);
+    ASSERT_TRUE(manager.Start());
+    Write("config/LEXARO.INI", "[Lexaro]\nx=300\ny=200\n");
+    for (int start = 0; start < 3; ++start) {
+        std::string window = Start();
+        ASSERT_FALSE(window.empty()) << "start " << start;
+        std::string at;
+        EXPECT_TRUE(Eventually([&] {
+            at = RunTool({"xwininfo", "-id", window}).out;
+            return at.find("Absolute upper-left X:  300\n") != std::string::npos &&
+                   at.find("Absolute upper-left Y:  200\n") != std::string::npos;
+        })) << "start "
+            << start << at;
+        Keys({"Escape"});
+        ASSERT_EQ(Ended(), 0) << "start " << start;
+        EXPECT_NE(Settings().find("x=300\ny=200\n"), std::string::npos)
+            << "start " << start << ": " << Settings();
+    }
+}
+
 TEST_F(ProgramOnDesktop, AClickElsewhereInTheDialogClosesTheMenu) {
     std::string window = Start();
     ASSERT_FALSE(window.empty());
@@ -578,7 +641,9 @@ TEST_P(ProgramUnderWindowManagers, AlwaysOnTopHoldsAcrossRestoresAndAWindowManag
     ASSERT_TRUE(server_->StartWindowManager(WindowManager()));
     EXPECT_TRUE(Eventually([&] { return Viewable(window) && Above(window); }))
         << Property(window, "_NET_WM_STATE");
+    // A manager that has just started may not have given the focus yet: a click does.
     Focus(window);
+    Click(window);
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
     EXPECT_NE(Settings().find("Gainean=1"), std::string::npos) << Settings();
@@ -606,6 +671,9 @@ TEST_P(ProgramUnderWindowManagers, EveryWindowCarriesTheProgramsIdentity) {
     identity(about, "the about box");
     EXPECT_NE(Property(about, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
               std::string::npos);
+    EXPECT_NE(Property(about, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"),
+              std::string::npos)
+        << Property(about, "_NET_WM_STATE");
     Focus(about);
     Keys({"Return"});
     ASSERT_TRUE(Eventually([&] { return WindowNamed("LEXARO", true).empty(); }));

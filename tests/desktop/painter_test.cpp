@@ -203,5 +203,47 @@ TEST_F(PainterTest, AnUnknownIconDrawsNothing) {
     EXPECT_EQ(Inked({0, 0, 32, 32}), 0);
 }
 
+// A copied line keeps its line end, a table cell its tab: a one-line field draws one line,
+// with a box for each control character, whatever the text holds and however tall the field.
+TEST_F(PainterTest, OneLineFieldsDrawOneLineAndBoxTheControlCharacters) {
+    const char* cases[] = {"mendi\n", "\tetxe\r\n", "bat\nbi\nhiru", "a\x1b[0mb", "\x7f"};
+    const int lineHeight = fonts_.Metrics(FontId::Dialog).height;
+    for (const char* text : cases) {
+        const RECT rc{2, 2, 200, 62};
+        Draw({Command(DrawKind::Text, rc, kTextLeft | kTextVCenter, kColorText, text)}, 202, 64);
+        int top = -1, bottom = -1;
+        for (int y = rc.top; y < rc.bottom; ++y) {
+            if (Inked(RECT{rc.left, y, rc.right, y + 1}) > 0) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+        ASSERT_GE(top, 0) << text;
+        EXPECT_LE(bottom - top, lineHeight) << text << ": more than one line drawn";
+        // Every character has its place: nothing the font cannot draw is dropped or breaks
+        // the line, and the width drawn is the width measured.
+        SIZE whole = fonts_.Measure(FontId::Dialog, text, static_cast<int>(std::strlen(text)));
+        std::string printable;
+        for (const char* c = text; *c; ++c) {
+            if (static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7f)
+                printable += *c;
+        }
+        SIZE letters =
+            fonts_.Measure(FontId::Dialog, printable.data(), static_cast<int>(printable.size()));
+        EXPECT_GT(whole.cx, letters.cx) << text;
+        int right = rc.left;
+        for (int x = rc.left; x < rc.right; ++x) {
+            if (Inked(RECT{x, rc.top, x + 1, rc.bottom}) > 0)
+                right = x;
+        }
+        EXPECT_NEAR(right - rc.left, whole.cx, 3) << text;
+    }
+    // A static with room for lines still breaks at its line ends.
+    Draw({Command(DrawKind::Text, RECT{2, 2, 200, 62}, kTextLeft | kTextMultiLine, kColorText,
+                  "bat\nbi")},
+         202, 64);
+    EXPECT_GT(Inked(RECT{2, 2 + lineHeight, 200, 2 + 2 * lineHeight}), 0);
+}
+
 }  // namespace
 }  // namespace lx::desktop

@@ -199,6 +199,20 @@ TEST_F(X11Test, KeeperServesTheTimeItTookTheClipboard) {
     EXPECT_GT(stamp, 0);
 }
 
+// The hand-over names what to save, UTF-8 first, so that the manager keeps the UTF-8 text as
+// UTF8_STRING (not the Latin-1 of STRING).
+TEST_F(X11Test, KeeperNamesTheTextTargetsToSaveUtf8First) {
+    desktop::ClipboardManagerStandIn manager;
+    ASSERT_TRUE(manager.Open());
+    ASSERT_TRUE(desktop::HandTextToKeeper(kKeeper, "kaf\xc3\xa9", 5000));
+    std::vector<std::string> targets;
+    std::string saved;
+    ASSERT_TRUE(manager.WaitForSave(5000, targets, saved));
+    EXPECT_EQ(saved, "kaf\xc3\xa9");
+    EXPECT_EQ(manager.NamedForSaving(),
+              (std::vector<std::string>{"UTF8_STRING", "STRING", "TEXT"}));
+}
+
 TEST_F(X11Test, KeeperEndsWhenAnotherProgramTakesTheClipboard) {
     ASSERT_TRUE(desktop::HandTextToKeeper(kKeeper, "lehena", 5000));
     ASSERT_TRUE(desktop::HandTextToKeeper(kKeeper, "bigarrena", 5000));
