@@ -29,9 +29,9 @@ enum class DrawKind : std::uint8_t {
 };
 
 enum BevelStyle : unsigned {
-    kBevelRaised = 0,        // button face, scroll-bar thumb and arrows
-    kBevelSunken = 1,        // field, list, check box
-    kBevelPressed = 2,       // a pushed button
+    kBevelRaised = 0,   // button face, scroll-bar thumb and arrows
+    kBevelSunken = 1,   // field, list, check box
+    kBevelPressed = 2,  // a pushed button
 };
 
 enum TextFlags : unsigned {
@@ -39,7 +39,7 @@ enum TextFlags : unsigned {
     kTextCenter = 0x0001,
     kTextRight = 0x0002,
     kTextVCenter = 0x0004,
-    kTextPrefix = 0x0008,     // '&' marks the next letter as underlined; "&&" is one '&'
+    kTextPrefix = 0x0008,  // '&' marks the next letter as underlined; "&&" is one '&'
     kTextNoClip = 0x0010,
     // Line ends break the text into lines, and words wrap where the rectangle has room for more
     // than one line. Without it the text is one line: a control character is drawn as a glyph.
@@ -87,15 +87,15 @@ enum class TopLevelKind : std::uint8_t {
 
 struct TopLevelInfo {
     HWND hwnd;
-    HWND owner;          // 0 for none
+    HWND owner;  // 0 for none
     TopLevelKind kind;
-    RECT rect;           // client area in screen coordinates
-    std::string title;   // Windows-1252
+    RECT rect;             // client area in screen coordinates
+    std::string title;     // Windows-1252
     std::string iconName;  // class icon resource name, shown when minimised
     bool visible;
     bool minimized;
     bool topmost;
-    bool modal;          // a modal box: transient for its owner, owner input disabled
+    bool modal;  // a modal box: transient for its owner, owner input disabled
     bool minimizeBox;
 };
 
@@ -108,7 +108,7 @@ struct FontMetrics {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // A top-level window was created or changed (shown, hidden, moved, retitled, topmost...).
@@ -148,8 +148,8 @@ const DrawList& GetDrawList(HWND topLevel);
 enum KeyModifiers : unsigned { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
 enum class MouseAction : std::uint8_t { Down, Up, DoubleClick, Move };
 
-void InputKey(WPARAM vk, bool down, unsigned modifiers);  // to the focus window
-void InputChar(unsigned char ch);                          // a typed Windows-1252 character
+void InputKey(WPARAM vk, bool down, unsigned modifiers);           // to the focus window
+void InputChar(unsigned char ch);                                  // a typed Windows-1252 character
 void InputMouse(HWND topLevel, int x, int y, MouseAction action);  // left button, client coords
 void InputWheel(HWND topLevel, int x, int y, int notches);         // positive: away from user
 void InputSysCommand(HWND topLevel, WPARAM sc);  // the window manager's close, minimise...

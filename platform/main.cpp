@@ -18,8 +18,9 @@ namespace {
 std::string JoinArguments(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1)
+        if (i > 1) {
             line += ' ';
+        }
         line += argv[i];
     }
     return line;

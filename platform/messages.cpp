@@ -24,21 +24,25 @@ Queue& Q() {
 }
 
 bool Matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
-    if (hwnd && m.hwnd != hwnd)
+    if (hwnd && m.hwnd != hwnd) {
         return false;
-    if (lo == 0 && hi == 0)
+    }
+    if (lo == 0 && hi == 0) {
         return true;
+    }
     return m.message >= lo && m.message <= hi;
 }
 
 bool TakeMessage(MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) {
     auto& q = Q().messages;
     for (auto it = q.begin(); it != q.end(); ++it) {
-        if (!Matches(*it, hwnd, lo, hi))
+        if (!Matches(*it, hwnd, lo, hi)) {
             continue;
+        }
         out = *it;
-        if (remove)
+        if (remove) {
             q.erase(it);
+        }
         return true;
     }
     return false;
@@ -65,30 +69,35 @@ void SetOwnDialogLoop(HWND dialog, bool own) {
 }
 
 bool TakenByOwnDialogLoop(MSG& msg) {
-    if (Q().ownLoops.empty() || !msg.hwnd)
+    if (Q().ownLoops.empty() || !msg.hwnd) {
         return false;
+    }
     HWND top = TopLevelOf(msg.hwnd);
     return Q().ownLoops.count(top) != 0 && IsDialogMessage(top, &msg);
 }
 
 bool NextModalMessage(MSG& msg) {
     for (;;) {
-        if (Q().quitPending)
+        if (Q().quitPending) {
             return false;
+        }
         if (TakeMessage(msg, nullptr, 0, 0, true)) {
-            if (TakenByOwnDialogLoop(msg))
+            if (TakenByOwnDialogLoop(msg)) {
                 continue;
+            }
             return true;
         }
-        if (!CurrentBackend().WaitForInput())
+        if (!CurrentBackend().WaitForInput()) {
             return false;
+        }
     }
 }
 
 unsigned char AccessLetter(const std::string& text) {
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&')
+        if (text[i] != '&') {
             continue;
+        }
         if (text[i + 1] == '&') {
             ++i;
             continue;
@@ -101,8 +110,9 @@ unsigned char AccessLetter(const std::string& text) {
 }  // namespace lx::core
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (hwnd && !lx::core::Find(hwnd))
+    if (hwnd && !lx::core::Find(hwnd)) {
         return FALSE;
+    }
     auto& q = lx::core::Q();
     MSG m{};
     m.hwnd = hwnd;
@@ -116,8 +126,9 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     lx::core::Window* w = lx::core::Find(hwnd);
-    if (!w || !w->proc)
+    if (!w || !w->proc) {
         return 0;
+    }
     return w->proc(hwnd, msg, wParam, lParam);
 }
 
@@ -127,26 +138,31 @@ void PostQuitMessage(int code) {
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove) {
-    if (!msg)
+    if (!msg) {
         return FALSE;
-    if (lx::core::TakeMessage(*msg, hwnd, lo, hi, (remove & PM_REMOVE) != 0))
+    }
+    if (lx::core::TakeMessage(*msg, hwnd, lo, hi, (remove & PM_REMOVE) != 0)) {
         return TRUE;
+    }
     if (lx::core::Q().quitPending && (lo == 0 || (WM_QUIT >= lo && WM_QUIT <= hi))) {
         lx::core::FillQuit(*msg);
-        if (remove & PM_REMOVE)
+        if (remove & PM_REMOVE) {
             lx::core::Q().quitPending = false;
+        }
         return TRUE;
     }
     return FALSE;
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
-    if (!msg)
+    if (!msg) {
         return FALSE;
+    }
     for (;;) {
         if (lx::core::TakeMessage(*msg, hwnd, lo, hi, true)) {
-            if (lx::core::TakenByOwnDialogLoop(*msg))
+            if (lx::core::TakenByOwnDialogLoop(*msg)) {
                 continue;
+            }
             return TRUE;
         }
         if (lx::core::Q().quitPending) {
@@ -165,20 +181,23 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
 // Typed characters arrive on their own (InputChar), so a plain key makes no character here;
 // only an Alt+letter makes the WM_SYSCHAR that access keys and menus look for.
 BOOL TranslateMessage(const MSG* msg) {
-    if (!msg || msg->message != WM_SYSKEYDOWN)
+    if (!msg || msg->message != WM_SYSKEYDOWN) {
         return FALSE;
+    }
     WPARAM vk = msg->wParam;
     bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
-    if (!letter)
+    if (!letter) {
         return FALSE;
+    }
     PostMessage(msg->hwnd, WM_SYSCHAR, static_cast<WPARAM>(vk >= 'A' && vk <= 'Z' ? vk + 32 : vk),
                 msg->lParam);
     return TRUE;
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
-    if (!msg || !msg->hwnd)
+    if (!msg || !msg->hwnd) {
         return 0;
+    }
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

@@ -23,10 +23,10 @@ struct DialogItem {
 struct Dialog {
     const char* name;
     std::uint32_t style;
-    int x, y, cx, cy;       // dialog units
+    int x, y, cx, cy;  // dialog units
     const char* caption;
-    int pointSize;          // 0: the system font
-    const char* faceName;   // "" with the system font
+    int pointSize;         // 0: the system font
+    const char* faceName;  // "" with the system font
     const DialogItem* items;
     std::size_t itemCount;
 };

@@ -470,13 +470,13 @@ BOOL UpdateWindow(HWND hwnd);
 // Messages and the loop
 // ---------------------------------------------------------------------------------------------
 enum : UINT { PM_NOREMOVE = 0, PM_REMOVE = 1 };
-BOOL GetMessage(MSG* lpMsg, HWND hwnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
-BOOL PeekMessage(MSG* lpMsg, HWND hwnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi);
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove);
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-void PostQuitMessage(int nExitCode);
-BOOL TranslateMessage(const MSG* lpMsg);
-LRESULT DispatchMessage(const MSG* lpMsg);
+void PostQuitMessage(int code);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
 
 // ---------------------------------------------------------------------------------------------
 // Dialogs

@@ -81,8 +81,9 @@ void LostDisplayMessage() {
 class SdlBackend final : public DesktopBackend {
   public:
     explicit SdlBackend(DesktopOptions options) : options_(std::move(options)) {
-        if (options_.keeperPath.empty())
+        if (options_.keeperPath.empty()) {
             options_.keeperPath = DefaultKeeperPath();
+        }
     }
     ~SdlBackend() override { Close(); }
 
@@ -173,13 +174,16 @@ OpenFailure SdlBackend::Open(std::string* error) {
 }
 
 void SdlBackend::Close() {
-    if (!open_)
+    if (!open_) {
         return;
-    for (auto& [hwnd, shown] : shown_)
+    }
+    for (auto& [hwnd, shown] : shown_) {
         Destroy(shown);
+    }
     shown_.clear();
-    for (auto& [shape, cursor] : cursors_)
+    for (auto& [shape, cursor] : cursors_) {
         SDL_FreeCursor(cursor);
+    }
     cursors_.clear();
     SDL_Quit();
     open_ = false;
@@ -188,8 +192,9 @@ void SdlBackend::Close() {
 // The screen's vertical dots per inch, kept within sensible bounds; 96 when unknown.
 int SdlBackend::ScreenDpi() const {
     float diagonal = 0, horizontal = 0, vertical = 0;
-    if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || vertical < 1)
+    if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || vertical < 1) {
         return 96;
+    }
     int dpi = static_cast<int>(std::lround(vertical));
     return dpi < 72 ? 96 : dpi > 240 ? 240 : dpi;
 }
@@ -199,8 +204,9 @@ void SdlBackend::WindowChanged(const TopLevelInfo& info) {
     // An owned window coming or going may cover or uncover its owner: looked at once the
     // layer is done (a minimise hides the dialog before it makes the host an icon, and the
     // host must not be shown as a window in between).
-    if (info.owner)
+    if (info.owner) {
         ownersToLookAt_.insert(info.owner);
+    }
 }
 
 void SdlBackend::LookAtOwners() {
@@ -219,23 +225,26 @@ void SdlBackend::LookAtOwners() {
 // restored) is not shown: to the user and the window manager the pair is one window, with one
 // taskbar entry, as it is one window on the screen.
 bool SdlBackend::CoveredByOwnedWindow(const TopLevelInfo& info) const {
-    if (info.minimized || info.kind != TopLevelKind::Normal)
+    if (info.minimized || info.kind != TopLevelKind::Normal) {
         return false;
+    }
     for (const auto& [hwnd, other] : shown_) {
         const TopLevelInfo& o = other.info;
         if (hwnd != info.hwnd && o.owner == info.hwnd && o.visible && !o.minimized &&
             o.kind == TopLevelKind::Normal && o.rect.left == info.rect.left &&
             o.rect.top == info.rect.top && o.rect.right == info.rect.right &&
-            o.rect.bottom == info.rect.bottom)
+            o.rect.bottom == info.rect.bottom) {
             return true;
+        }
     }
     return false;
 }
 
 void SdlBackend::Apply(const TopLevelInfo& info) {
     Shown& shown = shown_[info.hwnd];
-    if (programIcon_.empty())
+    if (programIcon_.empty()) {
         programIcon_ = info.iconName;
+    }
     bool wanted = info.visible && info.kind != TopLevelKind::Hidden && !CoveredByOwnedWindow(info);
     if (!wanted) {
         if (shown.window && shown.mapped) {
@@ -272,16 +281,18 @@ void SdlBackend::Create(Shown& shown) {
     int height = std::max(1, static_cast<int>(rect.bottom - rect.top));
     std::string title = Cp1252ToUtf8(info.title);
     shown.window = SDL_CreateWindow(title.c_str(), rect.left, rect.top, width, height, flags);
-    if (!shown.window)
+    if (!shown.window) {
         return;
+    }
     SetWindowClass(shown.window, kWindowName, kWindowClass);
     auto owner = shown_.find(info.owner);
     bool ownerShown = owner != shown_.end() && owner->second.window && owner->second.mapped &&
                       owner->second.info.kind == TopLevelKind::Normal;
     // A modal box, or a window owned by a window on the screen (the help window by the
     // dialog), stays above its owner. The dialog's owner, the hidden host, is not on it.
-    if (normal && (info.modal || ownerShown))
+    if (normal && (info.modal || ownerShown)) {
         MakeTransientFor(shown.window, ownerShown ? owner->second.window : nullptr, info.modal);
+    }
     SetIconName(shown.window, title);
     if (normal) {
         UseClientPositions(shown.window, rect.left, rect.top);
@@ -297,8 +308,9 @@ void SdlBackend::Create(Shown& shown) {
         SDL_MinimizeWindow(shown.window);
         shown.minimizing = true;
     }
-    if (rect.left != info.rect.left || rect.top != info.rect.top)
+    if (rect.left != info.rect.left || rect.top != info.rect.top) {
         InputMoved(info.hwnd, rect.left, rect.top);
+    }
     shown.info.rect = rect;
 }
 
@@ -321,15 +333,17 @@ void SdlBackend::Map(Shown& shown) {
 // Once no manager runs, they are mapped again.
 void SdlBackend::MapWhatWasLost() {
     for (auto& [hwnd, shown] : shown_) {
-        if (shown.awaitingMap && shown.mapped && shown.window && !ManagerRuns(shown.window))
+        if (shown.awaitingMap && shown.mapped && shown.window && !ManagerRuns(shown.window)) {
             MapAgain(shown.window);
+        }
     }
 }
 
 bool SdlBackend::AwaitingMaps() const {
     for (const auto& [hwnd, shown] : shown_) {
-        if (shown.awaitingMap && shown.mapped)
+        if (shown.awaitingMap && shown.mapped) {
             return true;
+        }
     }
     return false;
 }
@@ -342,11 +356,13 @@ RECT SdlBackend::OnAScreen(const RECT& rect) const {
     long bestArea = -1;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect b;
-        if (SDL_GetDisplayBounds(i, &b) != 0)
+        if (SDL_GetDisplayBounds(i, &b) != 0) {
             continue;
+        }
         if (rect.left >= b.x && rect.top >= b.y && rect.right <= b.x + b.w &&
-            rect.bottom <= b.y + b.h)
+            rect.bottom <= b.y + b.h) {
             return rect;
+        }
         long w = std::min<long>(rect.right, b.x + b.w) - std::max<long>(rect.left, b.x);
         long h = std::min<long>(rect.bottom, b.y + b.h) - std::max<long>(rect.top, b.y);
         long area = w > 0 && h > 0 ? w * h : 0;
@@ -356,8 +372,9 @@ RECT SdlBackend::OnAScreen(const RECT& rect) const {
         }
     }
     SDL_Rect b;
-    if (best < 0 || SDL_GetDisplayUsableBounds(best, &b) != 0)
+    if (best < 0 || SDL_GetDisplayUsableBounds(best, &b) != 0) {
         return rect;
+    }
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
     int x = std::clamp(static_cast<int>(rect.left), b.x + kFrameSide,
                        std::max(b.x + kFrameSide, b.x + b.w - kFrameSide - width));
@@ -370,8 +387,9 @@ RECT SdlBackend::OnAScreen(const RECT& rect) const {
 // saved position from a monitor unplugged); the layer then hears of the place taken instead.
 POINT SdlBackend::OntoAScreen(const Shown& shown) {
     RECT fixed = OnAScreen(shown.info.rect);
-    if (fixed.left != shown.info.rect.left || fixed.top != shown.info.rect.top)
+    if (fixed.left != shown.info.rect.left || fixed.top != shown.info.rect.top) {
         InputMoved(shown.info.hwnd, fixed.left, fixed.top);
+    }
     return POINT{fixed.left, fixed.top};
 }
 
@@ -395,10 +413,12 @@ bool SdlBackend::Reappeared(Shown& shown) {
 
 bool SdlBackend::HandleMoved(Shown& shown) {
     int x = 0, y = 0;
-    if (!ClientPosition(shown.window, x, y) || Placed(shown, x, y))
+    if (!ClientPosition(shown.window, x, y) || Placed(shown, x, y)) {
         return false;
-    if (x == shown.info.rect.left && y == shown.info.rect.top)
+    }
+    if (x == shown.info.rect.left && y == shown.info.rect.top) {
         return false;
+    }
     InputMoved(shown.info.hwnd, x, y);
     return true;
 }
@@ -407,13 +427,15 @@ bool SdlBackend::HandleMoved(Shown& shown) {
 // than asked, by no more than a frame, it ignores gravity: the offset is kept, the window
 // asked again for its place, and the placement is nobody's move. True when it was that.
 bool SdlBackend::Placed(Shown& shown, int x, int y) {
-    if (!shown.placing || SDL_GetTicks64() > shown.placingUntil)
+    if (!shown.placing || SDL_GetTicks64() > shown.placingUntil) {
         return false;
+    }
     shown.placing = false;
     int dx = x - shown.info.rect.left + shown.offsetX;
     int dy = y - shown.info.rect.top + shown.offsetY;
-    if ((dx == 0 && dy == 0) || std::abs(dx) > kMaxFrameOffset || std::abs(dy) > kMaxFrameOffset)
+    if ((dx == 0 && dy == 0) || std::abs(dx) > kMaxFrameOffset || std::abs(dy) > kMaxFrameOffset) {
         return false;
+    }
     shown.offsetX = dx;
     shown.offsetY = dy;
     MoveClientTo(shown.window, shown.info.rect.left - dx, shown.info.rect.top - dy);
@@ -428,8 +450,9 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
         SDL_SetWindowTitle(shown.window, title.c_str());
         SetIconName(shown.window, title);
     }
-    if (info.iconName != old.iconName)
+    if (info.iconName != old.iconName) {
         SetIcon(shown);
+    }
     int width = std::max(1, static_cast<int>(info.rect.right - info.rect.left));
     int height = std::max(1, static_cast<int>(info.rect.bottom - info.rect.top));
     int w = 0, h = 0, x = 0, y = 0;
@@ -450,8 +473,9 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
     if (info.topmost != old.topmost && info.kind != TopLevelKind::Popup) {
         SDL_SetWindowAlwaysOnTop(shown.window, info.topmost ? SDL_TRUE : SDL_FALSE);
     }
-    if (!shown.mapped)
+    if (!shown.mapped) {
         Map(shown);
+    }
     // Only the layer's own changes are passed on: the window manager may already be ahead
     // (the user restored the icon, and the layer has not heard yet), and must not be undone.
     Uint32 state = SDL_GetWindowFlags(shown.window);
@@ -460,8 +484,9 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
         shown.minimizing = true;
     }
     if (!info.minimized && old.minimized) {
-        if (state & SDL_WINDOW_MINIMIZED)
+        if (state & SDL_WINDOW_MINIMIZED) {
             SDL_RestoreWindow(shown.window);
+        }
         SDL_RaiseWindow(shown.window);
     }
     shown.dirty = true;
@@ -474,12 +499,14 @@ void SdlBackend::SetIcon(Shown& shown) {
                                 ? nullptr
                                 : FindIconInAnyInstance(name.c_str());
     IconImage image;
-    if (!icon || !DecodeIcon(*icon, image) || image.width <= 0)
+    if (!icon || !DecodeIcon(*icon, image) || image.width <= 0) {
         return;
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         image.rgba.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface)
+    if (!surface) {
         return;
+    }
     SDL_SetWindowIcon(shown.window, surface);
     SDL_FreeSurface(surface);
     SetIconHints(shown.window, image.rgba.data(), image.width, image.height);
@@ -488,23 +515,28 @@ void SdlBackend::SetIcon(Shown& shown) {
 // The window surface changes with the size; the renderer is tied to it.
 void SdlBackend::AttachRenderer(Shown& shown) {
     shown.painter.reset();
-    if (shown.renderer)
+    if (shown.renderer) {
         SDL_DestroyRenderer(shown.renderer);
+    }
     shown.renderer = nullptr;
     SDL_Surface* surface = SDL_GetWindowSurface(shown.window);
-    if (surface)
+    if (surface) {
         shown.renderer = SDL_CreateSoftwareRenderer(surface);
-    if (shown.renderer)
+    }
+    if (shown.renderer) {
         shown.painter = std::make_unique<Painter>(shown.renderer, fonts_);
+    }
     shown.dirty = true;
 }
 
 void SdlBackend::Destroy(Shown& shown) {
     shown.painter.reset();
-    if (shown.renderer)
+    if (shown.renderer) {
         SDL_DestroyRenderer(shown.renderer);
-    if (shown.window)
+    }
+    if (shown.window) {
         SDL_DestroyWindow(shown.window);
+    }
     shown.renderer = nullptr;
     shown.window = nullptr;
 }
@@ -512,22 +544,25 @@ void SdlBackend::Destroy(Shown& shown) {
 void SdlBackend::WindowDestroyed(HWND hwnd) {
     ownersToLookAt_.erase(hwnd);
     auto found = shown_.find(hwnd);
-    if (found == shown_.end())
+    if (found == shown_.end()) {
         return;
+    }
     Destroy(found->second);
     shown_.erase(found);
 }
 
 void SdlBackend::Invalidate(HWND hwnd) {
     auto found = shown_.find(hwnd);
-    if (found != shown_.end())
+    if (found != shown_.end()) {
         found->second.dirty = true;
+    }
 }
 
 void SdlBackend::RenderDirty() {
     for (auto& [hwnd, shown] : shown_) {
-        if (!shown.dirty || !shown.mapped || !shown.painter)
+        if (!shown.dirty || !shown.mapped || !shown.painter) {
             continue;
+        }
         shown.painter->Render(GetDrawList(hwnd));
         SDL_UpdateWindowSurface(shown.window);
         shown.dirty = false;
@@ -535,13 +570,15 @@ void SdlBackend::RenderDirty() {
 }
 
 bool SdlBackend::ReadClipboardText(std::string& text) {
-    if (SDL_GetTicks64() < hungOwnerUntil_)
+    if (SDL_GetTicks64() < hungOwnerUntil_) {
         return false;
+    }
     std::string utf8;
     bool timedOut = false;
     if (!ReadClipboardUtf8(utf8, kClipboardReadTimeoutMs, &timedOut)) {
-        if (timedOut)
+        if (timedOut) {
             hungOwnerUntil_ = SDL_GetTicks64() + kHungOwnerMemoryMs;
+        }
         return false;
     }
     text = Utf8ToCp1252(utf8);
@@ -560,11 +597,13 @@ void SdlBackend::SetCursorShape(CursorShape shape) {
                                                             : SDL_SYSTEM_CURSOR_ARROW;
         cursor = SDL_CreateSystemCursor(id);
     }
-    if (cursor)
+    if (cursor) {
         SDL_SetCursor(cursor);
+    }
     // A look-up runs inside one message: show the cursor now, not at the next event.
-    if (!shown_.empty())
+    if (!shown_.empty()) {
         FlushDisplay(shown_.begin()->second.window);
+    }
 }
 
 void SdlBackend::Beep() {
@@ -586,39 +625,47 @@ bool SdlBackend::WaitForInput() {
             any = true;
             fed = Handle(event) || fed;
         }
-        if (fed)
+        if (fed) {
             return true;
-        if (any)
+        }
+        if (any) {
             continue;  // window events only: draw what they uncovered, then wait
+        }
         SDL_Window* window = AnyWindow();
         if (window) {
             bool timedOut = false;
-            if (WaitForDisplay(window, AwaitingMaps() ? kMapCheckMs : -1, &timedOut))
+            if (WaitForDisplay(window, AwaitingMaps() ? kMapCheckMs : -1, &timedOut)) {
                 continue;
-            if (!timedOut)
+            }
+            if (!timedOut) {
                 EndForLostDisplay();
+            }
             MapWhatWasLost();
             continue;
         }
-        if (!SDL_WaitEvent(&event))
+        if (!SDL_WaitEvent(&event)) {
             return false;
-        if (Handle(event))
+        }
+        if (Handle(event)) {
             return true;
+        }
     }
 }
 
 bool SdlBackend::PopupShown() const {
     for (const auto& [hwnd, shown] : shown_) {
-        if (shown.mapped && shown.info.kind == TopLevelKind::Popup)
+        if (shown.mapped && shown.info.kind == TopLevelKind::Popup) {
             return true;
+        }
     }
     return false;
 }
 
 SDL_Window* SdlBackend::AnyWindow() const {
     for (const auto& [hwnd, shown] : shown_) {
-        if (shown.window)
+        if (shown.window) {
             return shown.window;
+        }
     }
     return nullptr;
 }
@@ -626,8 +673,9 @@ SDL_Window* SdlBackend::AnyWindow() const {
 Shown* SdlBackend::FindBySdlId(Uint32 id) {
     SDL_Window* window = SDL_GetWindowFromID(id);
     for (auto& [hwnd, shown] : shown_) {
-        if (window && shown.window == window)
+        if (window && shown.window == window) {
             return &shown;
+        }
     }
     return nullptr;
 }
@@ -655,8 +703,9 @@ bool SdlBackend::Handle(const SDL_Event& event) {
 
 bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
     Shown* shown = FindBySdlId(event.windowID);
-    if (!shown)
+    if (!shown) {
         return false;
+    }
     HWND hwnd = shown->info.hwnd;
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -665,13 +714,15 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MINIMIZED:
             shown->minimizing = false;
             // Our own doing, or a manager letting the window go (it unmaps it on its way out).
-            if (shown->info.minimized || !IconifiedByManager(shown->window))
+            if (shown->info.minimized || !IconifiedByManager(shown->window)) {
                 return false;
+            }
             InputSysCommand(hwnd, SC_MINIMIZE);
             return true;
         case SDL_WINDOWEVENT_RESTORED:
-            if (!shown->info.minimized)
+            if (!shown->info.minimized) {
                 return false;
+            }
             InputSysCommand(hwnd, SC_RESTORE);
             return true;
         case SDL_WINDOWEVENT_HIDDEN:
@@ -686,8 +737,9 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             // where the server parked it, an icon where the manager keeps it, a window between
             // managers where the old one's frame was.
             if (shown->info.kind == TopLevelKind::Popup || shown->info.minimized ||
-                !shown->mapped || shown->unmapped)
+                !shown->mapped || shown->unmapped) {
                 return false;
+            }
             return HandleMoved(*shown);
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             InputActivate(hwnd, true);
@@ -715,29 +767,35 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
 bool SdlBackend::HandleKey(const SDL_KeyboardEvent& event) {
     bool down = event.type == SDL_KEYDOWN;
     KeyMapping key = MapKey(event.keysym.sym, event.keysym.mod);
-    if (down)
+    if (down) {
         suppressText_ = key.shortcut;
-    if (key.vk == 0)
+    }
+    if (key.vk == 0) {
         return false;
+    }
     InputKey(key.vk, down, key.modifiers);
     return true;
 }
 
 bool SdlBackend::HandleText(const SDL_TextInputEvent& event) {
-    if (suppressText_)
+    if (suppressText_) {
         return false;
+    }
     std::string typed = Utf8ToCp1252(event.text);
-    for (char c : typed)
+    for (char c : typed) {
         InputChar(static_cast<unsigned char>(c));
+    }
     return !typed.empty();
 }
 
 bool SdlBackend::HandleButton(const SDL_MouseButtonEvent& event) {
-    if (event.button != SDL_BUTTON_LEFT)
+    if (event.button != SDL_BUTTON_LEFT) {
         return false;
+    }
     Shown* shown = FindBySdlId(event.windowID);
-    if (!shown)
+    if (!shown) {
         return false;
+    }
     MouseAction action = event.type == SDL_MOUSEBUTTONUP ? MouseAction::Up
                          : event.clicks % 2 == 0         ? MouseAction::DoubleClick
                                                          : MouseAction::Down;
@@ -747,19 +805,22 @@ bool SdlBackend::HandleButton(const SDL_MouseButtonEvent& event) {
 
 // Moves matter only while the button is held (thumb dragging, list selection).
 bool SdlBackend::HandleMotion(const SDL_MouseMotionEvent& event) {
-    if (!(event.state & SDL_BUTTON_LMASK))
+    if (!(event.state & SDL_BUTTON_LMASK)) {
         return false;
+    }
     Shown* shown = FindBySdlId(event.windowID);
-    if (!shown)
+    if (!shown) {
         return false;
+    }
     InputMouse(shown->info.hwnd, event.x, event.y, MouseAction::Move);
     return true;
 }
 
 bool SdlBackend::HandleWheel(const SDL_MouseWheelEvent& event) {
     Shown* shown = FindBySdlId(event.windowID);
-    if (!shown || event.y == 0)
+    if (!shown || event.y == 0) {
         return false;
+    }
     int notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
@@ -773,10 +834,12 @@ std::unique_ptr<DesktopBackend> OpenDesktopBackend(const DesktopOptions& options
                                                    std::string* error, OpenFailure* failure) {
     auto backend = std::make_unique<SdlBackend>(options);
     OpenFailure result = backend->Open(error);
-    if (failure)
+    if (failure) {
         *failure = result;
-    if (result != OpenFailure::None)
+    }
+    if (result != OpenFailure::None) {
         return nullptr;
+    }
     return backend;
 }
 

@@ -25,10 +25,12 @@ bool TakeProperty(Display* display, Window window, Atom property, std::string& o
     // Text is 8-bit; only the INCR announcement (its size) comes as a 32-bit value.
     bool incr = type == XInternAtom(display, "INCR", False);
     bool ok = status == Success && data && (format == 8 || (incr && format == 32));
-    if (ok && format == 8)
+    if (ok && format == 8) {
         out.assign(reinterpret_cast<const char*>(data), count);
-    if (data)
+    }
+    if (data) {
         XFree(data);
+    }
     return ok;
 }
 
@@ -60,22 +62,27 @@ Outcome Convert(Display* display, Window window, Atom target, Clock::time_point 
     auto notified = [window](const XEvent& e) {
         return e.type == SelectionNotify && e.xselection.requestor == window;
     };
-    if (!NextEvent(display, deadline, event, notified))
+    if (!NextEvent(display, deadline, event, notified)) {
         return Outcome::TimedOut;
-    if (event.xselection.property == None)
+    }
+    if (event.xselection.property == None) {
         return Outcome::Refused;
+    }
     // Listening before the INCR property goes: its deletion asks the owner for the first piece.
     XSelectInput(display, window, PropertyChangeMask);
-    if (!TakeProperty(display, window, property, out, type))
+    if (!TakeProperty(display, window, property, out, type)) {
         return Outcome::Refused;
-    if (type != incr)
+    }
+    if (type != incr) {
         return Outcome::Text;
+    }
     auto newPiece = [window, property](const XEvent& e) {
         return e.type == PropertyNotify && e.xproperty.window == window &&
                e.xproperty.atom == property && e.xproperty.state == PropertyNewValue;
     };
-    if (!NextEvent(display, deadline, event, newPiece))
+    if (!NextEvent(display, deadline, event, newPiece)) {
         return Outcome::TimedOut;
+    }
     bool piece = TakeProperty(display, window, property, out, type) && type != incr && !out.empty();
     return piece ? Outcome::Text : Outcome::Refused;
 }
@@ -83,11 +90,13 @@ Outcome Convert(Display* display, Window window, Atom target, Clock::time_point 
 }  // namespace
 
 bool ReadClipboardUtf8(std::string& utf8, int timeoutMs, bool* timedOut) {
-    if (timedOut)
+    if (timedOut) {
         *timedOut = false;
+    }
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    if (!display) {
         return false;
+    }
     Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
     bool ok = false;
@@ -106,8 +115,9 @@ bool ReadClipboardUtf8(std::string& utf8, int timeoutMs, bool* timedOut) {
             utf8 = type == XA_STRING ? Latin1ToUtf8(bytes) : bytes;
             ok = true;
         }
-        if (timedOut)
+        if (timedOut) {
             *timedOut = outcome == Outcome::TimedOut;
+        }
     }
     XDestroyWindow(display, window);
     XCloseDisplay(display);

@@ -47,13 +47,16 @@ bool ReadAll(int fd, std::string& out) {
     char buffer[4096];
     for (;;) {
         ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n == 0)
+        if (n == 0) {
             return true;
-        if (n < 0)
+        }
+        if (n < 0) {
             return false;
+        }
         out.append(buffer, static_cast<std::size_t>(n));
-        if (out.size() > kMaxText)
+        if (out.size() > kMaxText) {
             return false;
+        }
     }
 }
 
@@ -113,8 +116,9 @@ class Keeper {
     // the text targets to save, UTF-8 first; left unnamed, a manager saves what TARGETS lists
     // in its own way, and some then answer UTF8_STRING with the Latin-1 of STRING.
     void HandToManager() {
-        if (XGetSelectionOwner(display_, atoms_.manager) == None)
+        if (XGetSelectionOwner(display_, atoms_.manager) == None) {
             return;
+        }
         Atom save[] = {atoms_.utf8, XA_STRING, atoms_.text};
         XChangeProperty(display_, window_, atoms_.saveProp, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(save), 3);
@@ -181,10 +185,12 @@ class Keeper {
     }
 
     bool Serve(const XSelectionRequestEvent& request, Atom property) {
-        if (request.time != CurrentTime && request.time < ownedSince_)
+        if (request.time != CurrentTime && request.time < ownedSince_) {
             return false;
-        if (request.target == atoms_.multiple)
+        }
+        if (request.target == atoms_.multiple) {
             return ServeMultiple(request.requestor, property);
+        }
         return ServeOne(request.requestor, request.target, property);
     }
 
@@ -225,8 +231,9 @@ class Keeper {
         if (XGetWindowProperty(display_, requestor, property, 0, 1024, False, AnyPropertyType,
                                &type, &format, &count, &after, &data) != Success ||
             !data || format != 32 || count % 2 != 0) {
-            if (data)
+            if (data) {
                 XFree(data);
+            }
             return false;
         }
         // Format-32 properties come back as longs, whatever the size of long.
@@ -271,8 +278,9 @@ void DropInheritedDescriptors() {
     if (null >= 0) {
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
-        if (null > STDERR_FILENO)
+        if (null > STDERR_FILENO) {
             close(null);
+        }
     }
 }
 

@@ -20,18 +20,22 @@ double PositiveNumber(std::string_view text) {
     const char* begin = s.c_str();
     char* end = nullptr;
     double value = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(value) || value <= 0)
+    if (end == begin || !std::isfinite(value) || value <= 0) {
         return 0;
-    while (*end == ' ' || *end == '\t')
+    }
+    while (*end == ' ' || *end == '\t') {
         ++end;
+    }
     return *end == '\0' ? value : 0;
 }
 
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
         text.remove_suffix(1);
+    }
     return text;
 }
 
@@ -44,11 +48,13 @@ double ResourceDpi(std::string_view resources) {
         std::string_view line = resources.substr(0, end);
         resources.remove_prefix(end == std::string_view::npos ? resources.size() : end + 1);
         std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || Trimmed(line.substr(0, colon)) != "Xft.dpi")
+        if (colon == std::string_view::npos || Trimmed(line.substr(0, colon)) != "Xft.dpi") {
             continue;
+        }
         double value = PositiveNumber(Trimmed(line.substr(colon + 1)));
-        if (value > 0)
+        if (value > 0) {
             dpi = value;
+        }
     }
     return dpi;
 }
@@ -65,14 +71,18 @@ int Bounded(double dpi) {
 }  // namespace
 
 int ChooseDpi(const ScaleSources& sources) {
-    if (double dpi = ResourceDpi(sources.resources); dpi > 0)
+    if (double dpi = ResourceDpi(sources.resources); dpi > 0) {
         return Bounded(dpi);
-    if (double factor = Factor(sources.gdkScale); factor > 0)
+    }
+    if (double factor = Factor(sources.gdkScale); factor > 0) {
         return Bounded(kBaseDpi * factor);
-    if (double factor = Factor(sources.qtScaleFactor); factor > 0)
+    }
+    if (double factor = Factor(sources.qtScaleFactor); factor > 0) {
         return Bounded(kBaseDpi * factor);
-    if (sources.screenDpi > 0)
+    }
+    if (sources.screenDpi > 0) {
         return Bounded(sources.screenDpi);
+    }
     return kBaseDpi;
 }
 
@@ -80,8 +90,9 @@ int DisplayDpi(int screenDpi) {
     std::string resources;
     // A connection of our own for one property: SDL gives none before a window exists.
     if (Display* display = XOpenDisplay(nullptr)) {
-        if (const char* text = XResourceManagerString(display))
+        if (const char* text = XResourceManagerString(display)) {
             resources = text;
+        }
         XCloseDisplay(display);
     }
     return ChooseDpi(

@@ -13,8 +13,9 @@ std::string FindFontFile(const char* family, bool bold) {
     FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, FC_WEIGHT,
                                         FcTypeInteger, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
                                         FC_SLANT, FcTypeInteger, FC_SLANT_ROMAN, nullptr);
-    if (!pattern)
+    if (!pattern) {
         return {};
+    }
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
     FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -26,8 +27,9 @@ std::string FindFontFile(const char* family, bool bold) {
     if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
         file = reinterpret_cast<const char*>(path);
     }
-    if (match)
+    if (match) {
         FcPatternDestroy(match);
+    }
     FcPatternDestroy(pattern);
     return file;
 }
@@ -39,8 +41,9 @@ namespace {
 TTF_Font* OpenFace(const char* builtIn, bool bold, int points, int dpi) {
     const auto dpiU = static_cast<unsigned>(dpi);
     if (builtIn[0] != '\0') {
-        if (TTF_Font* face = TTF_OpenFontDPI(builtIn, points, dpiU, dpiU))
+        if (TTF_Font* face = TTF_OpenFontDPI(builtIn, points, dpiU, dpiU)) {
             return face;
+        }
     }
     const std::string file = FindFontFile("Liberation Sans", bold);
     return file.empty() ? nullptr : TTF_OpenFontDPI(file.c_str(), points, dpiU, dpiU);
@@ -49,18 +52,22 @@ TTF_Font* OpenFace(const char* builtIn, bool bold, int points, int dpi) {
 }  // namespace
 
 Fonts::~Fonts() {
-    if (dialog_)
+    if (dialog_) {
         TTF_CloseFont(dialog_);
-    if (system_)
+    }
+    if (system_) {
         TTF_CloseFont(system_);
-    if (ttfStarted_)
+    }
+    if (ttfStarted_) {
         TTF_Quit();
+    }
 }
 
 bool Fonts::Open(int dpi, std::string* error) {
     if (TTF_Init() != 0) {
-        if (error)
+        if (error) {
             *error = TTF_GetError();
+        }
         return false;
     }
     ttfStarted_ = true;
@@ -68,8 +75,9 @@ bool Fonts::Open(int dpi, std::string* error) {
     dialog_ = OpenFace(LEXARO_FONT_REGULAR, false, 8, dpi);
     system_ = OpenFace(LEXARO_FONT_BOLD, true, 10, dpi);
     if (!dialog_ || !system_) {
-        if (error)
+        if (error) {
             *error = "no sans-serif font: " + std::string(TTF_GetError());
+        }
         return false;
     }
     TTF_SetFontHinting(dialog_, TTF_HINTING_NORMAL);
@@ -87,8 +95,9 @@ FontMetrics Fonts::Metrics(FontId font) const {
 
 SIZE Fonts::Measure(FontId font, const char* cp1252, int length) const {
     TTF_Font* face = Get(font);
-    if (!cp1252 || length <= 0)
+    if (!cp1252 || length <= 0) {
         return {0, TTF_FontHeight(face)};
+    }
     std::string utf8 = Cp1252ToUtf8(std::string_view(cp1252, static_cast<std::size_t>(length)));
     int width = 0, height = 0;
     TTF_SizeUTF8(face, utf8.c_str(), &width, &height);

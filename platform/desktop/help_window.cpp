@@ -82,8 +82,9 @@ void ShowIndex(const std::string& heading) {
 }
 
 void ShowTopic(int index) {
-    if (index < 0 || index >= static_cast<int>(g.file.topics.size()))
+    if (index < 0 || index >= static_cast<int>(g.file.topics.size())) {
         return;
+    }
     g.topic = index;
     const Topic& topic = g.file.topics[static_cast<std::size_t>(index)];
     SetDlgItemText(g.hwnd, kIdHeading, topic.title.c_str());
@@ -96,11 +97,13 @@ void ShowTopic(int index) {
 }
 
 void OpenSelected() {
-    if (g.topic >= 0)
+    if (g.topic >= 0) {
         return;
+    }
     auto selected = static_cast<int>(SendMessage(List(), LB_GETCURSEL, 0, 0));
-    if (selected >= 0)
+    if (selected >= 0) {
         ShowTopic(selected);
+    }
 }
 
 BOOL OnCommand(int id, WORD code) {
@@ -115,8 +118,9 @@ BOOL OnCommand(int id, WORD code) {
             DestroyWindow(g.hwnd);
             return TRUE;
         case kIdList:
-            if (code == LBN_DBLCLK)
+            if (code == LBN_DBLCLK) {
                 OpenSelected();
+            }
             return TRUE;
         default:
             return FALSE;
@@ -155,8 +159,9 @@ BOOL HelpDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             return OnCommand(LOWORD(wParam), HIWORD(static_cast<std::uintptr_t>(lParam)));
         case WM_DESTROY:
             RunsItsOwnDialogLoop(hDlg, true);
-            if (g.hwnd == hDlg)
+            if (g.hwnd == hDlg) {
                 g.hwnd = nullptr;
+            }
             return TRUE;
         default:
             return FALSE;
@@ -220,12 +225,14 @@ bool LoadFile(HWND owner, const std::string& file) {
 constexpr int kOffsetFromCaller = 32;
 
 bool EnsureWindow(HWND caller) {
-    if (g.hwnd && IsWindow(g.hwnd))
+    if (g.hwnd && IsWindow(g.hwnd)) {
         return true;
+    }
     HWND owner = caller && IsWindow(caller) ? caller : nullptr;
     g.hwnd = CreateDialog(HelpInstance(), "LXHELP", owner, HelpDlgProc);
-    if (!g.hwnd)
+    if (!g.hwnd) {
         return false;
+    }
     RECT rc;
     if (owner && GetWindowRect(owner, &rc)) {
         SetWindowPos(g.hwnd, nullptr, rc.left + kOffsetFromCaller, rc.top + kOffsetFromCaller, 0, 0,
@@ -235,10 +242,12 @@ bool EnsureWindow(HWND caller) {
 }
 
 void Show(HWND caller, const char* file, UINT command, std::uintptr_t data) {
-    if (!file || !LoadFile(caller, file) || !EnsureWindow(caller))
+    if (!file || !LoadFile(caller, file) || !EnsureWindow(caller)) {
         return;
-    if (IsIconic(g.hwnd))
+    }
+    if (IsIconic(g.hwnd)) {
         ShowWindow(g.hwnd, SW_RESTORE);
+    }
     SetActiveWindow(g.hwnd);
     const char* key = command == HELP_KEY ? reinterpret_cast<const char*>(data) : nullptr;
     if (!key) {
@@ -257,8 +266,9 @@ void Show(HWND caller, const char* file, UINT command, std::uintptr_t data) {
 
 void HelpWindowEngine::Call(HWND hwnd, const char* file, UINT command, std::uintptr_t data) {
     if (command == HELP_QUIT) {
-        if (g.hwnd && IsWindow(g.hwnd))
+        if (g.hwnd && IsWindow(g.hwnd)) {
             DestroyWindow(g.hwnd);
+        }
         g.hwnd = nullptr;
         return;
     }

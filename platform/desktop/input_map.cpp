@@ -22,13 +22,16 @@ constexpr NamedKey kNamedKeys[] = {
 };
 
 WPARAM VirtualKey(SDL_Keycode sym) {
-    if (sym >= SDLK_a && sym <= SDLK_z)
+    if (sym >= SDLK_a && sym <= SDLK_z) {
         return static_cast<WPARAM>('A' + (sym - SDLK_a));
-    if (sym >= SDLK_0 && sym <= SDLK_9)
+    }
+    if (sym >= SDLK_0 && sym <= SDLK_9) {
         return static_cast<WPARAM>('0' + (sym - SDLK_0));
+    }
     for (const NamedKey& key : kNamedKeys) {
-        if (key.sym == sym)
+        if (key.sym == sym) {
             return key.vk;
+        }
     }
     return 0;
 }
@@ -38,12 +41,15 @@ WPARAM VirtualKey(SDL_Keycode sym) {
 KeyMapping MapKey(SDL_Keycode sym, Uint16 mod) {
     bool altGr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
     unsigned modifiers = 0;
-    if (mod & KMOD_SHIFT)
+    if (mod & KMOD_SHIFT) {
         modifiers |= kModShift;
-    if ((mod & KMOD_CTRL) && !altGr)
+    }
+    if ((mod & KMOD_CTRL) && !altGr) {
         modifiers |= kModCtrl;
-    if ((mod & KMOD_LALT) && !altGr)
+    }
+    if ((mod & KMOD_LALT) && !altGr) {
         modifiers |= kModAlt;
+    }
     bool shortcut = (modifiers & (kModCtrl | kModAlt)) != 0;
     return {VirtualKey(sym), modifiers, shortcut};
 }

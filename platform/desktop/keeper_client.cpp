@@ -24,17 +24,20 @@ struct Pipe {
     int write = -1;
     bool Open() {
         int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
+        if (pipe2(fds, O_CLOEXEC) != 0) {
             return false;
+        }
         read = fds[0];
         write = fds[1];
         return true;
     }
     void Close() {
-        if (read >= 0)
+        if (read >= 0) {
             close(read);
-        if (write >= 0)
+        }
+        if (write >= 0) {
             close(write);
+        }
         read = write = -1;
     }
 };
@@ -43,19 +46,24 @@ struct Pipe {
 // name is the keeper's argv[0], what ps shows: the program's own path, not the /proc alias
 // it is started through.
 [[noreturn]] void RunDetachedChild(const char* path, const char* name, int textIn, int readyOut) {
-    if (setsid() < 0)
+    if (setsid() < 0) {
         _exit(126);
+    }
     // A second fork: the keeper is nobody's child, so it never waits as a zombie for us.
     pid_t keeper = fork();
-    if (keeper < 0)
+    if (keeper < 0) {
         _exit(126);
-    if (keeper > 0)
+    }
+    if (keeper > 0) {
         _exit(0);
-    if (dup2(textIn, STDIN_FILENO) < 0 || dup2(readyOut, STDOUT_FILENO) < 0)
+    }
+    if (dup2(textIn, STDIN_FILENO) < 0 || dup2(readyOut, STDOUT_FILENO) < 0) {
         _exit(126);
+    }
     int null = open("/dev/null", O_WRONLY);
-    if (null >= 0)
+    if (null >= 0) {
         dup2(null, STDERR_FILENO);
+    }
     close_range(3, UINT_MAX, 0);
     char* const argv[] = {const_cast<char*>(name), const_cast<char*>(kKeeperArgument), nullptr};
     execv(path, argv);
@@ -66,14 +74,17 @@ bool WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        if (left.count() <= 0) {
             return false;
+        }
         pollfd p{fd, POLLIN, 0};
         int n = poll(&p, 1, static_cast<int>(left.count()));
-        if (n > 0)
+        if (n > 0) {
             return true;
-        if (n == 0 || errno != EINTR)
+        }
+        if (n == 0 || errno != EINTR) {
             return false;
+        }
     }
 }
 
@@ -82,8 +93,9 @@ bool WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
 bool WaitForReady(int fd, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char byte = 0;
-    if (!WaitReadable(fd, deadline) || read(fd, &byte, 1) != 1 || byte != '1')
+    if (!WaitReadable(fd, deadline) || read(fd, &byte, 1) != 1 || byte != '1') {
         return false;
+    }
     while (WaitReadable(fd, deadline) && read(fd, &byte, 1) > 0) {
     }
     return true;
@@ -100,9 +112,10 @@ bool HandTextToKeeper(const std::string& keeperPath, const std::string& utf8, in
     }
     const std::string name = ModulePath();
     pid_t child = fork();
-    if (child == 0)
+    if (child == 0) {
         RunDetachedChild(keeperPath.c_str(), name.empty() ? keeperPath.c_str() : name.c_str(),
                          text.read, ready.write);
+    }
     close(text.read);
     close(ready.write);
     text.read = ready.write = -1;

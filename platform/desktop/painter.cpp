@@ -54,29 +54,33 @@ Prefixed StripPrefix(const std::string& text) {
 // one line (the classic static's word break). Single-line text stays whole.
 std::vector<std::string> BreakLines(const std::string& text, const Fonts& fonts, FontId font,
                                     int width, bool multiLine, bool wrap) {
-    if (!multiLine)
+    if (!multiLine) {
         return {text};
+    }
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (;;) {
         std::size_t end = text.find('\n', start);
         std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-        if (!line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
+        }
         while (wrap && fonts.Measure(font, line.data(), static_cast<int>(line.size())).cx > width) {
             std::size_t cut = line.size();
             do {
                 cut = line.rfind(' ', cut - 1);
             } while (cut != std::string::npos && cut > 0 &&
                      fonts.Measure(font, line.data(), static_cast<int>(cut)).cx > width);
-            if (cut == std::string::npos || cut == 0)
+            if (cut == std::string::npos || cut == 0) {
                 break;
+            }
             lines.push_back(line.substr(0, cut));
             line.erase(0, cut + 1);
         }
         lines.push_back(line);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             break;
+        }
         start = end + 1;
     }
     return lines;
@@ -86,8 +90,9 @@ std::vector<std::string> BreakLines(const std::string& text, const Fonts& fonts,
 
 Painter::~Painter() {
     for (auto& [name, texture] : icons_) {
-        if (texture)
+        if (texture) {
             SDL_DestroyTexture(texture);
+        }
     }
 }
 
@@ -96,8 +101,9 @@ void Painter::Render(const DrawList& list) {
     SetColor(kColorFace);
     SDL_RenderClear(renderer_);
     for (const DrawCommand& command : list) {
-        if (IsEmpty(command.clip))
+        if (IsEmpty(command.clip)) {
             continue;
+        }
         SDL_Rect clip = ToSdl(command.clip);
         SDL_RenderSetClipRect(renderer_, &clip);
         Draw(command);
@@ -154,8 +160,9 @@ void Painter::SetColor(COLORREF color) {
 }
 
 void Painter::Fill(const RECT& rc, COLORREF color) {
-    if (IsEmpty(rc))
+    if (IsEmpty(rc)) {
         return;
+    }
     SDL_Rect r = ToSdl(rc);
     SetColor(color);
     SDL_RenderFillRect(renderer_, &r);
@@ -166,8 +173,9 @@ void Painter::Frame(const RECT& rc, COLORREF color) {
     SetColor(color);
     for (int i = 0; i < Px(1); ++i) {
         RECT r{rc.left + i, rc.top + i, rc.right - i, rc.bottom - i};
-        if (IsEmpty(r))
+        if (IsEmpty(r)) {
             return;
+        }
         SDL_Rect sr = ToSdl(r);
         SDL_RenderDrawRect(renderer_, &sr);
     }
@@ -177,8 +185,9 @@ void Painter::Frame(const RECT& rc, COLORREF color) {
 void Painter::Ring(const RECT& rc, int width, COLORREF topLeft, COLORREF bottomRight) {
     for (int i = 0; i < width; ++i) {
         int l = rc.left + i, t = rc.top + i, r = rc.right - 1 - i, b = rc.bottom - 1 - i;
-        if (r - l < 1 || b - t < 1)
+        if (r - l < 1 || b - t < 1) {
             return;
+        }
         SetColor(topLeft);
         SDL_RenderDrawLine(renderer_, l, t, r - 1, t);
         SDL_RenderDrawLine(renderer_, l, t, l, b - 1);
@@ -211,8 +220,9 @@ void Painter::Bevel(const RECT& rc, unsigned style) {
 
 void Painter::Text(const DrawCommand& command) {
     Prefixed text{command.text, -1};
-    if (command.flags & kTextPrefix)
+    if (command.flags & kTextPrefix) {
         text = StripPrefix(command.text);
+    }
     const RECT& rc = command.rc;
     int lineHeight = TTF_FontHeight(fonts_.Get(command.font));
     bool wrap = rc.bottom - rc.top >= 2 * lineHeight;
@@ -221,16 +231,19 @@ void Painter::Text(const DrawCommand& command) {
                    (command.flags & kTextMultiLine) != 0, wrap);
     int blockHeight = lineHeight * static_cast<int>(lines.size());
     int y = rc.top;
-    if (command.flags & kTextVCenter)
+    if (command.flags & kTextVCenter) {
         y = rc.top + (rc.bottom - rc.top - blockHeight) / 2;
+    }
     int underline = text.underline;
     for (const std::string& line : lines) {
         int width = fonts_.Measure(command.font, line.data(), static_cast<int>(line.size())).cx;
         int x = rc.left;
-        if (command.flags & kTextCenter)
+        if (command.flags & kTextCenter) {
             x = rc.left + (rc.right - rc.left - width) / 2;
-        if (command.flags & kTextRight)
+        }
+        if (command.flags & kTextRight) {
             x = rc.right - width;
+        }
         TextLine(line, underline, x, y, command);
         // Wrapping drops the space at each break; the marker index moves past the line.
         underline = underline < 0 ? -1 : underline - static_cast<int>(line.size()) - 1;
@@ -281,8 +294,9 @@ void Painter::Icon(const DrawCommand& command) {
         }
         found = icons_.emplace(command.text, texture).first;
     }
-    if (!found->second)
+    if (!found->second) {
         return;
+    }
     int w = 0, h = 0;
     SDL_QueryTexture(found->second, nullptr, nullptr, &w, &h);
     SDL_Rect where{command.rc.left, command.rc.top, Px(w), Px(h)};
@@ -291,8 +305,9 @@ void Painter::Icon(const DrawCommand& command) {
 
 // Every other dot of the outline, as the classic dotted focus frame; a dot is Px(1) square.
 void Painter::FocusRect(const RECT& rc) {
-    if (IsEmpty(rc))
+    if (IsEmpty(rc)) {
         return;
+    }
     const int dot = Px(1);
     SetColor(kColorText);
     std::vector<SDL_Rect> dots;
@@ -339,8 +354,9 @@ void Painter::Arrow(const RECT& rc, unsigned direction, COLORREF color) {
 // The tick: a short stroke down to the right, a long one up, three pixels thick at 96 dpi.
 void Painter::CheckMark(const RECT& rc) {
     int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    if (w < 4 || h < 4)
+    if (w < 4 || h < 4) {
         return;
+    }
     int left = rc.left + w / 5, bottom = rc.top + h * 3 / 4, right = rc.right - w / 5;
     int knee = left + (right - left) / 3;
     SetColor(kColorText);
@@ -353,8 +369,9 @@ void Painter::CheckMark(const RECT& rc) {
 SDL_Surface* RenderToSurface(const DrawList& list, const Fonts& fonts, int width, int height) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface)
+    if (!surface) {
         return nullptr;
+    }
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
         SDL_FreeSurface(surface);

@@ -29,7 +29,8 @@ class Painter {
     void Ring(const RECT& rc, int width, COLORREF topLeft, COLORREF bottomRight);
     void Bevel(const RECT& rc, unsigned style);
     void Text(const DrawCommand& command);
-    void TextLine(const std::string& cp1252, int underline, int x, int y, const DrawCommand& cmd);
+    void TextLine(const std::string& cp1252, int underline, int x, int y,
+                  const DrawCommand& command);
     void Icon(const DrawCommand& command);
     void FocusRect(const RECT& rc);
     void Line(const RECT& ends, COLORREF color);

@@ -32,16 +32,18 @@ bool ReadProperty(Display* display, Window window, Atom property, std::string& b
     std::size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
     bytes.assign(reinterpret_cast<const char*>(data), count * unit);
     XFree(data);
-    if (type)
+    if (type) {
         *type = actual;
+    }
     return true;
 }
 
 std::string AtomName(Display* display, Atom atom) {
     char* name = XGetAtomName(display, atom);
     std::string out = name ? name : "";
-    if (name)
+    if (name) {
         XFree(name);
+    }
     return out;
 }
 
@@ -65,14 +67,16 @@ struct Connection {
     Window window = None;
     bool Open() {
         display = XOpenDisplay(nullptr);
-        if (!display)
+        if (!display) {
             return false;
+        }
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
         return true;
     }
     ~Connection() {
-        if (display)
+        if (display) {
             XCloseDisplay(display);
+        }
     }
 };
 
@@ -87,8 +91,9 @@ ClipboardManagerStandIn::ClipboardManagerStandIn() : impl_(std::make_unique<Impl
 ClipboardManagerStandIn::~ClipboardManagerStandIn() = default;
 
 bool ClipboardManagerStandIn::Open() {
-    if (!impl_->x.Open())
+    if (!impl_->x.Open()) {
         return false;
+    }
     Atom manager = XInternAtom(impl_->x.display, "CLIPBOARD_MANAGER", False);
     XSetSelectionOwner(impl_->x.display, manager, impl_->x.window, CurrentTime);
     return XGetSelectionOwner(impl_->x.display, manager) == impl_->x.window;
@@ -120,8 +125,9 @@ bool ReadTargets(Display* display, Window window, Clock::time_point deadline,
         return false;
     }
     auto* atoms = reinterpret_cast<const long*>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size() / sizeof(long); ++i)
+    for (std::size_t i = 0; i < bytes.size() / sizeof(long); ++i) {
         targets.push_back(AtomName(display, static_cast<Atom>(atoms[i])));
+    }
     return true;
 }
 
@@ -148,11 +154,13 @@ std::vector<std::string> NamedInRequest(Display* display, const XSelectionReques
         XGetWindowProperty(display, request.requestor, request.property, 0, 64, False, XA_ATOM,
                            &type, &format, &count, &after, &list) == Success &&
         list && format == 32) {
-        for (unsigned long i = 0; i < count; ++i)
+        for (unsigned long i = 0; i < count; ++i) {
             named.push_back(AtomName(display, reinterpret_cast<Atom*>(list)[i]));
+        }
     }
-    if (list)
+    if (list) {
         XFree(list);
+    }
     return named;
 }
 
@@ -161,8 +169,9 @@ bool IsMetaTarget(const std::string& target) {
     static const char* const kMeta[] = {"TARGETS",         "MULTIPLE",         "DELETE",
                                         "INSERT_PROPERTY", "INSERT_SELECTION", "PIXMAP"};
     for (const char* meta : kMeta) {
-        if (target == meta)
+        if (target == meta) {
             return true;
+        }
     }
     return false;
 }
@@ -178,8 +187,9 @@ bool ClipboardManagerStandIn::WaitForSave(int timeoutMs, std::vector<std::string
     Display* display = impl_->x.display;
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     XSelectionRequestEvent request{};
-    if (!WaitForSaveRequest(display, deadline, request))
+    if (!WaitForSaveRequest(display, deadline, request)) {
         return false;
+    }
     impl_->named = NamedInRequest(display, request);
     int format = 0;
     bool ok = ReadTargets(display, impl_->x.window, deadline, targets) &&
@@ -201,8 +211,9 @@ bool ClipboardManagerStandIn::SaveInTurn(int timeoutMs, std::vector<SavedTarget>
     std::vector<SavedTarget> saved;
     Atom property = XInternAtom(display, "LX_PROBE", False);
     for (const std::string& target : targets) {
-        if (IsMetaTarget(target))
+        if (IsMetaTarget(target)) {
             continue;
+        }
         XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False),
                           XInternAtom(display, target.c_str(), False), property, impl_->x.window,
                           CurrentTime);
@@ -236,8 +247,9 @@ SilentClipboardOwner::SilentClipboardOwner() : impl_(std::make_unique<Impl>()) {
 SilentClipboardOwner::~SilentClipboardOwner() = default;
 
 bool SilentClipboardOwner::Open() {
-    if (!impl_->x.Open())
+    if (!impl_->x.Open()) {
         return false;
+    }
     Atom clipboard = XInternAtom(impl_->x.display, "CLIPBOARD", False);
     XSetSelectionOwner(impl_->x.display, clipboard, impl_->x.window, CurrentTime);
     bool owner = XGetSelectionOwner(impl_->x.display, clipboard) == impl_->x.window;
@@ -251,33 +263,39 @@ int SilentClipboardOwner::RequestsSeen() {
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == SelectionRequest)
+        if (event.type == SelectionRequest) {
             ++impl_->requests;
+        }
     }
     return impl_->requests;
 }
 
 bool BindSpareKeycodes(const std::vector<std::string>& keysyms) {
     Connection x;
-    if (!x.Open())
+    if (!x.Open()) {
         return false;
+    }
     int minCode = 0, maxCode = 0, perCode = 0;
     XDisplayKeycodes(x.display, &minCode, &maxCode);
     KeySym* map = XGetKeyboardMapping(x.display, static_cast<KeyCode>(minCode),
                                       maxCode - minCode + 1, &perCode);
-    if (!map)
+    if (!map) {
         return false;
+    }
     std::size_t next = 0;
     for (int code = maxCode; code >= minCode && next < keysyms.size(); --code) {
         KeySym* row = map + (code - minCode) * perCode;
         bool empty = true;
-        for (int i = 0; i < perCode; ++i)
+        for (int i = 0; i < perCode; ++i) {
             empty = empty && row[i] == NoSymbol;
-        if (!empty)
+        }
+        if (!empty) {
             continue;
+        }
         KeySym sym = XStringToKeysym(keysyms[next].c_str());
-        if (sym == NoSymbol)
+        if (sym == NoSymbol) {
             break;
+        }
         KeySym both[2] = {sym, sym};
         XChangeKeyboardMapping(x.display, code, 2, both, 1);
         ++next;
@@ -290,8 +308,9 @@ bool BindSpareKeycodes(const std::vector<std::string>& keysyms) {
 bool ConvertMultiple(const std::vector<std::string>& targets,
                      std::vector<std::optional<std::string>>& values, int timeoutMs) {
     Connection x;
-    if (!x.Open())
+    if (!x.Open()) {
         return false;
+    }
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::vector<long> pairs;
     std::vector<Atom> properties;
@@ -317,8 +336,9 @@ bool ConvertMultiple(const std::vector<std::string>& targets,
     }
     std::string answer;
     int format = 0;
-    if (!ReadProperty(x.display, x.window, list, answer, format) || format != 32)
+    if (!ReadProperty(x.display, x.window, list, answer, format) || format != 32) {
         return false;
+    }
     auto* answered = reinterpret_cast<const long*>(answer.data());
     values.clear();
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -335,8 +355,9 @@ bool ConvertMultiple(const std::vector<std::string>& targets,
 
 bool WindowManagerShowsAWindow(int timeoutMs) {
     Connection x;
-    if (!x.Open())
+    if (!x.Open()) {
         return false;
+    }
     XSelectInput(x.display, x.window, StructureNotifyMask);
     XMapWindow(x.display, x.window);
     XFlush(x.display);
@@ -363,14 +384,16 @@ struct FirstFrameWatch::Impl {
 FirstFrameWatch::FirstFrameWatch() : impl_(std::make_unique<Impl>()) {}
 
 FirstFrameWatch::~FirstFrameWatch() {
-    if (impl_->display)
+    if (impl_->display) {
         XCloseDisplay(impl_->display);
+    }
 }
 
 bool FirstFrameWatch::Open() {
     impl_->display = XOpenDisplay(nullptr);
-    if (!impl_->display)
+    if (!impl_->display) {
         return false;
+    }
     XSetErrorHandler(IgnoreWatchError);
     XSelectInput(impl_->display, DefaultRootWindow(impl_->display), SubstructureNotifyMask);
     XSync(impl_->display, False);
@@ -382,16 +405,19 @@ bool FirstFrameWatch::WaitForFrame(int timeoutMs) {
     Display* d = impl_->display;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     XEvent event;
-    if (!d || !NextEvent(d, deadline, event, [](const XEvent& e) { return e.type == MapNotify; }))
+    if (!d || !NextEvent(d, deadline, event, [](const XEvent& e) { return e.type == MapNotify; })) {
         return false;
+    }
     const Window window = event.xmap.window;
     while (Clock::now() < deadline) {
         XImage* image = XGetImage(d, window, 2, 2, 1, 1, AllPlanes, ZPixmap);
         const bool drawn = image && (XGetPixel(image, 0, 0) & 0xFFFFFF) == kDialogFace;
-        if (image)
+        if (image) {
             XDestroyImage(image);
-        if (drawn)
+        }
+        if (drawn) {
             return true;
+        }
         poll(nullptr, 0, 1);
     }
     return false;
@@ -406,8 +432,9 @@ struct GravityIgnoringManager::Impl {
 
     void Frame(Window client) {
         XWindowAttributes a;
-        if (!XGetWindowAttributes(display, client, &a))
+        if (!XGetWindowAttributes(display, client, &a)) {
             return;
+        }
         if (a.override_redirect) {
             XMapWindow(display, client);
             return;
@@ -454,10 +481,12 @@ struct GravityIgnoringManager::Impl {
         XTranslateCoordinates(display, found->second, DefaultRootWindow(display), 0, 0, &fx, &fy,
                               &child);
         XGetWindowAttributes(display, r.window, &a);
-        if (r.value_mask & CWX)
+        if (r.value_mask & CWX) {
             fx = r.x;  // the frame goes where the client asked to be: gravity ignored
-        if (r.value_mask & CWY)
+        }
+        if (r.value_mask & CWY) {
             fy = r.y;
+        }
         XMoveWindow(display, found->second, fx, fy);
         Tell(r.window, fx + left, fy + top, a.width, a.height);
     }
@@ -490,16 +519,19 @@ GravityIgnoringManager::GravityIgnoringManager(int frameLeft, int frameTop)
 
 GravityIgnoringManager::~GravityIgnoringManager() {
     impl_->stop = true;
-    if (impl_->thread.joinable())
+    if (impl_->thread.joinable()) {
         impl_->thread.join();
-    if (impl_->display)
+    }
+    if (impl_->display) {
         XCloseDisplay(impl_->display);
+    }
 }
 
 bool GravityIgnoringManager::Start() {
     impl_->display = XOpenDisplay(nullptr);
-    if (!impl_->display)
+    if (!impl_->display) {
         return false;
+    }
     XSetErrorHandler(IgnoreWatchError);
     XSelectInput(impl_->display, DefaultRootWindow(impl_->display),
                  SubstructureRedirectMask | SubstructureNotifyMask);

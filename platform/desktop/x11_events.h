@@ -16,13 +16,15 @@ bool NextEvent(Display* display, std::chrono::steady_clock::time_point deadline,
     for (;;) {
         while (XPending(display) > 0) {
             XNextEvent(display, &event);
-            if (want(event))
+            if (want(event)) {
                 return true;
+            }
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        if (left.count() <= 0) {
             return false;
+        }
         pollfd p{ConnectionNumber(display), POLLIN, 0};
         poll(&p, 1, static_cast<int>(left.count()));
     }

@@ -54,18 +54,21 @@ int OnDisplayLost(Display*) {
 // Whether a local display's socket accepts a connection (a server is there).
 bool LocalServerAnswers(const std::string& display) {
     std::size_t colon = display.rfind(':');
-    if (colon != 0 && display.compare(0, colon, "unix") != 0)
+    if (colon != 0 && display.compare(0, colon, "unix") != 0) {
         return false;
+    }
     std::string number = display.substr(colon + 1);
     number = number.substr(0, number.find('.'));
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
         return false;
+    }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%s", number.c_str());
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     bool answers = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(fd);
     return answers;
@@ -83,14 +86,17 @@ void EditAtomList(Display* display, ::Window window, Atom property, Atom drop, A
         data && format == 32) {
         auto* list = reinterpret_cast<Atom*>(data);
         for (unsigned long i = 0; i < count; ++i) {
-            if (list[i] != drop && list[i] != add)
+            if (list[i] != drop && list[i] != add) {
                 atoms.push_back(list[i]);
+            }
         }
     }
-    if (data)
+    if (data) {
         XFree(data);
-    if (add)
+    }
+    if (add) {
         atoms.push_back(add);
+    }
     XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(atoms.data()),
                     static_cast<int>(atoms.size()));
@@ -104,8 +110,9 @@ void EndProgramWhenDisplayLost(void (*onLost)()) {
 }
 
 void EndForLostDisplay() {
-    if (g_onDisplayLost)
+    if (g_onDisplayLost) {
         g_onDisplayLost();
+    }
     // No exit handlers, no destructors: they would speak to the lost display again, and the
     // program's own ending would save its settings.
     _exit(1);
@@ -113,22 +120,25 @@ void EndForLostDisplay() {
 
 std::string WhyNoDisplay() {
     const char* name = std::getenv("DISPLAY");
-    if (!name || !*name)
+    if (!name || !*name) {
         return "DISPLAY is not set: no X display to open";
+    }
     Display* display = XOpenDisplay(name);
     if (display) {
         XCloseDisplay(display);
         return "";
     }
-    if (LocalServerAnswers(name))
+    if (LocalServerAnswers(name)) {
         return std::string("the X server of display ") + name + " refused the connection";
+    }
     return std::string("cannot open display ") + name + " (no X server answers there)";
 }
 
 void SetWindowClass(SDL_Window* window, const char* name, const char* className) {
     X11Handles x = HandlesOf(window);
-    if (!x.display)
+    if (!x.display) {
         return;
+    }
     XClassHint hint;
     std::string n = name, c = className;
     hint.res_name = n.data();
@@ -138,13 +148,16 @@ void SetWindowClass(SDL_Window* window, const char* name, const char* className)
 
 void MakeTransientFor(SDL_Window* window, SDL_Window* owner, bool modal) {
     X11Handles x = HandlesOf(window);
-    if (!x.display)
+    if (!x.display) {
         return;
+    }
     X11Handles ownerX = HandlesOf(owner);
-    if (ownerX.window)
+    if (ownerX.window) {
         XSetTransientForHint(x.display, x.window, ownerX.window);
-    if (!modal)
+    }
+    if (!modal) {
         return;
+    }
     Atom type = XInternAtom(x.display, "_NET_WM_WINDOW_TYPE", False);
     Atom dialog = XInternAtom(x.display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     XChangeProperty(x.display, x.window, type, XA_ATOM, 32, PropModeReplace,
@@ -161,8 +174,9 @@ void MakeTransientFor(SDL_Window* window, SDL_Window* owner, bool modal) {
 
 void SetAboveBeforeMapping(SDL_Window* window, bool above) {
     X11Handles x = HandlesOf(window);
-    if (!x.display)
+    if (!x.display) {
         return;
+    }
     Atom netState = XInternAtom(x.display, "_NET_WM_STATE", False);
     Atom aboveAtom = XInternAtom(x.display, "_NET_WM_STATE_ABOVE", False);
     EditAtomList(x.display, x.window, netState, aboveAtom, above ? aboveAtom : 0);
@@ -170,8 +184,9 @@ void SetAboveBeforeMapping(SDL_Window* window, bool above) {
 
 void SetIconHints(SDL_Window* window, const unsigned char* rgba, int width, int height) {
     X11Handles x = HandlesOf(window);
-    if (!x.display || width <= 0 || height <= 0)
+    if (!x.display || width <= 0 || height <= 0) {
         return;
+    }
     int screen = DefaultScreen(x.display);
     Pixmap icon = XCreatePixmap(x.display, x.window, static_cast<unsigned>(width),
                                 static_cast<unsigned>(height),
@@ -200,14 +215,16 @@ void SetIconHints(SDL_Window* window, const unsigned char* rgba, int width, int 
     h->icon_pixmap = icon;
     h->icon_mask = mask;
     XSetWMHints(x.display, x.window, h);
-    if (hints)
+    if (hints) {
         XFree(hints);
+    }
 }
 
 void SetIconName(SDL_Window* window, const std::string& utf8) {
     X11Handles x = HandlesOf(window);
-    if (!x.display)
+    if (!x.display) {
         return;
+    }
     XSetIconName(x.display, x.window, utf8.c_str());
     Atom netName = XInternAtom(x.display, "_NET_WM_ICON_NAME", False);
     Atom utf8Type = XInternAtom(x.display, "UTF8_STRING", False);
@@ -218,11 +235,13 @@ void SetIconName(SDL_Window* window, const std::string& utf8) {
 
 void UseClientPositions(SDL_Window* window, int x, int y) {
     X11Handles h = HandlesOf(window);
-    if (!h.display)
+    if (!h.display) {
         return;
+    }
     XSizeHints* hints = XAllocSizeHints();
-    if (!hints)
+    if (!hints) {
         return;
+    }
     long supplied = 0;
     XGetWMNormalHints(h.display, h.window, hints, &supplied);
     hints->flags |= PWinGravity | USPosition | PPosition;
@@ -235,8 +254,9 @@ void UseClientPositions(SDL_Window* window, int x, int y) {
 
 void MoveClientTo(SDL_Window* window, int x, int y) {
     X11Handles h = HandlesOf(window);
-    if (!h.display)
+    if (!h.display) {
         return;
+    }
     XMoveWindow(h.display, h.window, x, y);
     XFlush(h.display);
 }
@@ -250,16 +270,18 @@ bool ClientPosition(SDL_Window* window, int& x, int& y) {
 
 void Withdraw(SDL_Window* window) {
     X11Handles h = HandlesOf(window);
-    if (!h.display)
+    if (!h.display) {
         return;
+    }
     XWithdrawWindow(h.display, h.window, DefaultScreen(h.display));
     XFlush(h.display);
 }
 
 void SetFrameFunctions(SDL_Window* window, bool minimizeBox) {
     X11Handles h = HandlesOf(window);
-    if (!h.display)
+    if (!h.display) {
         return;
+    }
     // The Motif hints record: flags, functions, decorations, input mode, status.
     enum : long { kFunctions = 1, kDecorations = 2 };
     enum : long { kFuncMove = 4, kFuncMinimize = 8, kFuncClose = 32 };
@@ -286,10 +308,12 @@ bool ReadLong(Display* display, ::Window window, Atom property, Atom type, long&
     bool ok = XGetWindowProperty(display, window, property, 0, 1, False, type, &actual, &format,
                                  &count, &after, &data) == Success &&
               data && format == 32 && count >= 1;
-    if (ok)
+    if (ok) {
         value = *reinterpret_cast<long*>(data);
-    if (data)
+    }
+    if (data) {
         XFree(data);
+    }
     return ok;
 }
 
@@ -305,8 +329,9 @@ bool HasAtom(Display* display, ::Window window, Atom property, Atom wanted) {
         auto* list = reinterpret_cast<Atom*>(data);
         found = std::find(list, list + count, wanted) != list + count;
     }
-    if (data)
+    if (data) {
         XFree(data);
+    }
     return found;
 }
 
@@ -322,12 +347,14 @@ bool ManagerRuns(Display* display) {
 
 bool IconifiedByManager(SDL_Window* window) {
     X11Handles h = HandlesOf(window);
-    if (!h.display)
+    if (!h.display) {
         return false;
+    }
     Atom wmState = XInternAtom(h.display, "WM_STATE", False);
     long state = 0;
-    if (ReadLong(h.display, h.window, wmState, wmState, state) && state == IconicState)
+    if (ReadLong(h.display, h.window, wmState, wmState, state) && state == IconicState) {
         return true;
+    }
     Atom netState = XInternAtom(h.display, "_NET_WM_STATE", False);
     Atom hidden = XInternAtom(h.display, "_NET_WM_STATE_HIDDEN", False);
     return HasAtom(h.display, h.window, netState, hidden);
@@ -340,41 +367,48 @@ bool ManagerRuns(SDL_Window* window) {
 
 void FlushDisplay(SDL_Window* window) {
     X11Handles x = HandlesOf(window);
-    if (x.display)
+    if (x.display) {
         XFlush(x.display);
+    }
 }
 
 bool WaitForDisplay(SDL_Window* window, int timeoutMs, bool* timedOut) {
-    if (timedOut)
+    if (timedOut) {
         *timedOut = false;
+    }
     X11Handles h = HandlesOf(window);
-    if (!h.display)
+    if (!h.display) {
         return false;
+    }
     XFlush(h.display);
-    if (XPending(h.display) > 0)
+    if (XPending(h.display) > 0) {
         return true;
+    }
     pollfd p{ConnectionNumber(h.display), POLLIN, 0};
     int n;
     do {
         n = poll(&p, 1, timeoutMs);
     } while (n < 0 && errno == EINTR);
-    if (n == 0 && timedOut)
+    if (n == 0 && timedOut) {
         *timedOut = true;
+    }
     return n > 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 void MapAgain(SDL_Window* window) {
     X11Handles h = HandlesOf(window);
-    if (!h.display)
+    if (!h.display) {
         return;
+    }
     XMapRaised(h.display, h.window);
     XFlush(h.display);
 }
 
 void RingBell(SDL_Window* window) {
     X11Handles x = HandlesOf(window);
-    if (!x.display)
+    if (!x.display) {
         return;
+    }
     XBell(x.display, 0);
     XFlush(x.display);
 }

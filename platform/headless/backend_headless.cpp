@@ -12,21 +12,24 @@ void HeadlessBackend::WindowDestroyed(HWND hwnd) {
 void HeadlessBackend::Invalidate(HWND) {}
 
 FontMetrics HeadlessBackend::GetFontMetrics(FontId font) {
-    if (font == FontId::Dialog)
+    if (font == FontId::Dialog) {
         return FontMetrics{6, 13, 10};
+    }
     return FontMetrics{8, 16, 13};
 }
 
 SIZE HeadlessBackend::MeasureText(FontId font, const char* text, int length) {
     FontMetrics fm = GetFontMetrics(font);
-    if (!text || length < 0)
+    if (!text || length < 0) {
         length = 0;
+    }
     return SIZE{length * fm.averageWidth, fm.height};
 }
 
 bool HeadlessBackend::ReadClipboardText(std::string& text) {
-    if (!hasClipboard_)
+    if (!hasClipboard_) {
         return false;
+    }
     text = clipboard_;
     return true;
 }

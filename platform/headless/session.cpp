@@ -39,8 +39,9 @@ void ResetLayer() {
 
 bool IsClassNamed(HWND hwnd, const char* name) {
     core::Window* w = core::Find(hwnd);
-    if (!w)
+    if (!w) {
         return false;
+    }
     const core::WindowClass* a = core::FindClass(w->className.c_str());
     return a && a == core::FindClass(name);
 }
@@ -62,8 +63,9 @@ POINT Centre(const RECT& r) {
 // Called on the program thread whenever its queue is empty.
 bool Driver::Impl::ProgramWaits() {
     std::unique_lock<std::mutex> lock(mutex);
-    if (stopping)
+    if (stopping) {
         return false;
+    }
     programTurn = false;
     cv.notify_all();
     cv.wait(lock, [this] { return programTurn; });
@@ -72,8 +74,9 @@ bool Driver::Impl::ProgramWaits() {
 
 void Driver::Impl::GiveTurnAndWait() {
     std::unique_lock<std::mutex> lock(mutex);
-    if (!running)
+    if (!running) {
         return;
+    }
     programTurn = true;
     cv.notify_all();
     cv.wait(lock, [this] { return !programTurn; });
@@ -86,12 +89,14 @@ void Driver::Impl::PumpInProcess() {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
-        if (core::TakenByOwnDialogLoop(msg))
+        if (core::TakenByOwnDialogLoop(msg)) {
             continue;
+        }
         HWND dialog =
             routing == DialogRouting::OneDialog ? routedDialog : core::TopLevelOf(msg.hwnd);
-        if (dialog && core::IsDialogWindow(dialog) && IsDialogMessage(dialog, &msg))
+        if (dialog && core::IsDialogWindow(dialog) && IsDialogMessage(dialog, &msg)) {
             continue;
+        }
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
@@ -116,14 +121,16 @@ Session::~Session() {
         impl_->programTurn = true;
         impl_->cv.notify_all();
     }
-    if (impl_->thread.joinable())
+    if (impl_->thread.joinable()) {
         impl_->thread.join();
+    }
     ResetLayer();
 }
 
 void Driver::Start(std::function<int()> body) {
-    if (impl_->running || impl_->thread.joinable())
+    if (impl_->running || impl_->thread.joinable()) {
         return;
+    }
     Impl* impl = impl_.get();
     Headless().SetWaitHandler([impl] { return impl->ProgramWaits(); });
     {
@@ -170,8 +177,9 @@ int Driver::ExitCode() const {
 void Driver::RunUntilIdle() {
     if (impl_->thread.joinable()) {
         impl_->GiveTurnAndWait();
-        if (!Running())
+        if (!Running()) {
             impl_->thread.join();
+        }
     } else {
         impl_->PumpInProcess();
     }
@@ -198,16 +206,18 @@ void Driver::Type(const std::string& cp1252) {
 
 void Driver::Click(HWND hwnd) {
     RECT rc;
-    if (!GetClientRect(hwnd, &rc))
+    if (!GetClientRect(hwnd, &rc)) {
         return;
+    }
     POINT c = Centre(rc);
     ClickAt(hwnd, c.x, c.y);
 }
 
 void Driver::ClickAt(HWND hwnd, int x, int y) {
     HWND top = core::TopLevelOf(hwnd);
-    if (!top)
+    if (!top) {
         return;
+    }
     POINT p = InTopLevel(hwnd, x, y);
     InputMouse(top, p.x, p.y, MouseAction::Down);
     RunUntilIdle();
@@ -217,8 +227,9 @@ void Driver::ClickAt(HWND hwnd, int x, int y) {
 
 void Driver::DoubleClick(HWND hwnd, int x, int y) {
     HWND top = core::TopLevelOf(hwnd);
-    if (!top)
+    if (!top) {
         return;
+    }
     POINT p = InTopLevel(hwnd, x, y);
     const MouseAction steps[] = {MouseAction::Down, MouseAction::Up, MouseAction::DoubleClick,
                                  MouseAction::Up};
@@ -230,8 +241,9 @@ void Driver::DoubleClick(HWND hwnd, int x, int y) {
 
 void Driver::ClickScrollArrow(HWND hwnd, int bar, bool upOrLeft) {
     HWND top = core::TopLevelOf(hwnd);
-    if (!top)
+    if (!top) {
         return;
+    }
     unsigned want =
         bar == SB_HORZ ? (upOrLeft ? kArrowLeft : kArrowRight) : (upOrLeft ? kArrowUp : kArrowDown);
     RECT client;
@@ -241,8 +253,9 @@ void Driver::ClickScrollArrow(HWND hwnd, int bar, bool upOrLeft) {
     // The arrow is clicked where the control draws it.
     POINT target{-1, -1};
     for (const DrawCommand& c : GetDrawList(top)) {
-        if (c.kind != DrawKind::Arrow || c.flags != want)
+        if (c.kind != DrawKind::Arrow || c.flags != want) {
             continue;
+        }
         POINT m = Centre(c.rc);
         if (m.x >= area.left && m.x < area.right && m.y >= area.top && m.y < area.bottom) {
             target = m;
@@ -269,8 +282,9 @@ void Driver::ClickScrollArrow(HWND hwnd, int bar, bool upOrLeft) {
 void Driver::Wheel(HWND hwnd, int notches) {
     HWND top = core::TopLevelOf(hwnd);
     RECT rc;
-    if (!top || !GetClientRect(hwnd, &rc))
+    if (!top || !GetClientRect(hwnd, &rc)) {
         return;
+    }
     POINT c = Centre(rc);
     POINT p = InTopLevel(hwnd, c.x, c.y);
     InputWheel(top, p.x, p.y, notches);
@@ -301,15 +315,17 @@ bool Driver::MessageBoxOpen() const {
 
 MessageBoxRecord Driver::OpenMessageBox() const {
     const core::MessageBoxInfo* b = core::OpenMessageBoxInfo();
-    if (!b)
+    if (!b) {
         return MessageBoxRecord{nullptr, "", "", 0};
+    }
     return MessageBoxRecord{b->owner, b->text, b->caption, b->type};
 }
 
 void Driver::AnswerMessageBox(int id) {
     const core::MessageBoxInfo* b = core::OpenMessageBoxInfo();
-    if (!b)
+    if (!b) {
         return;
+    }
     HWND button = GetDlgItem(b->window, id);
     if (button) {
         Click(button);
@@ -331,8 +347,9 @@ std::vector<std::string> Driver::MenuItems() const {
 void Driver::ChooseMenuItem(UINT id) {
     const core::OpenMenuInfo& m = core::CurrentMenu();
     RECT rc;
-    if (!m.open)
+    if (!m.open) {
         return;
+    }
     if (id == 0 || !core::MenuItemRect(id, rc)) {
         Key(VK_ESCAPE);
         return;
@@ -351,8 +368,9 @@ void Driver::ChooseMenuItem(UINT id) {
 HWND Driver::FindTopLevel(const std::string& title) const {
     for (HWND h : core::ZOrder()) {
         core::Window* w = core::Find(h);
-        if (w && (w->style & WS_VISIBLE) && w->text == title)
+        if (w && (w->style & WS_VISIBLE) && w->text == title) {
             return h;
+        }
     }
     return nullptr;
 }
@@ -371,8 +389,9 @@ std::string Driver::Text(HWND hwnd) const {
 
 std::vector<std::string> Driver::Items(HWND listOrCombo) const {
     bool combo = IsClassNamed(listOrCombo, "COMBOBOX");
-    if (!combo && !IsClassNamed(listOrCombo, "LISTBOX"))
+    if (!combo && !IsClassNamed(listOrCombo, "LISTBOX")) {
         return {};
+    }
     UINT count = combo ? CB_GETCOUNT : LB_GETCOUNT;
     UINT len = combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN;
     UINT get = combo ? CB_GETLBTEXT : LB_GETTEXT;
@@ -455,8 +474,9 @@ std::string Driver::Clipboard() const {
 }
 
 void Driver::ForgetRecords() {
-    if (!core::OpenMessageBoxInfo())
+    if (!core::OpenMessageBoxInfo()) {
         core::ResetMessageBoxes();
+    }
     ClearHelpRecords();
 }
 

@@ -30,16 +30,18 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Trim(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) {
         s.pop_back();
+    }
     return s;
 }
 
 // The one window with exactly this name (xdotool's own search ignores case), else "".
 std::string WindowNamed(const std::string& name, bool onlyVisible) {
     std::vector<std::string> argv{"xdotool", "search"};
-    if (onlyVisible)
+    if (onlyVisible) {
         argv.push_back("--onlyvisible");
+    }
     argv.insert(argv.end(), {"--name", "^" + name + "$"});
     std::istringstream ids(RunTool(argv).out);
     std::string id, found;
@@ -65,12 +67,14 @@ class ProgramOnDesktop : public ::testing::Test {
     void SetUp() override {
         for (std::string tool : {std::string("Xvfb"), WindowManager(), std::string("xdotool"),
                                  std::string("xclip"), std::string("xprop")}) {
-            if (!tool.empty() && !OnPath(tool))
+            if (!tool.empty() && !OnPath(tool)) {
                 GTEST_SKIP() << tool << " is not installed";
+            }
         }
         server_ = std::make_unique<Xvfb>(WindowManager(), Dpi());
-        if (!server_->Running())
+        if (!server_->Running()) {
             GTEST_SKIP() << "Xvfb does not start";
+        }
         char pattern[] = "/tmp/lexaro-e2e-XXXXXX";
         root_ = mkdtemp(pattern);
         fs::create_directories(root_ + "/prog");
@@ -86,11 +90,13 @@ class ProgramOnDesktop : public ::testing::Test {
     }
     void TearDown() override {
         Stop();
-        if (HasFailure() && !root_.empty())
+        if (HasFailure() && !root_.empty()) {
             std::cerr << "The program's standard error:\n" << ProgramErrors() << "\n";
+        }
         server_.reset();
-        if (!root_.empty())
+        if (!root_.empty()) {
             fs::remove_all(root_);
+        }
     }
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
@@ -138,8 +144,9 @@ class ProgramOnDesktop : public ::testing::Test {
         if (window.empty()) {
             int status = 0;
             bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
-            if (ended)
+            if (ended) {
                 pid_ = -1;
+            }
             std::cerr << "No dialog: the program " << (ended ? "has ended" : "still runs")
                       << "; status " << status << "\n"
                       << RunTool({"xwininfo", "-root", "-tree"}).out << "\n";
@@ -162,17 +169,20 @@ class ProgramOnDesktop : public ::testing::Test {
     int Ended() {
         int status = 0;
         bool ended = Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
-        if (!ended)
+        if (!ended) {
             return -1;
+        }
         pid_ = -1;
         int code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-        if (code != 0)
+        if (code != 0) {
             ADD_FAILURE() << "the program said: " << ProgramErrors();
+        }
         return code;
     }
     void Stop() {
-        if (pid_ <= 0)
+        if (pid_ <= 0) {
             return;
+        }
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
@@ -203,8 +213,9 @@ TEST_F(ProgramOnDesktop, TheProgramFileAloneKeepsTheTranslationAfterItEnds) {
     fs::remove(root_ + "/prog/LEXARO.HLP");
     fs::remove(root_ + "/prog/WINHELP.HLP");
     std::vector<std::string> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(root_ + "/prog"))
+    for (const fs::directory_entry& entry : fs::directory_iterator(root_ + "/prog")) {
         files.push_back(entry.path().filename().string());
+    }
     std::sort(files.begin(), files.end());
     ASSERT_EQ(files, (std::vector<std::string>{"LEXARO.CFG", "LEXARO.EIN", "LEXARO.EXE"}));
     SetClipboard("txakur");
@@ -499,8 +510,9 @@ TEST_F(ProgramOnDesktop, AClickElsewhereInTheDialogClosesTheMenu) {
 }
 
 TEST_F(ProgramOnDesktop, LosingTheFocusClosesAMenuOrADropDown) {
-    if (!OnPath("xmessage"))
+    if (!OnPath("xmessage")) {
         GTEST_SKIP() << "xmessage is not installed";
+    }
     // Another program's window, to give the focus to.
     pid_t other = -1;
     char* const argv[] = {const_cast<char*>("xmessage"), const_cast<char*>("-name"),
@@ -593,8 +605,9 @@ class ProgramUnderWindowManagers : public ProgramOnDesktop,
             host = WindowNamed("LEXARO", false);
             return !host.empty() && Property(host, "WM_STATE").find("Iconic") != std::string::npos;
         });
-        if (host.empty())
+        if (host.empty()) {
             return host;
+        }
         RunTool({"xdotool", "windowactivate", host});
         Eventually([&] { return Viewable(window) && !Viewable(host); });
         return host;
@@ -717,8 +730,9 @@ TEST_P(ProgramUnderWindowManagers, PositionsAreKeptOnTheScreenAndDoNotCreep) {
             ASSERT_EQ(Ended(), 0) << c.saved;
             // A start without a move saves where it opened, and opens there again.
             EXPECT_EQ(SavedPosition(), at) << c.saved << " start " << start;
-            if (start == 0)
+            if (start == 0) {
                 opened = at;
+            }
             EXPECT_EQ(at, opened) << c.saved << " start " << start;
         }
         if (c.kept) {
@@ -757,16 +771,19 @@ TEST_P(ProgramUnderWindowManagers, AWindowManagerThatExitsLeavesOneWindow) {
         {"while minimised", true, true},
     };
     for (const Case& c : cases) {
-        if (&c != cases && !server_->StartWindowManager(WindowManager()))
+        if (&c != cases && !server_->StartWindowManager(WindowManager())) {
             GTEST_SKIP() << WindowManager() << " does not start again";
+        }
         Write("config/LEXARO.INI", "[Lexaro]\nx=300\ny=200\n");
         std::string window = Start();
         ASSERT_FALSE(window.empty()) << c.what;
         std::string host;
-        if (c.minimiseFirst)
+        if (c.minimiseFirst) {
             host = MinimiseAndRestore(window);
-        if (c.minimisedWhenItExits)
+        }
+        if (c.minimisedWhenItExits) {
             RunTool({"xdotool", "windowminimize", "--sync", window});
+        }
         server_->StopWindowManager();
         EXPECT_TRUE(Eventually([&] {
             return Viewable(window) && (host.empty() || !Viewable(host)) &&

@@ -72,8 +72,9 @@ TEST(HelpFile, KeywordsMatchIgnoringCase) {
         {"whatis", 0},  {"WHATIS", 0}, {"Sarrera", 0}, {"aginduak", 1},
         {"mezuak", -1}, {"", -1},      {"what", -1},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(FindTopicByKey(file, c.key), c.topic) << c.key;
+    }
 }
 
 TEST(HelpFile, AFileWithoutFolderIsLookedUpBesideTheProgram) {
@@ -108,8 +109,9 @@ TEST(HelpFile, ShippedFilesParseAndHoldTheProgramsKeys) {
         std::string text;
         char buffer[4096];
         std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
             text.append(buffer, n);
+        }
         std::fclose(f);
         HelpFile parsed;
         ParseResult result = ParseHelpFile(text, parsed);

@@ -81,8 +81,9 @@ TEST_F(HelpWindowTest, KeyShowsItsTopicAndUnknownKeysFallBackToTheList) {
     }
     // One window however often it is called.
     int shown = 0;
-    for (HWND h : driver_->TopLevels())
+    for (HWND h : driver_->TopLevels()) {
         shown += driver_->Text(h) == kHelpWindowTitle ? 1 : 0;
+    }
     EXPECT_EQ(shown, 1);
 }
 

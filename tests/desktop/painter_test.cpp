@@ -18,12 +18,14 @@ class PainterTest : public ::testing::Test {
         ASSERT_TRUE(fonts_.Open(96, &error)) << error;
     }
     void TearDown() override {
-        if (surface_)
+        if (surface_) {
             SDL_FreeSurface(surface_);
+        }
     }
     void Draw(const DrawList& list, int width, int height) {
-        if (surface_)
+        if (surface_) {
             SDL_FreeSurface(surface_);
+        }
         surface_ = RenderToSurface(list, fonts_, width, height);
         ASSERT_NE(surface_, nullptr);
     }
@@ -38,8 +40,9 @@ class PainterTest : public ::testing::Test {
     int Inked(const RECT& rc) const {
         int count = 0;
         for (int y = rc.top; y < rc.bottom; ++y) {
-            for (int x = rc.left; x < rc.right; ++x)
+            for (int x = rc.left; x < rc.right; ++x) {
                 count += At(x, y) != kColorFace;
+            }
         }
         return count;
     }
@@ -104,16 +107,18 @@ TEST_F(PainterTest, AccessKeyUnderlinesOnlyItsLetter) {
     for (const Case& c : cases) {
         Draw({Command(DrawKind::Text, rc, kTextPrefix, kColorText, c.text)}, 64, 24);
         int underline = 0;
-        for (int x = 0; x < 60; ++x)
+        for (int x = 0; x < 60; ++x) {
             underline += At(x, ascent + 1) == kColorText;
+        }
         EXPECT_EQ(underline > 2, c.underlined) << c.text << ": " << underline << " pixels";
     }
     // The underline sits under the marked letter: "B&ai" underlines a later stretch than "&Bai".
     auto firstInk = [&](const char* text) {
         Draw({Command(DrawKind::Text, rc, kTextPrefix, kColorText, text)}, 64, 24);
         for (int x = 0; x < 60; ++x) {
-            if (At(x, ascent + 1) == kColorText)
+            if (At(x, ascent + 1) == kColorText) {
                 return x;
+            }
         }
         return -1;
     };
@@ -225,16 +230,18 @@ TEST_F(PainterTest, OneLineFieldsDrawOneLineAndBoxTheControlCharacters) {
         SIZE whole = fonts_.Measure(FontId::Dialog, text, static_cast<int>(std::strlen(text)));
         std::string printable;
         for (const char* c = text; *c; ++c) {
-            if (static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7f)
+            if (static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7f) {
                 printable += *c;
+            }
         }
         SIZE letters =
             fonts_.Measure(FontId::Dialog, printable.data(), static_cast<int>(printable.size()));
         EXPECT_GT(whole.cx, letters.cx) << text;
         int right = rc.left;
         for (int x = rc.left; x < rc.right; ++x) {
-            if (Inked(RECT{x, rc.top, x + 1, rc.bottom}) > 0)
+            if (Inked(RECT{x, rc.top, x + 1, rc.bottom}) > 0) {
                 right = x;
+            }
         }
         EXPECT_NEAR(right - rc.left, whole.cx, 3) << text;
     }

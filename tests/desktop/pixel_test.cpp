@@ -72,8 +72,9 @@ class PixelTest : public ::testing::Test {
         RgbImage image;
         SDL_Surface* surface =
             desktop::RenderToSurface(GetDrawList(hwnd), fonts_, rc.right, rc.bottom);
-        if (!surface)
+        if (!surface) {
             return image;
+        }
         image.width = surface->w;
         image.height = surface->h;
         for (int y = 0; y < surface->h; ++y) {
@@ -111,8 +112,9 @@ class PixelTest : public ::testing::Test {
                          actual.rgb[i + 1] != expected.rgb[i + 1] ||
                          actual.rgb[i + 2] != expected.rgb[i + 2];
         }
-        if (differing)
+        if (differing) {
             WritePng(saved, actual);
+        }
         EXPECT_EQ(differing, 0u) << name << ": pixels differ; see " << saved;
     }
 
@@ -154,12 +156,14 @@ void FillLikeALookUp(HWND hDlg) {
     SetDlgItemText(hDlg, IDC_SEARCHTEXT, "etxe");
     const char* rows[] = {"etorri", "etorkizun",   "etsai",  "etxalde", "etxe", "etxebizitza",
                           "etxeko", "etxekoandre", "etxola", "eurats",  "euri"};
-    for (const char* row : rows)
+    for (const char* row : rows) {
         Add(GetDlgItem(hDlg, IDC_HEADWORDS), LB_ADDSTRING, row);
+    }
     SendDlgItemMessage(hDlg, IDC_HEADWORDS, LB_SETCURSEL, 4, 0);
     const char* translations[] = {"house", "home", "household"};
-    for (const char* t : translations)
+    for (const char* t : translations) {
         Add(GetDlgItem(hDlg, IDC_TRANSLATIONS), LB_ADDSTRING, t);
+    }
     SendDlgItemMessage(hDlg, IDC_TRANSLATIONS, LB_SETCURSEL, 0, 0);
     SetDlgItemText(hDlg, IDC_RESULTTEXT, "house");
     SetDlgItemText(hDlg, IDC_DICTBUTTON1, "&Ingelesa");

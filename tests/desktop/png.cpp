@@ -13,14 +13,16 @@ namespace {
 const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 void PutU32(std::string& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8)
+    for (int shift = 24; shift >= 0; shift -= 8) {
         out += static_cast<char>((v >> shift) & 0xFF);
+    }
 }
 
 std::uint32_t GetU32(const std::string& s, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+    }
     return v;
 }
 
@@ -64,14 +66,16 @@ bool WritePng(const std::string& path, const RgbImage& image) {
 bool ReadPng(const std::string& path, RgbImage& image) {
     std::ifstream in(path, std::ios::binary);
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (file.size() < 8 + 25 || std::memcmp(file.data(), kSignature, 8) != 0)
+    if (file.size() < 8 + 25 || std::memcmp(file.data(), kSignature, 8) != 0) {
         return false;
+    }
     std::string packed;
     std::size_t at = 8;
     while (at + 12 <= file.size()) {
         std::uint32_t length = GetU32(file, at);
-        if (length > file.size() - at - 12)
+        if (length > file.size() - at - 12) {
             return false;
+        }
         std::string type = file.substr(at + 4, 4);
         std::string data = file.substr(at + 8, length);
         if (type == "IHDR") {
@@ -99,8 +103,9 @@ bool ReadPng(const std::string& path, RgbImage& image) {
     image.rgb.clear();
     for (int y = 0; y < image.height; ++y) {
         std::size_t row = static_cast<std::size_t>(y) * (stride + 1);
-        if (raw[row] != 0)
+        if (raw[row] != 0) {
             return false;
+        }
         image.rgb.insert(image.rgb.end(), raw.begin() + static_cast<long>(row) + 1,
                          raw.begin() + static_cast<long>(row + 1 + stride));
     }

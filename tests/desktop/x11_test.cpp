@@ -32,12 +32,14 @@ std::string ClipboardAs(const std::string& target) {
 std::vector<std::string> KeeperPids(const std::string& display) {
     std::vector<std::string> pids;
     DIR* proc = opendir("/proc");
-    if (!proc)
+    if (!proc) {
         return pids;
+    }
     while (dirent* entry = readdir(proc)) {
         std::string pid = entry->d_name;
-        if (pid.find_first_not_of("0123456789") != std::string::npos)
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
             continue;
+        }
         std::ifstream cmdline("/proc/" + pid + "/cmdline", std::ios::binary);
         std::stringstream arguments;
         arguments << cmdline.rdbuf();
@@ -49,8 +51,9 @@ std::vector<std::string> KeeperPids(const std::string& display) {
         std::stringstream text;
         text << environ.rdbuf();
         std::string wanted = std::string("DISPLAY=") + display + '\0';
-        if (text.str().find(wanted) != std::string::npos)
+        if (text.str().find(wanted) != std::string::npos) {
             pids.push_back(pid);
+        }
     }
     closedir(proc);
     return pids;
@@ -64,16 +67,19 @@ int KeepersOnDisplay(const std::string& display) {
 std::vector<std::string> OpenFiles(const std::string& pid) {
     std::vector<std::string> files;
     DIR* fds = opendir(("/proc/" + pid + "/fd").c_str());
-    if (!fds)
+    if (!fds) {
         return files;
+    }
     while (dirent* entry = readdir(fds)) {
-        if (entry->d_name[0] == '.')
+        if (entry->d_name[0] == '.') {
             continue;
+        }
         char target[4096];
         ssize_t n =
             readlink(("/proc/" + pid + "/fd/" + entry->d_name).c_str(), target, sizeof target - 1);
-        if (n > 0)
+        if (n > 0) {
             files.emplace_back(target, static_cast<std::size_t>(n));
+        }
     }
     closedir(fds);
     return files;
@@ -99,10 +105,12 @@ void SetClipboard(const std::string& bytes, const std::string& target) {
 class X11Test : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!server_.Running())
+        if (!server_.Running()) {
             GTEST_SKIP() << "Xvfb is not installed";
-        if (!OnPath("xclip"))
+        }
+        if (!OnPath("xclip")) {
             GTEST_SKIP() << "xclip is not installed";
+        }
     }
     Xvfb server_;
 };
@@ -120,8 +128,9 @@ TEST_F(X11Test, KeeperServesEveryTextTarget) {
         {"STRING", "etxe \xf1 ?"},
         {"TARGETS", "TIMESTAMP\nTARGETS\nMULTIPLE\nUTF8_STRING\nSTRING\nTEXT\n"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(ClipboardAs(c.target), c.expected) << c.target;
+    }
 }
 
 TEST_F(X11Test, KeeperRunsDetachedAndHoldsNothingOfOurs) {
@@ -314,8 +323,9 @@ TEST_F(X11Test, BackendReadsTheClipboardAsWindows1252) {
 // A text too large for one transfer arrives in pieces; its beginning is what the program needs.
 TEST_F(X11Test, ALargeClipboardTextArrivesFromItsFirstPiece) {
     std::string large = "hasiera ";
-    while (large.size() < 1024 * 1024)
+    while (large.size() < 1024 * 1024) {
         large += "etxe etxea etxeak ";
+    }
     RunTool({"xclip", "-i", "-selection", "clipboard"}, large, {}, false);
     ASSERT_TRUE(Eventually([] {
         return RunTool({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}).exitCode == 0;
@@ -371,10 +381,12 @@ TEST_F(X11Test, AnOwnerThatNeverAnswersMeansNoText) {
 // so that a refused connection can be told from no display at all.
 TEST(NoDisplay, ProgramPrintsTheMessageAndTheReasonAndExitsWithOne) {
     const std::string program = LEXARO_PROGRAM_DIR "/LEXARO.EXE";
-    if (access(program.c_str(), X_OK) != 0)
+    if (access(program.c_str(), X_OK) != 0) {
         GTEST_SKIP() << "LEXARO.EXE is not built";
-    if (!OnPath("Xvfb") || !OnPath("xauth"))
+    }
+    if (!OnPath("Xvfb") || !OnPath("xauth")) {
         GTEST_SKIP() << "Xvfb or xauth is not installed";
+    }
     // A server that lets in only holders of its cookie.
     char pattern[] = "/tmp/lexaro-auth-XXXXXX";
     int fd = mkstemp(pattern);
@@ -388,8 +400,9 @@ TEST(NoDisplay, ProgramPrintsTheMessageAndTheReasonAndExitsWithOne) {
     Xvfb guarded("", 96, {"-auth", cookies});
     ASSERT_TRUE(guarded.Running());
     int free = 5000;
-    while (access(("/tmp/.X11-unix/X" + std::to_string(free)).c_str(), F_OK) == 0)
+    while (access(("/tmp/.X11-unix/X" + std::to_string(free)).c_str(), F_OK) == 0) {
         ++free;
+    }
     std::string unused = ":" + std::to_string(free);
     struct Case {
         std::vector<std::string> env;
@@ -441,8 +454,9 @@ TEST(TestDisplays, TheSettingNamesANumberOrARange) {
 }
 
 TEST(TestDisplays, TheServerStartsOnAnAllowedNumber) {
-    if (!OnPath("Xvfb"))
+    if (!OnPath("Xvfb")) {
         GTEST_SKIP() << "Xvfb is not installed";
+    }
     // A range from a number no other test picks, so that the first free one is taken.
     const char* before = std::getenv("LEXARO_TEST_DISPLAYS");
     std::string saved = before ? before : "";

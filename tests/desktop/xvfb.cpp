@@ -26,18 +26,21 @@ namespace {
 pid_t Spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions,
             char* const* envp) {
     std::vector<char*> args;
-    for (const std::string& a : argv)
+    for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
+    }
     args.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), envp) != 0)
+    if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), envp) != 0) {
         return -1;
+    }
     return pid;
 }
 
 void StopProcess(pid_t pid) {
-    if (pid <= 0)
+    if (pid <= 0) {
         return;
+    }
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -52,39 +55,47 @@ bool OnPath(const std::string& program) {
     for (;;) {
         std::size_t end = dirs.find(':', start);
         std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
-        if (access((dir + "/" + program).c_str(), X_OK) == 0)
+        if (access((dir + "/" + program).c_str(), X_OK) == 0) {
             return true;
-        if (end == std::string::npos)
+        }
+        if (end == std::string::npos) {
             return false;
+        }
         start = end + 1;
     }
 }
 
 std::vector<int> AllowedDisplayNumbers(const char* setting, bool* malformed) {
-    if (malformed)
+    if (malformed) {
         *malformed = false;
+    }
     std::vector<int> numbers;
-    if (!setting || !*setting)
+    if (!setting || !*setting) {
         return numbers;
+    }
     int first = -1, last = -1;
     char extra = 0;
     int fields = std::sscanf(setting, "%d-%d%c", &first, &last, &extra);
-    if (fields == 1 && std::strchr(setting, '-') == nullptr)
+    if (fields == 1 && std::strchr(setting, '-') == nullptr) {
         last = first;
+    }
     bool valid = (fields == 1 || fields == 2) && first >= 0 && last >= first && last - first < 1000;
     if (!valid) {
-        if (malformed)
+        if (malformed) {
             *malformed = true;
+        }
         return numbers;
     }
-    for (int n = first; n <= last; ++n)
+    for (int n = first; n <= last; ++n) {
         numbers.push_back(n);
+    }
     return numbers;
 }
 
 Xvfb::Xvfb(const std::string& windowManager, int dpi, std::vector<std::string> serverArgs) {
-    if (!OnPath("Xvfb"))
+    if (!OnPath("Xvfb")) {
         return;
+    }
     bool malformed = false;
     std::vector<int> numbers =
         AllowedDisplayNumbers(std::getenv("LEXARO_TEST_DISPLAYS"), &malformed);
@@ -92,33 +103,39 @@ Xvfb::Xvfb(const std::string& windowManager, int dpi, std::vector<std::string> s
         std::cerr << "LEXARO_TEST_DISPLAYS is neither a number nor a range such as 90-99\n";
         return;
     }
-    if (numbers.empty())
+    if (numbers.empty()) {
         numbers.push_back(-1);
+    }
     bool started = false;
     for (int number : numbers) {
-        if ((started = StartServer(number, dpi, serverArgs)))
+        if ((started = StartServer(number, dpi, serverArgs))) {
             break;
+        }
     }
-    if (!started)
+    if (!started) {
         return;
+    }
     setenv("DISPLAY", display_.c_str(), 1);
-    if (!windowManager.empty() && OnPath(windowManager))
+    if (!windowManager.empty() && OnPath(windowManager)) {
         StartWindowManager(windowManager);
+    }
 }
 
 // One server on the display number given (-1: any free one, which Xvfb picks); it writes the
 // number on the pipe once it accepts connections.
 bool Xvfb::StartServer(int number, int dpi, const std::vector<std::string>& serverArgs) {
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe(fds) != 0) {
         return false;
+    }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> argv{"Xvfb"};
-    if (number >= 0)
+    if (number >= 0) {
         argv.push_back(":" + std::to_string(number));
+    }
     argv.insert(argv.end(), {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
                              "-dpi", std::to_string(dpi), "-nolisten", "tcp"});
     argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
@@ -149,8 +166,9 @@ bool Xvfb::StartServer(int number, int dpi, const std::vector<std::string>& serv
 bool Xvfb::StartWindowManager(const std::string& name) {
     StopWindowManager();  // one at a time
     std::vector<std::string> argv{name};
-    if (name == "openbox")
+    if (name == "openbox") {
         argv.push_back("--sm-disable");
+    }
     for (int attempt = 0; attempt < 3; ++attempt) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -165,8 +183,9 @@ bool Xvfb::StartWindowManager(const std::string& name) {
             },
             400);
         for (int probe = 0; announced && probe < 5; ++probe) {
-            if (lx::desktop::WindowManagerShowsAWindow(2000))
+            if (lx::desktop::WindowManagerShowsAWindow(2000)) {
                 return true;
+            }
         }
         std::cerr << name << (announced ? " shows no window" : " did not announce itself")
                   << "; starting it again\n";
@@ -199,20 +218,23 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes
             std::string name = change.substr(0, change.find('=') + 1);
             replaced = replaced || entry.compare(0, name.size(), name) == 0;
         }
-        if (!replaced)
+        if (!replaced) {
             env.push_back(entry);
+        }
     }
     for (const std::string& change : changes) {
-        if (change.back() != '=')
+        if (change.back() != '=') {
             env.push_back(change);
+        }
     }
     return env;
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> out;
-    for (std::string& s : strings)
+    for (std::string& s : strings) {
         out.push_back(s.data());
+    }
     out.push_back(nullptr);
     return out;
 }
@@ -273,8 +295,9 @@ RunResult RunTool(const std::vector<std::string>& argv, const std::string& input
     std::vector<char*> envp = Pointers(envStrings);
 
     int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0)
+    if (pipe2(in, O_CLOEXEC) != 0) {
         return result;
+    }
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
         close(in[0]);
         close(in[1]);

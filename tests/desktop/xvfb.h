@@ -20,8 +20,9 @@ namespace lx::desktoptest {
 template <typename F>
 bool Eventually(F condition, int tries = 800) {
     for (int i = 0; i < tries; ++i) {
-        if (condition())
+        if (condition()) {
             return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return condition();

@@ -101,9 +101,9 @@ TEST(IcoDecode, PixelsComeOutTopRowFirstWithTheMaskAsAlpha) {
 TEST(IcoDecode, DamagedFilesAreRefused) {
     struct Case {
         const char* what;
-        long cutTo;  // -1: keep the whole file
-        std::size_t at;     // byte to change, with value
-        int value;          // -1: no change
+        long cutTo;      // -1: keep the whole file
+        std::size_t at;  // byte to change, with value
+        int value;       // -1: no change
         std::string reason;
     };
     const Case cases[] = {

@@ -39,8 +39,9 @@ BOOL RecordingDlgProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 std::vector<int> CommandIds() {
     std::vector<int> ids;
-    for (const Command& c : Commands())
+    for (const Command& c : Commands()) {
         ids.push_back(c.id);
+    }
     return ids;
 }
 
@@ -316,8 +317,9 @@ TEST_F(MainDialogTest, ASubclassedListSeesKeysAndScrollArrowsBeforeTheList) {
     // The list may follow each arrow with SB_ENDSCROLL; only the first codes matter here.
     std::vector<std::string> got;
     for (const std::string& s : ListSpy::seen) {
-        if (s.rfind("vscroll " + std::to_string(SB_ENDSCROLL), 0) != 0)
+        if (s.rfind("vscroll " + std::to_string(SB_ENDSCROLL), 0) != 0) {
             got.push_back(s);
+        }
     }
     EXPECT_EQ(got, expected);
     EXPECT_EQ(driver.ScrollPos(list, SB_VERT), 0);
@@ -420,8 +422,9 @@ TEST(HostAndDialog, RestoringGivesTheFocusBackWhateverOrderTheWindowManagerUses)
         driver.SysCommand(host, SC_MINIMIZE);
         EXPECT_FALSE(driver.Visible(dlg)) << k.what;
         EXPECT_EQ(driver.Focus(), nullptr) << k.what;
-        if (k.activateFirst)
+        if (k.activateFirst) {
             driver.Activate(host, true);
+        }
         driver.SysCommand(host, SC_RESTORE);
         EXPECT_TRUE(driver.Visible(dlg)) << k.what;
         EXPECT_EQ(driver.Focus(), list) << k.what;
@@ -499,8 +502,9 @@ HWND MakeOwner() {
 }
 
 BOOL AboutProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
-    if (msg == WM_INITDIALOG)
+    if (msg == WM_INITDIALOG) {
         return TRUE;
+    }
     if (msg == WM_COMMAND && wParam == IDOK) {
         EndDialog(hDlg, 1);
         return TRUE;
