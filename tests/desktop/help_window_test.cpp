@@ -11,6 +11,7 @@
 
 #include "platform/desktop/helpengine.h"
 #include "platform/headless/testdriver.h"
+#include "tests/support/temp_dir.h"
 
 namespace lx::help {
 namespace {
@@ -26,17 +27,12 @@ const char kEngineHelp[] = "@contents Laguntza erabili\n@topic Leihoa\n@keys lei
 class HelpWindowTest : public ::testing::Test {
   protected:
     HelpWindowTest() {
-        char pattern[] = "/tmp/lexaro-help-XXXXXX";
-        dir_ = mkdtemp(pattern);
         fs::create_directories(dir_ + "/win");
         Write("LEXARO.HLP", kProgramHelp);
         Write("WINHELP.HLP", kEngineHelp);
         driver_ = std::make_unique<test::Driver>(dir_ + "/LEXARO.EXE", dir_ + "/win");
     }
-    ~HelpWindowTest() override {
-        driver_.reset();
-        fs::remove_all(dir_);
-    }
+    ~HelpWindowTest() override { driver_.reset(); }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
     }
@@ -50,7 +46,9 @@ class HelpWindowTest : public ::testing::Test {
     std::string Heading() const { return driver_->Text(Item(11)); }
     std::vector<std::string> Lines() const { return driver_->Items(Item(12)); }
 
-    std::string dir_;
+    lxtest::TempDir scratch_{"lexaro-help"};
+
+    std::string dir_ = scratch_.path();
     std::unique_ptr<test::Driver> driver_;
     HelpWindowEngine engine_;
 };
