@@ -69,6 +69,8 @@ struct Shown {
     bool minimizing = false;
     // We mapped the window and the server has not shown it yet.
     bool awaitingMap = false;
+    // SDL reported a minimise that the window manager had not (yet) written down.
+    bool maybeIconified = false;
 };
 
 void LostDisplayMessage() {
@@ -119,7 +121,7 @@ class SdlBackend final : public DesktopBackend {
     POINT OntoAScreen(const Shown& shown);
     bool Reappeared(Shown& shown);
     bool HandleMoved(Shown& shown);
-    void MapWhatWasLost();
+    bool MapWhatWasLost();
     void LookAtOwners();
     bool AwaitingMaps() const;
     void RenderDirty();
@@ -331,17 +333,29 @@ void SdlBackend::Map(Shown& shown) {
 
 // Windows mapped while a window manager went away may never show: their requests went to it.
 // Once no manager runs, they are mapped again.
-void SdlBackend::MapWhatWasLost() {
+// Also a minimise the manager has confirmed since SDL reported it; true when one was passed on.
+bool SdlBackend::MapWhatWasLost() {
+    bool fed = false;
     for (auto& [hwnd, shown] : shown_) {
         if (shown.awaitingMap && shown.mapped && shown.window && !ManagerRuns(shown.window)) {
             MapAgain(shown.window);
         }
+        if (shown.maybeIconified && shown.window && !shown.info.minimized) {
+            if (IconifiedByManager(shown.window)) {
+                shown.maybeIconified = false;
+                InputSysCommand(hwnd, SC_MINIMIZE);
+                fed = true;
+            } else if (!ManagerRuns(shown.window)) {
+                shown.maybeIconified = false;
+            }
+        }
     }
+    return fed;
 }
 
 bool SdlBackend::AwaitingMaps() const {
     for (const auto& [hwnd, shown] : shown_) {
-        if (shown.awaitingMap && shown.mapped) {
+        if ((shown.awaitingMap && shown.mapped) || shown.maybeIconified) {
             return true;
         }
     }
@@ -640,7 +654,9 @@ bool SdlBackend::WaitForInput() {
             if (!timedOut) {
                 EndForLostDisplay();
             }
-            MapWhatWasLost();
+            if (MapWhatWasLost()) {
+                return true;
+            }
             continue;
         }
         if (!SDL_WaitEvent(&event)) {
@@ -713,8 +729,13 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             return true;
         case SDL_WINDOWEVENT_MINIMIZED:
             shown->minimizing = false;
-            // Our own doing, or a manager letting the window go (it unmaps it on its way out).
-            if (shown->info.minimized || !IconifiedByManager(shown->window)) {
+            if (shown->info.minimized) {
+                return false;  // our own doing
+            }
+            // A manager that unmaps the window before it writes the icon state, or one letting
+            // the window go on its way out: looked at again until it says which.
+            shown->maybeIconified = !IconifiedByManager(shown->window);
+            if (shown->maybeIconified) {
                 return false;
             }
             InputSysCommand(hwnd, SC_MINIMIZE);
@@ -730,6 +751,7 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             return false;
         case SDL_WINDOWEVENT_SHOWN:
             shown->unmapped = false;
+            shown->maybeIconified = false;
             shown->awaitingMap = false;
             return Reappeared(*shown);
         case SDL_WINDOWEVENT_MOVED:

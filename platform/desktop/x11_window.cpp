@@ -347,7 +347,8 @@ bool ManagerRuns(Display* display) {
 
 bool IconifiedByManager(SDL_Window* window) {
     X11Handles h = HandlesOf(window);
-    if (!h.display) {
+    // A manager that has gone may leave its word behind on the window: it no longer holds.
+    if (!h.display || !ManagerRuns(h.display)) {
         return false;
     }
     Atom wmState = XInternAtom(h.display, "WM_STATE", False);
