@@ -145,6 +145,7 @@ class SdlBackend final : public DesktopBackend {
     Uint64 hungOwnerUntil_ = 0;      // SDL ticks until which a silent clipboard owner is not asked
     std::string programIcon_;        // the first class icon seen: the program's, for every window
     std::set<HWND> ownersToLookAt_;  // owners whose owned windows changed since the last wait
+    ClipboardRead startRead_;        // the clipboard asked for at start, until the first frame
 };
 
 OpenFailure SdlBackend::Open(std::string* error) {
@@ -157,7 +158,11 @@ OpenFailure SdlBackend::Open(std::string* error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A terminating signal ends the program as it would any other, not as a quiet SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The clipboard's owner is asked first, so that it answers while SDL starts; the same
+    // connection gives the resources the scale is read from.
+    startRead_.Begin();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        startRead_.Cancel();
         if (error) {
             std::string why = WhyNoDisplay();
             *error = why.empty() ? SDL_GetError() : why + " (SDL: " + SDL_GetError() + ")";
@@ -167,7 +172,9 @@ OpenFailure SdlBackend::Open(std::string* error) {
     open_ = true;
     IgnoreProtocolErrors();
     EndProgramWhenDisplayLost(LostDisplayMessage);
-    if (!fonts_.Open(options_.dpi > 0 ? options_.dpi : DisplayDpi(ScreenDpi()), error)) {
+    const int dpi =
+        options_.dpi > 0 ? options_.dpi : DisplayDpi(startRead_.Resources(), ScreenDpi());
+    if (!fonts_.Open(dpi, error)) {
         Close();
         return OpenFailure::NoFont;
     }
@@ -187,6 +194,7 @@ void SdlBackend::Close() {
         SDL_FreeCursor(cursor);
     }
     cursors_.clear();
+    startRead_.Cancel();
     SDL_Quit();
     open_ = false;
 }
@@ -580,6 +588,8 @@ void SdlBackend::RenderDirty() {
         shown.painter->Render(GetDrawList(hwnd));
         SDL_UpdateWindowSurface(shown.window);
         shown.dirty = false;
+        // The start is over: an answer nobody asked for by now would be stale.
+        startRead_.Cancel();
     }
 }
 
@@ -589,7 +599,10 @@ bool SdlBackend::ReadClipboardText(std::string& text) {
     }
     std::string utf8;
     bool timedOut = false;
-    if (!ReadClipboardUtf8(utf8, kClipboardReadTimeoutMs, &timedOut)) {
+    // The read begun at start serves the start's first read only; later ones ask afresh.
+    bool read = startRead_.Pending() ? startRead_.Finish(utf8, kClipboardReadTimeoutMs, &timedOut)
+                                     : ReadClipboardUtf8(utf8, kClipboardReadTimeoutMs, &timedOut);
+    if (!read) {
         if (timedOut) {
             hungOwnerUntil_ = SDL_GetTicks64() + kHungOwnerMemoryMs;
         }
