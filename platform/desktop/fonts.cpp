@@ -218,11 +218,17 @@ bool Fonts::Open(int dpi, std::string* error) {
     }
     TTF_SetFontHinting(dialog_, TTF_HINTING_NORMAL);
     TTF_SetFontHinting(system_, TTF_HINTING_NORMAL);
+    dialogMetrics_ = MeasureMetrics(dialog_);
+    systemMetrics_ = MeasureMetrics(system_);
     return true;
 }
 
 FontMetrics Fonts::Metrics(FontId font) const {
-    TTF_Font* face = Get(font);
+    return font == FontId::System ? systemMetrics_ : dialogMetrics_;
+}
+
+// Measured once per face: the layer asks for them for every dialog unit it converts.
+FontMetrics Fonts::MeasureMetrics(TTF_Font* face) {
     // The dialog unit base as the classic system computes it: the mean width of the 52 letters.
     int width = 0, height = 0;
     TTF_SizeUTF8(face, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &width, &height);

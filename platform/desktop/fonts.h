@@ -32,8 +32,12 @@ class Fonts {
     SIZE Measure(FontId font, const char* cp1252, int length) const;
 
   private:
+    static FontMetrics MeasureMetrics(TTF_Font* face);
+
     TTF_Font* dialog_ = nullptr;
     TTF_Font* system_ = nullptr;
+    FontMetrics dialogMetrics_{};
+    FontMetrics systemMetrics_{};
     bool ttfStarted_ = false;
     int dpi_ = 96;
 };
