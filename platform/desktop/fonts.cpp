@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string_view>
 
 #include "platform/cp1252.h"
@@ -218,16 +219,19 @@ bool Fonts::Open(int dpi, std::string* error) {
     }
     TTF_SetFontHinting(dialog_, TTF_HINTING_NORMAL);
     TTF_SetFontHinting(system_, TTF_HINTING_NORMAL);
-    dialogMetrics_ = MeasureMetrics(dialog_);
-    systemMetrics_ = MeasureMetrics(system_);
     return true;
 }
 
 FontMetrics Fonts::Metrics(FontId font) const {
-    return font == FontId::System ? systemMetrics_ : dialogMetrics_;
+    std::optional<FontMetrics>& metrics = font == FontId::System ? systemMetrics_ : dialogMetrics_;
+    if (!metrics) {
+        metrics = MeasureMetrics(Get(font));
+    }
+    return *metrics;
 }
 
-// Measured once per face: the layer asks for them for every dialog unit it converts.
+// Measured once per face, when first asked for: the layer asks for them for every dialog unit
+// it converts, and every glyph measured is loaded and hinted first.
 FontMetrics Fonts::MeasureMetrics(TTF_Font* face) {
     // The dialog unit base as the classic system computes it: the mean width of the 52 letters.
     int width = 0, height = 0;

@@ -6,6 +6,7 @@
 
 #include <SDL_ttf.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/backend.h"
@@ -36,8 +37,8 @@ class Fonts {
 
     TTF_Font* dialog_ = nullptr;
     TTF_Font* system_ = nullptr;
-    FontMetrics dialogMetrics_{};
-    FontMetrics systemMetrics_{};
+    mutable std::optional<FontMetrics> dialogMetrics_;
+    mutable std::optional<FontMetrics> systemMetrics_;
     bool ttfStarted_ = false;
     int dpi_ = 96;
 };
