@@ -774,8 +774,9 @@ TEST_P(ProgramUnderWindowManagers, TheFixedSizeDialogIsNeitherResizedNorMaximise
         {"_NET_WM_STATE_FULLSCREEN", ""},
         {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"},
     };
-    for (const auto& [state, second] : asked) {
-        ASSERT_TRUE(lx::desktop::AskWindowState(std::stoul(window), state, second));
+    for (const auto& pair : asked) {
+        const std::string& state = pair.first;
+        ASSERT_TRUE(lx::desktop::AskWindowState(std::stoul(window), state, pair.second));
         // The manager's answer, and ours to it, take a moment.
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         EXPECT_TRUE(Eventually([&] {
