@@ -312,11 +312,10 @@ void SdlBackend::Create(Shown& shown) {
     }
     SetIconName(shown.window, title);
     if (normal) {
-        UseClientPositions(shown.window, rect.left, rect.top);
+        const bool fixed = !info.sizingBorder;
+        UseClientPositions(shown.window, rect.left, rect.top, fixed ? width : 0,
+                           fixed ? height : 0);
         SetFrameFunctions(shown.window, {info.minimizeBox, info.maximizeBox, info.sizingBorder});
-        if (!info.sizingBorder) {
-            FixSize(shown.window, width, height);
-        }
         shown.placing = true;
         shown.placingUntil = SDL_GetTicks64() + kPlacementMs;
     }

@@ -245,23 +245,42 @@ void SetIconName(SDL_Window* window, const std::string& utf8) {
                     static_cast<int>(utf8.size()));
 }
 
-void UseClientPositions(SDL_Window* window, int x, int y) {
+namespace {
+
+// WM_NORMAL_HINTS as they are (SDL's), edited and written back.
+template <typename Edit>
+void EditNormalHints(SDL_Window* window, Edit edit) {
     X11Handles h = HandlesOf(window);
-    if (!h.display) {
-        return;
-    }
-    XSizeHints* hints = XAllocSizeHints();
+    XSizeHints* hints = h.display ? XAllocSizeHints() : nullptr;
     if (!hints) {
         return;
     }
     long supplied = 0;
     XGetWMNormalHints(h.display, h.window, hints, &supplied);
-    hints->flags |= PWinGravity | USPosition | PPosition;
-    hints->win_gravity = StaticGravity;
-    hints->x = x;
-    hints->y = y;
+    edit(*hints);
     XSetWMNormalHints(h.display, h.window, hints);
     XFree(hints);
+}
+
+void PinSize(XSizeHints& hints, int width, int height) {
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+}
+
+}  // namespace
+
+void UseClientPositions(SDL_Window* window, int x, int y, int fixedWidth, int fixedHeight) {
+    // One read and one write of the hints for both, at every window's creation.
+    EditNormalHints(window, [&](XSizeHints& hints) {
+        hints.flags |= PWinGravity | USPosition | PPosition;
+        hints.win_gravity = StaticGravity;
+        hints.x = x;
+        hints.y = y;
+        if (fixedWidth > 0 && fixedHeight > 0) {
+            PinSize(hints, fixedWidth, fixedHeight);
+        }
+    });
 }
 
 void MoveClientTo(SDL_Window* window, int x, int y) {
@@ -331,18 +350,7 @@ void SetFrameFunctions(SDL_Window* window, const FrameStyle& style) {
 }
 
 void FixSize(SDL_Window* window, int width, int height) {
-    X11Handles h = HandlesOf(window);
-    XSizeHints* hints = h.display ? XAllocSizeHints() : nullptr;
-    if (!hints) {
-        return;
-    }
-    long supplied = 0;
-    XGetWMNormalHints(h.display, h.window, hints, &supplied);
-    hints->flags |= PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = width;
-    hints->min_height = hints->max_height = height;
-    XSetWMNormalHints(h.display, h.window, hints);
-    XFree(hints);
+    EditNormalHints(window, [&](XSizeHints& hints) { PinSize(hints, width, height); });
 }
 
 namespace {
