@@ -13,6 +13,7 @@
 // there to measure, and the frame is watched on the program's own window.
 //
 // Run: ./dev.sh bench, or build/default/bench/bench_startup. Needs Xvfb and xclip.
+// LEXARO_BENCH_PROGRAM=/path/to/LEXARO.EXE measures that program instead of this build's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,9 +52,15 @@ long StatusKb(pid_t pid, const std::string& field) {
     return -1;
 }
 
+// LEXARO_BENCH_PROGRAM names another build's program to measure instead (an earlier one, for
+// a before-and-after in one run).
+std::string ProgramFile() {
+    const char* other = std::getenv("LEXARO_BENCH_PROGRAM");
+    return other && *other ? std::string(other) : std::string(LEXARO_PROGRAM_DIR) + "/LEXARO.EXE";
+}
+
 pid_t StartProgram(const std::string& configHome, bool floor) {
-    const std::string program =
-        floor ? std::string(LEXARO_FLOOR_PROGRAM) : std::string(LEXARO_PROGRAM_DIR) + "/LEXARO.EXE";
+    const std::string program = floor ? std::string(LEXARO_FLOOR_PROGRAM) : ProgramFile();
     const std::string font = LEXARO_FLOOR_FONT;
     std::vector<std::string> env =
         lx::desktoptest::EnvironmentWith({"XDG_CONFIG_HOME=" + configHome});
