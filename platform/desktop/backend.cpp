@@ -119,7 +119,9 @@ class SdlBackend final : public DesktopBackend {
     void Destroy(Shown& shown);
     void AttachRenderer(Shown& shown);
     void SetIcon(Shown& shown);
-    void Map(Shown& shown);
+    // stateAsShown: the window state is first brought to what the layer shows (always on top
+    // or not), which may have changed while it was hidden.
+    void Map(Shown& shown, bool stateAsShown = true);
     RECT OnAScreen(const RECT& rect) const;
     bool Placed(Shown& shown, int x, int y);
     POINT OntoAScreen(const Shown& shown);
@@ -321,7 +323,8 @@ void SdlBackend::Create(Shown& shown) {
     }
     SetIcon(shown);
     AttachRenderer(shown);
-    Map(shown);
+    // SDL wrote the state with the window, the always-on-top flag included.
+    Map(shown, false);
     // Iconified only once mapped: the window manager ignores the request before.
     if (info.minimized) {
         SDL_MinimizeWindow(shown.window);
@@ -336,9 +339,11 @@ void SdlBackend::Create(Shown& shown) {
 // A managed window is mapped without SDL's wait for the server's word: SDL waits for it
 // without end, and a request that reaches a window manager as it goes away never gets it. SDL
 // hears of the mapping as an event, as of any other.
-void SdlBackend::Map(Shown& shown) {
+void SdlBackend::Map(Shown& shown, bool stateAsShown) {
     if (shown.info.kind == TopLevelKind::Normal) {
-        SetAboveBeforeMapping(shown.window, shown.info.topmost);
+        if (stateAsShown) {
+            SetAboveBeforeMapping(shown.window, shown.info.topmost);
+        }
         MapAgain(shown.window);
     } else {
         SDL_ShowWindow(shown.window);
