@@ -164,7 +164,7 @@ BENCHMARK(BM_StartToFirstFrame)
     ->Args({1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
+    ->Iterations(20)
     ->Repetitions(5);
 
 }  // namespace
