@@ -1,6 +1,7 @@
 // Reading the X11 CLIPBOARD, on a connection of its own so that SDL's event queue never sees
 // the selection traffic. At start the owner is asked before anything else, and its answer
 // taken when the search field wants the text: the owner answers while the program starts.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
@@ -156,7 +157,10 @@ bool ClipboardRead::Begin() {
     // SDL opens its own connections later and asks for a thread-safe Xlib, which must come
     // before the first connection.
     XInitThreads();
+    // No keyboard on this connection: two round trips fewer while it opens.
+    XkbIgnoreExtension(True);
     Display* display = XOpenDisplay(nullptr);
+    XkbIgnoreExtension(False);
     if (!display) {
         return false;
     }
