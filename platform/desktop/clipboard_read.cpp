@@ -88,15 +88,14 @@ void Request(Connection& c, Atom target) {
     XFlush(c.display);
 }
 
-// Hears of every change of owner up to now (one round trip); true when there was one since
-// the request.
+// True when the CLIPBOARD changed hands since the request, as far as the last reply tells: the
+// server sends events and replies in order, so every change before it has been read with it.
 bool ChangedSinceRequest(Connection& c) {
     if (c.ownerChange < 0) {
         return true;  // no way to tell
     }
-    XSync(c.display, False);
     XEvent event;
-    while (XPending(c.display) > 0) {
+    while (XEventsQueued(c.display, QueuedAlready) > 0) {
         XNextEvent(c.display, &event);
         c.Saw(event);
     }
@@ -203,14 +202,17 @@ bool ClipboardRead::Finish(std::string& utf8, int timeoutMs, bool* timedOut) {
     Atom type = None;
     std::string bytes;
     Outcome outcome = Await(c, deadline, bytes, type);
+    // A refusal may be the server's own, for a clipboard nobody owns now (a reply, so that what
+    // changed until now is known).
+    const bool owned =
+        outcome != Outcome::Refused || XGetSelectionOwner(c.display, c.atoms.clipboard) != None;
     // The answer of an owner that has since lost the clipboard is not the text there now.
-    if (outcome != Outcome::TimedOut && ChangedSinceRequest(c)) {
+    if (owned && outcome != Outcome::TimedOut && ChangedSinceRequest(c)) {
         Request(c, c.atoms.utf8);
         outcome = Await(c, deadline, bytes, type);
     }
-    // Old programs offer only STRING; an owner that let the time pass is not asked again, nor
-    // is a clipboard nobody owns.
-    if (outcome == Outcome::Refused && XGetSelectionOwner(c.display, c.atoms.clipboard) != None) {
+    // Old programs offer only STRING; an owner that let the time pass is not asked again.
+    if (owned && outcome == Outcome::Refused) {
         Request(c, XA_STRING);
         outcome = Await(c, deadline, bytes, type);
         type = XA_STRING;
