@@ -214,6 +214,13 @@ TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
          "{\"word\": \"\xCE\xA9\", \"language\": \"Ingelesa\", \"dictionary\": \"Ingelesetik\", "
          "\"found\": false, \"nearest\": null, \"translations\": []}\n",
          "outside Windows-1252"},
+        {"--json, a word that is not UTF-8: still UTF-8 output",
+         {"--json", "-d", "ingelesetik", "-"},
+         "ni\xF1os\n",
+         1,
+         "{\"word\": \"ni\xEF\xBF\xBDos\", \"language\": \"Ingelesa\", \"dictionary\": "
+         "\"Ingelesetik\", \"found\": false, \"nearest\": null, \"translations\": []}\n",
+         "not UTF-8"},
         {"--json, standard input",
          {"--json", "-d", "ingelesetik", "-"},
          "mountain\n",
@@ -333,8 +340,8 @@ TEST_F(FindTest, ConfigurationsItCannotUse) {
 // The program keeps paths in 79 characters of Windows-1252: a configuration in a folder it
 // cannot name is reached from that folder, and its dictionaries with it.
 TEST_F(FindTest, AConfigurationInAFolderThePathCannotHold) {
-    for (const std::string& folder :
-         {std::string("\xE6\x97\xA5\xE6\x9C\xAC"), std::string(90, 'h'), std::string(70, 'k')}) {
+    for (const std::string& folder : {std::string("\xE6\x97\xA5\xE6\x9C\xAC"), std::string(90, 'h'),
+                                      std::string(70, 'k'), std::string("ni\xF1o")}) {
         fs::create_directory(Path(folder));
         for (const std::string name :
              {"LEXARO.CFG", "LEXARO.EUI", "LEXARO.IEU", "LEXARO.EUG", "LEXARO.GEU"}) {
@@ -346,6 +353,12 @@ TEST_F(FindTest, AConfigurationInAFolderThePathCannotHold) {
         const Outcome list = Find({"--list", "-d", "gaztelaniatik"}, "", folder + "/LEXARO.CFG");
         EXPECT_NE(list.out.find(Path(folder + "/LEXARO.GEU")), std::string::npos) << list.out;
     }
+    // JSON stays UTF-8 where a file name is not.
+    const Outcome json =
+        Find({"--list", "--json", "-d", "gaztelaniatik"}, "", "ni\xF1o/LEXARO.CFG");
+    EXPECT_NE(json.out.find("\"file\": \"" + Path("ni\xEF\xBF\xBDo/LEXARO.GEU") + "\""),
+              std::string::npos)
+        << json.out;
 }
 
 // More dictionaries than the engine's five slots: they take turns in the slots, each keeping
