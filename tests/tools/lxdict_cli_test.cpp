@@ -801,6 +801,7 @@ TEST_F(CliTest, TheManualPageGivesTheExitStatusOfEachOutcome) {
         {"problems found", {"check", Write("lying.dic", lying)}, "found problems"},
         {"wrong usage", {"info"}, "Wrong usage"},
         {"a file the program refuses", {"info", Path("absent.dic")}, "would refuse"},
+        {"a word that is not UTF-8", {"lookup", good, "ni\xF1o"}, "not UTF-8 text"},
     };
     for (const Case& c : kCases) {
         const Outcome r = Lxdict(c.args);

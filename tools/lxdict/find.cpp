@@ -208,22 +208,6 @@ struct Finder {
 // A batch is answered when it is this long, or before the words run out or input is awaited.
 constexpr std::size_t kBatchWords = 1024;
 
-// Why the program cannot hold the word: the first character outside Windows-1252, or bytes
-// that are not UTF-8, at byte `at`.
-std::string Offending(const std::string& utf8, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    bool whole = n != 0 && at + n <= utf8.size();
-    for (std::size_t k = 1; whole && k < n; ++k) {
-        whole = (static_cast<unsigned char>(utf8[at + k]) & 0xC0) == 0x80;
-    }
-    if (!whole) {
-        return "it is not UTF-8 text";
-    }
-    return "its letter " + utf8.substr(at, n) +
-           " is outside Windows-1252, the letters dictionaries hold";
-}
-
 void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word, const Answer& a) {
     if (f.json) {
         std::string items;
@@ -274,8 +258,7 @@ void Report(Finder& f, const PendingWord& p, const Answer* answers) {
     f.anyMissing = true;
     const std::string word = ForErrorTerminal(p.word);
     if (!p.holdable) {
-        std::fprintf(stderr, "lxdict find: \"%s\" not found: %s\n", word.c_str(),
-                     ForErrorTerminal(Offending(p.word, p.at)).c_str());
+        ReportUnholdable("find", p.word, p.at);
     } else if (nearest != nullptr) {
         std::fprintf(stderr, "lxdict find: \"%s\" not found; nearest headword: \"%s\" (%s)\n",
                      word.c_str(), ForErrorTerminal(ToUtf8(nearest->nearest)).c_str(),

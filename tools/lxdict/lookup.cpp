@@ -279,6 +279,22 @@ void PrintReadable(const Window& w) {
     }
 }
 
+// Bytes that are not UTF-8 cannot be typed into the search field: the word is named on standard
+// error, and in batch mode its line of output says so, so that the lines still pair up.
+bool Holdable(const std::string& word, bool batch, bool json) {
+    const std::size_t bad = lx::FirstMalformedUtf8(word);
+    if (bad == std::string::npos) {
+        return true;
+    }
+    ReportUnholdable("lookup", word, bad);
+    if (batch) {
+        std::printf(
+            "%s\n",
+            json ? ("{\"error\": " + JsonString(WhyNotHoldable(word, bad)) + "}").c_str() : "");
+    }
+    return false;
+}
+
 int RefuseFile(const std::string& file) {
     Inspection inspection;
     if (!InspectFile(file, inspection) && !inspection.reason.empty()) {
@@ -305,7 +321,12 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
     session.RunUntilIdle();
     HWND hList = GetDlgItem(hMainDlg, IDC_HEADWORDS);
     bool refused = false;
+    bool anyUnholdable = false;
     const bool read = ForEachWord({req.word}, [&](const std::string& word, bool) {
+        if (!Holdable(word, batch, req.json)) {
+            anyUnholdable = true;
+            return true;
+        }
         SearchFor(word);
         session.RunUntilIdle();
         if (Refused(session)) {
@@ -332,7 +353,10 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
     if (!read) {
         std::fputs("lxdict lookup: standard input could not be read\n", stderr);
     }
-    return std::fflush(stdout) == 0 && read ? kExitOk : kExitRefused;
+    if (std::fflush(stdout) != 0 || !read) {
+        return kExitRefused;
+    }
+    return anyUnholdable ? kExitProblems : kExitOk;
 }
 
 }  // namespace
