@@ -281,11 +281,18 @@ TEST_F(CliTest, WrongUsageExitsWith2) {
         {"dump"},
         {"check"},
         {"check", "--json", file},
+        {"help", "frobnicate"},
+        {"frobnicate", "--help"},
     };
     for (const auto& args : kCases) {
         const Outcome r = Lxdict(args);
         EXPECT_EQ(r.status, 2) << Joined(args);
+        EXPECT_EQ(r.out, "") << Joined(args);
         EXPECT_NE(r.err.find("Usage:"), std::string::npos) << Joined(args);
+        if (args.size() > 0 && (args[0] == "frobnicate" || args[0] == "help")) {
+            EXPECT_NE(r.err.find("unknown command \"frobnicate\""), std::string::npos)
+                << Joined(args) << r.err;
+        }
     }
     EXPECT_EQ(Lxdict({"help"}).status, 0);
 }
@@ -754,6 +761,8 @@ TEST_F(CliTest, HelpOfOneCommandAndTheVersion) {
         {{"help", "lookup"}, "lookup  the main dialog", "  lxdict build"},
         {{"help"}, "  lxdict build", ""},
         {{"--help"}, "  lxdict check FILE", ""},
+        {{"help", "help"}, "  lxdict check FILE", ""},
+        {{"help", "--version"}, "  lxdict --version", "  lxdict build"},
     };
     for (const Case& c : kCases) {
         const Outcome r = Lxdict(c.args);

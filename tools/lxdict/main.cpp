@@ -98,6 +98,20 @@ std::string CommandHelp(const std::string& command) {
     return head.empty() || command.empty() ? "" : "Usage:\n" + head + "\n" + body;
 }
 
+// The help of one command; a name that is no command is wrong usage, as it is without help.
+int PrintHelp(const std::string& command) {
+    if (command == "help" || command == "--help" || command == "-h") {
+        PrintUsage(true);
+        return kExitOk;
+    }
+    const std::string help = CommandHelp(command);
+    if (help.empty()) {
+        return UsageError("unknown command \"" + command + "\"");
+    }
+    std::fputs(help.c_str(), stdout);
+    return kExitOk;
+}
+
 }  // namespace
 
 void PrintUsage(bool toStdout) {
@@ -137,12 +151,7 @@ int main(int argc, char** argv) {
     const bool askedHelp = command == "help" && argc > 2;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || askedHelp) {
-            const std::string help = CommandHelp(askedHelp ? argv[2] : command);
-            std::fputs(help.c_str(), stdout);
-            if (help.empty()) {
-                PrintUsage(true);
-            }
-            return kExitOk;
+            return PrintHelp(askedHelp ? argv[2] : command);
         }
     }
     if (command == "build") {
