@@ -52,10 +52,10 @@ class CliTest : public ::testing::Test {
     }
 
     // Runs lxdict with these arguments (no shell involved).
-    Outcome Lxdict(const std::vector<std::string>& args) const {
+    Outcome Lxdict(const std::vector<std::string>& args, const std::string& input = "") const {
         std::vector<std::string> all = {LXDICT_PATH};
         all.insert(all.end(), args.begin(), args.end());
-        return lxtest::RunProgram(all, dir_);
+        return lxtest::RunProgram(all, dir_, input);
     }
 
     // Builds from TSV text; returns the output path.
@@ -628,6 +628,32 @@ TEST_F(CliTest, WhatIsNotARegularFileIsRefusedByEverySubcommand) {
                 << from << " " << c.path << r.err;
         }
     }
+}
+
+// A source piped in is read from standard input as "-", with the checks a file gets (named
+// "-"); a pipe given by name stays refused, its message saying to give -.
+TEST_F(CliTest, BuildReadsASourceFromStandardInput) {
+    const std::string fromFile = Build("etxe\thouse,home\nmendi\tmountain\n", {});
+    const std::string out = Path("piped.dic");
+    Outcome r = Lxdict({"build", "-o", out, "-"}, "etxe\thouse,home\nmendi\tmountain\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read(out), Read(fromFile));
+
+    r = Lxdict({"build", "-o", out, "-"}, "ni\xF1o\tchild\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("-:1:"), std::string::npos) << r.err;
+
+    r = Lxdict({"build", "--from", "dictd", "-o", out, "-"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--from dictd reads a database's files by name"), std::string::npos)
+        << r.err;
+
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    r = Lxdict({"build", "-o", out, Path("fifo")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is a pipe or socket, not a file (give - to read standard input)"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(CliTest, BuildNamesTheEncodingOfItsSource) {

@@ -89,7 +89,7 @@ bool ReadInputFile(const std::string& path, std::size_t maxBytes, std::string& b
 }
 
 InputLines::~InputLines() {
-    if (fd_ >= 0) {
+    if (fd_ > STDIN_FILENO) {
         ::close(fd_);
     }
 }
@@ -97,7 +97,8 @@ InputLines::~InputLines() {
 bool InputLines::Open(const std::string& path, std::size_t maxBytes, std::string& reason) {
     path_ = path;
     maxBytes_ = maxBytes;
-    fd_ = OpenRegularFile(path, maxBytes, reason);
+    // Standard input is read as it comes, with the same bound; a named pipe is still refused.
+    fd_ = path == "-" ? STDIN_FILENO : OpenRegularFile(path, maxBytes, reason);
     return fd_ >= 0;
 }
 

@@ -17,7 +17,7 @@ bool ReadInputFile(const std::string& path, std::size_t maxBytes, std::string& b
                    std::string& reason);
 
 // The lines of an input file, read as they come (a line's "\n" removed), with the same
-// refusals as ReadInputFile.
+// refusals as ReadInputFile; the path "-" is standard input, read within the same bound.
 class InputLines {
   public:
     InputLines() = default;

@@ -51,6 +51,7 @@ const char kUsage[] =
     "          then its citation form with the tags the data fixes (chico<n><f> is chica);\n"
     "          forms the generator refuses stay plain lemmas and are counted.\n"
     "        OUT may not be one of the inputs; it is replaced only once fully written.\n"
+    "        INPUT - is standard input (tsv and apertium); a pipe by name is refused.\n"
     "info    header fields, entry count, index start, code tree size and depth, file size.\n"
     "dump    every entry as the program reads it; TSV that build reads back, or with --json\n"
     "        one object per line: {\"entry\": N, \"headword\": ..., \"translations\": [...]}.\n"
