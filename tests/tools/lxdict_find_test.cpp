@@ -116,11 +116,18 @@ TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
          0,
          "Ingelesa / Euskaratik\nhello\n",
          ""},
-        {"several words, in order",
+        {"several words, in order, each heading its blocks",
          {"kaixo", "llave"},
          "",
          0,
-         "Ingelesa / Euskaratik\nhello\n\nGaztelania / Gaztelaniatik\ngiltza\n",
+         "kaixo:\nIngelesa / Euskaratik\nhello\n\nllave:\nGaztelania / Gaztelaniatik\ngiltza\n",
+         ""},
+        {"a word in two dictionaries, among several",
+         {"etxe", "kaixo"},
+         "",
+         0,
+         "etxe:\nIngelesa / Euskaratik\nhouse\nhome\n\nGaztelania / Euskaratik\ncasa\n\n"
+         "kaixo:\nIngelesa / Euskaratik\nhello\n",
          ""},
         {"a word that looks like an option, after --",
          {"--", "-ko"},
@@ -137,7 +144,12 @@ TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
          1,
          "",
          "nearest headword: \"llave\" (Gaztelania / Gaztelaniatik)"},
-        {"one of two found", {"kaixo", "zzz"}, "", 1, "Ingelesa / Euskaratik\nhello\n", "\"zzz\""},
+        {"one of two found",
+         {"zzz", "kaixo"},
+         "",
+         1,
+         "kaixo:\nIngelesa / Euskaratik\nhello\n",
+         "\"zzz\""},
         {"a letter outside Windows-1252",
          {"\xE6\x97\xA5"},
          "",
@@ -179,23 +191,29 @@ TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
          {"-"},
          "kaixo\n\nllave\r\n  \nmendi",
          0,
-         "Ingelesa / Euskaratik\nhello\n\nGaztelania / Gaztelaniatik\ngiltza\n\n"
-         "Ingelesa / Euskaratik\nmountain\n\nGaztelania / Euskaratik\nmonte\n",
+         "kaixo:\nIngelesa / Euskaratik\nhello\n\nllave:\nGaztelania / Gaztelaniatik\ngiltza\n\n"
+         "mendi:\nIngelesa / Euskaratik\nmountain\n\nGaztelania / Euskaratik\nmonte\n",
          ""},
         {"arguments and standard input in their order",
          {"llave", "-", "house"},
          "kaixo\n",
          0,
-         "Gaztelania / Gaztelaniatik\ngiltza\n\nIngelesa / Euskaratik\nhello\n\n"
-         "Ingelesa / Ingelesetik\netxe\n",
+         "llave:\nGaztelania / Gaztelaniatik\ngiltza\n\nkaixo:\nIngelesa / Euskaratik\nhello\n\n"
+         "house:\nIngelesa / Ingelesetik\netxe\n",
          ""},
         {"not found on standard input",
          {"-"},
          "kaixo\netxa\n",
          1,
-         "Ingelesa / Euskaratik\nhello\n",
+         "kaixo:\nIngelesa / Euskaratik\nhello\n",
          "\"etxa\" not found"},
         {"empty standard input", {"-"}, "", 0, "", ""},
+        {"one word on standard input is headed too",
+         {"-"},
+         "kaixo\n",
+         0,
+         "kaixo:\nIngelesa / Euskaratik\nhello\n",
+         ""},
 
         // JSON: one object per word and dictionary.
         {"--json",
@@ -376,10 +394,10 @@ TEST_F(FindTest, MoreDictionariesThanSlots) {
     const Outcome r = Find({"-"}, "llave\nhouse\nkaixo\nllave\n", "MANY.CFG");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "Bi / d\ngiltza\n\nHiru / g\ngiltza\n\n"
-              "Bat / b\netxe\n\nBi / f\netxe\n\n"
-              "Bat / a\nhello\n\nBi / e\nhello\n\n"
-              "Bi / d\ngiltza\n\nHiru / g\ngiltza\n");
+              "llave:\nBi / d\ngiltza\n\nHiru / g\ngiltza\n\n"
+              "house:\nBat / b\netxe\n\nBi / f\netxe\n\n"
+              "kaixo:\nBat / a\nhello\n\nBi / e\nhello\n\n"
+              "llave:\nBi / d\ngiltza\n\nHiru / g\ngiltza\n");
 }
 
 // Without --config: the configuration of the program folder beside the installed lxdict.
@@ -550,9 +568,9 @@ class Conversation {
 TEST_F(FindTest, AnswersEachLineBeforeTheNextArrives) {
     Conversation find({LXDICT_PATH, "find", "--config", Path("LEXARO.CFG"), "-"});
     find.Say("kaixo\n");
-    EXPECT_EQ(find.Hear("hello\n"), "Ingelesa / Euskaratik\nhello\n");
+    EXPECT_EQ(find.Hear("hello\n"), "kaixo:\nIngelesa / Euskaratik\nhello\n");
     find.Say("llave\n");
-    EXPECT_EQ(find.Hear("giltza\n"), "\nGaztelania / Gaztelaniatik\ngiltza\n");
+    EXPECT_EQ(find.Hear("giltza\n"), "\nllave:\nGaztelania / Gaztelaniatik\ngiltza\n");
     EXPECT_EQ(find.Finish(), 0);
 
     Conversation lookup({LXDICT_PATH, "lookup", Path("LEXARO.EUI"), "-"});
@@ -616,8 +634,8 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
                                          pattern, "etxean\nllaves\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "Bat / a\nhouse\n\nBat / c\ncasa\n\nBi / e\nhouse\n\nBi / g\ncasa\n\n"
-              "Bat / d\ngiltza\n\nBi / h\ngiltza\n");
+              "etxean:\nBat / a\nhouse\n\nBat / c\ncasa\n\nBi / e\nhouse\n\nBi / g\ncasa\n\n"
+              "llaves:\nBat / d\ngiltza\n\nBi / h\ngiltza\n");
     fs::remove_all(pattern, ec);
 }
 
