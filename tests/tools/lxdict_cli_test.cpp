@@ -571,6 +571,16 @@ TEST_F(CliTest, BuildFromApertiumWithAMissingGenerator) {
     EXPECT_NE(b.err.find("forms the generator refused kept as plain lemmas"), std::string::npos)
         << b.err;
     EXPECT_NE(Lxdict({"dump", Path("ap.dic")}).out.find("etxe\thouse,home\n"), std::string::npos);
+
+    // A generator that is a pipe is never opened: reading it would wait for ever.
+    ASSERT_EQ(::mkfifo(Path("fifo.bin").c_str(), 0600), 0);
+    const Outcome fifo = Lxdict({"build", "--from", "apertium", "--generator", Path("fifo.bin"),
+                                 "-o", Path("ap.dic"), att});
+    EXPECT_EQ(fifo.status, 0) << fifo.err;
+    EXPECT_NE(fifo.err.find(Path("fifo.bin") +
+                            ": cannot load the generator (is a pipe or socket, not a file)"),
+              std::string::npos)
+        << fifo.err;
 }
 
 TEST_F(CliTest, CheckOnTheSampleKinds) {

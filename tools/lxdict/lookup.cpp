@@ -33,6 +33,7 @@
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"
+#include "tools/lxdict/inputfile.h"
 #include "tools/lxdict/words.h"
 
 namespace lxdict {
@@ -373,12 +374,16 @@ int RunLookup(int argc, char** argv) {
     if (!SlotPathFor(req.file, slotPath)) {
         return RefuseFile(req.file);
     }
-    // A named analyser that cannot be used is the caller's mistake, not "no analyser".
-    if (!req.analyser.empty() &&
-        !lx::morph::LoadTransducer(req.analyser, lx::morph::Mode::Analysis)) {
-        std::fprintf(stderr, "lxdict lookup: cannot read the analyser %s (not a transducer)\n",
-                     req.analyser.c_str());
-        return kExitRefused;
+    // A named analyser that cannot be used is the caller's mistake, not "no analyser". What is
+    // no regular file is refused before the loader opens it: reading a pipe would wait for ever.
+    if (!req.analyser.empty()) {
+        const std::string why = WhyNotAFile(req.analyser);
+        if (!why.empty() || !lx::morph::LoadTransducer(req.analyser, lx::morph::Mode::Analysis)) {
+            std::fprintf(stderr, "lxdict lookup: cannot read the analyser %s: %s\n",
+                         ForErrorTerminal(req.analyser).c_str(),
+                         why.empty() ? "not a transducer" : why.c_str());
+            return kExitRefused;
+        }
     }
     ScratchFolder scratch;
     if (!scratch.ok()) {
