@@ -19,6 +19,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
 
 namespace {
@@ -197,6 +198,30 @@ TEST_F(CliTest, JsonEscapesControlCharacters) {
     EXPECT_EQ(dump.out,
               "{\"entry\": 0, \"headword\": \"a\\\"\\\\\\u0001b\", \"translations\": "
               "[\"x\\u007f\\u001fy\"]}\n");
+}
+
+// Every JSON string is UTF-8: each byte that is no part of a character becomes U+FFFD, and the
+// characters around it are kept and escaped as usual.
+TEST(JsonString, ReplacesWhatIsNotUtf8) {
+    struct Case {
+        const char* what;
+        std::string in;
+        std::string out;
+    };
+    const std::string kBad = "\xEF\xBF\xBD";
+    const Case kCases[] = {
+        {"plain UTF-8 kept", "ni\xC3\xB1o \xE6\x97\xA5", "\"ni\xC3\xB1o \xE6\x97\xA5\""},
+        {"a Latin-1 byte", "ni\xF1o", "\"ni" + kBad + "o\""},
+        {"a lead byte cut off at the end", "a\xC3", "\"a" + kBad + "\""},
+        {"a stray continuation byte", "\x80z", "\"" + kBad + "z\""},
+        {"an overlong slash, byte by byte", "\xC0\xAF", "\"" + kBad + kBad + "\""},
+        {"a surrogate", "\xED\xA0\x80", "\"" + kBad + kBad + kBad + "\""},
+        {"escapes on both sides", "\"\xFF\n", "\"\\\"" + kBad + "\\n\""},
+        {"a control character after a bad byte", "\xFF\x01", "\"" + kBad + "\\u0001\""},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(lxdict::JsonString(c.in), c.out) << c.what;
+    }
 }
 
 TEST_F(CliTest, BuildRefusesNamingFileAndLine) {
