@@ -456,28 +456,42 @@ TEST_F(FindTest, LookupBatchGivesWhatSingleLookUpsGive) {
     }
 }
 
-// A word that is not UTF-8 cannot be typed into the search field: it is named as find names
-// it and counts as an error (status 1), while the other words of a batch go on, each still
-// answered on its own line.
-TEST_F(FindTest, LookupNamesAWordThatIsNotUtf8) {
+// A word that is not UTF-8, or has a letter the dictionaries cannot hold, cannot be typed into
+// the search field: it is named as find names it and counts as an error (status 1), while the
+// other words of a batch go on, each still answered on its own line.
+TEST_F(FindTest, LookupNamesAWordItCannotTypeIntoTheSearchField) {
+    struct Case {
+        const char* word;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {"ni\xF1o", "it is not UTF-8 text"},
+        {"\u65E5\u672C",
+         "its letter \u65E5 is outside Windows-1252, the letters dictionaries hold"},
+    };
     const std::string file = Path("LEXARO.GEU");
-    const std::string kWhy = "lxdict lookup: \"ni\xF1o\" not found: it is not UTF-8 text\n";
-    const Outcome single = Lxdict({"lookup", "--json", file, "ni\xF1o"});
-    EXPECT_EQ(single.status, 1);
-    EXPECT_EQ(single.out, "");
-    EXPECT_EQ(single.err, kWhy);
-
     const std::string casa = Lxdict({"lookup", file, "-"}, "casa\n").out;
-    const Outcome batch = Lxdict({"lookup", file, "-"}, "ni\xF1o\ncasa\n");
-    EXPECT_EQ(batch.status, 1);
-    EXPECT_EQ(batch.out, "\n" + casa);
-    EXPECT_EQ(batch.err, kWhy);
-
     const std::string casaJson = Lxdict({"lookup", "--json", file, "casa"}).out;
-    const Outcome json = Lxdict({"lookup", "--json", file, "-"}, "casa\nni\xF1o\n");
-    EXPECT_EQ(json.status, 1);
-    EXPECT_EQ(json.out, casaJson + "{\"error\": \"it is not UTF-8 text\"}\n");
-    EXPECT_EQ(json.err, kWhy);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.word);
+        const std::string word = c.word;
+        const std::string kWhy =
+            "lxdict lookup: \"" + word + "\" not found: " + std::string(c.why) + "\n";
+        const Outcome single = Lxdict({"lookup", "--json", file, word});
+        EXPECT_EQ(single.status, 1);
+        EXPECT_EQ(single.out, "");
+        EXPECT_EQ(single.err, kWhy);
+
+        const Outcome batch = Lxdict({"lookup", file, "-"}, word + "\ncasa\n");
+        EXPECT_EQ(batch.status, 1);
+        EXPECT_EQ(batch.out, "\n" + casa);
+        EXPECT_EQ(batch.err, kWhy);
+
+        const Outcome json = Lxdict({"lookup", "--json", file, "-"}, "casa\n" + word + "\n");
+        EXPECT_EQ(json.status, 1);
+        EXPECT_EQ(json.out, casaJson + "{\"error\": \"" + std::string(c.why) + "\"}\n");
+        EXPECT_EQ(json.err, kWhy);
+    }
 }
 
 TEST_F(FindTest, LookupBatchRefusesAFileAsASingleLookUpDoes) {

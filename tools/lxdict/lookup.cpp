@@ -280,11 +280,13 @@ void PrintReadable(const Window& w) {
     }
 }
 
-// Bytes that are not UTF-8 cannot be typed into the search field: the word is named on standard
-// error, and in batch mode its line of output says so, so that the lines still pair up.
+// Bytes that are not UTF-8, or a letter outside Windows-1252, cannot be typed into the search
+// field: the word is named on standard error, and in batch mode its line of output says so, so
+// that the lines still pair up.
 bool Holdable(const std::string& word, bool batch, bool json) {
-    const std::size_t bad = lx::FirstMalformedUtf8(word);
-    if (bad == std::string::npos) {
+    std::string cp1252;
+    std::size_t bad = 0;
+    if (lx::Utf8ToCp1252Strict(word, cp1252, &bad)) {
         return true;
     }
     ReportUnholdable("lookup", word, bad);
