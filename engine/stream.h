@@ -1,6 +1,7 @@
 // The buffered binary input stream of a dictionary file.
 //
-// Reads go through the layer's _llseek/_lread only. The stream keeps a small, fixed number of
+// Reads go through the layer's _llseek/_lread, or its view of the file (_lview) once it has
+// mapped the file. The stream keeps a small, fixed number of
 // recently read blocks (its memory does not grow with the file), because a look-up touches the
 // same few places again and again: the window's fifteen index slots lie side by side, and the
 // last probes of a binary search fall close to each other.

@@ -11,6 +11,10 @@
 // new end is caught (the bus error a map gives there) and served by a system call instead,
 // which reports the end of the file. The rest of the page that holds the new end reads as
 // zeros, as a map of a shorter file shows it.
+//
+// A mapped handle can also lend its map as a view (_lview): the program then reads the bytes
+// in place, with no call at all. A view cannot tell a file cut short: its pages past the new
+// end read as zeros (see mapped_files.cpp), and the handle's own reads see the end again.
 #pragma once
 
 #include "platform/winapi.h"
@@ -26,6 +30,8 @@ void MapOpenedFile(HFILE hFile);
 // Each returns false when the handle is not mapped, and then does nothing.
 bool MappedRead(HFILE hFile, void* lpBuffer, UINT uBytes, LONG& lResult);
 bool MappedSeek(HFILE hFile, LONG lOffset, int nOrigin, LONG& lResult);
+// The map of a handle as a view (see _lview); null while it is not mapped.
+const BYTE* MappedView(HFILE hFile, LONG& lSize);
 // Forgets the map of a handle about to be closed.
 void UnmapFile(HFILE hFile);
 
