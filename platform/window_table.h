@@ -76,6 +76,7 @@ struct Window {
     LONG_PTR userData = 0;
     FontId font = FontId::System;
     ScrollInfo scroll[3];
+    bool scrollStale = false;  // the control brings scroll[] up to date on LXM_SETTLE
     bool isDialog = false;
     DialogState dialog;
     DrawList drawList;
