@@ -7,10 +7,22 @@
 #include "engine/internal.h"
 
 // ---------------------------------------------------------------------------------------------
-// AppState: the program's one bit reader.
+// AppState: the program's one bit reader, and a decoding table for the tree in use.
 // ---------------------------------------------------------------------------------------------
 namespace {
+// Where eight bits lead from the root: a leaf, or the inner node reached after all eight.
+struct CodeStep {
+    const CodeTreeNode* lpNode;
+    std::uint8_t nBits;  // bits the step takes (1 to 8)
+};
+struct CodeTable {
+    const CodeTreeNode* lpRoot;  // the tree the steps were made for; null for none
+    CodeStep aSteps[256];        // by the next eight bits, the first one highest
+};
 BitReader bitReader = {0, 0, FALSE};  // the program's one bit reader, over the current stream
+// Made for the current tree once the stream reads the file in place (after many look-ups): a
+// symbol then costs a step or two instead of one per bit.
+CodeTable codeTable = {nullptr, {}};
 }  // namespace
 
 namespace {
@@ -33,6 +45,47 @@ CodeTreeNode* BuildTree(const std::vector<FlatTreeNode>& nodes, int at) {
         return nullptr;
     }
     return node;
+}
+
+void MakeCodeTable(const CodeTreeNode* root) {
+    for (unsigned nBits = 0; nBits < 256; ++nBits) {
+        const CodeTreeNode* node = root;
+        std::uint8_t nTaken = 0;
+        while (node->child0 != nullptr && nTaken < 8) {
+            node = ((nBits >> (7 - nTaken)) & 1U) != 0 ? node->child1 : node->child0;
+            ++nTaken;
+        }
+        codeTable.aSteps[nBits] = {node, nTaken};
+    }
+    codeTable.lpRoot = root;
+}
+
+// Eight bits at once through the table, where the layer's view shows the byte after the current
+// one: the node they lead to, with the bit reader moved past the bits the step took, exactly as
+// one bit at a time would leave it. Null where the view does not show that byte.
+const CodeTreeNode* TableStep(const CodeTreeNode* root) {
+    BitReader& r = bitReader;
+    const BYTE* lpNext = nullptr;
+    if (r.bEof || StreamPeek(lpCurrentStream, lpNext) == 0) {
+        return nullptr;
+    }
+    if (codeTable.lpRoot != root) {
+        MakeCodeTable(root);
+    }
+    // The bits left of the current byte (kept highest in it), then the next byte.
+    const unsigned nLeft = r.nBitsLeft;
+    const unsigned nWindow = ((static_cast<unsigned>(r.nByte) >> (8 - nLeft)) << 8) | *lpNext;
+    const CodeStep& step = codeTable.aSteps[(nWindow >> nLeft) & 0xFFU];
+    if (step.nBits <= nLeft) {
+        r.nByte = static_cast<std::uint8_t>(r.nByte << step.nBits);
+        r.nBitsLeft = static_cast<std::uint8_t>(nLeft - step.nBits);
+    } else {
+        StreamGetByte(lpCurrentStream);  // the byte looked at, now taken
+        const unsigned nTaken = step.nBits - nLeft;
+        r.nByte = static_cast<std::uint8_t>(*lpNext << nTaken);
+        r.nBitsLeft = static_cast<std::uint8_t>(8 - nTaken);
+    }
+    return step.lpNode;
 }
 
 }  // namespace
@@ -76,6 +129,9 @@ void FreeCodeTree(CodeTreeNode* root) {
     if (root == nullptr) {
         return;
     }
+    if (root == codeTable.lpRoot) {
+        codeTable.lpRoot = nullptr;  // a later tree may be given the same memory
+    }
     FreeCodeTree(root->child0);
     FreeCodeTree(root->child1);
     delete root;
@@ -85,6 +141,11 @@ int DecodeNextSymbol() {
     const CodeTreeNode* node = lpCurrentTree;
     if (node == nullptr) {
         return -1;
+    }
+    if (node->child0 != nullptr) {
+        if (const CodeTreeNode* lpStep = TableStep(node)) {
+            node = lpStep;  // a leaf, or an inner node of a code longer than eight bits
+        }
     }
     // ReadBit's steps with the reader's byte kept in locals: a look-up in a coded file decodes
     // every headword it compares. The end of the file is only ever met with no bits left.

@@ -214,6 +214,14 @@ LONG BytesAt(DictionaryStream* s, const BYTE*& lpData) {
 
 }  // namespace
 
+LONG StreamPeek(const DictionaryStream* lpStream, const BYTE*& lpData) {
+    if (lpStream->bEof || lpStream->lPos < 0 || lpStream->lPos >= lpStream->nViewSize) {
+        return 0;
+    }
+    lpData = lpStream->lpView + lpStream->lPos;
+    return lpStream->nViewSize - lpStream->lPos;
+}
+
 int StreamGetByte(DictionaryStream* lpStream) {
     // Most bytes come from the view, or else the block used last: coded text is read a byte at
     // a time. The position may be a lying offset, negative and far from the block: the

@@ -29,6 +29,10 @@ LONG StreamTell(const DictionaryStream* lpStream);
 BOOL StreamEof(const DictionaryStream* lpStream);  // a read has met the end of the file
 int StreamGetByte(DictionaryStream* lpStream);     // 0..255, or -1 at the end of the file
 UINT StreamRead(DictionaryStream* lpStream, void* lpBuffer, UINT nBytes);  // bytes read
+// The bytes from the stream's position on that the layer's view of the file shows, without
+// moving: how many, and where. 0 where there is no view (before the layer maps the file, past
+// its view, at a position outside the file) and after a read met the end.
+LONG StreamPeek(const DictionaryStream* lpStream, const BYTE*& lpData);
 // The line read: at most nSize - 1 bytes, stopping after a 0x0A, always NUL-terminated; an
 // empty text at the end of the file. Returns the number of bytes stored.
 int StreamGetLine(DictionaryStream* lpStream, char* szBuffer, int nSize);

@@ -2,6 +2,7 @@
 // keyboard (tab stops, groups, default button, Escape, access keys) and the dialog helpers.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/cp1252.h"
 #include "platform/instance.h"
@@ -542,9 +543,14 @@ HWND GetDlgItem(HWND hDlg, int id) {
     if (!d) {
         return nullptr;
     }
+    Window::ItemMemo& memo = d->itemMemo[static_cast<unsigned>(id) % std::size(d->itemMemo)];
+    if (memo.hwnd != nullptr && memo.id == id) {
+        return memo.hwnd;
+    }
     for (HWND c : d->children) {
         Window* w = Find(c);
         if (w && w->id == id) {
+            memo = Window::ItemMemo{id, c};
             return c;
         }
     }

@@ -42,6 +42,9 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
             break;
         case GWL_ID:
             w->id = static_cast<int>(value);
+            if (Window* p = Find(w->parent)) {
+                std::fill(std::begin(p->itemMemo), std::end(p->itemMemo), Window::ItemMemo{});
+            }
             break;
         case GWL_STYLE:
             w->style = static_cast<DWORD>(value);

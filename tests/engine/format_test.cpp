@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -148,6 +149,58 @@ TEST(Decode, SingleLeafTreeReadsNoBits) {
         ReadCodedLine(line);
         EXPECT_EQ(std::string(line), c.line) << "symbol " << int(c.symbol);
     }
+}
+
+int Depth(const CodeTreeNode* node) {
+    return node->child0 == nullptr ? 0 : 1 + std::max(Depth(node->child0), Depth(node->child1));
+}
+
+// Decoding straight from the layer's view takes up to eight bits at a step: every symbol, line
+// and stream position is the same as one bit at a time from blocks gives, for codes of one to
+// more than eight bits, from every byte of the text and on to the end of the file.
+TEST(Decode, TheViewDecodesAsTheBlocksDo) {
+    std::vector<lxdict::Entry> entries;
+    for (int i = 0; i < 300; ++i) {
+        // Skewed letters, so that the rare ones get codes longer than a byte.
+        std::string word(static_cast<std::size_t>(3 + i % 9), 'a');
+        word[0] = static_cast<char>("abcdefghijklmnopqrstuvwxyz0123456789"[i % 36]);
+        word[1] = static_cast<char>('a' + (i * 7) % 3);
+        entries.push_back({word + std::to_string(i), {"e" + word, i % 50 == 0 ? "\xE1q" : "ee"}});
+    }
+    const std::string bytes = lxtest::MakeDictionary(entries, true, false);
+    struct Decoded {
+        std::vector<int> symbols;
+        std::vector<LONG> positions;
+        std::vector<std::string> lines;
+    };
+    Decoded decoded[2];
+    int nDepth = 0;
+    for (const bool bMapped : {false, true}) {
+        StreamFile f(bytes, bMapped);
+        StreamSeek(f.get(), 64);
+        lpCurrentTree = ReadCodeTree();
+        ASSERT_NE(lpCurrentTree, nullptr);
+        nDepth = Depth(lpCurrentTree);
+        const LONG lText = StreamTell(f.get());
+        Decoded& d = decoded[bMapped ? 1 : 0];
+        ResetBitReader();
+        for (int symbol = DecodeNextSymbol(); symbol >= 0; symbol = DecodeNextSymbol()) {
+            d.symbols.push_back(symbol);
+            d.positions.push_back(StreamTell(f.get()));
+        }
+        for (LONG at = lText; at <= static_cast<LONG>(bytes.size()); at += 3) {
+            StreamSeek(f.get(), at);
+            char line[kTextSize];
+            ReadCodedLine(line);
+            d.lines.emplace_back(line);
+            d.lines.emplace_back(1, static_cast<char>(DecodeSymbol()));
+        }
+    }
+    EXPECT_GT(nDepth, 8) << "some codes are longer than a step";
+    EXPECT_GT(decoded[0].symbols.size(), bytes.size());
+    EXPECT_EQ(decoded[1].symbols, decoded[0].symbols);
+    EXPECT_EQ(decoded[1].positions, decoded[0].positions);
+    EXPECT_EQ(decoded[1].lines, decoded[0].lines);
 }
 
 TEST(Decode, EndOfFileEndsLinesAndSymbols) {
