@@ -60,32 +60,73 @@ void MakeCodeTable(const CodeTreeNode* root) {
     codeTable.lpRoot = root;
 }
 
-// Eight bits at once through the table, where the layer's view shows the byte after the current
-// one: the node they lead to, with the bit reader moved past the bits the step took, exactly as
-// one bit at a time would leave it. Null where the view does not show that byte.
-const CodeTreeNode* TableStep(const CodeTreeNode* root) {
-    BitReader& r = bitReader;
-    const BYTE* lpNext = nullptr;
-    if (r.bEof || StreamPeek(lpCurrentStream, lpNext) == 0) {
-        return nullptr;
+// The longest code a tree can have (511 nodes at most: 255 bits), in whole bytes: a symbol is
+// decoded from the view only where the view shows that many bytes ahead.
+constexpr LONG kLongestCodeBytes = 32;
+
+// The bit reader's state over the bytes the layer's view shows from the stream's position on,
+// so that symbols are decoded from memory, eight bits a step, and the reader and the stream are
+// then left exactly as one bit at a time would leave them.
+struct ViewBits {
+    const BYTE* lpData;  // the view at the stream's position
+    LONG nAvail;         // bytes it shows from there
+    LONG nUsed;          // bytes taken
+    unsigned nByte;      // as the bit reader's: the current byte, its next bit highest
+    unsigned nLeft;      // bits of nByte not yet taken
+};
+
+// False where there is nothing to take from the view: no view there, the end met, or a tree
+// that is a single leaf (it reads no bits).
+bool BeginViewBits(ViewBits& v) {
+    const BitReader& r = bitReader;
+    if (r.bEof || lpCurrentTree == nullptr || lpCurrentTree->child0 == nullptr) {
+        return false;
     }
-    if (codeTable.lpRoot != root) {
-        MakeCodeTable(root);
+    v.nAvail = StreamPeek(lpCurrentStream, v.lpData);
+    if (v.nAvail == 0) {
+        return false;
     }
+    if (codeTable.lpRoot != lpCurrentTree) {
+        MakeCodeTable(lpCurrentTree);
+    }
+    v.nUsed = 0;
+    v.nByte = r.nByte;
+    v.nLeft = r.nBitsLeft;
+    return true;
+}
+
+void EndViewBits(const ViewBits& v) {
+    bitReader.nByte = static_cast<std::uint8_t>(v.nByte);
+    bitReader.nBitsLeft = static_cast<std::uint8_t>(v.nLeft);
+    StreamSeek(lpCurrentStream, StreamTell(lpCurrentStream) + v.nUsed);
+}
+
+// One symbol; the view shows at least kLongestCodeBytes bytes ahead.
+int ViewSymbol(ViewBits& v) {
     // The bits left of the current byte (kept highest in it), then the next byte.
-    const unsigned nLeft = r.nBitsLeft;
-    const unsigned nWindow = ((static_cast<unsigned>(r.nByte) >> (8 - nLeft)) << 8) | *lpNext;
-    const CodeStep& step = codeTable.aSteps[(nWindow >> nLeft) & 0xFFU];
-    if (step.nBits <= nLeft) {
-        r.nByte = static_cast<std::uint8_t>(r.nByte << step.nBits);
-        r.nBitsLeft = static_cast<std::uint8_t>(nLeft - step.nBits);
+    const unsigned nWindow = ((v.nByte >> (8 - v.nLeft)) << 8) | v.lpData[v.nUsed];
+    const CodeStep& step = codeTable.aSteps[(nWindow >> v.nLeft) & 0xFFU];
+    if (step.nBits <= v.nLeft) {
+        v.nByte = (v.nByte << step.nBits) & 0xFFU;
+        v.nLeft -= step.nBits;
     } else {
-        StreamGetByte(lpCurrentStream);  // the byte looked at, now taken
-        const unsigned nTaken = step.nBits - nLeft;
-        r.nByte = static_cast<std::uint8_t>(*lpNext << nTaken);
-        r.nBitsLeft = static_cast<std::uint8_t>(8 - nTaken);
+        const unsigned nTaken = step.nBits - v.nLeft;
+        v.nByte = (static_cast<unsigned>(v.lpData[v.nUsed++]) << nTaken) & 0xFFU;
+        v.nLeft = 8 - nTaken;
     }
-    return step.lpNode;
+    // A code longer than the step: on one bit at a time.
+    const CodeTreeNode* node = step.lpNode;
+    while (node->child0 != nullptr) {
+        if (v.nLeft == 0) {
+            v.nByte = v.lpData[v.nUsed++];
+            v.nLeft = 8;
+        }
+        --v.nLeft;
+        const unsigned bit = (v.nByte >> 7) & 1U;
+        v.nByte = (v.nByte << 1) & 0xFFU;
+        node = bit != 0 ? node->child1 : node->child0;
+    }
+    return node->symbol;
 }
 
 }  // namespace
@@ -142,10 +183,10 @@ int DecodeNextSymbol() {
     if (node == nullptr) {
         return -1;
     }
-    if (node->child0 != nullptr) {
-        if (const CodeTreeNode* lpStep = TableStep(node)) {
-            node = lpStep;  // a leaf, or an inner node of a code longer than eight bits
-        }
+    if (ViewBits v; BeginViewBits(v) && v.nAvail >= kLongestCodeBytes) {
+        const int symbol = ViewSymbol(v);
+        EndViewBits(v);
+        return symbol;
     }
     // ReadBit's steps with the reader's byte kept in locals: a look-up in a coded file decodes
     // every headword it compares. The end of the file is only ever met with no bits left.
@@ -182,6 +223,19 @@ unsigned char DecodeSymbol() {
 void ReadCodedLine(char* buf) {
     ResetBitReader();
     int n = 0;
+    // A look-up decodes every headword it compares: from the view in one go where it can.
+    if (ViewBits v; BeginViewBits(v)) {
+        while (n < kCodedLineSymbols && v.nAvail - v.nUsed >= kLongestCodeBytes) {
+            const int symbol = ViewSymbol(v);
+            buf[n++] = static_cast<char>(symbol);
+            if (symbol == 0x0A) {
+                EndViewBits(v);
+                buf[n] = '\0';
+                return;
+            }
+        }
+        EndViewBits(v);
+    }
     while (n < kCodedLineSymbols) {
         const int symbol = DecodeNextSymbol();
         if (symbol < 0) {
