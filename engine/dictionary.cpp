@@ -175,6 +175,11 @@ void ReadEntry(EntryRecord& rec, std::int32_t index) {
     }
 }
 
+void PrefetchEntry(std::int32_t index) {
+    StreamPrefetch(lpCurrentStream,
+                   AddOffset(aSlots[nCurrentSlot].indexOffset, 4 * static_cast<std::int64_t>(index)));
+}
+
 void AddHeadwordRow(const EntryRecord& rec, int row) {
     std::memcpy(aszRowText[row], rec.text, kTextSize);
     aszRowText[row][kTextSize - 1] = '\0';

@@ -69,6 +69,7 @@ extern BOOL bSearchDone;
 
 BOOL OpenDictionary();
 void ReadEntry(EntryRecord& rec, std::int32_t index);
+void PrefetchEntry(std::int32_t index);  // a ReadEntry of it may follow: its index slot fetched
 void AddHeadwordRow(const EntryRecord& rec, int row);
 void ShowTranslations(int row);
 void CloseAllDictionaries();

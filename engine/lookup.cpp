@@ -61,6 +61,9 @@ std::int32_t FindEntry(const char* szKey, int& nCompare) {
     while (lo + 1 < hi) {
         // 64-bit sum: a lying count near the 32-bit limit must not overflow.
         const auto mid = static_cast<std::int32_t>((static_cast<std::int64_t>(lo) + hi) / 2);
+        // The next probe is one of these two: their index slots come in while this one is read.
+        PrefetchEntry(static_cast<std::int32_t>((static_cast<std::int64_t>(lo) + mid) / 2));
+        PrefetchEntry(static_cast<std::int32_t>((static_cast<std::int64_t>(mid) + hi) / 2));
         ReadEntry(recMid, mid);
         if (pfnCompare(szKey, recMid.text) > 0) {
             lo = mid;

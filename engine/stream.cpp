@@ -222,6 +222,12 @@ LONG StreamPeek(const DictionaryStream* lpStream, const BYTE*& lpData) {
     return lpStream->nViewSize - lpStream->lPos;
 }
 
+void StreamPrefetch(const DictionaryStream* lpStream, LONG lOffset) {
+    if (lOffset >= 0 && lOffset < lpStream->nViewSize) {
+        __builtin_prefetch(lpStream->lpView + lOffset);
+    }
+}
+
 int StreamGetByte(DictionaryStream* lpStream) {
     // Most bytes come from the view, or else the block used last: coded text is read a byte at
     // a time. The position may be a lying offset, negative and far from the block: the

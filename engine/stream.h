@@ -33,6 +33,8 @@ UINT StreamRead(DictionaryStream* lpStream, void* lpBuffer, UINT nBytes);  // by
 // moving: how many, and where. 0 where there is no view (before the layer maps the file, past
 // its view, at a position outside the file) and after a read met the end.
 LONG StreamPeek(const DictionaryStream* lpStream, const BYTE*& lpData);
+// A read at lOffset may come soon: where the view shows it, its memory is fetched meanwhile.
+void StreamPrefetch(const DictionaryStream* lpStream, LONG lOffset);
 // The line read: at most nSize - 1 bytes, stopping after a 0x0A, always NUL-terminated; an
 // empty text at the end of the file. Returns the number of bytes stored.
 int StreamGetLine(DictionaryStream* lpStream, char* szBuffer, int nSize);
