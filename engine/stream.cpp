@@ -228,6 +228,14 @@ void StreamPrefetch(const DictionaryStream* lpStream, LONG lOffset) {
     }
 }
 
+BOOL StreamViewCopy(const DictionaryStream* lpStream, LONG lOffset, BYTE* lpOut, LONG nBytes) {
+    if (lOffset < 0 || nBytes > lpStream->nViewSize || lOffset > lpStream->nViewSize - nBytes) {
+        return FALSE;
+    }
+    std::memcpy(lpOut, lpStream->lpView + lOffset, static_cast<std::size_t>(nBytes));
+    return TRUE;
+}
+
 int StreamGetByte(DictionaryStream* lpStream) {
     // Most bytes come from the view, or else the block used last: coded text is read a byte at
     // a time. The position may be a lying offset, negative and far from the block: the

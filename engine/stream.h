@@ -35,6 +35,8 @@ UINT StreamRead(DictionaryStream* lpStream, void* lpBuffer, UINT nBytes);  // by
 LONG StreamPeek(const DictionaryStream* lpStream, const BYTE*& lpData);
 // A read at lOffset may come soon: where the view shows it, its memory is fetched meanwhile.
 void StreamPrefetch(const DictionaryStream* lpStream, LONG lOffset);
+// The nBytes at lOffset as the view shows them, without moving; FALSE where it does not.
+BOOL StreamViewCopy(const DictionaryStream* lpStream, LONG lOffset, BYTE* lpOut, LONG nBytes);
 // The line read: at most nSize - 1 bytes, stopping after a 0x0A, always NUL-terminated; an
 // empty text at the end of the file. Returns the number of bytes stored.
 int StreamGetLine(DictionaryStream* lpStream, char* szBuffer, int nSize);
