@@ -160,6 +160,10 @@ void SearchDictionary(int slot) {
 
 void FillWindow(int row) {
     PutWindowInRange();
+    // The rows' index slots lie side by side, their texts too: all asked for before the first.
+    for (std::int32_t e = lWindowStart; e <= lWindowEnd; ++e) {
+        PrefetchEntryText(e);
+    }
     int r = 0;
     for (std::int32_t e = lWindowStart; r < kWindowRows && e <= lWindowEnd; ++r, ++e) {
         ReadEntry(recFirst, e);

@@ -543,14 +543,15 @@ HWND GetDlgItem(HWND hDlg, int id) {
     if (!d) {
         return nullptr;
     }
-    Window::ItemMemo& memo = d->itemMemo[static_cast<unsigned>(id) % std::size(d->itemMemo)];
-    if (memo.hwnd != nullptr && memo.id == id) {
-        return memo.hwnd;
+    for (const Window::ItemMemo& memo : d->itemMemo) {
+        if (memo.hwnd != nullptr && memo.id == id) {
+            return memo.hwnd;
+        }
     }
     for (HWND c : d->children) {
         Window* w = Find(c);
         if (w && w->id == id) {
-            memo = Window::ItemMemo{id, c};
+            d->itemMemo[d->nextMemo++ % std::size(d->itemMemo)] = Window::ItemMemo{id, c};
             return c;
         }
     }

@@ -409,8 +409,8 @@ TEST_F(MainDialogTest, DialogItemsFollowIdsAndControlsThatGo) {
     EXPECT_EQ(Item(4321), search);
     DestroyWindow(later);
     EXPECT_EQ(Item(IDC_SEARCHTEXT), nullptr);
-    HWND again = make(IDC_SEARCHTEXT + 4);  // the same place among the answers kept
-    EXPECT_EQ(Item(IDC_SEARCHTEXT + 4), again);
+    HWND again = make(IDC_SEARCHTEXT + 8);
+    EXPECT_EQ(Item(IDC_SEARCHTEXT + 8), again);
     EXPECT_EQ(Item(IDC_SEARCHTEXT), nullptr);
     SetWindowLong(search, GWL_ID, IDC_SEARCHTEXT);
     EXPECT_EQ(Item(IDC_SEARCHTEXT), search);
