@@ -31,20 +31,20 @@ int NextTreeBit(void*) {
     return ReadBit();
 }
 
-// Builds the program's tree from the decoded nodes; nullptr when memory runs out.
-CodeTreeNode* BuildTree(const std::vector<FlatTreeNode>& nodes, int at) {
-    const FlatTreeNode& flat = nodes[static_cast<std::size_t>(at)];
-    auto* node = new (std::nothrow) CodeTreeNode{nullptr, nullptr, flat.symbol};
-    if (node == nullptr || flat.child0 < 0) {
-        return node;
-    }
-    node->child0 = BuildTree(nodes, flat.child0);
-    node->child1 = node->child0 != nullptr ? BuildTree(nodes, flat.child1) : nullptr;
-    if (node->child1 == nullptr) {
-        FreeCodeTree(node);
+// Builds the program's tree from the decoded nodes, all in one block whose first node is the
+// root (node 0), so that a first look-up makes one allocation; nullptr when memory runs out.
+CodeTreeNode* BuildTree(const std::vector<FlatTreeNode>& nodes) {
+    auto* aNodes = new (std::nothrow) CodeTreeNode[nodes.size()];
+    if (aNodes == nullptr) {
         return nullptr;
     }
-    return node;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const FlatTreeNode& flat = nodes[i];
+        const bool bLeaf = flat.child0 < 0;
+        aNodes[i] = {bLeaf ? nullptr : &aNodes[static_cast<std::size_t>(flat.child0)],
+                     bLeaf ? nullptr : &aNodes[static_cast<std::size_t>(flat.child1)], flat.symbol};
+    }
+    return aNodes;
 }
 
 void MakeCodeTable(const CodeTreeNode* root) {
@@ -159,11 +159,12 @@ int ReadBit() {
 CodeTreeNode* ReadCodeTree() {
     ResetBitReader();
     std::vector<FlatTreeNode> nodes;
+    nodes.reserve(kMaxTreeNodes);
     int nDepth = 0;
     if (DecodeCodeTree(NextTreeBit, nullptr, nodes, nDepth) != FormatFault::None) {
         return nullptr;
     }
-    return BuildTree(nodes, 0);
+    return BuildTree(nodes);
 }
 
 void FreeCodeTree(CodeTreeNode* root) {
@@ -173,9 +174,7 @@ void FreeCodeTree(CodeTreeNode* root) {
     if (root == codeTable.lpRoot) {
         codeTable.lpRoot = nullptr;  // a later tree may be given the same memory
     }
-    FreeCodeTree(root->child0);
-    FreeCodeTree(root->child1);
-    delete root;
+    delete[] root;  // the block BuildTree made, the root first
 }
 
 int DecodeNextSymbol() {
