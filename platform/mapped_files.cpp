@@ -150,15 +150,14 @@ LONG ReadAt(HFILE hFile, unsigned char* lpOut, std::size_t nWanted, std::int64_t
 }
 
 // Counts a read by system call; the one that makes the handle a frequently read one maps the
-// file and takes over the handle's position. True when the read can be served from the map.
+// file. True when the read can be served from the map.
 bool MapNow(HFILE hFile, MappedFile& map) {
     if (map.nReads < 0 || ++map.nReads <= kReadsBeforeMap) {
         return false;
     }
     map.nReads = -1;  // one try only
     struct stat info {};
-    const off_t lPos = lseek(hFile, 0, SEEK_CUR);
-    if (lPos < 0 || fstat(hFile, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+    if (fstat(hFile, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
         return false;
     }
     const std::size_t nSize = std::min(static_cast<std::size_t>(info.st_size), kMaxMapSize);
@@ -170,7 +169,6 @@ bool MapNow(HFILE hFile, MappedFile& map) {
     madvise(lpBase, nSize, MADV_RANDOM);
     map.lpBase = static_cast<const unsigned char*>(lpBase);
     map.nSize = nSize;
-    map.lPos = lPos;
     return true;
 }
 
@@ -191,11 +189,18 @@ void MapOpenedFile(HFILE hFile) {
 
 bool MappedRead(HFILE hFile, void* lpBuffer, UINT uBytes, LONG& lResult) {
     MappedFile* map = MapOf(hFile);
-    if (map == nullptr || (map->lpBase == nullptr && !MapNow(hFile, *map))) {
+    if (map == nullptr) {
         return false;
     }
     auto* lpOut = static_cast<unsigned char*>(lpBuffer);
     const std::size_t nWanted = std::min<std::size_t>(uBytes, INT32_MAX);
+    if (map->lpBase == nullptr && !MapNow(hFile, *map)) {
+        // Not mapped: one read at the position kept here, which no seek had to tell the system.
+        const LONG n = ReadAt(hFile, lpOut, nWanted, map->lPos);
+        map->lPos += std::max<LONG>(n, 0);
+        lResult = n;
+        return true;
+    }
     std::size_t nDone = 0;
     // Once pages were replaced by zeros, the map no longer shows the file: system calls do.
     if (map->lPos < static_cast<std::int64_t>(map->nSize) &&
@@ -221,7 +226,7 @@ bool MappedRead(HFILE hFile, void* lpBuffer, UINT uBytes, LONG& lResult) {
 
 bool MappedSeek(HFILE hFile, LONG lOffset, int nOrigin, LONG& lResult) {
     MappedFile* map = MapOf(hFile);
-    if (map == nullptr || map->lpBase == nullptr) {
+    if (map == nullptr) {
         return false;
     }
     std::int64_t lFrom = 0;
