@@ -13,7 +13,9 @@ namespace {
 // Where eight bits lead from the root: a leaf, or the inner node reached after all eight.
 struct CodeStep {
     const CodeTreeNode* lpNode;
-    std::uint8_t nBits;  // bits the step takes (1 to 8)
+    std::uint8_t nBits;   // bits the step takes (1 to 8)
+    std::uint8_t symbol;  // the leaf's symbol, kept here so that a leaf needs no look at its node
+    BOOL bLeaf;
 };
 struct CodeTable {
     const CodeTreeNode* lpRoot;  // the tree the steps were made for; null for none
@@ -55,7 +57,7 @@ void MakeCodeTable(const CodeTreeNode* root) {
             node = ((nBits >> (7 - nTaken)) & 1U) != 0 ? node->child1 : node->child0;
             ++nTaken;
         }
-        codeTable.aSteps[nBits] = {node, nTaken};
+        codeTable.aSteps[nBits] = {node, nTaken, node->symbol, node->child0 == nullptr};
     }
     codeTable.lpRoot = root;
 }
@@ -113,6 +115,9 @@ int ViewSymbol(ViewBits& v) {
         const unsigned nTaken = step.nBits - v.nLeft;
         v.nByte = (static_cast<unsigned>(v.lpData[v.nUsed++]) << nTaken) & 0xFFU;
         v.nLeft = 8 - nTaken;
+    }
+    if (step.bLeaf) {
+        return step.symbol;
     }
     // A code longer than the step: on one bit at a time.
     const CodeTreeNode* node = step.lpNode;
