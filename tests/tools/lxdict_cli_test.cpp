@@ -683,6 +683,13 @@ TEST_F(CliTest, BuildReadsASourceFromStandardInput) {
     EXPECT_NE(r.err.find("--from dictd reads a database's files by name"), std::string::npos)
         << r.err;
 
+    // Standard output is no place for a dictionary: "-o -" is not taken as a file named "-".
+    r = Lxdict({"build", "-o", "-", "-"}, "etxe\thouse\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("-o takes a file"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists("-"));
+
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
     r = Lxdict({"build", "-o", out, Path("fifo")});
     EXPECT_EQ(r.status, 1);

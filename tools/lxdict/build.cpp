@@ -77,6 +77,12 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
         problem = "build needs -o OUT and at least one INPUT";
         return false;
     }
+    if (o.output == "-") {
+        problem =
+            "-o takes a file: a dictionary is not written to standard output (./- names a "
+            "file called -)";
+        return false;
+    }
     if (o.from == "dictd" && std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end()) {
         problem =
             "--from dictd reads a database's files by name: - (standard input) is for tsv "
