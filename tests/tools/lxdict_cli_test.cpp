@@ -937,14 +937,15 @@ TEST_F(CliTest, BuildReplacesOnlyARegularFile) {
     EXPECT_TRUE(std::filesystem::is_symlink(Path("link.dic")));
     EXPECT_EQ(Lxdict({"check", Path("real.dic")}).status, 0) << "the link's file holds the build";
     // What a killed build left under the temporary name goes; a link there is nobody's
-    // leftover: it stays, the file it names too, and the build says what is in its way.
+    // leftover: it stays, the file it names too, and the build goes ahead beside it.
     Write("s.dic.new", "half a dictio");
     ASSERT_EQ(Lxdict({"build", "-o", Path("s.dic"), in}).status, 0);
     EXPECT_FALSE(std::filesystem::exists(Path("s.dic.new")));
     std::filesystem::create_symlink(Path("real.dic"), Path("s.dic.new"));
-    const Outcome blocked = Lxdict({"build", "-o", Path("s.dic"), in});
-    EXPECT_NE(blocked.status, 0);
-    EXPECT_NE(blocked.err.find("s.dic.new is in the way"), std::string::npos) << blocked.err;
+    std::filesystem::remove(Path("s.dic"));
+    const Outcome beside = Lxdict({"build", "-o", Path("s.dic"), in});
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_EQ(Lxdict({"check", Path("s.dic")}).status, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(Path("s.dic.new")));
     EXPECT_EQ(Lxdict({"check", Path("real.dic")}).status, 0) << "the link's file is untouched";
 }
