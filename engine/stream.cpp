@@ -19,11 +19,11 @@ namespace {
 
 struct CacheBlock {
     BOOL bFilled;     // the block holds the file's bytes at lStart (all zero: an empty block)
-    LONG lStart;      // file offset of aData[0]
-    LONG nValid;      // bytes of aData that the file had (fewer at its end)
+    LONG lStart;      // file offset of lpData[0]
+    LONG nValid;      // bytes of lpData that the file had (fewer at its end)
     unsigned nAge;    // clock value of the last use, for the least-recently-used choice
     BOOL bProtected;  // used again after it was read: in the protected part
-    BYTE aData[kStreamBlockSize];
+    BYTE* lpData;     // kStreamBlockSize bytes, allocated when the block is first filled
 };
 
 StreamCounters g_counters = {0, 0};  // all streams together, for the benchmarks
@@ -49,12 +49,18 @@ static_assert(std::is_trivial_v<DictionaryStream>, "made by calloc, freed by fre
 
 namespace {
 
-// Fills a block with the file's bytes at lStart; a failed read leaves it empty, which reads
-// as the end of the file.
+// Fills a block with the file's bytes at lStart; a failed read, or no memory for the block,
+// leaves it empty, which reads as the end of the file.
 void LoadBlock(DictionaryStream* s, CacheBlock* b, LONG lStart) {
     b->bFilled = TRUE;
     b->lStart = lStart;
     b->nValid = 0;
+    if (b->lpData == nullptr) {
+        b->lpData = static_cast<BYTE*>(std::malloc(kStreamBlockSize));
+        if (b->lpData == nullptr) {
+            return;
+        }
+    }
     if (s->lFilePos != lStart) {
         ++g_counters.lSystemCalls;
         s->lFilePos = _llseek(s->hFile, lStart, 0) == lStart ? lStart : -1;
@@ -63,7 +69,7 @@ void LoadBlock(DictionaryStream* s, CacheBlock* b, LONG lStart) {
         }
     }
     ++g_counters.lSystemCalls;
-    LONG n = _lread(s->hFile, b->aData, kStreamBlockSize);
+    LONG n = _lread(s->hFile, b->lpData, kStreamBlockSize);
     if (n < 0) {
         s->lFilePos = -1;
         return;
@@ -131,8 +137,8 @@ CacheBlock* BlockAt(DictionaryStream* s, LONG lStart) {
 }  // namespace
 
 DictionaryStream* StreamOpen(HFILE hFile) {
-    // Zeroed memory is a stream of empty blocks; fresh from the system it costs nothing until
-    // a block is used, which matters to a process that makes one look-up.
+    // Zeroed memory is a stream of empty blocks, without their bytes: a block's bytes are
+    // allocated when it is first used, so a look-up that touches a few blocks costs a few.
     auto* s = static_cast<DictionaryStream*>(std::calloc(1, sizeof(DictionaryStream)));
     if (s == nullptr) {
         return nullptr;
@@ -147,6 +153,11 @@ void StreamClose(DictionaryStream* lpStream) {
         return;
     }
     _lclose(lpStream->hFile);
+    for (CacheBlock& b : lpStream->aBlocks) {
+        if (b.lpData != nullptr) {
+            std::free(b.lpData);
+        }
+    }
     std::free(lpStream);
 }
 
@@ -186,7 +197,7 @@ LONG BytesAt(DictionaryStream* s, const BYTE*& lpData) {
         s->bEof = TRUE;
         return 0;
     }
-    lpData = b->aData + lAt;
+    lpData = b->lpData + lAt;
     return std::min<LONG>(b->nValid - lAt, INT32_MAX - s->lPos);
 }
 
@@ -200,7 +211,7 @@ int StreamGetByte(DictionaryStream* lpStream) {
         const std::int64_t lAt = static_cast<std::int64_t>(lpStream->lPos) - b->lStart;
         if (lAt >= 0 && lAt < b->nValid && lpStream->lPos != INT32_MAX) {
             ++lpStream->lPos;
-            return b->aData[lAt];
+            return b->lpData[lAt];
         }
     }
     const BYTE* lpData = nullptr;
