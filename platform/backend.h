@@ -97,6 +97,8 @@ struct TopLevelInfo {
     bool topmost;
     bool modal;  // a modal box: transient for its owner, owner input disabled
     bool minimizeBox;
+    bool maximizeBox;   // WS_MAXIMIZEBOX with a caption
+    bool sizingBorder;  // WS_THICKFRAME: the user may resize it; else its size is fixed
 };
 
 enum class CursorShape : std::uint8_t { Arrow, IBeam, Wait };

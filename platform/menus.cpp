@@ -155,13 +155,29 @@ Outcome OnKey(WPARAM vk, UINT& chosen) {
     }
 }
 
+// An access letter that names one item chooses it. One that several items share only moves
+// the highlight to the next of them after the highlighted item, round to the first, so that
+// each can be reached and then chosen with Enter.
 Outcome OnChar(WPARAM ch, UINT& chosen) {
-    unsigned char letter = Cp1252ToUpper(static_cast<unsigned char>(ch));
-    for (const MenuItem& it : M().tracked->items) {
+    MenuState& s = M();
+    const unsigned char letter = Cp1252ToUpper(static_cast<unsigned char>(ch));
+    const int n = static_cast<int>(s.tracked->items.size());
+    int next = -1;
+    int sharing = 0;
+    for (int step = 1; step <= n; ++step) {
+        const int i = ((s.highlight < 0 ? -1 : s.highlight) + step + n) % n;
+        const MenuItem& it = s.tracked->items[static_cast<std::size_t>(i)];
         if (Choosable(it) && AccessLetter(it.text) == letter) {
-            chosen = it.id;
-            return Outcome::Chosen;
+            next = sharing == 0 ? i : next;
+            ++sharing;
         }
+    }
+    if (sharing == 1) {
+        chosen = s.tracked->items[static_cast<std::size_t>(next)].id;
+        return Outcome::Chosen;
+    }
+    if (sharing > 1) {
+        SetHighlight(next);
     }
     return Outcome::Continue;
 }

@@ -52,11 +52,17 @@ std::string FolderOf(const std::string& path) {
 }
 
 // Writers of one folder take turns. A writer that keeps the lock for seconds (one stopped in a
-// debugger) is not waited for longer: the write then goes ahead, still whole.
-int LockFolder(const std::string& folder) {
+// debugger) is not waited for longer: the write then goes ahead, still whole. locked says
+// whether the lock is ours.
+int LockFolder(const std::string& folder, bool& locked) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    locked = false;
     for (int tries = 0; fd >= 0 && tries < 300; ++tries) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            locked = true;
+            break;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
             break;
         }
         const timespec pause{0, 10 * 1000 * 1000};
@@ -65,16 +71,32 @@ int LockFolder(const std::string& folder) {
     return fd;  // closing it lets the lock go
 }
 
-// The new file's content, flushed, in a file without a name in the folder where possible: a
-// process killed before the rename leaves nothing. fd is then named `temporary`, which the
-// folder's lock keeps ours, and whatever a killed writer left under that name is replaced.
+std::string NameIn(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A writer killed between naming its new file and renaming it leaves that name behind. With the
+// folder's lock held no live writer is using it, so it goes, whether or not this writer then
+// writes anything. Only a regular file under our own name is taken: the name itself is
+// removed, never what a link there points to, and anything else is left to the user.
+void RemoveStaleTemporary(int folderFd, const std::string& name) {
+    struct stat info {};
+    if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+        unlinkat(folderFd, name.c_str(), 0);
+    }
+}
+
+// The new content, flushed, in a file without a name in the folder where possible: a process
+// killed before the rename leaves nothing, or at most `temporary`, which the next writer holding
+// the lock removes. The name is never taken from anything already there (EEXIST then): it is
+// either what a writer still at work is about to rename, or not ours.
 bool WriteNewFile(const std::string& folder, const std::string& temporary,
                   const std::function<bool(int fd)>& write, mode_t mode) {
     int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     const bool bNameless = fd >= 0;
-    unlink(temporary.c_str());
     if (!bNameless) {
-        fd = open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        fd = open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
     if (fd < 0) {
         return false;
@@ -87,7 +109,7 @@ bool WriteNewFile(const std::string& folder, const std::string& temporary,
     const int error = errno;
     if (close(fd) != 0 || !ok) {
         if (!bNameless || ok) {
-            unlink(temporary.c_str());
+            unlink(temporary.c_str());  // ours: made or named above
         }
         errno = ok ? errno : error;
         return false;
@@ -107,12 +129,16 @@ bool FileReplacement::Begin(const std::string& path) {
     if (!ReplaceTarget(path, target_, mode_)) {
         return false;
     }
-    folderFd_ = LockFolder(FolderOf(target_));
+    bool locked = false;
+    folderFd_ = LockFolder(FolderOf(target_), locked);
+    if (locked) {
+        RemoveStaleTemporary(folderFd_, NameIn(TemporaryName()));
+    }
     return true;
 }
 
 bool FileReplacement::Commit(const std::function<bool(int fd)>& write) {
-    const std::string temporary = target_ + ".new";
+    const std::string temporary = TemporaryName();
     if (!WriteNewFile(FolderOf(target_), temporary, write, mode_)) {
         return false;
     }

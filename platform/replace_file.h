@@ -2,10 +2,11 @@
 //
 // The new content goes to a nameless file in the target's folder, which is flushed to disk,
 // given a name and renamed over the target, and the folder is flushed: a crash, a full disk or
-// a process killed while writing leaves either the old file or the new one, never a mixture,
-// and nothing else behind. A link stays a link (the file it points to is replaced), and the
-// file keeps its mode (a new one gets the umask's). Writers of one folder take turns under a
-// lock on the folder.
+// a process killed while writing leaves either the old file or the new one, never a mixture.
+// A writer killed in the moment between the naming and the rename leaves that one name, which
+// the next writer of the file removes as it begins, whether or not it then writes. A link stays a
+// link (the file it points to is replaced), and the file keeps its mode (a new one gets the
+// umask's). Writers of one folder take turns under a lock on the folder.
 #pragma once
 
 #include <sys/types.h>
@@ -34,6 +35,9 @@ class FileReplacement {
     const std::string& target() const { return target_; }
 
   private:
+    // The one name the new content has before its rename, beside the target.
+    std::string TemporaryName() const { return target_ + ".new"; }
+
     std::string target_;
     mode_t mode_ = 0;
     int folderFd_ = -1;

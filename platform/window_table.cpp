@@ -184,6 +184,8 @@ void NotifyChanged(HWND hwnd) {
     info.topmost = w->topmost;
     info.modal = w->modal;
     info.minimizeBox = (w->style & WS_MINIMIZEBOX) != 0 && (w->style & WS_CAPTION) != 0;
+    info.maximizeBox = (w->style & WS_MAXIMIZEBOX) != 0 && (w->style & WS_CAPTION) != 0;
+    info.sizingBorder = (w->style & WS_THICKFRAME) != 0;
     CurrentBackend().WindowChanged(info);
     CurrentBackend().Invalidate(hwnd);
 }

@@ -38,6 +38,20 @@ void OnHostDestroy(HWND hwnd) {
     PostQuitMessage(0);
 }
 
+// F1 pressed in the main dialog or any of its controls: the help's contents, as the help
+// menu's first item gives them.
+BOOL IsHelpKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_F1 || hMainDlg == nullptr) {
+        return FALSE;
+    }
+    for (HWND hwnd = msg.hwnd; hwnd != nullptr; hwnd = GetParent(hwnd)) {
+        if (hwnd == hMainDlg) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
 }  // namespace
 
 void ResetShellState() {
@@ -85,6 +99,10 @@ BOOL CreateMainWindows(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
 int RunMessageLoop() {
     MSG msg{};
     while (GetMessage(&msg, nullptr, 0, 0)) {
+        if (IsHelpKey(msg)) {
+            SendMessage(hMainDlg, WM_COMMAND, IDM_HELPCONTENTS, 0);
+            continue;
+        }
         if (hMainDlg == nullptr || !IsDialogMessage(hMainDlg, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);

@@ -71,6 +71,9 @@ struct Shown {
     bool awaitingMap = false;
     // SDL reported a minimise that the window manager had not (yet) written down.
     bool maybeIconified = false;
+    // We asked the window manager to take back the full-screen or maximised state it gave a
+    // window of fixed size; once it has, the window goes back to its place.
+    bool leavingSizeState = false;
 };
 
 void LostDisplayMessage() {
@@ -110,6 +113,7 @@ class SdlBackend final : public DesktopBackend {
     int ScreenDpi() const;
     void Create(Shown& shown);
     void Update(Shown& shown, const TopLevelInfo& info);
+    bool KeepFixedSize(Shown& shown, int width, int height);
     void Apply(const TopLevelInfo& info);
     bool CoveredByOwnedWindow(const TopLevelInfo& info) const;
     void Destroy(Shown& shown);
@@ -277,6 +281,9 @@ void SdlBackend::Create(Shown& shown) {
     } else if (info.topmost) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     }
+    if (info.kind == TopLevelKind::Normal && info.sizingBorder) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
     bool normal = info.kind == TopLevelKind::Normal;
     RECT rect = normal ? OnAScreen(info.rect) : info.rect;
     int width = std::max(1, static_cast<int>(rect.right - rect.left));
@@ -298,7 +305,10 @@ void SdlBackend::Create(Shown& shown) {
     SetIconName(shown.window, title);
     if (normal) {
         UseClientPositions(shown.window, rect.left, rect.top);
-        SetFrameFunctions(shown.window, info.minimizeBox);
+        SetFrameFunctions(shown.window, {info.minimizeBox, info.maximizeBox, info.sizingBorder});
+        if (!info.sizingBorder) {
+            FixSize(shown.window, width, height);
+        }
         shown.placing = true;
         shown.placingUntil = SDL_GetTicks64() + kPlacementMs;
     }
@@ -427,7 +437,8 @@ bool SdlBackend::Reappeared(Shown& shown) {
 
 bool SdlBackend::HandleMoved(Shown& shown) {
     int x = 0, y = 0;
-    if (!ClientPosition(shown.window, x, y) || Placed(shown, x, y)) {
+    SDL_GetWindowSize(shown.window, &x, &y);
+    if (KeepFixedSize(shown, x, y) || !ClientPosition(shown.window, x, y) || Placed(shown, x, y)) {
         return false;
     }
     if (x == shown.info.rect.left && y == shown.info.rect.top) {
@@ -456,6 +467,28 @@ bool SdlBackend::Placed(Shown& shown, int x, int y) {
     return true;
 }
 
+// A window of fixed size that the window manager made full-screen or maximised anyway is
+// asked back out of that state; what it went through meanwhile is nobody's move, and once its
+// own size is back it goes back to its place (icewm leaves it in the screen's corner). True
+// while it is in such a state. (A resize that another program asked for and the manager
+// allowed is left alone: sizing back from here moves the window under managers that apply the
+// gravity to a resize.)
+bool SdlBackend::KeepFixedSize(Shown& shown, int width, int height) {
+    const RECT& rc = shown.info.rect;
+    if (shown.info.kind != TopLevelKind::Normal || shown.info.sizingBorder) {
+        return false;
+    }
+    if (LeaveSizeStates(shown.window)) {
+        shown.leavingSizeState = true;
+        return true;
+    }
+    if (shown.leavingSizeState && width == rc.right - rc.left && height == rc.bottom - rc.top) {
+        shown.leavingSizeState = false;
+        MoveClientTo(shown.window, rc.left - shown.offsetX, rc.top - shown.offsetY);
+    }
+    return false;
+}
+
 void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
     TopLevelInfo old = shown.info;
     shown.info = info;
@@ -472,6 +505,9 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
     int w = 0, h = 0, x = 0, y = 0;
     SDL_GetWindowSize(shown.window, &w, &h);
     if (w != width || h != height) {
+        if (info.kind == TopLevelKind::Normal && !info.sizingBorder) {
+            FixSize(shown.window, width, height);
+        }
         SDL_SetWindowSize(shown.window, width, height);
         AttachRenderer(shown);
     }
@@ -776,6 +812,7 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             InputActivate(hwnd, false);
             return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            KeepFixedSize(*shown, event.data1, event.data2);
             AttachRenderer(*shown);
             return false;
         case SDL_WINDOWEVENT_EXPOSED:

@@ -540,4 +540,25 @@ bool GravityIgnoringManager::Start() {
     return true;
 }
 
+bool AskWindowState(unsigned long window, const std::string& state, const std::string& second) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return false;
+    }
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // _NET_WM_STATE_ADD
+    e.xclient.data.l[1] = static_cast<long>(XInternAtom(display, state.c_str(), False));
+    e.xclient.data.l[2] =
+        second.empty() ? 0 : static_cast<long>(XInternAtom(display, second.c_str(), False));
+    e.xclient.data.l[3] = 2;  // from a pager, which managers always obey
+    const bool sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &e) != 0;
+    XCloseDisplay(display);  // flushes the request
+    return sent;
+}
+
 }  // namespace lx::desktop

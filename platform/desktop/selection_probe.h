@@ -70,6 +70,10 @@ bool ConvertMultiple(const std::vector<std::string>& targets,
 // shows will it manage the next.
 bool WindowManagerShowsAWindow(int timeoutMs);
 
+// Asks the window manager, as a pager or a user's key would, to add a state such as
+// "_NET_WM_STATE_FULLSCREEN" to a top-level window (or both maximised ones, given twice).
+bool AskWindowState(unsigned long window, const std::string& state, const std::string& second = "");
+
 // A window manager that ignores the gravity hint, as some tiling managers do: it puts the
 // frame (a border of frameLeft, a title of frameTop) where the client asked to be, so the
 // client lands that far off. It frames every window mapped, gives it the focus and serves moves

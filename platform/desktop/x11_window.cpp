@@ -277,24 +277,60 @@ void Withdraw(SDL_Window* window) {
     XFlush(h.display);
 }
 
-void SetFrameFunctions(SDL_Window* window, bool minimizeBox) {
+void SetFrameFunctions(SDL_Window* window, const FrameStyle& style) {
     X11Handles h = HandlesOf(window);
     if (!h.display) {
         return;
     }
     // The Motif hints record: flags, functions, decorations, input mode, status.
     enum : long { kFunctions = 1, kDecorations = 2 };
-    enum : long { kFuncMove = 4, kFuncMinimize = 8, kFuncClose = 32 };
-    enum : long { kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16, kDecorMinimize = 32 };
+    enum : long {
+        kFuncResize = 2,
+        kFuncMove = 4,
+        kFuncMinimize = 8,
+        kFuncMaximize = 16,
+        kFuncClose = 32
+    };
+    enum : long {
+        kDecorBorder = 2,
+        kDecorResizeH = 4,
+        kDecorTitle = 8,
+        kDecorMenu = 16,
+        kDecorMinimize = 32,
+        kDecorMaximize = 64
+    };
     long hints[5] = {kFunctions | kDecorations, kFuncMove | kFuncClose,
                      kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
-    if (minimizeBox) {
+    if (style.minimizeBox) {
         hints[1] |= kFuncMinimize;
         hints[2] |= kDecorMinimize;
+    }
+    if (style.maximizeBox) {
+        hints[1] |= kFuncMaximize;
+        hints[2] |= kDecorMaximize;
+    }
+    if (style.sizingBorder) {
+        hints[1] |= kFuncResize;
+        hints[2] |= kDecorResizeH;
     }
     Atom motif = XInternAtom(h.display, "_MOTIF_WM_HINTS", False);
     XChangeProperty(h.display, h.window, motif, motif, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
+void FixSize(SDL_Window* window, int width, int height) {
+    X11Handles h = HandlesOf(window);
+    XSizeHints* hints = h.display ? XAllocSizeHints() : nullptr;
+    if (!hints) {
+        return;
+    }
+    long supplied = 0;
+    XGetWMNormalHints(h.display, h.window, hints, &supplied);
+    hints->flags |= PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = width;
+    hints->min_height = hints->max_height = height;
+    XSetWMNormalHints(h.display, h.window, hints);
+    XFree(hints);
 }
 
 namespace {
@@ -364,6 +400,35 @@ bool IconifiedByManager(SDL_Window* window) {
 bool ManagerRuns(SDL_Window* window) {
     X11Handles h = HandlesOf(window);
     return h.display && ManagerRuns(h.display);
+}
+
+bool LeaveSizeStates(SDL_Window* window) {
+    X11Handles h = HandlesOf(window);
+    if (!h.display) {
+        return false;
+    }
+    Atom netState = XInternAtom(h.display, "_NET_WM_STATE", False);
+    bool asked = false;
+    for (const char* name : {"_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT",
+                             "_NET_WM_STATE_MAXIMIZED_HORZ"}) {
+        Atom state = XInternAtom(h.display, name, False);
+        if (!HasAtom(h.display, h.window, netState, state)) {
+            continue;
+        }
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = h.window;
+        e.xclient.message_type = netState;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 0;  // _NET_WM_STATE_REMOVE
+        e.xclient.data.l[1] = static_cast<long>(state);
+        e.xclient.data.l[3] = 1;  // asked by the application
+        XSendEvent(h.display, DefaultRootWindow(h.display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        asked = true;
+    }
+    XFlush(h.display);
+    return asked;
 }
 
 void FlushDisplay(SDL_Window* window) {

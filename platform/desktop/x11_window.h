@@ -48,9 +48,21 @@ bool ClientPosition(SDL_Window* window, int& x, int& y);
 // Hides a window whatever SDL believes its state to be (an iconified window counts as hidden
 // to SDL, which then leaves it on the desktop as an icon).
 void Withdraw(SDL_Window* window);
-// The window manager's buttons and functions: move and close always, minimise when the window
-// has a minimise box; never maximise or resize (the layer's windows have a fixed size).
-void SetFrameFunctions(SDL_Window* window, bool minimizeBox);
+// The window manager's buttons and functions (_MOTIF_WM_HINTS): move and close always,
+// minimise and maximise when the window has their boxes, resize when it has a sizing border.
+struct FrameStyle {
+    bool minimizeBox;
+    bool maximizeBox;
+    bool sizingBorder;
+};
+void SetFrameFunctions(SDL_Window* window, const FrameStyle& style);
+// A window without a sizing border keeps the size it is given: the least and the greatest
+// size of WM_NORMAL_HINTS are that size, so that no manager offers to resize or maximise it.
+void FixSize(SDL_Window* window, int width, int height);
+// Asks the window manager to take back a full-screen or maximised state it gave a window of
+// fixed size (icewm offers full screen to every window, whatever its hints); false when the
+// window is in neither.
+bool LeaveSizeStates(SDL_Window* window);
 // Whether the window manager has made the window an icon (_NET_WM_STATE_HIDDEN or WM_STATE
 // Iconic). A window that a manager lets go on its way out is unmapped and mapped again, which
 // SDL takes for a minimise; only the manager's own word counts.

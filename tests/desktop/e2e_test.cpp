@@ -741,6 +741,56 @@ TEST_P(ProgramUnderWindowManagers, PositionsAreKeptOnTheScreenAndDoNotCreep) {
     }
 }
 
+// The dialog has a fixed size: no manager offers to resize or maximise it, and a full-screen
+// or maximised state given anyway (icewm offers full screen to any window) is taken back, the
+// window where and as large as it was.
+TEST_P(ProgramUnderWindowManagers, TheFixedSizeDialogIsNeitherResizedNorMaximised) {
+    Write("config/LEXARO.INI", "[Lexaro]\nx=300\ny=200\n");
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    auto size = [&] {
+        std::string info = RunTool({"xwininfo", "-id", window}).out;
+        auto value = [&](const std::string& label) {
+            std::size_t at = info.find(label);
+            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+        };
+        return std::pair<int, int>{value("Width:"), value("Height:")};
+    };
+    const std::pair<int, int> own = size();
+    const std::string sizes = std::to_string(own.first) + " by " + std::to_string(own.second);
+    const std::string hints = Property(window, "WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("minimum size: " + sizes), std::string::npos) << hints;
+    EXPECT_NE(hints.find("maximum size: " + sizes), std::string::npos) << hints;
+    // Flags, then functions: no resize (2), no maximise (16).
+    unsigned flags = 0, functions = 0;
+    ASSERT_EQ(std::sscanf(Property(window, "_MOTIF_WM_HINTS").c_str(),
+                          "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = %x, %x", &flags, &functions),
+              2);
+    EXPECT_EQ(functions & (2u | 16u), 0u);
+    const std::string actions = Property(window, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
+    EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
+    const std::pair<std::string, std::string> asked[] = {
+        {"_NET_WM_STATE_FULLSCREEN", ""},
+        {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"},
+    };
+    for (const auto& pair : asked) {
+        const std::string& state = pair.first;
+        ASSERT_TRUE(lx::desktop::AskWindowState(std::stoul(window), state, pair.second));
+        // The manager's answer, and ours to it, take a moment.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        EXPECT_TRUE(Eventually([&] {
+            return size() == own && Placed(window) == std::pair<int, int>{300, 200} &&
+                   Property(window, "_NET_WM_STATE").find(state) == std::string::npos;
+        })) << state
+            << ": " << size().first << "x" << size().second << " at " << Placed(window).first << ","
+            << Placed(window).second << "; " << Property(window, "_NET_WM_STATE");
+    }
+    Keys({"Escape"});
+    ASSERT_EQ(Ended(), 0);
+    EXPECT_EQ(SavedPosition(), (std::pair<int, int>{300, 200})) << Settings();
+}
+
 // The session ends under the program: the window manager first, then the server.
 TEST_P(ProgramUnderWindowManagers, ALostDisplayEndsTheProgramWithoutSaving) {
     const std::string before = "[Lexaro]\nGainean=0\nx=300\ny=200\n";

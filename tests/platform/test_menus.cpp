@@ -30,8 +30,9 @@ LRESULT MenuOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-// The help menu's shape: five items, a separator, one more; the third one greyed here.
-int TrackOnce(bool grayThird) {
+// The help menu's shape: three or four items, a separator, one more; the third one greyed
+// here. With bSharedLetter the fourth item is there and shares the last one's access letter.
+int TrackOnce(bool grayThird, bool bSharedLetter = false) {
     WNDCLASS wc{};
     wc.lpfnWndProc = MenuOwnerProc;
     wc.lpszClassName = "LXMENUOWNER";
@@ -42,6 +43,9 @@ int TrackOnce(bool grayThird) {
     AppendMenu(m, MF_STRING, 501, "&Aurkibidea");
     AppendMenu(m, MF_STRING, 502, "&Sarrera");
     AppendMenu(m, grayThird ? MF_GRAYED : MF_STRING, 503, "A&ginduak");
+    if (bSharedLetter) {
+        AppendMenu(m, MF_STRING, 506, "&Laguntza sistema");
+    }
     AppendMenu(m, MF_SEPARATOR, 0, nullptr);
     AppendMenu(m, MF_STRING, 507, "&Lexaro");
     TrackPopupMenu(m, TPM_LEFTALIGN | TPM_LEFTBUTTON, 140, 80, 0, w, nullptr);
@@ -152,6 +156,64 @@ TEST(PopupMenu, ChoicesByMouseAndKeyboard) {
             EXPECT_EQ(Got().lParams[0], 0) << "a menu command: " << k.what;
         }
     }
+}
+
+// The text of the highlighted item as the menu draws it; "" when none is.
+std::string Highlighted(lx::test::Driver& driver) {
+    for (const lx::DrawCommand& c : driver.Drawing(driver.TopLevels().front())) {
+        if (c.kind == lx::DrawKind::Text && c.color == lx::kColorSelectionText) {
+            return c.text;
+        }
+    }
+    return "";
+}
+
+TEST(PopupMenu, AnAccessLetterSharedByItemsMovesTheHighlightRoundThem) {
+    struct Step {
+        WPARAM key;               // a letter typed, or a key pressed
+        const char* highlighted;  // after it, with the menu still open
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;  // then Enter
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"L, L, L goes round",
+         {{'l', "&Laguntza sistema"}, {'L', "&Lexaro"}, {'l', "&Laguntza sistema"}},
+         506},
+        {"L, L", {{'L', "&Laguntza sistema"}, {'L', "&Lexaro"}}, 507},
+        {"from a highlight past the first", {{VK_UP, "&Lexaro"}, {'l', "&Laguntza sistema"}}, 506},
+        {"from a highlight before them",
+         {{VK_DOWN, "&Aurkibidea"}, {'l', "&Laguntza sistema"}},
+         506},
+    };
+    for (const Case& k : cases) {
+        Got() = Received{};
+        lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
+        driver.Start([] { return TrackOnce(false, true); });
+        ASSERT_TRUE(driver.MenuOpen()) << k.what;
+        for (const Step& step : k.steps) {
+            if (step.key == VK_UP || step.key == VK_DOWN) {
+                driver.Key(step.key);
+            } else {
+                driver.Type(std::string(1, static_cast<char>(step.key)));
+            }
+            ASSERT_TRUE(driver.MenuOpen()) << k.what;
+            EXPECT_EQ(Highlighted(driver), step.highlighted) << k.what;
+        }
+        EXPECT_TRUE(Got().commands.empty()) << k.what;
+        driver.Key(VK_RETURN);
+        EXPECT_FALSE(driver.MenuOpen()) << k.what;
+        EXPECT_EQ(driver.ExitCode(), k.expected) << k.what;
+    }
+    // A letter no other item shares still chooses at once, in the same menu.
+    Got() = Received{};
+    lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
+    driver.Start([] { return TrackOnce(false, true); });
+    driver.Type("s");
+    EXPECT_FALSE(driver.MenuOpen());
+    EXPECT_EQ(driver.ExitCode(), 502);
 }
 
 TEST(PopupMenu, AClickOutsideDismissesIt) {

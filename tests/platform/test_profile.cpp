@@ -367,6 +367,39 @@ TEST_F(ProfileTest, WhatAKilledWriterLeftIsReplacedByTheNextWrite) {
     ASSERT_TRUE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI"));
     EXPECT_EQ(Read(), "[Lexaro]\nx=2\n");
     EXPECT_EQ(Entries(), std::vector<std::string>{"LEXARO.INI"});
+    // A write that changes nothing replaces nothing, and still clears the leftover away.
+    Write("half a fi", "LEXARO.INI.new");
+    ASSERT_TRUE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI"));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"LEXARO.INI"});
+}
+
+TEST_F(ProfileTest, WhatIsNoLeftoverOfOursUnderTheTemporaryNameIsLeftAlone) {
+    // Only a regular file is a writer's leftover. A link there is not followed (the file it
+    // names stays as it is) and is not replaced; the write fails, the profile untouched.
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path, const std::string& victim);
+    };
+    const Case cases[] = {
+        {"a link to a file", [](const std::string& path,
+                                const std::string& victim) { fs::create_symlink(victim, path); }},
+        {"a dangling link",
+         [](const std::string& path, const std::string&) { fs::create_symlink("NOWHERE", path); }},
+        {"a folder",
+         [](const std::string& path, const std::string&) { fs::create_directory(path); }},
+    };
+    for (const Case& c : cases) {
+        Write("[Lexaro]\nx=1\n");
+        Write("precious", "VICTIM");
+        c.make(Path("LEXARO.INI.new"), Path("VICTIM"));
+        EXPECT_FALSE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI")) << c.what;
+        EXPECT_EQ(Read(), "[Lexaro]\nx=1\n") << c.what;
+        EXPECT_EQ(Read("VICTIM"), "precious") << c.what;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(Path("LEXARO.INI.new")))) << c.what;
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"LEXARO.INI", "LEXARO.INI.new", "VICTIM"}))
+            << c.what;
+        fs::remove(Path("LEXARO.INI.new"));
+    }
 }
 
 // ---- batches and sizes --------------------------------------------------------------------

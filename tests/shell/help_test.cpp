@@ -1,4 +1,5 @@
 // The help menu behind "&Laguntza", its help calls and the about box.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,38 @@ TEST_F(HelpTest, EachCommandMakesItsHelpCall) {
     ASSERT_EQ(records.size(), calls + 1);
     EXPECT_EQ(records.back().command, UINT{HELP_QUIT});
     EXPECT_EQ(records.back().file, HelpFile());
+}
+
+TEST_F(HelpTest, F1InTheMainDialogOpensTheContentsFromEveryControl) {
+    const std::string search = driver->Text(Item(IDC_SEARCHTEXT));
+    std::vector<HWND> focused;
+    // Round the dialog's tab stops, F1 at each: the contents, as the menu's first item.
+    for (int i = 0; i < 8; ++i) {
+        HWND hFocus = driver->Focus();
+        focused.push_back(hFocus);
+        driver->Key(VK_F1);
+        std::vector<lx::test::HelpCallRecord> records = driver->HelpCalls();
+        ASSERT_EQ(records.size(), focused.size()) << "tab stop " << i;
+        EXPECT_EQ(records.back().hwnd, hDlg);
+        EXPECT_EQ(records.back().file, HelpFile());
+        EXPECT_EQ(records.back().command, UINT{HELP_INDEX});
+        EXPECT_EQ(driver->Focus(), hFocus) << "F1 leaves the focus where it was";
+        driver->Key(VK_TAB);
+    }
+    EXPECT_NE(std::find(focused.begin(), focused.end(), Item(IDC_HEADWORDS)), focused.end());
+    EXPECT_NE(std::find(focused.begin(), focused.end(), Item(IDC_LANGUAGE)), focused.end());
+    EXPECT_EQ(driver->Text(Item(IDC_SEARCHTEXT)), search) << "F1 types nothing";
+    // The menu and the about box have the keyboard to themselves.
+    OpenMenu();
+    driver->Key(VK_F1);
+    EXPECT_TRUE(driver->MenuOpen());
+    driver->ChooseMenuItem(0);
+    OpenAbout();
+    driver->Key(VK_F1);
+    driver->Key(VK_RETURN);
+    EXPECT_EQ(driver->HelpCalls().size(), focused.size());
+    Close();
+    EXPECT_EQ(driver->HelpCalls().back().command, UINT{HELP_QUIT});
 }
 
 TEST_F(HelpTest, HelpQuitIsSentAtTheEndOnlyAfterAHelpCall) {

@@ -104,7 +104,7 @@ TEST_F(SettingsTest, ASaveKilledAnywhereLeavesOneSaveWholeAndNoTemporaryFile) {
     };
     // SIGTERM waits until a save is done; SIGKILL cannot wait, and may strike between the new
     // file getting its name and its rename: that name is then the one thing left, and the next
-    // save replaces it.
+    // save removes it.
     constexpr int kSaves = 250;
     int last = 0;  // the save the file holds
     for (const Kill& kill : {Kill{SIGTERM, "SIGTERM"}, Kill{SIGKILL, "SIGKILL"}}) {
@@ -131,6 +131,17 @@ TEST_F(SettingsTest, ASaveKilledAnywhereLeavesOneSaveWholeAndNoTemporaryFile) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_EQ(Read(), Saved(7));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"LEXARO.INI"});
+}
+
+TEST_F(SettingsTest, ALeftoverOfAKilledSaveGoesAtTheNextSaveEvenOfUnchangedSettings) {
+    // The usual exit saves what was read at start: nothing changes, the file is not replaced,
+    // and what a save killed earlier left beside it must not stay for ever.
+    std::ofstream(Path(), std::ios::binary) << Saved(4);
+    std::ofstream(Path() + ".new", std::ios::binary) << "[Lexaro]\nx=";
+    LoadSettings();
+    SaveSettings();
+    EXPECT_EQ(Read(), Saved(4));
     EXPECT_EQ(Entries(), std::vector<std::string>{"LEXARO.INI"});
 }
 

@@ -858,6 +858,17 @@ TEST_F(CliTest, BuildReplacesOnlyARegularFile) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::is_symlink(Path("link.dic")));
     EXPECT_EQ(Lxdict({"check", Path("real.dic")}).status, 0) << "the link's file holds the build";
+    // What a killed build left under the temporary name goes; a link there is nobody's
+    // leftover: it stays, the file it names too, and the build says what is in its way.
+    Write("s.dic.new", "half a dictio");
+    ASSERT_EQ(Lxdict({"build", "-o", Path("s.dic"), in}).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("s.dic.new")));
+    std::filesystem::create_symlink(Path("real.dic"), Path("s.dic.new"));
+    const Outcome blocked = Lxdict({"build", "-o", Path("s.dic"), in});
+    EXPECT_NE(blocked.status, 0);
+    EXPECT_NE(blocked.err.find("s.dic.new is in the way"), std::string::npos) << blocked.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("s.dic.new")));
+    EXPECT_EQ(Lxdict({"check", Path("real.dic")}).status, 0) << "the link's file is untouched";
 }
 
 // Runs lxdict with its standard output (and its standard error when errors) on a

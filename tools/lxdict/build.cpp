@@ -310,6 +310,8 @@ bool WriteFileAtomically(const std::string& path, const PackedEntries& entries,
     // A refusal of the entries names no file; a failed write names the output.
     if (bRefused) {
         error = why;
+    } else if (errno == EEXIST && why.empty()) {
+        error = path + ".new is in the way: it is no file a build left, and is left as it is";
     } else {
         error = path + ": " +
                 (why.empty() ? "write failed: " + std::string(std::strerror(errno)) : why);
