@@ -6,6 +6,8 @@
 // more recently protected blocks of its set push it out. Every binary search starts with the same
 // few probes (the middle entry, then a quarter...), so their index and entry blocks stay protected
 // across look-ups, while the blocks of one look-up's last probes pass through probation.
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +30,12 @@ struct CacheBlock {
 
 StreamCounters g_counters = {0, 0};  // all streams together, for the benchmarks
 
+// Blocks' bytes that closed streams gave back, for the next streams to fill: a dictionary
+// opened again (another slot chosen, a fuzzer's next input) then allocates nothing. Poisoned
+// while kept here, so that a closed stream's stale pointer is still caught under ASan.
+BYTE* g_apSpareBlocks[kStreamBlockCount];
+int g_nSpareBlocks = 0;
+
 constexpr int kSetWays = 8;                              // blocks per set
 constexpr int kSetCount = kStreamBlockCount / kSetWays;  // sets in a stream
 constexpr int kProtectedWays = kSetWays * 3 / 4;         // the rest of a set is on probation
@@ -49,6 +57,24 @@ static_assert(std::is_trivial_v<DictionaryStream>, "made by calloc, freed by fre
 
 namespace {
 
+BYTE* TakeBlockBytes() {
+    if (g_nSpareBlocks == 0) {
+        return static_cast<BYTE*>(std::malloc(kStreamBlockSize));
+    }
+    BYTE* lpData = g_apSpareBlocks[--g_nSpareBlocks];
+    ASAN_UNPOISON_MEMORY_REGION(lpData, kStreamBlockSize);
+    return lpData;
+}
+
+void GiveBlockBytes(BYTE* lpData) {
+    if (g_nSpareBlocks == kStreamBlockCount) {
+        std::free(lpData);
+        return;
+    }
+    ASAN_POISON_MEMORY_REGION(lpData, kStreamBlockSize);
+    g_apSpareBlocks[g_nSpareBlocks++] = lpData;
+}
+
 // Fills a block with the file's bytes at lStart; a failed read, or no memory for the block,
 // leaves it empty, which reads as the end of the file.
 void LoadBlock(DictionaryStream* s, CacheBlock* b, LONG lStart) {
@@ -56,7 +82,7 @@ void LoadBlock(DictionaryStream* s, CacheBlock* b, LONG lStart) {
     b->lStart = lStart;
     b->nValid = 0;
     if (b->lpData == nullptr) {
-        b->lpData = static_cast<BYTE*>(std::malloc(kStreamBlockSize));
+        b->lpData = TakeBlockBytes();
         if (b->lpData == nullptr) {
             return;
         }
@@ -138,7 +164,7 @@ CacheBlock* BlockAt(DictionaryStream* s, LONG lStart) {
 
 DictionaryStream* StreamOpen(HFILE hFile) {
     // Zeroed memory is a stream of empty blocks, without their bytes: a block's bytes are
-    // allocated when it is first used, so a look-up that touches a few blocks costs a few.
+    // taken when it is first used, so a look-up that touches a few blocks costs a few.
     auto* s = static_cast<DictionaryStream*>(std::calloc(1, sizeof(DictionaryStream)));
     if (s == nullptr) {
         return nullptr;
@@ -155,7 +181,7 @@ void StreamClose(DictionaryStream* lpStream) {
     _lclose(lpStream->hFile);
     for (CacheBlock& b : lpStream->aBlocks) {
         if (b.lpData != nullptr) {
-            std::free(b.lpData);
+            GiveBlockBytes(b.lpData);
         }
     }
     std::free(lpStream);
