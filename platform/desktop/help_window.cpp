@@ -1,8 +1,8 @@
 // The help window: a modeless dialog of the layer's own controls. The topic list (index) and
 // a topic's text share one list box; buttons lead back to the list and close the window.
 #include <array>
+#include <cstddef>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 #include "platform/cp1252.h"
@@ -17,7 +17,7 @@ namespace {
 enum : int { kIdContents = 10, kIdHeading = 11, kIdList = 12 };
 
 // Help files are a few kilobytes; anything far larger is not one of ours.
-constexpr std::streamsize kMaxHelpFile = 1 << 20;
+constexpr std::size_t kMaxHelpFile = 1 << 20;
 
 constexpr const char* kCaption = kHelpWindowTitle;
 
@@ -190,20 +190,29 @@ std::string Describe(ParseStatus status) {
     return "";
 }
 
+// Up to one byte more than a help file may hold, so that a larger one shows; false when the
+// file cannot be read.
+bool ReadHelpText(const std::string& utf8Path, std::string& text) {
+    std::FILE* in = std::fopen(utf8Path.c_str(), "rb");
+    if (!in) {
+        return false;
+    }
+    text.resize(kMaxHelpFile + 1);
+    const std::size_t got = std::fread(text.data(), 1, text.size(), in);
+    const bool ok = std::ferror(in) == 0;
+    std::fclose(in);
+    text.resize(got);
+    return ok;
+}
+
 // Reads and parses the file; on failure says why in the engine's own box and returns false.
 bool LoadFile(HWND owner, const std::string& file) {
     std::string path = ResolveHelpPath(file, ProgramPath());
-    std::ifstream in(Cp1252ToUtf8(path), std::ios::binary);
     std::string text;
-    if (in) {
-        text.resize(static_cast<std::size_t>(kMaxHelpFile) + 1);
-        in.read(text.data(), kMaxHelpFile + 1);
-        text.resize(static_cast<std::size_t>(in.gcount()));
-    }
     std::string message;
-    if (!in && !in.eof()) {
+    if (!ReadHelpText(Cp1252ToUtf8(path), text)) {
         message = "Ez dut laguntza fitxategia aurkitu:\n" + path;
-    } else if (static_cast<std::streamsize>(text.size()) > kMaxHelpFile) {
+    } else if (text.size() > kMaxHelpFile) {
         message = "Laguntza fitxategia handiegia da:\n" + path;
     } else {
         HelpFile parsed;
