@@ -1,14 +1,18 @@
 // The help window: a modeless dialog of the layer's own controls. The topic list (index) and
 // a topic's text share one list box; buttons lead back to the list and close the window.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 #include "platform/cp1252.h"
 #include "platform/desktop/helpengine.h"
 #include "platform/help.h"
 #include "platform/instance.h"
+#include "platform/regular_file.h"
 #include "platform/resource_data.h"
 
 namespace lx::help {
@@ -190,30 +194,59 @@ std::string Describe(ParseStatus status) {
     return "";
 }
 
+enum class ReadStatus { Ok, Missing, NotAFile, TooLarge };
+
+// The file's text, at most kMaxHelpFile bytes. Only a regular file is read: a pipe in its place
+// would keep the program waiting for ever.
+ReadStatus ReadHelpText(const std::string& path, std::string& text) {
+    const int fd = OpenRegularFile(Cp1252ToUtf8(path), O_RDONLY);
+    if (fd < 0) {
+        return errno == ENOENT || errno == EACCES || errno == ENOTDIR ? ReadStatus::Missing
+                                                                      : ReadStatus::NotAFile;
+    }
+    text.resize(static_cast<std::size_t>(kMaxHelpFile) + 1);
+    std::size_t size = 0;
+    ssize_t n = 0;
+    while (size < text.size() && (n = ::read(fd, text.data() + size, text.size() - size)) != 0) {
+        if (n < 0 && errno != EINTR) {
+            break;
+        }
+        size += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    ::close(fd);
+    text.resize(size);
+    if (n < 0) {
+        return ReadStatus::Missing;
+    }
+    return size > static_cast<std::size_t>(kMaxHelpFile) ? ReadStatus::TooLarge : ReadStatus::Ok;
+}
+
 // Reads and parses the file; on failure says why in the engine's own box and returns false.
 bool LoadFile(HWND owner, const std::string& file) {
     std::string path = ResolveHelpPath(file, ProgramPath());
-    std::ifstream in(Cp1252ToUtf8(path), std::ios::binary);
     std::string text;
-    if (in) {
-        text.resize(static_cast<std::size_t>(kMaxHelpFile) + 1);
-        in.read(text.data(), kMaxHelpFile + 1);
-        text.resize(static_cast<std::size_t>(in.gcount()));
-    }
     std::string message;
-    if (!in && !in.eof()) {
-        message = "Ez dut laguntza fitxategia aurkitu:\n" + path;
-    } else if (static_cast<std::streamsize>(text.size()) > kMaxHelpFile) {
-        message = "Laguntza fitxategia handiegia da:\n" + path;
-    } else {
-        HelpFile parsed;
-        ParseResult result = ParseHelpFile(text, parsed);
-        if (result.status == ParseStatus::Ok) {
-            g.file = std::move(parsed);
-            return true;
+    switch (ReadHelpText(path, text)) {
+        case ReadStatus::Missing:
+            message = "Ez dut laguntza fitxategia aurkitu:\n" + path;
+            break;
+        case ReadStatus::NotAFile:
+            message = "Laguntza fitxategia ez da fitxategi arrunta:\n" + path;
+            break;
+        case ReadStatus::TooLarge:
+            message = "Laguntza fitxategia handiegia da:\n" + path;
+            break;
+        case ReadStatus::Ok: {
+            HelpFile parsed;
+            ParseResult result = ParseHelpFile(text, parsed);
+            if (result.status == ParseStatus::Ok) {
+                g.file = std::move(parsed);
+                return true;
+            }
+            message = "Laguntza fitxategia ez da zuzena (" + std::to_string(result.line) +
+                      ". lerroa: " + Describe(result.status) + "):\n" + path;
+            break;
         }
-        message = "Laguntza fitxategia ez da zuzena (" + std::to_string(result.line) +
-                  ". lerroa: " + Describe(result.status) + "):\n" + path;
     }
     MessageBox(owner, message.c_str(), kCaption, MB_OK | MB_ICONEXCLAMATION);
     return false;
