@@ -332,6 +332,7 @@ void SdlBackend::Create(Shown& shown) {
 void SdlBackend::Map(Shown& shown) {
     if (shown.info.kind == TopLevelKind::Normal) {
         SetAboveBeforeMapping(shown.window, shown.info.topmost);
+        SetMappingHints(shown.window, shown.info.minimized);
         MapAgain(shown.window);
     } else {
         SDL_ShowWindow(shown.window);

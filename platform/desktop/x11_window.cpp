@@ -146,6 +146,23 @@ void SetWindowClass(SDL_Window* window, const char* name, const char* className)
     XSetClassHint(x.display, x.window, &hint);
 }
 
+void SetMappingHints(SDL_Window* window, bool iconic) {
+    X11Handles x = HandlesOf(window);
+    if (!x.display) {
+        return;
+    }
+    XWMHints* hints = XGetWMHints(x.display, x.window);
+    XWMHints fresh{};
+    XWMHints* h = hints ? hints : &fresh;
+    h->flags = (h->flags & ~WindowGroupHint) | StateHint;
+    h->window_group = None;
+    h->initial_state = iconic ? IconicState : NormalState;
+    XSetWMHints(x.display, x.window, h);
+    if (hints) {
+        XFree(hints);
+    }
+}
+
 void MakeTransientFor(SDL_Window* window, SDL_Window* owner, bool modal) {
     X11Handles x = HandlesOf(window);
     if (!x.display) {

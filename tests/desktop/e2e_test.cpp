@@ -338,6 +338,36 @@ TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) 
     EXPECT_EQ(Ended(), 0);
 }
 
+// fluxbox keeps a window that was asked to become an icon before it was managed neither shown
+// nor as an icon its toolbar can restore: the minimised program must come back from a click on
+// its entry there, the newest one at the toolbar's right end.
+class ProgramUnderFluxbox : public ProgramOnDesktop {
+  protected:
+    std::string WindowManager() const override { return "fluxbox"; }
+};
+
+TEST_F(ProgramUnderFluxbox, TheToolbarEntryRestoresTheMinimisedProgram) {
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    for (int round = 0; round < 2; ++round) {
+        RunTool({"xdotool", "windowminimize", "--sync", window});
+        std::string host;
+        ASSERT_TRUE(Eventually([&] {
+            host = WindowNamed("LEXARO", false);
+            return !host.empty() && Property(host, "WM_STATE").find("Iconic") != std::string::npos;
+        })) << "round "
+            << round;
+        EXPECT_EQ(Property(host, "WM_HINTS").find("group leader"), std::string::npos);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the toolbar redrawn
+        RunTool({"xdotool", "mousemove", "1010", "758", "click", "1"});
+        EXPECT_TRUE(Eventually([&] { return !WindowNamed("Lexaro", true).empty(); }))
+            << "round " << round << ": host " << Property(host, "WM_STATE") << "dialog "
+            << Property(window, "WM_STATE");
+    }
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+}
+
 TEST_F(ProgramOnDesktop, AMovedWindowOpensThereNextTime) {
     std::string window = Start();
     ASSERT_FALSE(window.empty());
