@@ -271,9 +271,11 @@ void Painter::TextLine(const std::string& cp1252, int underline, int x, int y,
     if (underline >= 0 && underline < static_cast<int>(cp1252.size())) {
         int from = fonts_.Measure(command.font, cp1252.data(), underline).cx;
         int to = fonts_.Measure(command.font, cp1252.data(), underline + 1).cx;
-        int baseline = y + TTF_FontAscent(face) + Px(1);
+        // Below the baseline by the descent, as systems draw access keys: right under the
+        // baseline it would vanish into the descender of a "g" or a "p".
+        int below = y + TTF_FontAscent(face) - TTF_FontDescent(face);
         SetColor(command.color);
-        SDL_Rect bar{x + from, baseline, to - from, Px(1)};
+        SDL_Rect bar{x + from, below, to - from, Px(1)};
         SDL_RenderFillRect(renderer_, &bar);
     }
 }
