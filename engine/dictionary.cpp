@@ -175,6 +175,20 @@ void ReadEntry(EntryRecord& rec, std::int32_t index) {
     }
 }
 
+void PrefetchEntry(std::int32_t index) {
+    StreamPrefetch(lpCurrentStream, AddOffset(aSlots[nCurrentSlot].indexOffset,
+                                              4 * static_cast<std::int64_t>(index)));
+}
+
+void PrefetchEntryText(std::int32_t index) {
+    BYTE aRaw[4];
+    const std::int32_t lSlot =
+        AddOffset(aSlots[nCurrentSlot].indexOffset, 4 * static_cast<std::int64_t>(index));
+    if (StreamViewCopy(lpCurrentStream, lSlot, aRaw, 4)) {
+        StreamPrefetch(lpCurrentStream, ReadLittleEndian32(aRaw));
+    }
+}
+
 void AddHeadwordRow(const EntryRecord& rec, int row) {
     std::memcpy(aszRowText[row], rec.text, kTextSize);
     aszRowText[row][kTextSize - 1] = '\0';

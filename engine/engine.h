@@ -69,6 +69,10 @@ extern BOOL bSearchDone;
 
 BOOL OpenDictionary();
 void ReadEntry(EntryRecord& rec, std::int32_t index);
+// A ReadEntry of an entry may follow: its index slot fetched meanwhile, or, where the slot has
+// come, its text (mapped files only).
+void PrefetchEntry(std::int32_t index);
+void PrefetchEntryText(std::int32_t index);
 void AddHeadwordRow(const EntryRecord& rec, int row);
 void ShowTranslations(int row);
 void CloseAllDictionaries();

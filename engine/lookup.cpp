@@ -53,14 +53,33 @@ void FocusControl(int id) {
     SetFocus(GetDlgItem(hMainDlg, id));
 }
 
+// 64-bit sum: a lying count near the 32-bit limit must not overflow.
+std::int32_t Middle(std::int32_t lo, std::int32_t hi) {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(lo) + hi) / 2);
+}
+
+// While a probe is read, what the next two may read comes in: the next probe is one of two
+// entries, whose index slots were asked for a probe ago, so their texts are asked for now; the
+// one after is one of four, whose index slots are asked for now.
+void PrefetchProbes(std::int32_t lo, std::int32_t mid, std::int32_t hi) {
+    const std::int32_t a = Middle(lo, mid);
+    const std::int32_t b = Middle(mid, hi);
+    PrefetchEntry(Middle(lo, a));
+    PrefetchEntry(Middle(a, mid));
+    PrefetchEntry(Middle(mid, b));
+    PrefetchEntry(Middle(b, hi));
+    PrefetchEntryText(a);
+    PrefetchEntryText(b);
+}
+
 // The binary search for szKey; returns the found entry and sets nCompare to its comparison.
 std::int32_t FindEntry(const char* szKey, int& nCompare) {
     std::int32_t lo = 0;
     std::int32_t hi = CurrentCount() - 1;
     ReadEntry(recHigh, hi);
     while (lo + 1 < hi) {
-        // 64-bit sum: a lying count near the 32-bit limit must not overflow.
-        const auto mid = static_cast<std::int32_t>((static_cast<std::int64_t>(lo) + hi) / 2);
+        const std::int32_t mid = Middle(lo, hi);
+        PrefetchProbes(lo, mid, hi);
         ReadEntry(recMid, mid);
         if (pfnCompare(szKey, recMid.text) > 0) {
             lo = mid;
@@ -141,6 +160,10 @@ void SearchDictionary(int slot) {
 
 void FillWindow(int row) {
     PutWindowInRange();
+    // The rows' index slots lie side by side, their texts too: all asked for before the first.
+    for (std::int32_t e = lWindowStart; e <= lWindowEnd; ++e) {
+        PrefetchEntryText(e);
+    }
     int r = 0;
     for (std::int32_t e = lWindowStart; r < kWindowRows && e <= lWindowEnd; ++r, ++e) {
         ReadEntry(recFirst, e);

@@ -6,6 +6,10 @@
 // more recently protected blocks of its set push it out. Every binary search starts with the same
 // few probes (the middle entry, then a quarter...), so their index and entry blocks stay protected
 // across look-ups, while the blocks of one look-up's last probes pass through probation.
+//
+// Once the layer has mapped the file (it does so for a handle read often), the stream reads the
+// bytes in place through the layer's view of it instead: no block is filled, nothing is copied
+// but what the caller asked for. Bytes past the view (a file grown since) still come in blocks.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +47,8 @@ struct DictionaryStream {
     unsigned nClock;     // counts block uses
     CacheBlock* lpLast;  // the block used last, tried first
     CacheBlock* lpPrev;  // the one used before it: an entry's index slot and its text take turns
+    const BYTE* lpView;  // the file's bytes in the layer's map; null until it has mapped them
+    LONG nViewSize;      // bytes the view holds
     CacheBlock aBlocks[kStreamBlockCount];
 };
 static_assert(std::is_trivial_v<DictionaryStream>, "made by calloc, freed by free");
@@ -174,10 +180,26 @@ LONG BytesAt(DictionaryStream* s, const BYTE*& lpData) {
         s->bEof = TRUE;
         return 0;
     }
+    // The view ends before the last 32-bit offset, so that its bytes all lie before it.
+    if (s->lPos < s->nViewSize) {
+        lpData = s->lpView + s->lPos;
+        return s->nViewSize - s->lPos;
+    }
     const LONG lStart = s->lPos & ~(kStreamBlockSize - 1);
     CacheBlock* b = s->lpLast;
     if (b == nullptr || b->lStart != lStart) {
-        b = s->lpPrev != nullptr && s->lpPrev->lStart == lStart ? s->lpPrev : BlockAt(s, lStart);
+        if (s->lpPrev != nullptr && s->lpPrev->lStart == lStart) {
+            b = s->lpPrev;
+        } else {
+            // The layer may have mapped the file by now: then its view serves from here on.
+            if (s->lpView == nullptr) {
+                s->lpView = _lview(s->hFile, &s->nViewSize);
+                if (s->lPos < s->nViewSize) {
+                    return BytesAt(s, lpData);
+                }
+            }
+            b = BlockAt(s, lStart);
+        }
         s->lpPrev = s->lpLast;
         s->lpLast = b;
     }
@@ -192,10 +214,35 @@ LONG BytesAt(DictionaryStream* s, const BYTE*& lpData) {
 
 }  // namespace
 
+LONG StreamPeek(const DictionaryStream* lpStream, const BYTE*& lpData) {
+    if (lpStream->bEof || lpStream->lPos < 0 || lpStream->lPos >= lpStream->nViewSize) {
+        return 0;
+    }
+    lpData = lpStream->lpView + lpStream->lPos;
+    return lpStream->nViewSize - lpStream->lPos;
+}
+
+void StreamPrefetch(const DictionaryStream* lpStream, LONG lOffset) {
+    if (lOffset >= 0 && lOffset < lpStream->nViewSize) {
+        __builtin_prefetch(lpStream->lpView + lOffset);
+    }
+}
+
+BOOL StreamViewCopy(const DictionaryStream* lpStream, LONG lOffset, BYTE* lpOut, LONG nBytes) {
+    if (lOffset < 0 || nBytes > lpStream->nViewSize || lOffset > lpStream->nViewSize - nBytes) {
+        return FALSE;
+    }
+    std::memcpy(lpOut, lpStream->lpView + lOffset, static_cast<std::size_t>(nBytes));
+    return TRUE;
+}
+
 int StreamGetByte(DictionaryStream* lpStream) {
-    // Most bytes come from the block used last: coded text is read a byte at a time.
-    // The position may be a lying offset, negative and far from the block: the distance is
-    // taken in 64 bits so that it cannot overflow.
+    // Most bytes come from the view, or else the block used last: coded text is read a byte at
+    // a time. The position may be a lying offset, negative and far from the block: the
+    // distance is taken in 64 bits so that it cannot overflow.
+    if (lpStream->lPos >= 0 && lpStream->lPos < lpStream->nViewSize && !lpStream->bEof) {
+        return lpStream->lpView[lpStream->lPos++];
+    }
     if (const CacheBlock* b = lpStream->lpLast; b != nullptr && !lpStream->bEof) {
         const std::int64_t lAt = static_cast<std::int64_t>(lpStream->lPos) - b->lStart;
         if (lAt >= 0 && lAt < b->nValid && lpStream->lPos != INT32_MAX) {

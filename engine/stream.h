@@ -1,6 +1,7 @@
 // The buffered binary input stream of a dictionary file.
 //
-// Reads go through the layer's _llseek/_lread only. The stream keeps a small, fixed number of
+// Reads go through the layer's _llseek/_lread, or its view of the file (_lview) once it has
+// mapped the file. The stream keeps a small, fixed number of
 // recently read blocks (its memory does not grow with the file), because a look-up touches the
 // same few places again and again: the window's fifteen index slots lie side by side, and the
 // last probes of a binary search fall close to each other.
@@ -28,6 +29,14 @@ LONG StreamTell(const DictionaryStream* lpStream);
 BOOL StreamEof(const DictionaryStream* lpStream);  // a read has met the end of the file
 int StreamGetByte(DictionaryStream* lpStream);     // 0..255, or -1 at the end of the file
 UINT StreamRead(DictionaryStream* lpStream, void* lpBuffer, UINT nBytes);  // bytes read
+// The bytes from the stream's position on that the layer's view of the file shows, without
+// moving: how many, and where. 0 where there is no view (before the layer maps the file, past
+// its view, at a position outside the file) and after a read met the end.
+LONG StreamPeek(const DictionaryStream* lpStream, const BYTE*& lpData);
+// A read at lOffset may come soon: where the view shows it, its memory is fetched meanwhile.
+void StreamPrefetch(const DictionaryStream* lpStream, LONG lOffset);
+// The nBytes at lOffset as the view shows them, without moving; FALSE where it does not.
+BOOL StreamViewCopy(const DictionaryStream* lpStream, LONG lOffset, BYTE* lpOut, LONG nBytes);
 // The line read: at most nSize - 1 bytes, stopping after a 0x0A, always NUL-terminated; an
 // empty text at the end of the file. Returns the number of bytes stored.
 int StreamGetLine(DictionaryStream* lpStream, char* szBuffer, int nSize);

@@ -62,6 +62,23 @@ if(NOT files STREQUAL wanted)
   fail("the program folder holds '${files}', not '${wanted}'")
 endif()
 
+# The README (compressed by the packaging when large) with every image it shows.
+set(doc_dir ${WORK_DIR}/usr/share/doc/lexaro)
+if(EXISTS ${doc_dir}/README.md.gz)
+  execute_process(COMMAND gzip -dc ${doc_dir}/README.md.gz OUTPUT_VARIABLE readme
+                  RESULT_VARIABLE status)
+elseif(EXISTS ${doc_dir}/README.md)
+  file(READ ${doc_dir}/README.md readme)
+  set(status 0)
+else()
+  fail("the package lacks the README")
+endif()
+if(NOT status EQUAL 0)
+  fail("cannot read the README (${status})")
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/readme_links.cmake)
+check_readme_links("${readme}" ${doc_dir})
+
 file(READ ${WORK_DIR}/usr/share/doc/lexaro/copyright copyright)
 foreach(needle "License: Expat" "License: GPL-2" "apertium-eu-en" "apertium-eu-es"
         "apertium-eng-spa" "https://apertium.org/")

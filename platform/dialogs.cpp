@@ -2,6 +2,7 @@
 // keyboard (tab stops, groups, default button, Escape, access keys) and the dialog helpers.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/cp1252.h"
 #include "platform/instance.h"
@@ -71,13 +72,22 @@ void UpdateDefaultLook(HWND hDlg, HWND focus) {
     } else {
         want = GetDlgItem(hDlg, d->dialog.defId);
     }
-    for (HWND c : std::vector<HWND>(d->children)) {
-        if (!IsPushButton(c)) {
-            continue;
+    // Mostly every button looks right already (each focus change asks): then nothing is sent.
+    const auto wrong = [want](HWND c) {
+        const Window* w = Find(c);
+        if (!w || w->classKind != ClassKind::Button) {
+            return false;
         }
-        DWORD style = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
-        bool isDef = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-        if (isDef != (c == want)) {
+        const DWORD type = w->style & BS_TYPEMASK;
+        return (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) &&
+               (type == BS_DEFPUSHBUTTON) != (c == want);
+    };
+    if (std::none_of(d->children.begin(), d->children.end(), wrong)) {
+        return;
+    }
+    // A button's answer may change the dialog's children: the list as it was is gone through.
+    for (HWND c : std::vector<HWND>(d->children)) {
+        if (wrong(c)) {
             SendMessage(c, BM_SETSTYLE, c == want ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
         }
     }
@@ -533,9 +543,15 @@ HWND GetDlgItem(HWND hDlg, int id) {
     if (!d) {
         return nullptr;
     }
+    for (const Window::ItemMemo& memo : d->itemMemo) {
+        if (memo.hwnd != nullptr && memo.id == id) {
+            return memo.hwnd;
+        }
+    }
     for (HWND c : d->children) {
         Window* w = Find(c);
         if (w && w->id == id) {
+            d->itemMemo[d->nextMemo++ % std::size(d->itemMemo)] = Window::ItemMemo{id, c};
             return c;
         }
     }

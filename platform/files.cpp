@@ -230,6 +230,15 @@ LONG _llseek(HFILE hFile, LONG lOffset, int nOrigin) {
     return static_cast<LONG>(position);
 }
 
+const BYTE* _lview(HFILE hFile, LONG* lpSize) {
+    LONG lSize = 0;
+    const BYTE* lpView = lx::MappedView(hFile, lSize);
+    if (lpSize != nullptr) {
+        *lpSize = lpView != nullptr ? lSize : 0;
+    }
+    return lpView;
+}
+
 HFILE _lclose(HFILE hFile) {
     lx::UnmapFile(hFile);
     if (hFile < 0 || close(hFile) != 0) {

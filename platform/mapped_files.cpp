@@ -3,7 +3,10 @@
 // The maps are kept in a table indexed by the handle, read without a lock: a handle is used by
 // one thread at a time, and the table's entries are only set when a file is opened and cleared
 // when it is closed. A bus error inside one of our copies jumps back to the copy, which then
-// leaves the read to the system; any other bus error goes to the handler that was there before.
+// leaves the read to the system. One elsewhere in a map of ours comes from a view lent to the
+// program (MappedView): the map's pages from there to its end are replaced by zeros, the fault's
+// instruction reads them, and the handle's reads go back to system calls. Any other bus error
+// goes to the handler that was there before.
 #include "platform/mapped_files.h"
 
 #include <sys/mman.h>
@@ -27,7 +30,9 @@ struct MappedFile {
     std::size_t nSize;            // bytes mapped: the file's size when it was mapped
     std::int64_t lPos;            // the handle's position, which the system no longer keeps
     int nReads;                   // reads so far by system calls; -1: the file cannot be mapped
+    std::atomic<bool> bCut;       // pages of the map were replaced by zeros: the file shrank
 };
+static_assert(std::atomic<bool>::is_always_lock_free, "set in a signal handler");
 
 // Handles above this are rare (the program keeps a few files open) and use system calls.
 constexpr int kMaxMappedHandle = 1024;
@@ -36,16 +41,43 @@ constexpr std::size_t kMaxMapSize = std::size_t{1} << 31;
 
 std::atomic<MappedFile*> g_aMaps[kMaxMappedHandle];  // by handle; null when not mapped
 struct sigaction g_previousBusAction;                // the bus error handler before ours
+std::uintptr_t g_nPageSize = 4096;                   // set before the handler is installed
 
 // The copy in progress on this thread: where a bus error may come from, and where to go then.
 thread_local sigjmp_buf* t_lpGuard = nullptr;
 thread_local const unsigned char* t_lpGuardStart = nullptr;
 thread_local const unsigned char* t_lpGuardEnd = nullptr;
 
+// A fault in one of our maps, outside our own copies: a read through a lent view of a file
+// that has been cut short. The map's pages from the fault on become zeros, as a map shows the
+// rest of the file's last page; true when the fault was ours and is repaired.
+bool ZeroCutPages(const unsigned char* at) {
+    for (std::atomic<MappedFile*>& slot : g_aMaps) {
+        MappedFile* map = slot.load(std::memory_order_acquire);
+        if (map == nullptr || map->lpBase == nullptr || at < map->lpBase ||
+            at >= map->lpBase + map->nSize) {
+            continue;
+        }
+        const std::uintptr_t nFrom = reinterpret_cast<std::uintptr_t>(at) & ~(g_nPageSize - 1);
+        const std::uintptr_t nEnd =
+            (reinterpret_cast<std::uintptr_t>(map->lpBase) + map->nSize + g_nPageSize - 1) &
+            ~(g_nPageSize - 1);
+        map->bCut.store(true, std::memory_order_release);
+        // A system call, as safe in a handler as any: it takes no lock of the process.
+        void* lpZeros = mmap(reinterpret_cast<void*>(nFrom), nEnd - nFrom, PROT_READ,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        return lpZeros != MAP_FAILED;
+    }
+    return false;
+}
+
 void OnBusError(int nSignal, siginfo_t* info, void* context) {
     const auto* at = static_cast<const unsigned char*>(info->si_addr);
     if (t_lpGuard != nullptr && at >= t_lpGuardStart && at < t_lpGuardEnd) {
         siglongjmp(*t_lpGuard, 1);
+    }
+    if (ZeroCutPages(at)) {
+        return;
     }
     if ((g_previousBusAction.sa_flags & SA_SIGINFO) != 0) {
         g_previousBusAction.sa_sigaction(nSignal, info, context);
@@ -64,6 +96,7 @@ void OnBusError(int nSignal, siginfo_t* info, void* context) {
 }
 
 bool InstallBusHandler() {
+    g_nPageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     struct sigaction action {};
     action.sa_sigaction = OnBusError;
     sigemptyset(&action.sa_mask);
@@ -117,15 +150,14 @@ LONG ReadAt(HFILE hFile, unsigned char* lpOut, std::size_t nWanted, std::int64_t
 }
 
 // Counts a read by system call; the one that makes the handle a frequently read one maps the
-// file and takes over the handle's position. True when the read can be served from the map.
+// file. True when the read can be served from the map.
 bool MapNow(HFILE hFile, MappedFile& map) {
     if (map.nReads < 0 || ++map.nReads <= kReadsBeforeMap) {
         return false;
     }
     map.nReads = -1;  // one try only
     struct stat info {};
-    const off_t lPos = lseek(hFile, 0, SEEK_CUR);
-    if (lPos < 0 || fstat(hFile, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+    if (fstat(hFile, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
         return false;
     }
     const std::size_t nSize = std::min(static_cast<std::size_t>(info.st_size), kMaxMapSize);
@@ -137,7 +169,6 @@ bool MapNow(HFILE hFile, MappedFile& map) {
     madvise(lpBase, nSize, MADV_RANDOM);
     map.lpBase = static_cast<const unsigned char*>(lpBase);
     map.nSize = nSize;
-    map.lPos = lPos;
     return true;
 }
 
@@ -148,7 +179,7 @@ void MapOpenedFile(HFILE hFile) {
     if (!bHandler || hFile < 0 || hFile >= kMaxMappedHandle) {
         return;
     }
-    auto* map = new (std::nothrow) MappedFile{nullptr, 0, 0, 0};
+    auto* map = new (std::nothrow) MappedFile{nullptr, 0, 0, 0, {false}};
     if (map == nullptr) {
         return;
     }
@@ -158,13 +189,22 @@ void MapOpenedFile(HFILE hFile) {
 
 bool MappedRead(HFILE hFile, void* lpBuffer, UINT uBytes, LONG& lResult) {
     MappedFile* map = MapOf(hFile);
-    if (map == nullptr || (map->lpBase == nullptr && !MapNow(hFile, *map))) {
+    if (map == nullptr) {
         return false;
     }
     auto* lpOut = static_cast<unsigned char*>(lpBuffer);
     const std::size_t nWanted = std::min<std::size_t>(uBytes, INT32_MAX);
+    if (map->lpBase == nullptr && !MapNow(hFile, *map)) {
+        // Not mapped: one read at the position kept here, which no seek had to tell the system.
+        const LONG n = ReadAt(hFile, lpOut, nWanted, map->lPos);
+        map->lPos += std::max<LONG>(n, 0);
+        lResult = n;
+        return true;
+    }
     std::size_t nDone = 0;
-    if (map->lPos < static_cast<std::int64_t>(map->nSize)) {
+    // Once pages were replaced by zeros, the map no longer shows the file: system calls do.
+    if (map->lPos < static_cast<std::int64_t>(map->nSize) &&
+        !map->bCut.load(std::memory_order_acquire)) {
         const std::size_t nFromMap =
             std::min(nWanted, map->nSize - static_cast<std::size_t>(map->lPos));
         nDone = GuardedCopy(lpOut, map->lpBase + map->lPos, nFromMap) ? nFromMap : 0;
@@ -186,7 +226,7 @@ bool MappedRead(HFILE hFile, void* lpBuffer, UINT uBytes, LONG& lResult) {
 
 bool MappedSeek(HFILE hFile, LONG lOffset, int nOrigin, LONG& lResult) {
     MappedFile* map = MapOf(hFile);
-    if (map == nullptr || map->lpBase == nullptr) {
+    if (map == nullptr) {
         return false;
     }
     std::int64_t lFrom = 0;
@@ -219,6 +259,16 @@ bool MappedSeek(HFILE hFile, LONG lOffset, int nOrigin, LONG& lResult) {
     // A position beyond what a LONG holds cannot be reported truthfully.
     lResult = lTo > INT32_MAX ? -1 : static_cast<LONG>(lTo);
     return true;
+}
+
+const BYTE* MappedView(HFILE hFile, LONG& lSize) {
+    MappedFile* map = MapOf(hFile);
+    if (map == nullptr || map->lpBase == nullptr || map->bCut.load(std::memory_order_acquire)) {
+        return nullptr;
+    }
+    // Offsets are LONGs: the view ends before the last one.
+    lSize = static_cast<LONG>(std::min<std::size_t>(map->nSize, INT32_MAX));
+    return map->lpBase;
 }
 
 void UnmapFile(HFILE hFile) {

@@ -602,6 +602,12 @@ HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* lpReOpenBuff, UINT uStyle);
 LONG _lread(HFILE hFile, void* lpBuffer, UINT uBytes);
 LONG _llseek(HFILE hFile, LONG lOffset, int nOrigin);  // nOrigin 0 = from the start, 1, 2
 HFILE _lclose(HFILE hFile);
+// Ours: the bytes of a file opened for reading, straight from the layer's memory map of it:
+// null until the handle has been read often enough to be mapped (and for a file that cannot
+// be). *lpSize gets how many bytes the view holds, the file's size when it was mapped; the
+// view stays valid until the handle is closed. Where the file is cut short later, the view's
+// pages past the new end read as zeros instead of ending the process.
+const BYTE* _lview(HFILE hFile, LONG* lpSize);
 int GetModuleFileName(HINSTANCE hInstance, LPSTR lpFilename, int nSize);
 
 // ---------------------------------------------------------------------------------------------

@@ -43,6 +43,12 @@ struct DrawContext {
 void* GetControlData(HWND hwnd);
 void SetControlData(HWND hwnd, void* data);
 
+// A control that brings its scroll bars up to date later (a list box being filled row by row)
+// marks them stale; whoever then reads or sets them first makes the layer send the control
+// LXM_SETTLE, which it answers by bringing them up to date. Cleared by the control when it does.
+inline constexpr UINT LXM_SETTLE = WM_USER + 901;
+void SetScrollStale(HWND hwnd, bool bStale);
+
 // Metrics of the look, in pixels at 96 dpi (the headless backend's).
 inline constexpr int kScrollBarSize = 16;  // width of a vertical bar, height of a horizontal one
 inline constexpr int kBorderSize = 2;      // the sunken border of fields and lists

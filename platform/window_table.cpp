@@ -387,6 +387,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (Window* p = Find(parent)) {
         p->children.erase(std::remove(p->children.begin(), p->children.end(), hwnd),
                           p->children.end());
+        std::fill(std::begin(p->itemMemo), std::end(p->itemMemo), Window::ItemMemo{});
         lx::core::NotifyRedraw(parent);
     }
     return TRUE;

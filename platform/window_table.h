@@ -65,7 +65,15 @@ struct Window {
     HWND parent = nullptr;       // children only
     HWND owner = nullptr;        // top-level windows only
     std::vector<HWND> children;  // creation order: tab order, and later ones lie on top
-    RECT rect{};                 // children: parent client coordinates; top-level: screen
+    // GetDlgItem's last answers, taking turns: a dialog's code names its few busy controls by
+    // id at every turn. Forgotten when a child goes or takes another id.
+    struct ItemMemo {
+        int id = 0;
+        HWND hwnd = nullptr;
+    };
+    ItemMemo itemMemo[8];
+    unsigned nextMemo = 0;  // the answer to be replaced next
+    RECT rect{};            // children: parent client coordinates; top-level: screen
     bool minimized = false;
     bool topmost = false;
     bool everShown = false;
@@ -76,6 +84,7 @@ struct Window {
     LONG_PTR userData = 0;
     FontId font = FontId::System;
     ScrollInfo scroll[3];
+    bool scrollStale = false;  // the control brings scroll[] up to date on LXM_SETTLE
     bool isDialog = false;
     DialogState dialog;
     DrawList drawList;

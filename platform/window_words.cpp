@@ -42,6 +42,9 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
             break;
         case GWL_ID:
             w->id = static_cast<int>(value);
+            if (Window* p = Find(w->parent)) {
+                std::fill(std::begin(p->itemMemo), std::end(p->itemMemo), Window::ItemMemo{});
+            }
             break;
         case GWL_STYLE:
             w->style = static_cast<DWORD>(value);
@@ -109,14 +112,26 @@ void SetControlData(HWND hwnd, void* data) {
 // Scroll state kept in the window record
 // ---------------------------------------------------------------------------------------------
 namespace {
+// A bar of the window's record, brought up to date first when its control left it stale.
 lx::core::ScrollInfo* Bar(HWND hwnd, int bar) {
     Window* w = Find(hwnd);
+    if (w && w->scrollStale) {
+        w->scrollStale = false;
+        SendMessage(hwnd, lx::LXM_SETTLE, 0, 0);
+        w = Find(hwnd);
+    }
     if (!w || bar < SB_HORZ || bar > SB_CTL) {
         return nullptr;
     }
     return &w->scroll[bar];
 }
 }  // namespace
+
+void lx::SetScrollStale(HWND hwnd, bool bStale) {
+    if (Window* w = Find(hwnd)) {
+        w->scrollStale = bStale;
+    }
+}
 
 int GetScrollPos(HWND hwnd, int bar) {
     lx::core::ScrollInfo* s = Bar(hwnd, bar);
@@ -155,9 +170,13 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL) {
     if (!s) {
         return FALSE;
     }
+    const lx::core::ScrollInfo old = *s;
     s->min = minPos;
     s->max = maxPos;
     s->pos = std::clamp(s->pos, std::min(minPos, maxPos), std::max(minPos, maxPos));
-    lx::core::NotifyRedraw(hwnd);
+    // The bar looks as it did when nothing changed: no redraw (a list asks at every row).
+    if (s->min != old.min || s->max != old.max || s->pos != old.pos) {
+        lx::core::NotifyRedraw(hwnd);
+    }
     return TRUE;
 }

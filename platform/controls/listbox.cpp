@@ -16,6 +16,19 @@ constexpr int kTextMargin = 2;    // between the row's left edge and its text
 constexpr int kWheelRows = 3;     // rows scrolled per wheel notch
 constexpr int kWheelDelta = 120;  // one notch in WM_MOUSEWHEEL's high word
 
+// What the bars' layout depends on besides the rows and the extent, and the four ways the bars
+// can show laid out for it: a list being filled asks for its layout at every row it gets.
+struct LayoutCache {
+    bool bValid = false;
+    DWORD style = 0;
+    RECT client{0, 0, 0, 0};
+    int nBorder = 0;
+    int nBarSize = 0;
+    int nRowHeight = 0;
+    ScrollLayout aLayouts[2][2];  // by [vertical bar shown][horizontal bar shown]
+    int anRows[2][2] = {};        // the whole rows each layout shows
+};
+
 struct ListBox {
     ItemList list;
     int nSel = -1;    // selected row, -1 for none
@@ -28,6 +41,8 @@ struct ListBox {
     bool bFitting = false;   // the list is resizing itself
     bool bDragging = false;  // the button went down on a row and is still down
     ScrollBars bars;
+    LayoutCache layouts;
+    bool bStale = false;  // rows changed since the layout and the bars were brought up to date
 };
 
 ListBox* StateOf(HWND hwnd) {
@@ -44,29 +59,56 @@ RowView RowsOf(HWND hwnd, const ListBox& lb, const RECT& content) {
     return RowView{lb.list, content, lb.nTop, LineHeight(hwnd)};
 }
 
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The four layouts for the list's present style, size and font, made again when one changed.
+const LayoutCache& LayoutsOf(HWND hwnd, ListBox& lb) {
+    LayoutCache key;
+    key.style = StyleOf(hwnd);
+    key.client = ClientRectOf(hwnd);
+    key.nBorder = BorderSize();
+    key.nBarSize = ScrollBarSize();
+    key.nRowHeight = LineHeight(hwnd);
+    LayoutCache& c = lb.layouts;
+    if (c.bValid && c.style == key.style && SameRect(c.client, key.client) &&
+        c.nBorder == key.nBorder && c.nBarSize == key.nBarSize && c.nRowHeight == key.nRowHeight) {
+        return c;
+    }
+    key.bValid = true;
+    for (int v = 0; v < 2; ++v) {
+        for (int h = 0; h < 2; ++h) {
+            key.aLayouts[v][h] = LayoutScrollBars(key.client, key.nBorder, v != 0, h != 0);
+            key.anRows[v][h] =
+                RowView{lb.list, key.aLayouts[v][h].content, 0, key.nRowHeight}.VisibleRows();
+        }
+    }
+    c = key;
+    return c;
+}
+
 // Which bars show depends on the room left by the other bar; once shown a bar stays shown,
-// so this settles within two rounds.
-ScrollLayout ComputeLayout(HWND hwnd, const ListBox& lb) {
-    DWORD style = StyleOf(hwnd);
-    bool bAlways = (style & LBS_DISABLENOSCROLL) != 0;
-    bool bWantV = (style & WS_VSCROLL) != 0;
-    bool bWantH = (style & WS_HSCROLL) != 0;
-    RECT client = ClientRectOf(hwnd);
+// so this settles within two rounds. nRows gets the whole rows the layout shows.
+ScrollLayout ComputeLayout(HWND hwnd, ListBox& lb, int& nRows) {
+    const LayoutCache& c = LayoutsOf(hwnd, lb);
+    bool bAlways = (c.style & LBS_DISABLENOSCROLL) != 0;
+    bool bWantV = (c.style & WS_VSCROLL) != 0;
+    bool bWantH = (c.style & WS_HSCROLL) != 0;
     bool bShowV = bWantV && bAlways;
     bool bShowH = bWantH && bAlways;
-    ScrollLayout l = LayoutScrollBars(client, BorderSize(), bShowV, bShowH);
     for (int nRound = 0; nRound < 3; ++nRound) {
-        bool bNeedV =
-            bShowV || (bWantV && lb.list.Count() > RowsOf(hwnd, lb, l.content).VisibleRows());
-        bool bNeedH = bShowH || (bWantH && lb.nExtent > l.content.right - l.content.left);
+        const RECT& content = c.aLayouts[bShowV][bShowH].content;
+        bool bNeedV = bShowV || (bWantV && lb.list.Count() > c.anRows[bShowV][bShowH]);
+        bool bNeedH = bShowH || (bWantH && lb.nExtent > content.right - content.left);
         if (bNeedV == bShowV && bNeedH == bShowH) {
             break;
         }
         bShowV = bNeedV;
         bShowH = bNeedH;
-        l = LayoutScrollBars(client, BorderSize(), bShowV, bShowH);
     }
-    return l;
+    nRows = c.anRows[bShowV][bShowH];
+    return c.aLayouts[bShowV][bShowH];
 }
 
 int VisibleRows(HWND hwnd, const ListBox& lb) {
@@ -84,8 +126,9 @@ int MaxHPos(const ListBox& lb) {
 
 // Brings the layout, the scroll state in the window record and the picture up to date.
 void Refresh(HWND hwnd, ListBox& lb) {
-    lb.bars.layout = ComputeLayout(hwnd, lb);
-    int nMaxTop = MaxTop(hwnd, lb);
+    int nRows = 1;
+    lb.bars.layout = ComputeLayout(hwnd, lb, nRows);
+    int nMaxTop = std::max(0, lb.list.Count() - nRows);
     lb.nTop = std::clamp(lb.nTop, 0, nMaxTop);
     lb.nHPos = std::clamp(lb.nHPos, 0, MaxHPos(lb));
     lb.nCaret = std::clamp(lb.nCaret, 0, std::max(0, lb.list.Count() - 1));
@@ -94,6 +137,31 @@ void Refresh(HWND hwnd, ListBox& lb) {
     SetScrollRange(hwnd, SB_HORZ, 0, MaxHPos(lb), FALSE);
     SetScrollPos(hwnd, SB_HORZ, lb.nHPos, FALSE);
     InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// Rows added, removed or emptied: the layout and the bars wait until anything asks for them
+// (another message, the bars' state read or drawn), so that filling a list row by row lays it
+// out once. The picture is out of date at once.
+void RowsChanged(HWND hwnd, ListBox& lb) {
+    if (!lb.bStale) {
+        lb.bStale = true;
+        SetScrollStale(hwnd, true);
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+}
+
+void Settle(HWND hwnd, ListBox& lb) {
+    if (lb.bStale) {
+        lb.bStale = false;
+        SetScrollStale(hwnd, false);
+        Refresh(hwnd, lb);
+    }
+}
+
+// The messages that only change the rows, and so leave the layout stale.
+bool ChangesRowsOnly(UINT msg) {
+    return msg == LB_ADDSTRING || msg == LB_INSERTSTRING || msg == LB_DELETESTRING ||
+           msg == LB_RESETCONTENT || msg == WM_DESTROY;
 }
 
 void SetTop(HWND hwnd, ListBox& lb, int nTop) {
@@ -349,7 +417,7 @@ LRESULT AddItem(HWND hwnd, ListBox& lb, int nIndex, LPARAM lParam, bool bSorted)
     if (lb.nSel >= nAt) {
         ++lb.nSel;
     }
-    Refresh(hwnd, lb);
+    RowsChanged(hwnd, lb);
     return nAt;
 }
 
@@ -357,7 +425,7 @@ LRESULT DeleteItem(HWND hwnd, ListBox& lb, int nIndex) {
     if (!lb.list.Erase(nIndex, lb.nSel)) {
         return LB_ERR;
     }
-    Refresh(hwnd, lb);
+    RowsChanged(hwnd, lb);
     return lb.list.Count();
 }
 
@@ -398,7 +466,7 @@ LRESULT OnListMessage(HWND hwnd, ListBox& lb, UINT msg, WPARAM wParam, LPARAM lP
             lb.nSel = -1;
             lb.nCaret = 0;
             lb.nTop = 0;
-            Refresh(hwnd, lb);
+            RowsChanged(hwnd, lb);
             return 0;
         case LB_SETCURSEL:
             return SetCurSel(hwnd, lb, nIndex);
@@ -437,7 +505,12 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!lb) {
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
+    if (!ChangesRowsOnly(msg)) {
+        Settle(hwnd, *lb);
+    }
     switch (msg) {
+        case LXM_SETTLE:
+            return 0;
         case WM_DESTROY:
             OnDestroy(hwnd);
             return 0;

@@ -467,12 +467,15 @@ class Parser {
                 return Fail(type, "icon " + name + " defined twice");
             }
         }
+        // The name in the script is Windows-1252 text and is spelt in UTF-8 on disk; the
+        // script's own folder is already a file name, whatever its bytes.
+        const std::string onDisk = lx::Cp1252ToUtf8(file);
         const std::size_t slash = fileName_.rfind('/');
         icon.path = (file.empty() || file[0] == '/' || slash == std::string::npos)
-                        ? file
-                        : fileName_.substr(0, slash + 1) + file;
+                        ? onDisk
+                        : fileName_.substr(0, slash + 1) + onDisk;
         if (options_.readIcons) {
-            std::ifstream in(lx::Cp1252ToUtf8(icon.path), std::ios::binary);
+            std::ifstream in(icon.path, std::ios::binary);
             if (!in) {
                 return Fail(fileToken, "cannot read icon file '" + file + "'");
             }

@@ -3,24 +3,33 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "platform/mapped_files.h"
 #include "tests/support/engine_harness.h"
 
 namespace {
 
 using lxtest::TempDir;
 
-// Opens a file as the current stream, as OpenDictionary would.
+// Opens a file as the current stream, as OpenDictionary would. Mapped: its handle has been
+// read often enough before for the layer to map the file, so that the stream reads through the
+// layer's view of it, as it does after many look-ups in a large dictionary.
 class StreamFile {
   public:
-    explicit StreamFile(const std::string& bytes) {
-        const std::string p = dir_.Write("s.bin", bytes);
+    explicit StreamFile(const std::string& bytes, bool bMapped = false) {
+        path_ = dir_.Write("s.bin", bytes);
         OFSTRUCT of;
-        const HFILE h = OpenFile(p.c_str(), &of, OF_READ);
+        const HFILE h = OpenFile(path_.c_str(), &of, OF_READ);
         EXPECT_NE(h, HFILE_ERROR);
+        for (int i = 0; bMapped && i <= lx::kReadsBeforeMap; ++i) {
+            char c;
+            _lread(h, &c, 1);
+        }
+        EXPECT_EQ(_lview(h, nullptr) != nullptr, bMapped);
         stream_ = StreamOpen(h);
         lpCurrentStream = stream_;
     }
@@ -31,9 +40,11 @@ class StreamFile {
         StreamClose(stream_);
     }
     DictionaryStream* get() const { return stream_; }
+    const std::string& path() const { return path_; }
 
   private:
     TempDir dir_;
+    std::string path_;
     DictionaryStream* stream_ = nullptr;
 };
 
@@ -140,6 +151,58 @@ TEST(Decode, SingleLeafTreeReadsNoBits) {
     }
 }
 
+int Depth(const CodeTreeNode* node) {
+    return node->child0 == nullptr ? 0 : 1 + std::max(Depth(node->child0), Depth(node->child1));
+}
+
+// Decoding straight from the layer's view takes up to eight bits at a step: every symbol, line
+// and stream position is the same as one bit at a time from blocks gives, for codes of one to
+// more than eight bits, from every byte of the text and on to the end of the file.
+TEST(Decode, TheViewDecodesAsTheBlocksDo) {
+    std::vector<lxdict::Entry> entries;
+    for (int i = 0; i < 300; ++i) {
+        // Skewed letters, so that the rare ones get codes longer than a byte.
+        std::string word(static_cast<std::size_t>(3 + i % 9), 'a');
+        word[0] = static_cast<char>("abcdefghijklmnopqrstuvwxyz0123456789"[i % 36]);
+        word[1] = static_cast<char>('a' + (i * 7) % 3);
+        entries.push_back({word + std::to_string(i), {"e" + word, i % 50 == 0 ? "\xE1q" : "ee"}});
+    }
+    const std::string bytes = lxtest::MakeDictionary(entries, true, false);
+    struct Decoded {
+        std::vector<int> symbols;
+        std::vector<LONG> positions;
+        std::vector<std::string> lines;
+    };
+    Decoded decoded[2];
+    int nDepth = 0;
+    for (const bool bMapped : {false, true}) {
+        StreamFile f(bytes, bMapped);
+        StreamSeek(f.get(), 64);
+        lpCurrentTree = ReadCodeTree();
+        ASSERT_NE(lpCurrentTree, nullptr);
+        nDepth = Depth(lpCurrentTree);
+        const LONG lText = StreamTell(f.get());
+        Decoded& d = decoded[bMapped ? 1 : 0];
+        ResetBitReader();
+        for (int symbol = DecodeNextSymbol(); symbol >= 0; symbol = DecodeNextSymbol()) {
+            d.symbols.push_back(symbol);
+            d.positions.push_back(StreamTell(f.get()));
+        }
+        for (LONG at = lText; at <= static_cast<LONG>(bytes.size()); at += 3) {
+            StreamSeek(f.get(), at);
+            char line[kTextSize];
+            ReadCodedLine(line);
+            d.lines.emplace_back(line);
+            d.lines.emplace_back(1, static_cast<char>(DecodeSymbol()));
+        }
+    }
+    EXPECT_GT(nDepth, 8) << "some codes are longer than a step";
+    EXPECT_GT(decoded[0].symbols.size(), bytes.size());
+    EXPECT_EQ(decoded[1].symbols, decoded[0].symbols);
+    EXPECT_EQ(decoded[1].positions, decoded[0].positions);
+    EXPECT_EQ(decoded[1].lines, decoded[0].lines);
+}
+
 TEST(Decode, EndOfFileEndsLinesAndSymbols) {
     // "ab" 0x0A "ba" 0x0A cut after its first byte: 10 11 0 11 1 -> "ab\n" then 'b'.
     StreamFile f(lxtest::ExampleTreeBytes() + "\xB7");
@@ -197,43 +260,68 @@ TEST(Decode, UnreadableTrees) {
     }
 }
 
+// The same reads from blocks filled by system calls and from the layer's view of the file.
 TEST(Stream, LineReadByteReadAndEnd) {
-    const std::string text = std::string(100, 'x') + "\nab\n\xFF";
-    StreamFile f(text);
-    DictionaryStream* s = f.get();
-    char line[kTextSize];
-    struct Case {
-        LONG at;
-        std::string line;  // what the line read of at most 79 bytes gives
-        LONG after;
-    };
-    const Case kCases[] = {
-        {0, std::string(79, 'x'), 79},           // at most 79 bytes
-        {30, std::string(70, 'x') + "\n", 101},  // stops after the 0x0A
-        {101, "ab\n", 104},
-        {104, "\xFF", 105},  // 0xFF is an ordinary byte, then the end
-        {105, "", 105},      // at the end the line is empty
-        {-4, "", -4},        // a negative offset reads nothing
-        {1000, "", 1000},
-        {INT32_MAX, "", INT32_MAX},  // the last 32-bit position is never read
-    };
-    for (const Case& c : kCases) {
-        StreamSeek(s, c.at);
-        const int n = StreamGetLine(s, line, kLineSize);
-        EXPECT_EQ(std::string(line), c.line) << "line at " << c.at;
-        EXPECT_EQ(n, static_cast<int>(c.line.size())) << "line at " << c.at;
-        EXPECT_EQ(StreamTell(s), c.after) << "line at " << c.at;
+    for (const bool bMapped : {false, true}) {
+        SCOPED_TRACE(bMapped ? "view" : "blocks");
+        const std::string text = std::string(100, 'x') + "\nab\n\xFF";
+        StreamFile f(text, bMapped);
+        DictionaryStream* s = f.get();
+        char line[kTextSize];
+        struct Case {
+            LONG at;
+            std::string line;  // what the line read of at most 79 bytes gives
+            LONG after;
+        };
+        const Case kCases[] = {
+            {0, std::string(79, 'x'), 79},           // at most 79 bytes
+            {30, std::string(70, 'x') + "\n", 101},  // stops after the 0x0A
+            {101, "ab\n", 104},
+            {104, "\xFF", 105},  // 0xFF is an ordinary byte, then the end
+            {105, "", 105},      // at the end the line is empty
+            {-4, "", -4},        // a negative offset reads nothing
+            {1000, "", 1000},
+            {INT32_MAX, "", INT32_MAX},  // the last 32-bit position is never read
+        };
+        for (const Case& c : kCases) {
+            StreamSeek(s, c.at);
+            const int n = StreamGetLine(s, line, kLineSize);
+            EXPECT_EQ(std::string(line), c.line) << "line at " << c.at;
+            EXPECT_EQ(n, static_cast<int>(c.line.size())) << "line at " << c.at;
+            EXPECT_EQ(StreamTell(s), c.after) << "line at " << c.at;
+        }
+        StreamSeek(s, 104);
+        EXPECT_EQ(StreamGetByte(s), 0xFF);
+        EXPECT_FALSE(StreamEof(s));
+        EXPECT_EQ(StreamGetByte(s), -1);
+        EXPECT_TRUE(StreamEof(s));
+        StreamSeek(s, 0);
+        EXPECT_FALSE(StreamEof(s)) << "a seek clears the end of the file";
+        char four[4];
+        StreamSeek(s, 103);
+        EXPECT_EQ(StreamRead(s, four, 4), 2u) << "a 4-byte read cut by the end";
     }
-    StreamSeek(s, 104);
-    EXPECT_EQ(StreamGetByte(s), 0xFF);
-    EXPECT_FALSE(StreamEof(s));
-    EXPECT_EQ(StreamGetByte(s), -1);
-    EXPECT_TRUE(StreamEof(s));
+}
+
+// A file read through the layer's view and then cut short by another program: the pages past
+// its new end read as zeros (an empty line, NUL bytes), the process goes on, and what is left
+// of the file still reads as before.
+TEST(Stream, AViewOfAFileCutShortReadsZeros) {
+    std::string bytes(3 * 4096, 'x');
+    bytes[10] = '\n';
+    StreamFile f(bytes, true);
+    DictionaryStream* s = f.get();
+    ASSERT_EQ(::truncate(f.path().c_str(), 100), 0);
+    char line[kTextSize];
+    StreamSeek(s, 2 * 4096 + 7);
+    EXPECT_EQ(StreamGetLine(s, line, kLineSize), kLineSize - 1);
+    EXPECT_STREQ(line, "");
+    EXPECT_EQ(StreamGetByte(s), 0);
+    StreamSeek(s, 99);
+    EXPECT_EQ(StreamGetByte(s), 'x');
     StreamSeek(s, 0);
-    EXPECT_FALSE(StreamEof(s)) << "a seek clears the end of the file";
-    char four[4];
-    StreamSeek(s, 103);
-    EXPECT_EQ(StreamRead(s, four, 4), 2u) << "a 4-byte read cut by the end";
+    EXPECT_EQ(StreamGetLine(s, line, kLineSize), 11);
+    EXPECT_STREQ(line, "xxxxxxxxxx\n");
 }
 
 // A (sparse) file larger than 32-bit offsets reach: the block that ends at the last one is

@@ -1,4 +1,5 @@
 // The list box: items, keys, notifications, top index, scroll bars and what it draws.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/controls/controls_internal.h"
@@ -340,6 +341,34 @@ TEST_F(ListBoxTest, VerticalRangeCoversTheRowsOutOfView) {
         EXPECT_EQ(nMax, c.nMax) << c.nItems << " items";
         DestroyWindow(hList);
     }
+}
+
+// A list lays itself out when something asks, not at every row it gets: the bars read at any
+// moment of a fill, emptying or removal are those of the rows it has then, and a position set
+// from outside right after a change holds.
+TEST_F(ListBoxTest, TheBarsAreUpToDateWheneverTheyAreRead) {
+    HWND hList = MakeList(0);
+    for (int n = 1; n <= 12; ++n) {
+        SendMessage(hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ItemName(n).c_str()));
+        int nMin = -7;
+        int nMax = -7;
+        ASSERT_TRUE(GetScrollRange(hList, SB_VERT, &nMin, &nMax));
+        EXPECT_EQ(nMax, std::max(0, n - kRows)) << n << " rows";
+    }
+    SendMessage(hList, LB_SETTOPINDEX, 12 - kRows, 0);
+    SendMessage(hList, LB_DELETESTRING, 11, 0);
+    EXPECT_EQ(GetScrollPos(hList, SB_VERT), 11 - kRows) << "a removed row pulls the top in";
+    SendMessage(hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("last"));
+    SetScrollPos(hList, SB_VERT, 1, TRUE);
+    EXPECT_EQ(GetScrollPos(hList, SB_VERT), 1) << "set after the change, not overwritten by it";
+    SendMessage(hList, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendMessage(hList, LB_GETTOPINDEX, 0, 0), 0);
+    int nMin = -7;
+    int nMax = -7;
+    GetScrollRange(hList, SB_VERT, &nMin, &nMax);
+    EXPECT_EQ(nMax, 0);
+    EXPECT_EQ(GetScrollPos(hList, SB_VERT), 0);
+    DestroyWindow(hList);
 }
 
 TEST_F(ListBoxTest, ArrowClicksSendCodesToTheControlItself) {

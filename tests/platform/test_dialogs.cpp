@@ -2,6 +2,7 @@
 // templates, the dialog keyboard, modal dialogs and message boxes through the driver.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -388,6 +389,32 @@ TEST_F(MainDialogTest, DialogItemHelpers) {
     EXPECT_TRUE(driver.Checked(Item(IDC_ALWAYSONTOP)));
     EXPECT_FALSE(CheckDlgButton(dlg, 999, BST_CHECKED));
     EXPECT_EQ(GetParent(Item(IDOK)), dlg);
+}
+
+// A control is found by its id as it is now: the first child that has it, none once it is
+// gone, another once ids change, however often the id was asked for before.
+TEST_F(MainDialogTest, DialogItemsFollowIdsAndControlsThatGo) {
+    HWND search = Item(IDC_SEARCHTEXT);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(Item(IDC_SEARCHTEXT), search);
+    const auto make = [&](int id) {
+        return CreateWindow("EDIT", "", WS_CHILD, 0, 0, 10, 10, dlg,
+                            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr,
+                            nullptr);
+    };
+    HWND later = make(IDC_SEARCHTEXT);
+    EXPECT_EQ(Item(IDC_SEARCHTEXT), search) << "the first child with the id";
+    SetWindowLong(search, GWL_ID, 4321);
+    EXPECT_EQ(Item(IDC_SEARCHTEXT), later);
+    EXPECT_EQ(Item(4321), search);
+    DestroyWindow(later);
+    EXPECT_EQ(Item(IDC_SEARCHTEXT), nullptr);
+    HWND again = make(IDC_SEARCHTEXT + 8);
+    EXPECT_EQ(Item(IDC_SEARCHTEXT + 8), again);
+    EXPECT_EQ(Item(IDC_SEARCHTEXT), nullptr);
+    SetWindowLong(search, GWL_ID, IDC_SEARCHTEXT);
+    EXPECT_EQ(Item(IDC_SEARCHTEXT), search);
+    DestroyWindow(again);
 }
 
 // A host window behind the dialog, as the program has: it passes its focus on to the dialog.

@@ -231,6 +231,42 @@ TEST_F(FilesTest, AFileChangedWhileOpenReadsAsTheFileIsNow) {
     }
 }
 
+// A handle lends its map as a view once it is mapped, never before; a view of a file cut short
+// reads zeros past the new end, where the handle's own reads report the end again.
+TEST_F(FilesTest, AViewIsLentOnceMappedAndReadsZerosWhereTheFileWasCut) {
+    constexpr long kPage = 4096;
+    Make("DATA", std::string(3 * kPage, 'a'));
+    OFSTRUCT of{};
+    const HFILE file = OpenFile(Cp1252Path("DATA").c_str(), &of, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    LONG size = -1;
+    char c = 0;
+    for (int i = 0; i < lx::kReadsBeforeMap; ++i) {
+        ASSERT_EQ(_lread(file, &c, 1), 1);
+        ASSERT_EQ(_lview(file, &size), nullptr) << "after " << i + 1 << " reads";
+        EXPECT_EQ(size, 0);
+    }
+    ASSERT_EQ(_lread(file, &c, 1), 1);
+    const BYTE* view = _lview(file, &size);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(size, 3 * kPage);
+    EXPECT_EQ(view[2 * kPage], 'a');
+
+    ASSERT_EQ(truncate((dir_ + "/DATA").c_str(), 100), 0);
+    EXPECT_EQ(view[99], 'a');
+    EXPECT_EQ(view[2 * kPage + 5], 0) << "a page past the new end";
+    EXPECT_EQ(view[kPage - 1], 0) << "the pages from the fault to the end";
+    EXPECT_EQ(_lview(file, &size), nullptr) << "a cut view is lent no more";
+    char buffer[16];
+    EXPECT_EQ(_llseek(file, kPage, 0), kPage);
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), 0);
+    EXPECT_EQ(_llseek(file, 96, 0), 96);
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), 4);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(_lview(file, &size), nullptr);
+    EXPECT_EQ(_lview(HFILE_ERROR, nullptr), nullptr);
+}
+
 // How a stray bus error ends a process: by the signal, or, under AddressSanitizer (which
 // takes the signal first), by its report and exit status 1.
 bool EndedByBusError(int status) {

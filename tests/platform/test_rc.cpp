@@ -425,4 +425,34 @@ TEST(ResourceCompilerCommand, ListsWhatTheScriptReadInADepfile) {
               escaped + "/out.cpp: " + escaped + "/main.rc \\\n  " + escaped + "/ids.h\n");
 }
 
+// A script's folder is a file name of any bytes (UTF-8 or not), while an icon's name in the
+// script is text, spelt in UTF-8 on disk: both kinds of name must reach the icon file.
+TEST(ResourceCompilerCommand, ReadsIconsFromAFolderOfAnyName) {
+    // The smallest icon directory the compiler takes: one image of one byte.
+    const std::string icon(
+        "\0\0\1\0\1\0"
+        "\1\1\0\0\1\0\40\0"
+        "\1\0\0\0\26\0\0\0"
+        "x",
+        23);
+    const lxtest::TempDir scratch("lexaro-lxrc");
+    for (const std::string folder : {"x-\xC3\xB1",
+                                     "qa-\xC5\x82\xC3\xB3"
+                                     "d\xC5\xBA",
+                                     "raw-\xF1"}) {
+        const std::string dir = scratch.path() + "/" + folder;
+        fs::create_directories(dir + "/icons");
+        std::ofstream(dir + "/icons/book.ico", std::ios::binary) << icon;
+        std::ofstream(dir + "/icons/\xC3\xA9.ico", std::ios::binary) << icon;
+        std::ofstream(dir + "/main.rc")
+            << "A ICON \"icons/book.ico\"\nB ICON \"icons/\xC3\xA9.ico\"\n";
+        const std::string out = dir + "/out.cpp";
+        const std::string errors = scratch.path() + "/errors.txt";
+        EXPECT_EQ(RunLxrc({dir + "/main.rc", "-o", out, "-d", out + ".d"}, errors), 0)
+            << folder << ": " << Slurp(errors);
+        // The depfile names the files as they are on disk.
+        EXPECT_NE(Slurp(out + ".d").find(dir + "/icons/\xC3\xA9.ico"), std::string::npos) << folder;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // `lxdict lookup`: the dialog's look-up and the headword list's paging, run by the program's
 // own code, through the command line as its users run it.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -92,14 +94,23 @@ TEST_F(LookupTest, AnAnalyserFindsLemmasAndTheJsonNamesThem) {
 TEST_F(LookupTest, AnAnalyserThatCannotBeReadIsRefused) {
     std::string file = Dictionary("one.dic", PlainDictionary({{"etxe", "house"}}));
     std::string bad = Dictionary("bad.automorf.bin", "not a transducer\n");
+    // A pipe would keep the loader waiting for ever: it is refused as a dictionary would be.
+    const std::string fifo = folder.ProgramDir() + "/fifo.automorf.bin";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string none = folder.ProgramDir() + "/none.bin";
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
-        {{"lookup", "--analyser", bad, file, "etxean"}, "cannot read the analyser"},
-        {{"lookup", "--analyser", folder.ProgramDir() + "/none.bin", file, "etxean"},
-         "cannot read the analyser"},
+        {{"lookup", "--analyser", bad, file, "etxean"},
+         "cannot read the analyser " + bad + ": not a transducer"},
+        {{"lookup", "--analyser", none, file, "etxean"},
+         "cannot read the analyser " + none + ": not found"},
+        {{"lookup", "--analyser", fifo, file, "etxean"},
+         "cannot read the analyser " + fifo + ": is a pipe or socket, not a file"},
+        {{"lookup", "--analyser", folder.ProgramDir(), file, "etxean"},
+         "is a directory, not a file"},
         {{"lookup", file, "etxean", "--analyser"}, "--analyser needs"},
     };
     for (const Case& c : cases) {

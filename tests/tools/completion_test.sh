@@ -44,7 +44,16 @@ check "Gaztelania Ingelesa " "$lxdict" find "${cfg[@]}" -l ""
 check "Gaztelania " "$lxdict" find "${cfg[@]}" --language Ga
 check "Euskaratik Ingelesetik " "$lxdict" find "${cfg[@]}" -d ""
 check "Ingelesetik " "$lxdict" find "${cfg[@]}" -l ingelesa -d In
+# Case-blind, as lxdict matches the names; -d after -l offers only that language's buttons.
+check "Gaztelania " "$lxdict" find "${cfg[@]}" -l gaz
+check "Euskaratik " "$lxdict" find "${cfg[@]}" -d EUS
+check "Euskaratik " "$lxdict" find "${cfg[@]}" -l gaztelania -d ""
+check "Euskaratik Ingelesetik " "$lxdict" find "${cfg[@]}" -l Gaztelania -l ingelesa -d ""
+check "Euskaratik " "$lxdict" find "${cfg[@]}" -l gaztelania -d e
 check "--list " "$lxdict" find "${cfg[@]}" --l
+check "build check dump find help info lookup " "$lxdict" help ""
+check "lookup " "$lxdict" help lo
+check "" "$lxdict" help lookup ""
 check "--json " "$lxdict" find --j
 check "" "$lxdict" find etx
 check "digraph simple " "$lxdict" build --collation ""

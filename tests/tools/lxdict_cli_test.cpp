@@ -19,6 +19,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
 
 namespace {
@@ -52,10 +53,10 @@ class CliTest : public ::testing::Test {
     }
 
     // Runs lxdict with these arguments (no shell involved).
-    Outcome Lxdict(const std::vector<std::string>& args) const {
+    Outcome Lxdict(const std::vector<std::string>& args, const std::string& input = "") const {
         std::vector<std::string> all = {LXDICT_PATH};
         all.insert(all.end(), args.begin(), args.end());
-        return lxtest::RunProgram(all, dir_);
+        return lxtest::RunProgram(all, dir_, input);
     }
 
     // Builds from TSV text; returns the output path.
@@ -199,6 +200,30 @@ TEST_F(CliTest, JsonEscapesControlCharacters) {
               "[\"x\\u007f\\u001fy\"]}\n");
 }
 
+// Every JSON string is UTF-8: each byte that is no part of a character becomes U+FFFD, and the
+// characters around it are kept and escaped as usual.
+TEST(JsonString, ReplacesWhatIsNotUtf8) {
+    struct Case {
+        const char* what;
+        std::string in;
+        std::string out;
+    };
+    const std::string kBad = "\xEF\xBF\xBD";
+    const Case kCases[] = {
+        {"plain UTF-8 kept", "ni\xC3\xB1o \xE6\x97\xA5", "\"ni\xC3\xB1o \xE6\x97\xA5\""},
+        {"a Latin-1 byte", "ni\xF1o", "\"ni" + kBad + "o\""},
+        {"a lead byte cut off at the end", "a\xC3", "\"a" + kBad + "\""},
+        {"a stray continuation byte", "\x80z", "\"" + kBad + "z\""},
+        {"an overlong slash, byte by byte", "\xC0\xAF", "\"" + kBad + kBad + "\""},
+        {"a surrogate", "\xED\xA0\x80", "\"" + kBad + kBad + kBad + "\""},
+        {"escapes on both sides", "\"\xFF\n", "\"\\\"" + kBad + "\\n\""},
+        {"a control character after a bad byte", "\xFF\x01", "\"" + kBad + "\\u0001\""},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(lxdict::JsonString(c.in), c.out) << c.what;
+    }
+}
+
 TEST_F(CliTest, BuildRefusesNamingFileAndLine) {
     const std::string x79(79, 'x');
     const std::string x80(80, 'x');
@@ -281,11 +306,18 @@ TEST_F(CliTest, WrongUsageExitsWith2) {
         {"dump"},
         {"check"},
         {"check", "--json", file},
+        {"help", "frobnicate"},
+        {"frobnicate", "--help"},
     };
     for (const auto& args : kCases) {
         const Outcome r = Lxdict(args);
         EXPECT_EQ(r.status, 2) << Joined(args);
+        EXPECT_EQ(r.out, "") << Joined(args);
         EXPECT_NE(r.err.find("Usage:"), std::string::npos) << Joined(args);
+        if (args.size() > 0 && (args[0] == "frobnicate" || args[0] == "help")) {
+            EXPECT_NE(r.err.find("unknown command \"frobnicate\""), std::string::npos)
+                << Joined(args) << r.err;
+        }
     }
     EXPECT_EQ(Lxdict({"help"}).status, 0);
 }
@@ -564,6 +596,16 @@ TEST_F(CliTest, BuildFromApertiumWithAMissingGenerator) {
     EXPECT_NE(b.err.find("forms the generator refused kept as plain lemmas"), std::string::npos)
         << b.err;
     EXPECT_NE(Lxdict({"dump", Path("ap.dic")}).out.find("etxe\thouse,home\n"), std::string::npos);
+
+    // A generator that is a pipe is never opened: reading it would wait for ever.
+    ASSERT_EQ(::mkfifo(Path("fifo.bin").c_str(), 0600), 0);
+    const Outcome fifo = Lxdict({"build", "--from", "apertium", "--generator", Path("fifo.bin"),
+                                 "-o", Path("ap.dic"), att});
+    EXPECT_EQ(fifo.status, 0) << fifo.err;
+    EXPECT_NE(fifo.err.find(Path("fifo.bin") +
+                            ": cannot load the generator (is a pipe or socket, not a file)"),
+              std::string::npos)
+        << fifo.err;
 }
 
 TEST_F(CliTest, CheckOnTheSampleKinds) {
@@ -621,6 +663,32 @@ TEST_F(CliTest, WhatIsNotARegularFileIsRefusedByEverySubcommand) {
                 << from << " " << c.path << r.err;
         }
     }
+}
+
+// A source piped in is read from standard input as "-", with the checks a file gets (named
+// "-"); a pipe given by name stays refused, its message saying to give -.
+TEST_F(CliTest, BuildReadsASourceFromStandardInput) {
+    const std::string fromFile = Build("etxe\thouse,home\nmendi\tmountain\n", {});
+    const std::string out = Path("piped.dic");
+    Outcome r = Lxdict({"build", "-o", out, "-"}, "etxe\thouse,home\nmendi\tmountain\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read(out), Read(fromFile));
+
+    r = Lxdict({"build", "-o", out, "-"}, "ni\xF1o\tchild\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("-:1:"), std::string::npos) << r.err;
+
+    r = Lxdict({"build", "--from", "dictd", "-o", out, "-"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--from dictd reads a database's files by name"), std::string::npos)
+        << r.err;
+
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    r = Lxdict({"build", "-o", out, Path("fifo")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is a pipe or socket, not a file (give - to read standard input)"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(CliTest, BuildNamesTheEncodingOfItsSource) {
@@ -754,6 +822,8 @@ TEST_F(CliTest, HelpOfOneCommandAndTheVersion) {
         {{"help", "lookup"}, "lookup  the main dialog", "  lxdict build"},
         {{"help"}, "  lxdict build", ""},
         {{"--help"}, "  lxdict check FILE", ""},
+        {{"help", "help"}, "  lxdict check FILE", ""},
+        {{"help", "--version"}, "  lxdict --version", "  lxdict build"},
     };
     for (const Case& c : kCases) {
         const Outcome r = Lxdict(c.args);
@@ -801,6 +871,7 @@ TEST_F(CliTest, TheManualPageGivesTheExitStatusOfEachOutcome) {
         {"problems found", {"check", Write("lying.dic", lying)}, "found problems"},
         {"wrong usage", {"info"}, "Wrong usage"},
         {"a file the program refuses", {"info", Path("absent.dic")}, "would refuse"},
+        {"a word that is not UTF-8", {"lookup", good, "ni\xF1o"}, "not UTF-8 text"},
     };
     for (const Case& c : kCases) {
         const Outcome r = Lxdict(c.args);

@@ -116,11 +116,18 @@ TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
          0,
          "Ingelesa / Euskaratik\nhello\n",
          ""},
-        {"several words, in order",
+        {"several words, in order, each heading its blocks",
          {"kaixo", "llave"},
          "",
          0,
-         "Ingelesa / Euskaratik\nhello\n\nGaztelania / Gaztelaniatik\ngiltza\n",
+         "kaixo:\nIngelesa / Euskaratik\nhello\n\nllave:\nGaztelania / Gaztelaniatik\ngiltza\n",
+         ""},
+        {"a word in two dictionaries, among several",
+         {"etxe", "kaixo"},
+         "",
+         0,
+         "etxe:\nIngelesa / Euskaratik\nhouse\nhome\n\nGaztelania / Euskaratik\ncasa\n\n"
+         "kaixo:\nIngelesa / Euskaratik\nhello\n",
          ""},
         {"a word that looks like an option, after --",
          {"--", "-ko"},
@@ -137,7 +144,12 @@ TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
          1,
          "",
          "nearest headword: \"llave\" (Gaztelania / Gaztelaniatik)"},
-        {"one of two found", {"kaixo", "zzz"}, "", 1, "Ingelesa / Euskaratik\nhello\n", "\"zzz\""},
+        {"one of two found",
+         {"zzz", "kaixo"},
+         "",
+         1,
+         "kaixo:\nIngelesa / Euskaratik\nhello\n",
+         "\"zzz\""},
         {"a letter outside Windows-1252",
          {"\xE6\x97\xA5"},
          "",
@@ -179,23 +191,29 @@ TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
          {"-"},
          "kaixo\n\nllave\r\n  \nmendi",
          0,
-         "Ingelesa / Euskaratik\nhello\n\nGaztelania / Gaztelaniatik\ngiltza\n\n"
-         "Ingelesa / Euskaratik\nmountain\n\nGaztelania / Euskaratik\nmonte\n",
+         "kaixo:\nIngelesa / Euskaratik\nhello\n\nllave:\nGaztelania / Gaztelaniatik\ngiltza\n\n"
+         "mendi:\nIngelesa / Euskaratik\nmountain\n\nGaztelania / Euskaratik\nmonte\n",
          ""},
         {"arguments and standard input in their order",
          {"llave", "-", "house"},
          "kaixo\n",
          0,
-         "Gaztelania / Gaztelaniatik\ngiltza\n\nIngelesa / Euskaratik\nhello\n\n"
-         "Ingelesa / Ingelesetik\netxe\n",
+         "llave:\nGaztelania / Gaztelaniatik\ngiltza\n\nkaixo:\nIngelesa / Euskaratik\nhello\n\n"
+         "house:\nIngelesa / Ingelesetik\netxe\n",
          ""},
         {"not found on standard input",
          {"-"},
          "kaixo\netxa\n",
          1,
-         "Ingelesa / Euskaratik\nhello\n",
+         "kaixo:\nIngelesa / Euskaratik\nhello\n",
          "\"etxa\" not found"},
         {"empty standard input", {"-"}, "", 0, "", ""},
+        {"one word on standard input is headed too",
+         {"-"},
+         "kaixo\n",
+         0,
+         "kaixo:\nIngelesa / Euskaratik\nhello\n",
+         ""},
 
         // JSON: one object per word and dictionary.
         {"--json",
@@ -214,6 +232,13 @@ TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
          "{\"word\": \"\xCE\xA9\", \"language\": \"Ingelesa\", \"dictionary\": \"Ingelesetik\", "
          "\"found\": false, \"nearest\": null, \"translations\": []}\n",
          "outside Windows-1252"},
+        {"--json, a word that is not UTF-8: still UTF-8 output",
+         {"--json", "-d", "ingelesetik", "-"},
+         "ni\xF1os\n",
+         1,
+         "{\"word\": \"ni\xEF\xBF\xBDos\", \"language\": \"Ingelesa\", \"dictionary\": "
+         "\"Ingelesetik\", \"found\": false, \"nearest\": null, \"translations\": []}\n",
+         "not UTF-8"},
         {"--json, standard input",
          {"--json", "-d", "ingelesetik", "-"},
          "mountain\n",
@@ -333,8 +358,8 @@ TEST_F(FindTest, ConfigurationsItCannotUse) {
 // The program keeps paths in 79 characters of Windows-1252: a configuration in a folder it
 // cannot name is reached from that folder, and its dictionaries with it.
 TEST_F(FindTest, AConfigurationInAFolderThePathCannotHold) {
-    for (const std::string& folder :
-         {std::string("\xE6\x97\xA5\xE6\x9C\xAC"), std::string(90, 'h'), std::string(70, 'k')}) {
+    for (const std::string& folder : {std::string("\xE6\x97\xA5\xE6\x9C\xAC"), std::string(90, 'h'),
+                                      std::string(70, 'k'), std::string("ni\xF1o")}) {
         fs::create_directory(Path(folder));
         for (const std::string name :
              {"LEXARO.CFG", "LEXARO.EUI", "LEXARO.IEU", "LEXARO.EUG", "LEXARO.GEU"}) {
@@ -346,6 +371,12 @@ TEST_F(FindTest, AConfigurationInAFolderThePathCannotHold) {
         const Outcome list = Find({"--list", "-d", "gaztelaniatik"}, "", folder + "/LEXARO.CFG");
         EXPECT_NE(list.out.find(Path(folder + "/LEXARO.GEU")), std::string::npos) << list.out;
     }
+    // JSON stays UTF-8 where a file name is not.
+    const Outcome json =
+        Find({"--list", "--json", "-d", "gaztelaniatik"}, "", "ni\xF1o/LEXARO.CFG");
+    EXPECT_NE(json.out.find("\"file\": \"" + Path("ni\xEF\xBF\xBDo/LEXARO.GEU") + "\""),
+              std::string::npos)
+        << json.out;
 }
 
 // More dictionaries than the engine's five slots: they take turns in the slots, each keeping
@@ -363,10 +394,10 @@ TEST_F(FindTest, MoreDictionariesThanSlots) {
     const Outcome r = Find({"-"}, "llave\nhouse\nkaixo\nllave\n", "MANY.CFG");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "Bi / d\ngiltza\n\nHiru / g\ngiltza\n\n"
-              "Bat / b\netxe\n\nBi / f\netxe\n\n"
-              "Bat / a\nhello\n\nBi / e\nhello\n\n"
-              "Bi / d\ngiltza\n\nHiru / g\ngiltza\n");
+              "llave:\nBi / d\ngiltza\n\nHiru / g\ngiltza\n\n"
+              "house:\nBat / b\netxe\n\nBi / f\netxe\n\n"
+              "kaixo:\nBat / a\nhello\n\nBi / e\nhello\n\n"
+              "llave:\nBi / d\ngiltza\n\nHiru / g\ngiltza\n");
 }
 
 // Without --config: the configuration of the program folder beside the installed lxdict.
@@ -422,6 +453,44 @@ TEST_F(FindTest, LookupBatchGivesWhatSingleLookUpsGive) {
             EXPECT_EQ(batch.status, 0) << batch.err;
             EXPECT_EQ(batch.out, wantResults) << file << " " << extra.size();
         }
+    }
+}
+
+// A word that is not UTF-8, or has a letter the dictionaries cannot hold, cannot be typed into
+// the search field: it is named as find names it and counts as an error (status 1), while the
+// other words of a batch go on, each still answered on its own line.
+TEST_F(FindTest, LookupNamesAWordItCannotTypeIntoTheSearchField) {
+    struct Case {
+        const char* word;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {"ni\xF1o", "it is not UTF-8 text"},
+        {"\u65E5\u672C",
+         "its letter \u65E5 is outside Windows-1252, the letters dictionaries hold"},
+    };
+    const std::string file = Path("LEXARO.GEU");
+    const std::string casa = Lxdict({"lookup", file, "-"}, "casa\n").out;
+    const std::string casaJson = Lxdict({"lookup", "--json", file, "casa"}).out;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.word);
+        const std::string word = c.word;
+        const std::string kWhy =
+            "lxdict lookup: \"" + word + "\" not found: " + std::string(c.why) + "\n";
+        const Outcome single = Lxdict({"lookup", "--json", file, word});
+        EXPECT_EQ(single.status, 1);
+        EXPECT_EQ(single.out, "");
+        EXPECT_EQ(single.err, kWhy);
+
+        const Outcome batch = Lxdict({"lookup", file, "-"}, word + "\ncasa\n");
+        EXPECT_EQ(batch.status, 1);
+        EXPECT_EQ(batch.out, "\n" + casa);
+        EXPECT_EQ(batch.err, kWhy);
+
+        const Outcome json = Lxdict({"lookup", "--json", file, "-"}, "casa\n" + word + "\n");
+        EXPECT_EQ(json.status, 1);
+        EXPECT_EQ(json.out, casaJson + "{\"error\": \"" + std::string(c.why) + "\"}\n");
+        EXPECT_EQ(json.err, kWhy);
     }
 }
 
@@ -513,9 +582,9 @@ class Conversation {
 TEST_F(FindTest, AnswersEachLineBeforeTheNextArrives) {
     Conversation find({LXDICT_PATH, "find", "--config", Path("LEXARO.CFG"), "-"});
     find.Say("kaixo\n");
-    EXPECT_EQ(find.Hear("hello\n"), "Ingelesa / Euskaratik\nhello\n");
+    EXPECT_EQ(find.Hear("hello\n"), "kaixo:\nIngelesa / Euskaratik\nhello\n");
     find.Say("llave\n");
-    EXPECT_EQ(find.Hear("giltza\n"), "\nGaztelania / Gaztelaniatik\ngiltza\n");
+    EXPECT_EQ(find.Hear("giltza\n"), "\nllave:\nGaztelania / Gaztelaniatik\ngiltza\n");
     EXPECT_EQ(find.Finish(), 0);
 
     Conversation lookup({LXDICT_PATH, "lookup", Path("LEXARO.EUI"), "-"});
@@ -579,8 +648,8 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
                                          pattern, "etxean\nllaves\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "Bat / a\nhouse\n\nBat / c\ncasa\n\nBi / e\nhouse\n\nBi / g\ncasa\n\n"
-              "Bat / d\ngiltza\n\nBi / h\ngiltza\n");
+              "etxean:\nBat / a\nhouse\n\nBat / c\ncasa\n\nBi / e\nhouse\n\nBi / g\ncasa\n\n"
+              "llaves:\nBat / d\ngiltza\n\nBi / h\ngiltza\n");
     fs::remove_all(pattern, ec);
 }
 

@@ -842,17 +842,26 @@ std::string FormatApertiumStats(const std::string& path, const ApertiumStats& st
 FormGenerator LoadApertiumGenerator(const std::string& generatorPath,
                                     const std::string& postgeneratorPath, std::string& error) {
     using lx::morph::Mode;
+    // What is no regular file is refused before the loader opens it: a pipe would wait.
+    auto load = [&error](const std::string& path, Mode mode, const char* what) {
+        const std::string why = WhyNotAFile(path);
+        std::shared_ptr<lx::morph::Transducer> t =
+            why.empty() ? lx::morph::LoadTransducer(path, mode) : nullptr;
+        if (!t) {
+            error = path + ": cannot load the " + what + (why.empty() ? "" : " (" + why + ")");
+        }
+        return t;
+    };
     std::shared_ptr<lx::morph::Transducer> generator =
-        lx::morph::LoadTransducer(generatorPath, Mode::Generation);
+        load(generatorPath, Mode::Generation, "generator");
     if (!generator) {
-        error = generatorPath + ": cannot load the generator";
         return {};
     }
     std::shared_ptr<lx::morph::Transducer> postgenerator;
     if (!postgeneratorPath.empty()) {
-        postgenerator = lx::morph::LoadTransducer(postgeneratorPath, Mode::Postgeneration);
+        postgenerator = load(postgeneratorPath, Mode::Postgeneration, "post-generator");
         if (!postgenerator) {
-            error = postgeneratorPath + ": cannot load the post-generator; left out";
+            error += "; left out";
         }
     }
     return [generator, postgenerator](const std::string& utf8Form) -> std::optional<std::string> {

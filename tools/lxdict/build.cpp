@@ -77,6 +77,12 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
         problem = "build needs -o OUT and at least one INPUT";
         return false;
     }
+    if (o.from == "dictd" && std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end()) {
+        problem =
+            "--from dictd reads a database's files by name: - (standard input) is for tsv "
+            "and apertium sources";
+        return false;
+    }
     if ((o.invert || !o.generator.empty()) && o.from != "apertium") {
         problem = "--invert and --generator go with --from apertium";
         return false;
@@ -149,6 +155,14 @@ bool SameFile(const std::string& a, const std::string& b) {
     struct stat sb;
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+}
+
+// A pipe given by name (such as a shell's <(...)) is refused like any file that is not a
+// regular one; the refusal says how to pipe a source in instead.
+bool NamedPipe(const std::string& path) {
+    struct stat st {};
+    return path != "-" && ::stat(path.c_str(), &st) == 0 &&
+           (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
 // Every file the build reads, for the check that the output is none of them.
@@ -228,7 +242,8 @@ bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
             r.ok = add(entries[i], r.error);
         }
         if (!r.ok) {
-            error = r.error;
+            error = r.error +
+                    (o.from != "dictd" && NamedPipe(in) ? " (give - to read standard input)" : "");
             return false;
         }
     }

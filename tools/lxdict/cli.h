@@ -25,7 +25,8 @@ int Refuse(const std::string& reason);
 int UsageError(const std::string& problem, const std::string& command = "");
 void PrintUsage(bool toStdout);
 
-// A JSON string literal for UTF-8 text, quotes included; control characters escaped.
+// A JSON string literal for UTF-8 text, quotes included; control characters escaped, and each
+// byte that is not UTF-8 given as U+FFFD, so that the output is always UTF-8.
 std::string JsonString(const std::string& utf8);
 // UTF-8 text for a terminal when standard output is one: control characters (C0, DEL, C1)
 // as visible escapes such as \x1B or \u0085, so that a file cannot move the cursor, change

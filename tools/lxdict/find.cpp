@@ -3,8 +3,9 @@
 //
 // Each word is looked up by the program's own search in every chosen dictionary of the
 // configuration; a dictionary that has it gives a block headed "Language / Button" with its
-// translations, one a line. The program's text is Windows-1252: a word with a character outside
-// it cannot be in any dictionary and is reported as not found.
+// translations, one a line. With several words, each word's blocks follow a line "word:". The
+// program's text is Windows-1252: a word with a character outside it cannot be in any dictionary
+// and is reported as not found.
 #include "tools/lxdict/find.h"
 
 #include <algorithm>
@@ -199,7 +200,9 @@ struct Finder {
     Shelf& shelf;
     std::vector<std::size_t> chosen;  // the open dictionaries searched
     bool json = false;
+    bool named = false;                // several words: each word's blocks are headed by it
     bool anyBlock = false;             // a block was printed; the next one follows a blank line
+    bool wordShown = false;            // the current word's heading was printed
     bool anyMissing = false;           // some word was found nowhere
     std::vector<PendingWord> pending;  // read, not yet looked up
     std::vector<Answer> answers;       // word w in dictionary k at w * chosen.size() + k
@@ -207,22 +210,6 @@ struct Finder {
 
 // A batch is answered when it is this long, or before the words run out or input is awaited.
 constexpr std::size_t kBatchWords = 1024;
-
-// Why the program cannot hold the word: the first character outside Windows-1252, or bytes
-// that are not UTF-8, at byte `at`.
-std::string Offending(const std::string& utf8, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    bool whole = n != 0 && at + n <= utf8.size();
-    for (std::size_t k = 1; whole && k < n; ++k) {
-        whole = (static_cast<unsigned char>(utf8[at + k]) & 0xC0) == 0x80;
-    }
-    if (!whole) {
-        return "it is not UTF-8 text";
-    }
-    return "its letter " + utf8.substr(at, n) +
-           " is outside Windows-1252, the letters dictionaries hold";
-}
 
 void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word, const Answer& a) {
     if (f.json) {
@@ -246,6 +233,10 @@ void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word, co
         return;
     }
     std::string block = f.anyBlock ? "\n" : "";
+    if (f.named && !f.wordShown) {
+        block += ForTerminal(word) + ":\n";
+        f.wordShown = true;
+    }
     block += ForTerminal(Heading(d)) + "\n";
     for (const std::string& t : a.translations) {
         block += ForTerminal(ToUtf8(t)) + "\n";
@@ -259,6 +250,7 @@ void Report(Finder& f, const PendingWord& p, const Answer* answers) {
     bool found = false;
     const Answer* nearest = nullptr;
     const ShelfDictionary* nearestIn = nullptr;
+    f.wordShown = false;
     for (std::size_t k = 0; k < f.chosen.size(); ++k) {
         const ShelfDictionary& d = f.shelf.dictionaries[f.chosen[k]];
         PrintFound(f, d, p.word, answers[k]);
@@ -274,8 +266,7 @@ void Report(Finder& f, const PendingWord& p, const Answer* answers) {
     f.anyMissing = true;
     const std::string word = ForErrorTerminal(p.word);
     if (!p.holdable) {
-        std::fprintf(stderr, "lxdict find: \"%s\" not found: %s\n", word.c_str(),
-                     ForErrorTerminal(Offending(p.word, p.at)).c_str());
+        ReportUnholdable("find", p.word, p.at);
     } else if (nearest != nullptr) {
         std::fprintf(stderr, "lxdict find: \"%s\" not found; nearest headword: \"%s\" (%s)\n",
                      word.c_str(), ForErrorTerminal(ToUtf8(nearest->nearest)).c_str(),
@@ -341,6 +332,9 @@ int RunFind(int argc, char** argv) {
         return status;
     }
     Finder f{shelf, OpenChosen(shelf, req), req.json};
+    // As grep names files only when given several: one word alone keeps its plain blocks.
+    f.named = req.words.size() > 1 ||
+              std::find(req.words.begin(), req.words.end(), "-") != req.words.end();
     if (f.chosen.empty()) {
         CloseShelf(shelf);
         std::fprintf(stderr, "lxdict find: none of the chosen dictionaries can be read\n");

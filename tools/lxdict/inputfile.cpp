@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace lxdict {
 namespace {
@@ -45,25 +46,26 @@ bool ReadAll(int fd, std::size_t maxBytes, std::string& bytes) {
     }
 }
 
-// Opens path for reading when it is a regular file of at most maxBytes; -1 with the reason.
-int OpenRegularFile(const std::string& path, std::size_t maxBytes, std::string& reason) {
+// Opens path for reading when it is a regular file of at most maxBytes; -1 with what is wrong
+// ("not found", "is a directory, not a file", ...).
+int OpenRegularFile(const std::string& path, std::size_t maxBytes, std::string& why) {
     // O_NONBLOCK: opening a pipe must not wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
-        reason = path + (error == ENOENT || error == ENOTDIR
-                             ? std::string(": not found")
-                             : ": not readable: " + std::string(std::strerror(error)));
+        why = error == ENOENT || error == ENOTDIR
+                  ? std::string("not found")
+                  : "not readable: " + std::string(std::strerror(error));
         return -1;
     }
     struct stat info;
     if (::fstat(fd, &info) != 0) {
-        reason = path + ": not readable: " + std::strerror(errno);
+        why = std::string("not readable: ") + std::strerror(errno);
     } else if (!S_ISREG(info.st_mode)) {
-        reason = path + ": " + KindOf(info.st_mode);
+        why = KindOf(info.st_mode);
     } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        reason = path + ": too large (" + std::to_string(info.st_size) + " bytes, at most " +
-                 std::to_string(maxBytes) + ")";
+        why = "too large (" + std::to_string(info.st_size) + " bytes, at most " +
+              std::to_string(maxBytes) + ")";
     } else {
         return fd;
     }
@@ -76,8 +78,10 @@ int OpenRegularFile(const std::string& path, std::size_t maxBytes, std::string& 
 bool ReadInputFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
                    std::string& reason) {
     bytes.clear();
-    const int fd = OpenRegularFile(path, maxBytes, reason);
+    std::string why;
+    const int fd = OpenRegularFile(path, maxBytes, why);
     if (fd < 0) {
+        reason = path + ": " + why;
         return false;
     }
     const bool ok = ReadAll(fd, maxBytes, bytes);
@@ -89,7 +93,7 @@ bool ReadInputFile(const std::string& path, std::size_t maxBytes, std::string& b
 }
 
 InputLines::~InputLines() {
-    if (fd_ >= 0) {
+    if (fd_ > STDIN_FILENO) {
         ::close(fd_);
     }
 }
@@ -97,8 +101,22 @@ InputLines::~InputLines() {
 bool InputLines::Open(const std::string& path, std::size_t maxBytes, std::string& reason) {
     path_ = path;
     maxBytes_ = maxBytes;
-    fd_ = OpenRegularFile(path, maxBytes, reason);
+    // Standard input is read as it comes, with the same bound; a named pipe is still refused.
+    std::string why;
+    fd_ = path == "-" ? STDIN_FILENO : OpenRegularFile(path, maxBytes, why);
+    if (fd_ < 0) {
+        reason = path + ": " + why;
+    }
     return fd_ >= 0;
+}
+
+std::string WhyNotAFile(const std::string& path) {
+    std::string why;
+    const int fd = OpenRegularFile(path, std::numeric_limits<std::size_t>::max(), why);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return why;
 }
 
 bool InputLines::Fill() {

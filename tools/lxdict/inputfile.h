@@ -16,8 +16,12 @@ inline constexpr std::size_t kMaxDictionaryBytes = std::size_t{1} << 31;
 bool ReadInputFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
                    std::string& reason);
 
+// What keeps path from being read as a regular file ("not found", "is a pipe or socket, not a
+// file", ...), for files that another reader opens by name (transducers); empty when none.
+std::string WhyNotAFile(const std::string& path);
+
 // The lines of an input file, read as they come (a line's "\n" removed), with the same
-// refusals as ReadInputFile.
+// refusals as ReadInputFile; the path "-" is standard input, read within the same bound.
 class InputLines {
   public:
     InputLines() = default;

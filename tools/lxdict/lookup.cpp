@@ -33,6 +33,7 @@
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"
+#include "tools/lxdict/inputfile.h"
 #include "tools/lxdict/words.h"
 
 namespace lxdict {
@@ -279,6 +280,24 @@ void PrintReadable(const Window& w) {
     }
 }
 
+// Bytes that are not UTF-8, or a letter outside Windows-1252, cannot be typed into the search
+// field: the word is named on standard error, and in batch mode its line of output says so, so
+// that the lines still pair up.
+bool Holdable(const std::string& word, bool batch, bool json) {
+    std::string cp1252;
+    std::size_t bad = 0;
+    if (lx::Utf8ToCp1252Strict(word, cp1252, &bad)) {
+        return true;
+    }
+    ReportUnholdable("lookup", word, bad);
+    if (batch) {
+        std::printf(
+            "%s\n",
+            json ? ("{\"error\": " + JsonString(WhyNotHoldable(word, bad)) + "}").c_str() : "");
+    }
+    return false;
+}
+
 int RefuseFile(const std::string& file) {
     Inspection inspection;
     if (!InspectFile(file, inspection) && !inspection.reason.empty()) {
@@ -305,7 +324,12 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
     session.RunUntilIdle();
     HWND hList = GetDlgItem(hMainDlg, IDC_HEADWORDS);
     bool refused = false;
+    bool anyUnholdable = false;
     const bool read = ForEachWord({req.word}, [&](const std::string& word, bool) {
+        if (!Holdable(word, batch, req.json)) {
+            anyUnholdable = true;
+            return true;
+        }
         SearchFor(word);
         session.RunUntilIdle();
         if (Refused(session)) {
@@ -332,7 +356,10 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
     if (!read) {
         std::fputs("lxdict lookup: standard input could not be read\n", stderr);
     }
-    return std::fflush(stdout) == 0 && read ? kExitOk : kExitRefused;
+    if (std::fflush(stdout) != 0 || !read) {
+        return kExitRefused;
+    }
+    return anyUnholdable ? kExitProblems : kExitOk;
 }
 
 }  // namespace
@@ -349,12 +376,16 @@ int RunLookup(int argc, char** argv) {
     if (!SlotPathFor(req.file, slotPath)) {
         return RefuseFile(req.file);
     }
-    // A named analyser that cannot be used is the caller's mistake, not "no analyser".
-    if (!req.analyser.empty() &&
-        !lx::morph::LoadTransducer(req.analyser, lx::morph::Mode::Analysis)) {
-        std::fprintf(stderr, "lxdict lookup: cannot read the analyser %s (not a transducer)\n",
-                     req.analyser.c_str());
-        return kExitRefused;
+    // A named analyser that cannot be used is the caller's mistake, not "no analyser". What is
+    // no regular file is refused before the loader opens it: reading a pipe would wait for ever.
+    if (!req.analyser.empty()) {
+        const std::string why = WhyNotAFile(req.analyser);
+        if (!why.empty() || !lx::morph::LoadTransducer(req.analyser, lx::morph::Mode::Analysis)) {
+            std::fprintf(stderr, "lxdict lookup: cannot read the analyser %s: %s\n",
+                         ForErrorTerminal(req.analyser).c_str(),
+                         why.empty() ? "not a transducer" : why.c_str());
+            return kExitRefused;
+        }
     }
     ScratchFolder scratch;
     if (!scratch.ok()) {

@@ -51,6 +51,7 @@ const char kUsage[] =
     "          then its citation form with the tags the data fixes (chico<n><f> is chica);\n"
     "          forms the generator refuses stay plain lemmas and are counted.\n"
     "        OUT may not be one of the inputs; it is replaced only once fully written.\n"
+    "        INPUT - is standard input (tsv and apertium); a pipe by name is refused.\n"
     "info    header fields, entry count, index start, code tree size and depth, file size.\n"
     "dump    every entry as the program reads it; TSV that build reads back, or with --json\n"
     "        one object per line: {\"entry\": N, \"headword\": ..., \"translations\": [...]}.\n"
@@ -59,13 +60,16 @@ const char kUsage[] =
     "        the result field's text or with --json the look-up's object.\n"
     "        --analyser FILE: an Apertium analyser (*.automorf.bin) of the headwords'\n"
     "        language; a WORD that is no headword is looked up by its lemmas, and the\n"
-    "        JSON names the lemma shown (\"lemma\": \"etxe\", or null).\n"
+    "        JSON names the lemma shown (\"lemma\": \"etxe\", or null). A word that is not\n"
+    "        UTF-8 is named on standard error and gives exit 1 (with -, an empty line or\n"
+    "        {\"error\": ...}, and the other words go on).\n"
     "check   signature, count, offsets, order and limits; exit 0 when sound, 1 otherwise;\n"
     "        stops after 100 problems.\n"
     "find    each WORD (- reads one a line from standard input) in every dictionary of the\n"
     "        configuration beside the installed program (--config FILE for another): one\n"
     "        block per dictionary that has it, \"Language / Button\" and its translations one\n"
-    "        a line; --json one object per word and dictionary. -l and -d choose dictionaries\n"
+    "        a line, headed by a line \"WORD:\" when several words (or -) are given; --json\n"
+    "        one object per word and dictionary. -l and -d choose dictionaries\n"
     "        by language and button label (case-blind, without the &); --list shows them with\n"
     "        their files and entry counts. Exit 0 when every word was found, 1 when some word\n"
     "        was found nowhere (the nearest headword is named on standard error).\n"
@@ -94,6 +98,20 @@ std::string CommandHelp(const std::string& command) {
         body += inBody ? line + "\n" : "";
     }
     return head.empty() || command.empty() ? "" : "Usage:\n" + head + "\n" + body;
+}
+
+// The help of one command; a name that is no command is wrong usage, as it is without help.
+int PrintHelp(const std::string& command) {
+    if (command == "help" || command == "--help" || command == "-h") {
+        PrintUsage(true);
+        return kExitOk;
+    }
+    const std::string help = CommandHelp(command);
+    if (help.empty()) {
+        return UsageError("unknown command \"" + command + "\"");
+    }
+    std::fputs(help.c_str(), stdout);
+    return kExitOk;
 }
 
 }  // namespace
@@ -135,12 +153,7 @@ int main(int argc, char** argv) {
     const bool askedHelp = command == "help" && argc > 2;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || askedHelp) {
-            const std::string help = CommandHelp(askedHelp ? argv[2] : command);
-            std::fputs(help.c_str(), stdout);
-            if (help.empty()) {
-                PrintUsage(true);
-            }
-            return kExitOk;
+            return PrintHelp(askedHelp ? argv[2] : command);
         }
     }
     if (command == "build") {

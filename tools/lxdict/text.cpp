@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/cp1252.h"
 #include "tools/lxdict/cli.h"
@@ -48,10 +49,11 @@ std::string ForErrorTerminal(const std::string& utf8) {
     return bTerminal ? EscapedControls(utf8) : utf8;
 }
 
-std::string JsonString(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size() + 2);
-    out.push_back('"');
+namespace {
+
+// Well-formed UTF-8 as a JSON string's contents: quote, backslash and control characters
+// escaped.
+void AppendJsonEscaped(std::string_view utf8, std::string& out) {
     std::size_t plain = 0;  // the start of the run of characters that need no escape
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
@@ -75,6 +77,23 @@ std::string JsonString(const std::string& utf8) {
         }
     }
     out.append(utf8, plain, std::string::npos);
+}
+
+}  // namespace
+
+std::string JsonString(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    out.push_back('"');
+    // JSON is UTF-8 text: each byte that is no part of a character (a word typed in another
+    // encoding, a file name) becomes U+FFFD, the replacement character.
+    std::string_view rest = utf8;
+    for (std::size_t bad; (bad = lx::FirstMalformedUtf8(rest)) != std::string_view::npos;) {
+        AppendJsonEscaped(rest.substr(0, bad), out);
+        out += "\xEF\xBF\xBD";
+        rest.remove_prefix(bad + 1);
+    }
+    AppendJsonEscaped(rest, out);
     out.push_back('"');
     return out;
 }

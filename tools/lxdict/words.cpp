@@ -5,6 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+
+#include "platform/cp1252.h"
+#include "tools/lxdict/cli.h"
 
 namespace lxdict {
 
@@ -79,6 +83,22 @@ bool ForEachWord(const std::vector<std::string>& words,
         }
     }
     return true;
+}
+
+std::string WhyNotHoldable(const std::string& utf8, std::size_t at) {
+    if (at >= utf8.size() || lx::FirstMalformedUtf8(std::string_view(utf8).substr(at)) == 0) {
+        return "it is not UTF-8 text";
+    }
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return "its letter " + utf8.substr(at, n) +
+           " is outside Windows-1252, the letters dictionaries hold";
+}
+
+void ReportUnholdable(const char* command, const std::string& utf8, std::size_t at) {
+    std::fprintf(stderr, "lxdict %s: \"%s\" not found: %s\n", command,
+                 ForErrorTerminal(utf8).c_str(),
+                 ForErrorTerminal(WhyNotHoldable(utf8, at)).c_str());
 }
 
 }  // namespace lxdict

@@ -45,4 +45,11 @@ bool ForEachWord(const std::vector<std::string>& words,
                  const std::function<bool(const std::string&, bool)>& take,
                  const std::function<void()>& beforeWait = nullptr);
 
+// Why the program cannot hold a word (UTF-8 as given) whose conversion stops at byte `at`: bytes
+// that are not UTF-8, or the first letter outside Windows-1252.
+std::string WhyNotHoldable(const std::string& utf8, std::size_t at);
+// Names on standard error a word that cannot be looked up: `lxdict COMMAND: "WORD" not found:
+// REASON`.
+void ReportUnholdable(const char* command, const std::string& utf8, std::size_t at);
+
 }  // namespace lxdict
