@@ -47,6 +47,18 @@ constexpr Uint64 kPlacementMs = 1500;
 constexpr int kFrameSide = 4;
 constexpr int kFrameTop = 24;
 
+// The largest of the dialogs, in pixels at the DPI of `fonts`, with room for a frame.
+PixelSize LargestDialog(const res::Module& resources, const Fonts& fonts) {
+    FontMetrics fm = fonts.Metrics(FontId::Dialog);
+    PixelSize size{0, 0};
+    for (std::size_t i = 0; i < resources.dialogCount; ++i) {
+        const res::Dialog& d = resources.dialogs[i];
+        size.width = std::max(size.width, d.cx * fm.averageWidth / 4 + 2 * kFrameSide);
+        size.height = std::max(size.height, d.cy * fm.height / 8 + kFrameTop + kFrameSide);
+    }
+    return size;
+}
+
 // One shown top-level window.
 struct Shown {
     SDL_Window* window = nullptr;
@@ -111,6 +123,7 @@ class SdlBackend final : public DesktopBackend {
 
   private:
     int ScreenDpi() const;
+    bool FitFontsToScreen(std::string* error);
     void Create(Shown& shown);
     void Update(Shown& shown, const TopLevelInfo& info);
     bool KeepFixedSize(Shown& shown, int width, int height);
@@ -171,12 +184,32 @@ OpenFailure SdlBackend::Open(std::string* error) {
     open_ = true;
     IgnoreProtocolErrors();
     EndProgramWhenDisplayLost(LostDisplayMessage);
-    if (!fonts_.Open(options_.dpi > 0 ? options_.dpi : DisplayDpi(ScreenDpi()), error)) {
+    if (!fonts_.Open(options_.dpi > 0 ? options_.dpi : DisplayDpi(ScreenDpi()), error) ||
+        (options_.dpi <= 0 && options_.resources && !FitFontsToScreen(error))) {
         Close();
         return OpenFailure::NoFont;
     }
     SDL_StartTextInput();
     return OpenFailure::None;
+}
+
+// A scale so large that the program's dialogs would not fit on the screen (a factor of 100, an
+// Xft.dpi of 1000) is brought down to the largest that fits the first screen's usable area
+// (the screen the dialog opens on, unless a saved place puts it on another).
+bool SdlBackend::FitFontsToScreen(std::string* error) {
+    SDL_Rect b;
+    if (SDL_GetDisplayUsableBounds(0, &b) != 0) {
+        return true;
+    }
+    int fitted = FitDpi(fonts_.Dpi(), {b.w, b.h}, [&](int dpi) {
+        if (dpi == fonts_.Dpi()) {
+            return LargestDialog(*options_.resources, fonts_);
+        }
+        Fonts trial;
+        return trial.Open(dpi, nullptr) ? LargestDialog(*options_.resources, trial)
+                                        : PixelSize{0, 0};
+    });
+    return fitted == fonts_.Dpi() || fonts_.Open(fitted, error);
 }
 
 void SdlBackend::Close() {

@@ -613,6 +613,30 @@ TEST_F(ProgramOnDesktop, TheWindowFollowsTheDesktopsScale) {
     }
 }
 
+// A scale beyond what the screen holds (the 480 dpi ceiling on a 1024 x 768 screen) is brought
+// down until the whole dialog, frame and all, is on the screen.
+TEST_F(ProgramOnDesktop, AScaleTooLargeForTheScreenStillShowsTheWholeDialog) {
+    unsetenv("GDK_SCALE");
+    unsetenv("QT_SCALE_FACTOR");
+    RunTool({"xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+             "Xft.dpi:\t1000\n"});
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    std::string info = RunTool({"xwininfo", "-frame", "-id", window}).out;
+    auto value = [&](const std::string& label) {
+        std::size_t at = info.find(label);
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+    };
+    const int left = value("Absolute upper-left X:"), top = value("Absolute upper-left Y:");
+    EXPECT_GE(left, 0) << info;
+    EXPECT_GE(top, 0) << info;
+    EXPECT_LE(left + value("Width:"), 1024) << info;
+    EXPECT_LE(top + value("Height:"), 768) << info;
+    EXPECT_GT(value("Width:"), 2 * 366) << "the scale is brought down, not dropped: " << info;
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // What window managers differ in: each case runs under openbox and under icewm.
 // ---------------------------------------------------------------------------------------------
