@@ -130,7 +130,7 @@ void Painter::Draw(const DrawCommand& command) {
             Icon(command);
             break;
         case DrawKind::FocusRect:
-            FocusRect(command.rc);
+            FocusRect(command.rc, command.color);
             break;
         case DrawKind::Line:
             Line(command.rc, command.color);
@@ -306,12 +306,12 @@ void Painter::Icon(const DrawCommand& command) {
 }
 
 // Every other dot of the outline, as the classic dotted focus frame; a dot is Px(1) square.
-void Painter::FocusRect(const RECT& rc) {
+void Painter::FocusRect(const RECT& rc, COLORREF color) {
     if (IsEmpty(rc)) {
         return;
     }
     const int dot = Px(1);
-    SetColor(kColorText);
+    SetColor(color);
     std::vector<SDL_Rect> dots;
     for (int x = rc.left; x < rc.right; x += 2 * dot) {
         dots.push_back({x, rc.top, dot, dot});

@@ -220,6 +220,12 @@ TEST_F(PainterTest, FocusRectangleIsDotted) {
     EXPECT_EQ(At(2, 3), kColorFace);
     EXPECT_EQ(At(6, 5), kColorFace) << "hollow";
     EXPECT_EQ(Inked({0, 0, 16, 16}) - Inked({2, 2, 12, 8}), 0) << "inside its rectangle";
+    // On a selected row, in the selection's text colour over its fill.
+    Draw({Command(DrawKind::FillRect, {0, 0, 16, 16}, 0, kColorSelection),
+          Command(DrawKind::FocusRect, {2, 2, 12, 8}, 0, kColorSelectionText)},
+         16, 16);
+    EXPECT_EQ(At(2, 2), kColorSelectionText);
+    EXPECT_EQ(At(3, 2), kColorSelection);
 }
 
 TEST_F(PainterTest, GlyphsStayInsideTheirRectangle) {
