@@ -81,6 +81,8 @@ struct Shown {
     bool minimizing = false;
     // We mapped the window and the server has not shown it yet.
     bool awaitingMap = false;
+    // To be made an icon once shown (see Minimize).
+    bool iconifyWhenShown = false;
     // SDL reported a minimise that the window manager had not (yet) written down.
     bool maybeIconified = false;
     // We asked the window manager to take back the full-screen or maximised state it gave a
@@ -132,6 +134,7 @@ class SdlBackend final : public DesktopBackend {
     void Destroy(Shown& shown);
     void AttachRenderer(Shown& shown);
     void SetIcon(Shown& shown);
+    void Minimize(Shown& shown);
     void Map(Shown& shown);
     RECT OnAScreen(const RECT& rect) const;
     bool Placed(Shown& shown, int x, int y);
@@ -327,6 +330,7 @@ void SdlBackend::Create(Shown& shown) {
         return;
     }
     SetWindowClass(shown.window, kWindowName, kWindowClass);
+    LeaveWindowGroup(shown.window);
     auto owner = shown_.find(info.owner);
     bool ownerShown = owner != shown_.end() && owner->second.window && owner->second.mapped &&
                       owner->second.info.kind == TopLevelKind::Normal;
@@ -348,10 +352,8 @@ void SdlBackend::Create(Shown& shown) {
     SetIcon(shown);
     AttachRenderer(shown);
     Map(shown);
-    // Iconified only once mapped: the window manager ignores the request before.
     if (info.minimized) {
-        SDL_MinimizeWindow(shown.window);
-        shown.minimizing = true;
+        Minimize(shown);
     }
     if (rect.left != info.rect.left || rect.top != info.rect.top) {
         InputMoved(info.hwnd, rect.left, rect.top);
@@ -365,7 +367,6 @@ void SdlBackend::Create(Shown& shown) {
 void SdlBackend::Map(Shown& shown) {
     if (shown.info.kind == TopLevelKind::Normal) {
         SetAboveBeforeMapping(shown.window, shown.info.topmost);
-        SetMappingHints(shown.window, shown.info.minimized);
         MapAgain(shown.window);
     } else {
         SDL_ShowWindow(shown.window);
@@ -564,8 +565,7 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
     // (the user restored the icon, and the layer has not heard yet), and must not be undone.
     Uint32 state = SDL_GetWindowFlags(shown.window);
     if (info.minimized && !old.minimized && !(state & SDL_WINDOW_MINIMIZED)) {
-        SDL_MinimizeWindow(shown.window);
-        shown.minimizing = true;
+        Minimize(shown);
     }
     if (!info.minimized && old.minimized) {
         if (state & SDL_WINDOW_MINIMIZED) {
@@ -574,6 +574,18 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
         SDL_RaiseWindow(shown.window);
     }
     shown.dirty = true;
+}
+
+// Iconified only once the manager has mapped the window: it ignores the request before, and a
+// request sent right after mapping can reach it before the map does (fluxbox then keeps the
+// window neither shown nor as an icon its toolbar can restore).
+void SdlBackend::Minimize(Shown& shown) {
+    shown.minimizing = true;
+    if (shown.awaitingMap) {
+        shown.iconifyWhenShown = true;
+        return;
+    }
+    SDL_MinimizeWindow(shown.window);
 }
 
 // The class icon, shown by the window manager and under the minimised window.
@@ -823,6 +835,13 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             shown->unmapped = false;
             shown->maybeIconified = false;
             shown->awaitingMap = false;
+            if (shown->iconifyWhenShown) {
+                shown->iconifyWhenShown = false;
+                if (shown->info.minimized && ManagerRuns(shown->window)) {
+                    SDL_MinimizeWindow(shown->window);
+                    return false;
+                }
+            }
             return Reappeared(*shown);
         case SDL_WINDOWEVENT_MOVED:
             // Only a shown, normal window is the user's to move: a withdrawn window reports

@@ -146,21 +146,18 @@ void SetWindowClass(SDL_Window* window, const char* name, const char* className)
     XSetClassHint(x.display, x.window, &hint);
 }
 
-void SetMappingHints(SDL_Window* window, bool iconic) {
+void LeaveWindowGroup(SDL_Window* window) {
     X11Handles x = HandlesOf(window);
-    if (!x.display) {
+    XWMHints* hints = x.display ? XGetWMHints(x.display, x.window) : nullptr;
+    if (!hints) {
         return;
     }
-    XWMHints* hints = XGetWMHints(x.display, x.window);
-    XWMHints fresh{};
-    XWMHints* h = hints ? hints : &fresh;
-    h->flags = (h->flags & ~WindowGroupHint) | StateHint;
-    h->window_group = None;
-    h->initial_state = iconic ? IconicState : NormalState;
-    XSetWMHints(x.display, x.window, h);
-    if (hints) {
-        XFree(hints);
+    if (hints->flags & WindowGroupHint) {
+        hints->flags &= ~WindowGroupHint;
+        hints->window_group = None;
+        XSetWMHints(x.display, x.window, hints);
     }
+    XFree(hints);
 }
 
 void MakeTransientFor(SDL_Window* window, SDL_Window* owner, bool modal) {
