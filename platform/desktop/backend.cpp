@@ -135,7 +135,9 @@ class SdlBackend final : public DesktopBackend {
     void AttachRenderer(Shown& shown);
     void SetIcon(Shown& shown);
     void Minimize(Shown& shown);
-    void Map(Shown& shown);
+    // stateAsShown: the window state is first brought to what the layer shows (always on top
+    // or not), which may have changed while it was hidden.
+    void Map(Shown& shown, bool stateAsShown = true);
     RECT OnAScreen(const RECT& rect) const;
     bool Placed(Shown& shown, int x, int y);
     POINT OntoAScreen(const Shown& shown);
@@ -165,6 +167,7 @@ class SdlBackend final : public DesktopBackend {
     Uint64 hungOwnerUntil_ = 0;      // SDL ticks until which a silent clipboard owner is not asked
     std::string programIcon_;        // the first class icon seen: the program's, for every window
     std::set<HWND> ownersToLookAt_;  // owners whose owned windows changed since the last wait
+    ClipboardRead startRead_;        // the clipboard asked for at start, until the first frame
 };
 
 OpenFailure SdlBackend::Open(std::string* error) {
@@ -177,7 +180,11 @@ OpenFailure SdlBackend::Open(std::string* error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A terminating signal ends the program as it would any other, not as a quiet SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The clipboard's owner is asked first, so that it answers while SDL starts; the same
+    // connection gives the resources the scale is read from.
+    startRead_.Begin();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        startRead_.Cancel();
         if (error) {
             std::string why = WhyNoDisplay();
             *error = why.empty() ? SDL_GetError() : why + " (SDL: " + SDL_GetError() + ")";
@@ -187,7 +194,9 @@ OpenFailure SdlBackend::Open(std::string* error) {
     open_ = true;
     IgnoreProtocolErrors();
     EndProgramWhenDisplayLost(LostDisplayMessage);
-    if (!fonts_.Open(options_.dpi > 0 ? options_.dpi : DisplayDpi(ScreenDpi()), error) ||
+    const int dpi =
+        options_.dpi > 0 ? options_.dpi : DisplayDpi(startRead_.Resources(), ScreenDpi());
+    if (!fonts_.Open(dpi, error) ||
         (options_.dpi <= 0 && options_.resources && !FitFontsToScreen(error))) {
         Close();
         return OpenFailure::NoFont;
@@ -227,6 +236,7 @@ void SdlBackend::Close() {
         SDL_FreeCursor(cursor);
     }
     cursors_.clear();
+    startRead_.Cancel();
     SDL_Quit();
     open_ = false;
 }
@@ -341,17 +351,17 @@ void SdlBackend::Create(Shown& shown) {
     }
     SetIconName(shown.window, title);
     if (normal) {
-        UseClientPositions(shown.window, rect.left, rect.top);
+        const bool fixed = !info.sizingBorder;
+        UseClientPositions(shown.window, rect.left, rect.top, fixed ? width : 0,
+                           fixed ? height : 0);
         SetFrameFunctions(shown.window, {info.minimizeBox, info.maximizeBox, info.sizingBorder});
-        if (!info.sizingBorder) {
-            FixSize(shown.window, width, height);
-        }
         shown.placing = true;
         shown.placingUntil = SDL_GetTicks64() + kPlacementMs;
     }
     SetIcon(shown);
     AttachRenderer(shown);
-    Map(shown);
+    // SDL wrote the state with the window, the always-on-top flag included.
+    Map(shown, false);
     if (info.minimized) {
         Minimize(shown);
     }
@@ -364,9 +374,11 @@ void SdlBackend::Create(Shown& shown) {
 // A managed window is mapped without SDL's wait for the server's word: SDL waits for it
 // without end, and a request that reaches a window manager as it goes away never gets it. SDL
 // hears of the mapping as an event, as of any other.
-void SdlBackend::Map(Shown& shown) {
+void SdlBackend::Map(Shown& shown, bool stateAsShown) {
     if (shown.info.kind == TopLevelKind::Normal) {
-        SetAboveBeforeMapping(shown.window, shown.info.topmost);
+        if (stateAsShown) {
+            SetAboveBeforeMapping(shown.window, shown.info.topmost);
+        }
         MapAgain(shown.window);
     } else {
         SDL_ShowWindow(shown.window);
@@ -662,6 +674,8 @@ void SdlBackend::RenderDirty() {
         shown.painter->Render(GetDrawList(hwnd));
         SDL_UpdateWindowSurface(shown.window);
         shown.dirty = false;
+        // The start is over: an answer nobody asked for by now would be stale.
+        startRead_.Cancel();
     }
 }
 
@@ -671,7 +685,10 @@ bool SdlBackend::ReadClipboardText(std::string& text) {
     }
     std::string utf8;
     bool timedOut = false;
-    if (!ReadClipboardUtf8(utf8, kClipboardReadTimeoutMs, &timedOut)) {
+    // The read begun at start serves the start's first read only; later ones ask afresh.
+    bool read = startRead_.Pending() ? startRead_.Finish(utf8, kClipboardReadTimeoutMs, &timedOut)
+                                     : ReadClipboardUtf8(utf8, kClipboardReadTimeoutMs, &timedOut);
+    if (!read) {
         if (timedOut) {
             hungOwnerUntil_ = SDL_GetTicks64() + kHungOwnerMemoryMs;
         }

@@ -1,9 +1,39 @@
 // The X11 CLIPBOARD for the desktop backend: read directly, written through the keeper.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace lx::desktop {
+
+// A CLIPBOARD read in two halves: Begin asks the owner for UTF8_STRING on a connection of its
+// own and returns at once; Finish takes the answer (asking for STRING when UTF8_STRING is
+// refused) and closes the connection. Until then the connection also gives the display's
+// resource text.
+class ClipboardRead {
+  public:
+    ClipboardRead();
+    ~ClipboardRead();
+    ClipboardRead(const ClipboardRead&) = delete;
+    ClipboardRead& operator=(const ClipboardRead&) = delete;
+
+    // False when no display can be opened.
+    bool Begin();
+    // Begun and not yet finished or cancelled.
+    bool Pending() const;
+    // The display's resource database (RESOURCE_MANAGER) text while pending; empty when none.
+    std::string_view Resources() const;
+    // Waits for the owner up to timeoutMs from now (*timedOut tells when it did not answer).
+    // False: no text.
+    bool Finish(std::string& utf8, int timeoutMs, bool* timedOut = nullptr);
+    // Closes the connection without the answer.
+    void Cancel();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Asks the CLIPBOARD owner for UTF8_STRING, else STRING (Latin-1, converted to UTF-8).
 // Gives up after timeoutMs for an owner that does not answer (*timedOut tells). False: no text.

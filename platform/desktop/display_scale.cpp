@@ -1,7 +1,5 @@
-// Reading the scale: the resource database, the toolkits' variables, the screen.
+// Choosing the scale: the resource database, the toolkits' variables, the screen.
 #include "platform/desktop/display_scale.h"
-
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -110,15 +108,7 @@ int FitDpi(int dpi, PixelSize room, const std::function<PixelSize(int dpi)>& siz
     return fitted;
 }
 
-int DisplayDpi(int screenDpi) {
-    std::string resources;
-    // A connection of our own for one property: SDL gives none before a window exists.
-    if (Display* display = XOpenDisplay(nullptr)) {
-        if (const char* text = XResourceManagerString(display)) {
-            resources = text;
-        }
-        XCloseDisplay(display);
-    }
+int DisplayDpi(std::string_view resources, int screenDpi) {
     return ChooseDpi(
         {resources, std::getenv("GDK_SCALE"), std::getenv("QT_SCALE_FACTOR"), screenDpi});
 }

@@ -19,8 +19,8 @@ struct ScaleSources {
 // The result is kept between 72 and 480.
 int ChooseDpi(const ScaleSources& sources);
 
-// ChooseDpi over $DISPLAY's resources and the environment, with the given screen DPI.
-int DisplayDpi(int screenDpi);
+// ChooseDpi over the display's resource text and the environment, with the given screen DPI.
+int DisplayDpi(std::string_view resources, int screenDpi);
 
 struct PixelSize {
     int width, height;

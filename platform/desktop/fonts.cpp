@@ -1,52 +1,189 @@
 // Font lookup and metrics.
 #include "platform/desktop/fonts.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <optional>
 #include <string_view>
 
 #include "platform/cp1252.h"
 
 namespace lx::desktop {
+namespace {
+
+// fontconfig's functions, loaded at the first question: a start that finds its font files
+// never maps the library, nor reads fontconfig's configuration.
+struct Fontconfig {
+    decltype(&FcPatternCreate) patternCreate;
+    decltype(&FcPatternAddString) addString;
+    decltype(&FcPatternAddInteger) addInteger;
+    decltype(&FcConfigSubstitute) configSubstitute;
+    decltype(&FcDefaultSubstitute) defaultSubstitute;
+    decltype(&FcFontMatch) fontMatch;
+    decltype(&FcPatternGetString) getString;
+    decltype(&FcPatternDestroy) patternDestroy;
+};
+
+template <typename F>
+bool Load(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Null when the library or one of its functions is missing.
+const Fontconfig* LoadFontconfig() {
+    static const Fontconfig* loaded = []() -> const Fontconfig* {
+        void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+        static Fontconfig fc{};
+        bool ok = library && Load(library, "FcPatternCreate", fc.patternCreate) &&
+                  Load(library, "FcPatternAddString", fc.addString) &&
+                  Load(library, "FcPatternAddInteger", fc.addInteger) &&
+                  Load(library, "FcConfigSubstitute", fc.configSubstitute) &&
+                  Load(library, "FcDefaultSubstitute", fc.defaultSubstitute) &&
+                  Load(library, "FcFontMatch", fc.fontMatch) &&
+                  Load(library, "FcPatternGetString", fc.getString) &&
+                  Load(library, "FcPatternDestroy", fc.patternDestroy);
+        return ok ? &fc : nullptr;
+    }();
+    return loaded;
+}
+
+const FcChar8* Text(const char* text) {
+    return reinterpret_cast<const FcChar8*>(text);
+}
+
+}  // namespace
 
 std::string FindFontFile(const char* family, bool bold) {
-    FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, FC_WEIGHT,
-                                        FcTypeInteger, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
-                                        FC_SLANT, FcTypeInteger, FC_SLANT_ROMAN, nullptr);
+    const Fontconfig* fc = LoadFontconfig();
+    FcPattern* pattern = fc ? fc->patternCreate() : nullptr;
     if (!pattern) {
         return {};
     }
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc->addString(pattern, FC_FAMILY, Text(family));
+    fc->addString(pattern, FC_FAMILY, Text("sans-serif"));
+    fc->addInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc->addInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    fc->addString(pattern, FC_FONTFORMAT, Text("TrueType"));
+    fc->configSubstitute(nullptr, pattern, FcMatchPattern);
+    fc->defaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = fc->fontMatch(nullptr, pattern, &result);
     std::string file;
     FcChar8* path = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+    if (match && fc->getString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
         file = reinterpret_cast<const char*>(path);
     }
     if (match) {
-        FcPatternDestroy(match);
+        fc->patternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    fc->patternDestroy(pattern);
     return file;
 }
 
 namespace {
+
+// A font file read with pread: FreeType seeks before nearly every read, and a seek here is a
+// number kept, not a system call as it is on a stdio stream.
+struct FontFile {
+    int fd = -1;
+    Sint64 size = 0;
+    Sint64 position = 0;
+};
+
+FontFile& FileOf(SDL_RWops* rw) {
+    return *static_cast<FontFile*>(rw->hidden.unknown.data1);
+}
+
+Sint64 FileSize(SDL_RWops* rw) {
+    return FileOf(rw).size;
+}
+
+Sint64 FileSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    FontFile& f = FileOf(rw);
+    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? f.position : f.size;
+    if (base + offset < 0) {
+        return SDL_SetError("seek before the font file's start");
+    }
+    f.position = base + offset;
+    return f.position;
+}
+
+size_t FileRead(SDL_RWops* rw, void* to, size_t size, size_t count) {
+    FontFile& f = FileOf(rw);
+    if (size == 0) {
+        return 0;
+    }
+    size_t wanted = size * count, got = 0;
+    while (got < wanted) {
+        ssize_t n = pread(f.fd, static_cast<char*>(to) + got, wanted - got, f.position);
+        if (n <= 0) {
+            break;  // the end, or an error: what was read is what there is
+        }
+        got += static_cast<size_t>(n);
+        f.position += n;
+    }
+    return got / size;
+}
+
+size_t FileWrite(SDL_RWops*, const void*, size_t, size_t) {
+    return 0;
+}
+
+int FileClose(SDL_RWops* rw) {
+    FontFile* f = &FileOf(rw);
+    close(f->fd);
+    delete f;
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+// Null when the file cannot be opened.
+SDL_RWops* OpenFontFile(const char* path) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        close(fd);
+        return nullptr;
+    }
+    rw->size = FileSize;
+    rw->seek = FileSeek;
+    rw->read = FileRead;
+    rw->write = FileWrite;
+    rw->close = FileClose;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = new FontFile{fd, static_cast<Sint64>(st.st_size), 0};
+    return rw;
+}
+
+TTF_Font* OpenFontAt(const char* path, int points, unsigned dpi) {
+    SDL_RWops* rw = OpenFontFile(path);
+    // The font closes the file when it goes, or at once when it cannot be made.
+    return rw ? TTF_OpenFontDPIRW(rw, 1, points, dpi, dpi) : nullptr;
+}
 
 // The face from the file found when the program was built; fontconfig, which reads its whole
 // configuration and cache first, is asked only when that file is gone or unusable.
 TTF_Font* OpenFace(const char* builtIn, bool bold, int points, int dpi) {
     const auto dpiU = static_cast<unsigned>(dpi);
     if (builtIn[0] != '\0') {
-        if (TTF_Font* face = TTF_OpenFontDPI(builtIn, points, dpiU, dpiU)) {
+        if (TTF_Font* face = OpenFontAt(builtIn, points, dpiU)) {
             return face;
         }
     }
     const std::string file = FindFontFile("Liberation Sans", bold);
-    return file.empty() ? nullptr : TTF_OpenFontDPI(file.c_str(), points, dpiU, dpiU);
+    return file.empty() ? nullptr : OpenFontAt(file.c_str(), points, dpiU);
 }
 
 }  // namespace
@@ -92,7 +229,16 @@ bool Fonts::Open(int dpi, std::string* error) {
 }
 
 FontMetrics Fonts::Metrics(FontId font) const {
-    TTF_Font* face = Get(font);
+    std::optional<FontMetrics>& metrics = font == FontId::System ? systemMetrics_ : dialogMetrics_;
+    if (!metrics) {
+        metrics = MeasureMetrics(Get(font));
+    }
+    return *metrics;
+}
+
+// Measured once per face, when first asked for: the layer asks for them for every dialog unit
+// it converts, and every glyph measured is loaded and hinted first.
+FontMetrics Fonts::MeasureMetrics(TTF_Font* face) {
     // The dialog unit base as the classic system computes it: the mean width of the 52 letters.
     int width = 0, height = 0;
     TTF_SizeUTF8(face, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &width, &height);

@@ -6,6 +6,7 @@
 
 #include <SDL_ttf.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/backend.h"
@@ -33,8 +34,12 @@ class Fonts {
     SIZE Measure(FontId font, const char* cp1252, int length) const;
 
   private:
+    static FontMetrics MeasureMetrics(TTF_Font* face);
+
     TTF_Font* dialog_ = nullptr;
     TTF_Font* system_ = nullptr;
+    mutable std::optional<FontMetrics> dialogMetrics_;
+    mutable std::optional<FontMetrics> systemMetrics_;
     bool ttfStarted_ = false;
     int dpi_ = 96;
 };

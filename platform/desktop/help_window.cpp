@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <iterator>
 
@@ -21,7 +22,7 @@ namespace {
 enum : int { kIdContents = 10, kIdHeading = 11, kIdList = 12 };
 
 // Help files are a few kilobytes; anything far larger is not one of ours.
-constexpr std::streamsize kMaxHelpFile = 1 << 20;
+constexpr std::size_t kMaxHelpFile = 1 << 20;
 
 constexpr const char* kCaption = kHelpWindowTitle;
 
@@ -204,7 +205,7 @@ ReadStatus ReadHelpText(const std::string& path, std::string& text) {
         return errno == ENOENT || errno == EACCES || errno == ENOTDIR ? ReadStatus::Missing
                                                                       : ReadStatus::NotAFile;
     }
-    text.resize(static_cast<std::size_t>(kMaxHelpFile) + 1);
+    text.resize(kMaxHelpFile + 1);
     std::size_t size = 0;
     ssize_t n = 0;
     while (size < text.size() && (n = ::read(fd, text.data() + size, text.size() - size)) != 0) {
@@ -218,7 +219,7 @@ ReadStatus ReadHelpText(const std::string& path, std::string& text) {
     if (n < 0) {
         return ReadStatus::Missing;
     }
-    return size > static_cast<std::size_t>(kMaxHelpFile) ? ReadStatus::TooLarge : ReadStatus::Ok;
+    return size > kMaxHelpFile ? ReadStatus::TooLarge : ReadStatus::Ok;
 }
 
 // Reads and parses the file; on failure says why in the engine's own box and returns false.

@@ -418,7 +418,8 @@ bool FirstFrameWatch::WaitForFrame(int timeoutMs) {
         if (drawn) {
             return true;
         }
-        poll(nullptr, 0, 1);
+        // Looked at again soon: the wait adds at most this much to the time measured.
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
     }
     return false;
 }

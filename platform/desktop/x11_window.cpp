@@ -201,27 +201,39 @@ void SetIconHints(SDL_Window* window, const unsigned char* rgba, int width, int 
     if (!x.display || width <= 0 || height <= 0) {
         return;
     }
+    // The image is made here and sent in one request, not drawn point by point on the server.
     int screen = DefaultScreen(x.display);
-    Pixmap icon = XCreatePixmap(x.display, x.window, static_cast<unsigned>(width),
-                                static_cast<unsigned>(height),
-                                static_cast<unsigned>(DefaultDepth(x.display, screen)));
-    Pixmap mask = XCreatePixmap(x.display, x.window, static_cast<unsigned>(width),
-                                static_cast<unsigned>(height), 1);
-    GC gc = XCreateGC(x.display, icon, 0, nullptr);
-    GC maskGc = XCreateGC(x.display, mask, 0, nullptr);
+    const auto w = static_cast<unsigned>(width);
+    const auto rows = static_cast<unsigned>(height);
+    const auto depth = static_cast<unsigned>(DefaultDepth(x.display, screen));
+    XImage* image = XCreateImage(x.display, DefaultVisual(x.display, screen), depth, ZPixmap, 0,
+                                 nullptr, w, rows, 32, 0);
+    if (!image) {
+        return;
+    }
+    std::vector<char> pixels(static_cast<std::size_t>(image->bytes_per_line) * rows);
+    image->data = pixels.data();
+    const int maskStride = (width + 7) / 8;
+    std::vector<char> maskBits(static_cast<std::size_t>(maskStride) * rows, 0);
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
             const unsigned char* p = rgba + 4 * (row * width + col);
-            XSetForeground(x.display, gc,
-                           (static_cast<unsigned long>(p[0]) << 16) |
-                               (static_cast<unsigned long>(p[1]) << 8) | p[2]);
-            XDrawPoint(x.display, icon, gc, col, row);
-            XSetForeground(x.display, maskGc, p[3] >= 128 ? 1 : 0);
-            XDrawPoint(x.display, mask, maskGc, col, row);
+            XPutPixel(image, col, row,
+                      (static_cast<unsigned long>(p[0]) << 16) |
+                          (static_cast<unsigned long>(p[1]) << 8) | p[2]);
+            if (p[3] >= 128) {
+                maskBits[static_cast<std::size_t>(row * maskStride + col / 8)] |=
+                    static_cast<char>(1 << (col % 8));
+            }
         }
     }
+    Pixmap icon = XCreatePixmap(x.display, x.window, w, rows, depth);
+    GC gc = XCreateGC(x.display, icon, 0, nullptr);
+    XPutImage(x.display, icon, gc, image, 0, 0, 0, 0, w, rows);
     XFreeGC(x.display, gc);
-    XFreeGC(x.display, maskGc);
+    image->data = nullptr;  // the vector's, not Xlib's to free
+    XDestroyImage(image);
+    Pixmap mask = XCreateBitmapFromData(x.display, x.window, maskBits.data(), w, rows);
     XWMHints* hints = XGetWMHints(x.display, x.window);
     XWMHints fresh{};
     XWMHints* h = hints ? hints : &fresh;
@@ -247,23 +259,42 @@ void SetIconName(SDL_Window* window, const std::string& utf8) {
                     static_cast<int>(utf8.size()));
 }
 
-void UseClientPositions(SDL_Window* window, int x, int y) {
+namespace {
+
+// WM_NORMAL_HINTS as they are (SDL's), edited and written back.
+template <typename Edit>
+void EditNormalHints(SDL_Window* window, Edit edit) {
     X11Handles h = HandlesOf(window);
-    if (!h.display) {
-        return;
-    }
-    XSizeHints* hints = XAllocSizeHints();
+    XSizeHints* hints = h.display ? XAllocSizeHints() : nullptr;
     if (!hints) {
         return;
     }
     long supplied = 0;
     XGetWMNormalHints(h.display, h.window, hints, &supplied);
-    hints->flags |= PWinGravity | USPosition | PPosition;
-    hints->win_gravity = StaticGravity;
-    hints->x = x;
-    hints->y = y;
+    edit(*hints);
     XSetWMNormalHints(h.display, h.window, hints);
     XFree(hints);
+}
+
+void PinSize(XSizeHints& hints, int width, int height) {
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+}
+
+}  // namespace
+
+void UseClientPositions(SDL_Window* window, int x, int y, int fixedWidth, int fixedHeight) {
+    // One read and one write of the hints for both, at every window's creation.
+    EditNormalHints(window, [&](XSizeHints& hints) {
+        hints.flags |= PWinGravity | USPosition | PPosition;
+        hints.win_gravity = StaticGravity;
+        hints.x = x;
+        hints.y = y;
+        if (fixedWidth > 0 && fixedHeight > 0) {
+            PinSize(hints, fixedWidth, fixedHeight);
+        }
+    });
 }
 
 void MoveClientTo(SDL_Window* window, int x, int y) {
@@ -333,18 +364,7 @@ void SetFrameFunctions(SDL_Window* window, const FrameStyle& style) {
 }
 
 void FixSize(SDL_Window* window, int width, int height) {
-    X11Handles h = HandlesOf(window);
-    XSizeHints* hints = h.display ? XAllocSizeHints() : nullptr;
-    if (!hints) {
-        return;
-    }
-    long supplied = 0;
-    XGetWMNormalHints(h.display, h.window, hints, &supplied);
-    hints->flags |= PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = width;
-    hints->min_height = hints->max_height = height;
-    XSetWMNormalHints(h.display, h.window, hints);
-    XFree(hints);
+    EditNormalHints(window, [&](XSizeHints& hints) { PinSize(hints, width, height); });
 }
 
 namespace {

@@ -42,7 +42,9 @@ void SetIconHints(SDL_Window* window, const unsigned char* rgba, int width, int 
 void SetIconName(SDL_Window* window, const std::string& utf8);
 // Positions name the client area's top-left corner, as the layer's rectangles do, so that a
 // position read back from a moved window opens the next window at the same place.
-void UseClientPositions(SDL_Window* window, int x, int y);
+// A window of fixed size (fixedWidth and fixedHeight above 0) is given FixSize's hints at the
+// same time.
+void UseClientPositions(SDL_Window* window, int x, int y, int fixedWidth = 0, int fixedHeight = 0);
 void MoveClientTo(SDL_Window* window, int x, int y);
 // Where the client area is on the screen now, asked of the server: SDL's move events carry
 // positions from the moment of the event, and a window passed between managers (reparented to

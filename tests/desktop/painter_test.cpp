@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/desktop/fonts.h"
@@ -297,6 +298,18 @@ TEST_F(PainterTest, OneLineFieldsDrawOneLineAndBoxTheControlCharacters) {
                   "bat\nbi")},
          202, 64);
     EXPECT_GT(Inked(RECT{2, 2 + lineHeight, 200, 2 + 2 * lineHeight}), 0);
+}
+
+// The start opens the files named at build time; fontconfig, loaded only then, is what finds a
+// face when one of them is gone.
+TEST(FontLookup, FontconfigFindsBothFacesWhenAsked) {
+    const std::string regular = FindFontFile("Liberation Sans", false);
+    const std::string bold = FindFontFile("Liberation Sans", true);
+    ASSERT_FALSE(regular.empty());
+    ASSERT_FALSE(bold.empty());
+    EXPECT_NE(regular, bold);
+    EXPECT_TRUE(std::filesystem::is_regular_file(regular)) << regular;
+    EXPECT_TRUE(std::filesystem::is_regular_file(bold)) << bold;
 }
 
 }  // namespace

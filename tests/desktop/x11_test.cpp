@@ -368,6 +368,45 @@ TEST_F(X11Test, NoClipboardOwnerMeansNoText) {
     EXPECT_EQ(utf8, "unchanged");
 }
 
+// The read begun at start is finished when the dialog wants the text: what is on the clipboard
+// then, even when the owner answered for other text meanwhile or the clipboard was let go.
+TEST_F(X11Test, AReadBegunEarlyGivesTheClipboardAsItIsWhenFinished) {
+    struct Case {
+        const char* what;
+        const char* before;    // on the clipboard when the read begins; null: nobody owns it
+        const char* after;     // copied between the owner's answer and the finish; null: none
+        const char* expected;  // null: no text
+    };
+    const Case cases[] = {
+        {"nothing changed", "etxe", nullptr, "etxe"},
+        {"copied after the answer", "etxe", "mendi", "mendi"},
+        {"copied onto an empty clipboard", nullptr, "herri", "herri"},
+        {"nobody owns it", nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            // Takes the clipboard from the last case's owner, then goes: nobody owns it.
+            desktop::SilentClipboardOwner passing;
+            ASSERT_TRUE(passing.Open());
+        }
+        if (c.before) {
+            SetClipboard(c.before, "UTF8_STRING");
+        }
+        desktop::ClipboardRead read;
+        // A server still clearing up after the last client may refuse one for a moment.
+        ASSERT_TRUE(Eventually([&] { return read.Begin(); }, 80));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the owner has answered
+        if (c.after) {
+            SetClipboard(c.after, "UTF8_STRING");
+        }
+        std::string utf8 = "unchanged";
+        EXPECT_EQ(read.Finish(utf8, 1000), c.expected != nullptr);
+        EXPECT_EQ(utf8, c.expected ? c.expected : "unchanged");
+        EXPECT_FALSE(read.Pending());
+    }
+}
+
 // A hung owner must not hold the start: the read gives up and reports no text.
 TEST_F(X11Test, AnOwnerThatNeverAnswersMeansNoText) {
     desktop::SilentClipboardOwner owner;
