@@ -214,6 +214,8 @@ bool Fonts::Open(int dpi, std::string* error) {
             *face = nullptr;
         }
     }
+    dialogMetrics_.reset();
+    systemMetrics_.reset();
     dpi_ = dpi;
     dialog_ = OpenFace(LEXARO_FONT_REGULAR, false, 8, dpi);
     system_ = OpenFace(LEXARO_FONT_BOLD, true, 10, dpi);
