@@ -201,13 +201,21 @@ Fonts::~Fonts() {
 }
 
 bool Fonts::Open(int dpi, std::string* error) {
-    if (TTF_Init() != 0) {
+    if (!ttfStarted_ && TTF_Init() != 0) {
         if (error) {
             *error = TTF_GetError();
         }
         return false;
     }
     ttfStarted_ = true;
+    for (TTF_Font** face : {&dialog_, &system_}) {
+        if (*face) {
+            TTF_CloseFont(*face);
+            *face = nullptr;
+        }
+    }
+    dialogMetrics_.reset();
+    systemMetrics_.reset();
     dpi_ = dpi;
     dialog_ = OpenFace(LEXARO_FONT_REGULAR, false, 8, dpi);
     system_ = OpenFace(LEXARO_FONT_BOLD, true, 10, dpi);
