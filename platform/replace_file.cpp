@@ -87,24 +87,55 @@ void RemoveStaleTemporary(int folderFd, const std::string& name) {
     }
 }
 
+// A name beside the usual temporary, for when something that is no leftover of ours holds that
+// one (a link, a folder): the write still goes ahead rather than being lost.
+std::string SpareName(const std::string& temporary, int attempt) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned long n = static_cast<unsigned long>(getpid()) * 7919UL +
+                      static_cast<unsigned long>(attempt) * 104729UL +
+                      static_cast<unsigned long>(clock());
+    std::string name = temporary + "-";
+    for (int i = 0; i < 6; ++i, n /= 36) {
+        name += kLetters[n % 36];
+    }
+    return name;
+}
+
+// Gives fd's nameless file (bNameless), or makes a new file, under temporary or, when that name
+// is taken, under a spare one, which temporary then holds. The name is never taken from
+// anything already there: that is either what a writer still at work is about to rename, or
+// not ours.
+int NameNewFile(int fd, bool bNameless, std::string& temporary) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const std::string usual = temporary;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const bool ok =
+            bNameless
+                ? linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) ==
+                      0
+                : (fd = open(temporary.c_str(),
+                             O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600)) >= 0;
+        if (ok || errno != EEXIST) {
+            return ok ? fd : -1;
+        }
+        temporary = SpareName(usual, attempt);
+    }
+    return -1;
+}
+
 // The new content, flushed, in a file without a name in the folder where possible: a process
 // killed before the rename leaves nothing, or at most `temporary`, which the next writer holding
-// the lock removes. The name is never taken from anything already there (EEXIST then): it is
-// either what a writer still at work is about to rename, or not ours.
-bool WriteNewFile(const std::string& folder, const std::string& temporary,
+// the lock removes.
+bool WriteNewFile(const std::string& folder, std::string& temporary,
                   const std::function<bool(int fd)>& write, mode_t mode) {
     int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     const bool bNameless = fd >= 0;
-    if (!bNameless) {
-        fd = open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
-    }
-    if (fd < 0) {
+    if (!bNameless && (fd = NameNewFile(-1, false, temporary)) < 0) {
         return false;
     }
     bool ok = write(fd) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     if (ok && bNameless) {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        ok = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        ok = NameNewFile(fd, true, temporary) >= 0;
     }
     const int error = errno;
     if (close(fd) != 0 || !ok) {
@@ -138,7 +169,7 @@ bool FileReplacement::Begin(const std::string& path) {
 }
 
 bool FileReplacement::Commit(const std::function<bool(int fd)>& write) {
-    const std::string temporary = TemporaryName();
+    std::string temporary = TemporaryName();
     if (!WriteNewFile(FolderOf(target_), temporary, write, mode_)) {
         return false;
     }

@@ -4,7 +4,9 @@
 // given a name and renamed over the target, and the folder is flushed: a crash, a full disk or
 // a process killed while writing leaves either the old file or the new one, never a mixture.
 // A writer killed in the moment between the naming and the rename leaves that one name, which
-// the next writer of the file removes as it begins, whether or not it then writes. A link stays a
+// the next writer of the file removes as it begins, whether or not it then writes; when
+// something else holds that name (a link, a folder), it is left alone and a spare name beside it
+// serves instead, so the write is not lost. A link stays a
 // link (the file it points to is replaced), and the file keeps its mode (a new one gets the
 // umask's). Writers of one folder take turns under a lock on the folder.
 #pragma once

@@ -375,7 +375,8 @@ TEST_F(ProfileTest, WhatAKilledWriterLeftIsReplacedByTheNextWrite) {
 
 TEST_F(ProfileTest, WhatIsNoLeftoverOfOursUnderTheTemporaryNameIsLeftAlone) {
     // Only a regular file is a writer's leftover. A link there is not followed (the file it
-    // names stays as it is) and is not replaced; the write fails, the profile untouched.
+    // names stays as it is) and is not replaced; the write still goes ahead under a spare name,
+    // which leaves nothing behind.
     struct Case {
         const char* what;
         void (*make)(const std::string& path, const std::string& victim);
@@ -392,8 +393,8 @@ TEST_F(ProfileTest, WhatIsNoLeftoverOfOursUnderTheTemporaryNameIsLeftAlone) {
         Write("[Lexaro]\nx=1\n");
         Write("precious", "VICTIM");
         c.make(Path("LEXARO.INI.new"), Path("VICTIM"));
-        EXPECT_FALSE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI")) << c.what;
-        EXPECT_EQ(Read(), "[Lexaro]\nx=1\n") << c.what;
+        EXPECT_TRUE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI")) << c.what;
+        EXPECT_EQ(Read(), "[Lexaro]\nx=2\n") << c.what;
         EXPECT_EQ(Read("VICTIM"), "precious") << c.what;
         EXPECT_TRUE(fs::exists(fs::symlink_status(Path("LEXARO.INI.new")))) << c.what;
         EXPECT_EQ(Entries(), (std::vector<std::string>{"LEXARO.INI", "LEXARO.INI.new", "VICTIM"}))

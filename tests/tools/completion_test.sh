@@ -58,6 +58,8 @@ check "--json " "$lxdict" find --j
 check "" "$lxdict" find etx
 check "digraph simple " "$lxdict" build --collation ""
 check "apertium " "$lxdict" build --from a
+check "--strict " "$lxdict" build --st
+check "--help --version " "$lxdict" -
 check "--generator " "$lxdict" build --g
 check "TEST.CFG " "$lxdict" build --generator TE
 check "down,pgdn down,pgup " "$lxdict" lookup --then down,pg

@@ -683,6 +683,13 @@ TEST_F(CliTest, BuildReadsASourceFromStandardInput) {
     EXPECT_NE(r.err.find("--from dictd reads a database's files by name"), std::string::npos)
         << r.err;
 
+    // Standard output is no place for a dictionary: "-o -" is not taken as a file named "-".
+    r = Lxdict({"build", "-o", "-", "-"}, "etxe\thouse\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("-o takes a file"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists("-"));
+
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
     r = Lxdict({"build", "-o", out, Path("fifo")});
     EXPECT_EQ(r.status, 1);
@@ -930,14 +937,15 @@ TEST_F(CliTest, BuildReplacesOnlyARegularFile) {
     EXPECT_TRUE(std::filesystem::is_symlink(Path("link.dic")));
     EXPECT_EQ(Lxdict({"check", Path("real.dic")}).status, 0) << "the link's file holds the build";
     // What a killed build left under the temporary name goes; a link there is nobody's
-    // leftover: it stays, the file it names too, and the build says what is in its way.
+    // leftover: it stays, the file it names too, and the build goes ahead beside it.
     Write("s.dic.new", "half a dictio");
     ASSERT_EQ(Lxdict({"build", "-o", Path("s.dic"), in}).status, 0);
     EXPECT_FALSE(std::filesystem::exists(Path("s.dic.new")));
     std::filesystem::create_symlink(Path("real.dic"), Path("s.dic.new"));
-    const Outcome blocked = Lxdict({"build", "-o", Path("s.dic"), in});
-    EXPECT_NE(blocked.status, 0);
-    EXPECT_NE(blocked.err.find("s.dic.new is in the way"), std::string::npos) << blocked.err;
+    std::filesystem::remove(Path("s.dic"));
+    const Outcome beside = Lxdict({"build", "-o", Path("s.dic"), in});
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_EQ(Lxdict({"check", Path("s.dic")}).status, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(Path("s.dic.new")));
     EXPECT_EQ(Lxdict({"check", Path("real.dic")}).status, 0) << "the link's file is untouched";
 }

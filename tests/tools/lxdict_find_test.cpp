@@ -257,6 +257,13 @@ TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
          "",
          "no language \"Frantsesa\" in the configuration (Ingelesa, Gaztelania)"},
         {"an unknown button", {"-d", "Frantsesetik", "etxe"}, "", 2, "", "no dictionary button"},
+        {"a button of another language",
+         {"-l", "gaztelania", "-d", "ingelesetik", "llave"},
+         "",
+         2,
+         "",
+         "the languages chosen with -l have no such dictionary button (they have Euskaratik, "
+         "Gaztelaniatik)"},
         {"-l without its value", {"etxe", "-l"}, "", 2, "", "-l needs a value"},
         {"an unknown option", {"--fast", "etxe"}, "", 2, "", "unknown option --fast"},
     };

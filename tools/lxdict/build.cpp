@@ -77,6 +77,12 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
         problem = "build needs -o OUT and at least one INPUT";
         return false;
     }
+    if (o.output == "-") {
+        problem =
+            "-o takes a file: a dictionary is not written to standard output (./- names a "
+            "file called -)";
+        return false;
+    }
     if (o.from == "dictd" && std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end()) {
         problem =
             "--from dictd reads a database's files by name: - (standard input) is for tsv "
@@ -325,8 +331,6 @@ bool WriteFileAtomically(const std::string& path, const PackedEntries& entries,
     // A refusal of the entries names no file; a failed write names the output.
     if (bRefused) {
         error = why;
-    } else if (errno == EEXIST && why.empty()) {
-        error = path + ".new is in the way: it is no file a build left, and is left as it is";
     } else {
         error = path + ": " +
                 (why.empty() ? "write failed: " + std::string(std::strerror(errno)) : why);

@@ -135,8 +135,23 @@ bool CheckChoices(const Shelf& shelf, const FindRequest& req, std::string& probl
     for (const ShelfDictionary& d : shelf.dictionaries) {
         labels.push_back(d.label);
     }
-    return AllKnown(req.languages, shelf.languages, "language", problem) &&
-           AllKnown(req.labels, labels, "dictionary button", problem);
+    if (!AllKnown(req.languages, shelf.languages, "language", problem) ||
+        !AllKnown(req.labels, labels, "dictionary button", problem)) {
+        return false;
+    }
+    // Each name is known, yet together they may choose nothing: a button of another language.
+    std::string theirs;
+    for (const ShelfDictionary& d : shelf.dictionaries) {
+        if (Matches(req.languages, d.language)) {
+            if (Matches(req.labels, d.label)) {
+                return true;
+            }
+            theirs += (theirs.empty() ? "" : ", ") + ToUtf8(d.label);
+        }
+    }
+    problem =
+        "the languages chosen with -l have no such dictionary button (they have " + theirs + ")";
+    return false;
 }
 
 std::string Heading(const ShelfDictionary& d) {
