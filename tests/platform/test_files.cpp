@@ -310,11 +310,17 @@ TEST_F(FilesTest, OtherBusErrorsStillEndTheProcess) {
     _lclose(file);
 }
 
+// The name GetModuleFileName gives for the test program leads to it: its path, or, in a folder
+// whose name Windows-1252 cannot hold (a checkout anywhere), the folder's alias and its name.
+std::string RunningProgramBehind(const char* buffer) {
+    return lx::PathBehindAlias(lx::Cp1252ToUtf8(buffer));
+}
+
 TEST_F(FilesTest, ModuleFileNameIsTheRunningProgramUnlessSet) {
     char buffer[512];
     const int n = GetModuleFileName(nullptr, buffer, sizeof buffer);
     EXPECT_EQ(n, static_cast<int>(std::strlen(buffer)));
-    EXPECT_EQ(std::string(buffer), lx::Utf8ToCp1252(fs::read_symlink("/proc/self/exe").string()));
+    EXPECT_EQ(RunningProgramBehind(buffer), fs::read_symlink("/proc/self/exe").string());
 
     lx::SetModulePath("/opt/hiztegi_\u00F1/LEXARO.EXE");
     EXPECT_EQ(GetModuleFileName(nullptr, buffer, sizeof buffer), 25);
@@ -326,7 +332,7 @@ TEST_F(FilesTest, ModuleFileNameIsTheRunningProgramUnlessSet) {
 
     lx::ResetInstances();
     GetModuleFileName(nullptr, buffer, sizeof buffer);
-    EXPECT_EQ(std::string(buffer), lx::Utf8ToCp1252(fs::read_symlink("/proc/self/exe").string()));
+    EXPECT_EQ(RunningProgramBehind(buffer), fs::read_symlink("/proc/self/exe").string());
 }
 
 TEST_F(FilesTest, AProgramInAFolderTheBufferCannotHoldStillFindsItsCompanions) {

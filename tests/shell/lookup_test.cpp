@@ -2,6 +2,7 @@
 // own code, through the command line as its users run it.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,17 @@ TEST_F(LookupTest, AnAnalyserFindsLemmasAndTheJsonNamesThem) {
     Outcome readable = Lxdict(folder, {"lookup", "--analyser", analyser, file, "etxean"});
     EXPECT_EQ(readable.status, 0) << readable.err;
     EXPECT_NE(readable.out.find("\nlemma: etxe\n"), std::string::npos) << readable.out;
+
+    // An analyser in a folder, or under a name, that Windows-1252 cannot spell is still read.
+    for (const char* name : {"\u0142\u00F3d\u017A/eu-en.automorf.bin", "eu-en-\u0142.bin"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path copy = folder.ProgramDir() + "/" + name;
+        std::filesystem::create_directories(copy.parent_path());
+        std::filesystem::copy_file(analyser, copy);
+        Outcome run = Lxdict(folder, {"lookup", "--json", "--analyser", copy, file, "etxean"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("\"lemma\": \"etxe\""), std::string::npos) << run.out;
+    }
 }
 
 // A named analyser that cannot be read is an error, not a quiet look-up without one.

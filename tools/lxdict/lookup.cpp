@@ -306,6 +306,22 @@ int RefuseFile(const std::string& file) {
     return Refuse("the program could not open it");
 }
 
+// The analyser's path as the engine takes it, in Windows-1252: through its folder's alias where
+// Windows-1252 cannot spell the folder (a home folder of any name), or the file's own where it
+// cannot spell the file's name. The file's alias stays open for the process's life.
+std::string AnalyserForEngine(const std::string& utf8) {
+    if (utf8.empty()) {
+        return "";
+    }
+    const std::string path = utf8.find('/') == std::string::npos ? "./" + utf8 : utf8;
+    const std::string fitting = lx::PathForBuffer(path, 4096);
+    if (!fitting.empty()) {
+        return fitting;
+    }
+    const int fd = ::open(utf8.c_str(), O_PATH | O_CLOEXEC);
+    return fd < 0 ? lx::Utf8ToCp1252(utf8) : "/proc/self/fd/" + std::to_string(fd);
+}
+
 // The program started once, then each word looked up as the dialog looks it up: `lookup FILE
 // WORD` prints its window, `lookup FILE -` one result a line for each line of standard input.
 // The program runs on this thread (the session's in-process mode), so a word costs its look-up
@@ -320,7 +336,7 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
         return 1;
     }
     std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
-    SetSlotAnalyser(0, lx::Utf8ToCp1252(req.analyser).c_str());
+    SetSlotAnalyser(0, AnalyserForEngine(req.analyser).c_str());
     session.RunUntilIdle();
     HWND hList = GetDlgItem(hMainDlg, IDC_HEADWORDS);
     bool refused = false;
