@@ -1,5 +1,7 @@
 // The floor for the start-up benchmark: the least an SDL2 program does to show a dialog-sized
-// grey window with a line of text in the dialog's font, as the program's own first frame does.
+// grey window with a line of text in the dialog's font, as the program's own first frame does;
+// the text is the clipboard's when there is one, as the program's search field shows it (the
+// program's start asks the clipboard whatever it holds, and so does this).
 // Run as: bench_sdl_floor FONT_FILE; it stays until it is killed.
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -17,7 +19,10 @@ int main(int argc, char** argv) {
     if (font == nullptr || renderer == nullptr) {
         return 1;
     }
-    SDL_Surface* text = TTF_RenderUTF8_Blended(font, "Hitza", SDL_Color{0, 0, 0, 0xFF});
+    char* copied = SDL_GetClipboardText();
+    const char* word = copied != nullptr && copied[0] != '\0' ? copied : "Hitza";
+    SDL_Surface* text = TTF_RenderUTF8_Blended(font, word, SDL_Color{0, 0, 0, 0xFF});
+    SDL_free(copied);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, text);
     const SDL_Rect place{10, 10, text->w, text->h};
     // Drawn again whenever the window is shown or uncovered, as any window must be.

@@ -22,8 +22,8 @@ struct CodeTable {
     CodeStep aSteps[256];        // by the next eight bits, the first one highest
 };
 BitReader bitReader = {0, 0, FALSE};  // the program's one bit reader, over the current stream
-// Made for the current tree once the stream reads the file in place (after many look-ups): a
-// symbol then costs a step or two instead of one per bit.
+// For the current tree once the stream reads the file in place (after many look-ups): a symbol
+// then costs a step or two instead of one per bit.
 CodeTable codeTable = {nullptr, {}};
 }  // namespace
 
@@ -49,17 +49,28 @@ CodeTreeNode* BuildTree(const std::vector<FlatTreeNode>& nodes) {
     return aNodes;
 }
 
-void MakeCodeTable(const CodeTreeNode* root) {
-    for (unsigned nBits = 0; nBits < 256; ++nBits) {
-        const CodeTreeNode* node = root;
-        std::uint8_t nTaken = 0;
-        while (node->child0 != nullptr && nTaken < 8) {
-            node = ((nBits >> (7 - nTaken)) & 1U) != 0 ? node->child1 : node->child0;
-            ++nTaken;
-        }
-        codeTable.aSteps[nBits] = {node, nTaken, node->symbol, node->child0 == nullptr};
+// A tree's table starts empty: each step is made the first time its eight bits come, so that a
+// tree used for a few symbols (a dictionary opened for one look-up) costs only those.
+void BeginCodeTable(const CodeTreeNode* root) {
+    for (CodeStep& step : codeTable.aSteps) {
+        step.nBits = 0;  // not made yet: a step takes at least one bit
     }
     codeTable.lpRoot = root;
+}
+
+const CodeStep& CodeStepFor(unsigned nBits) {
+    CodeStep& step = codeTable.aSteps[nBits];
+    if (step.nBits != 0) {
+        return step;
+    }
+    const CodeTreeNode* node = codeTable.lpRoot;
+    std::uint8_t nTaken = 0;
+    while (node->child0 != nullptr && nTaken < 8) {
+        node = ((nBits >> (7 - nTaken)) & 1U) != 0 ? node->child1 : node->child0;
+        ++nTaken;
+    }
+    step = {node, nTaken, node->symbol, node->child0 == nullptr};
+    return step;
 }
 
 // The longest code a tree can have (511 nodes at most: 255 bits), in whole bytes: a symbol is
@@ -89,7 +100,7 @@ bool BeginViewBits(ViewBits& v) {
         return false;
     }
     if (codeTable.lpRoot != lpCurrentTree) {
-        MakeCodeTable(lpCurrentTree);
+        BeginCodeTable(lpCurrentTree);
     }
     v.nUsed = 0;
     v.nByte = r.nByte;
@@ -107,7 +118,7 @@ void EndViewBits(const ViewBits& v) {
 int ViewSymbol(ViewBits& v) {
     // The bits left of the current byte (kept highest in it), then the next byte.
     const unsigned nWindow = ((v.nByte >> (8 - v.nLeft)) << 8) | v.lpData[v.nUsed];
-    const CodeStep& step = codeTable.aSteps[(nWindow >> v.nLeft) & 0xFFU];
+    const CodeStep& step = CodeStepFor((nWindow >> v.nLeft) & 0xFFU);
     if (step.nBits <= v.nLeft) {
         v.nByte = (v.nByte << step.nBits) & 0xFFU;
         v.nLeft -= step.nBits;

@@ -10,6 +10,8 @@
 // Once the layer has mapped the file (it does so for a handle read often), the stream reads the
 // bytes in place through the layer's view of it instead: no block is filled, nothing is copied
 // but what the caller asked for. Bytes past the view (a file grown since) still come in blocks.
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -23,14 +25,20 @@ namespace {
 
 struct CacheBlock {
     BOOL bFilled;     // the block holds the file's bytes at lStart (all zero: an empty block)
-    LONG lStart;      // file offset of aData[0]
-    LONG nValid;      // bytes of aData that the file had (fewer at its end)
+    LONG lStart;      // file offset of lpData[0]
+    LONG nValid;      // bytes of lpData that the file had (fewer at its end)
     unsigned nAge;    // clock value of the last use, for the least-recently-used choice
     BOOL bProtected;  // used again after it was read: in the protected part
-    BYTE aData[kStreamBlockSize];
+    BYTE* lpData;     // kStreamBlockSize bytes, allocated when the block is first filled
 };
 
 StreamCounters g_counters = {0, 0};  // all streams together, for the benchmarks
+
+// Blocks' bytes that closed streams gave back, for the next streams to fill: a dictionary
+// opened again (another slot chosen, a fuzzer's next input) then allocates nothing. Poisoned
+// while kept here, so that a closed stream's stale pointer is still caught under ASan.
+BYTE* g_apSpareBlocks[kStreamBlockCount];
+int g_nSpareBlocks = 0;
 
 constexpr int kSetWays = 8;                              // blocks per set
 constexpr int kSetCount = kStreamBlockCount / kSetWays;  // sets in a stream
@@ -55,12 +63,36 @@ static_assert(std::is_trivial_v<DictionaryStream>, "made by calloc, freed by fre
 
 namespace {
 
-// Fills a block with the file's bytes at lStart; a failed read leaves it empty, which reads
-// as the end of the file.
+BYTE* TakeBlockBytes() {
+    if (g_nSpareBlocks == 0) {
+        return static_cast<BYTE*>(std::malloc(kStreamBlockSize));
+    }
+    BYTE* lpData = g_apSpareBlocks[--g_nSpareBlocks];
+    ASAN_UNPOISON_MEMORY_REGION(lpData, kStreamBlockSize);
+    return lpData;
+}
+
+void GiveBlockBytes(BYTE* lpData) {
+    if (g_nSpareBlocks == kStreamBlockCount) {
+        std::free(lpData);
+        return;
+    }
+    ASAN_POISON_MEMORY_REGION(lpData, kStreamBlockSize);
+    g_apSpareBlocks[g_nSpareBlocks++] = lpData;
+}
+
+// Fills a block with the file's bytes at lStart; a failed read, or no memory for the block,
+// leaves it empty, which reads as the end of the file.
 void LoadBlock(DictionaryStream* s, CacheBlock* b, LONG lStart) {
     b->bFilled = TRUE;
     b->lStart = lStart;
     b->nValid = 0;
+    if (b->lpData == nullptr) {
+        b->lpData = TakeBlockBytes();
+        if (b->lpData == nullptr) {
+            return;
+        }
+    }
     if (s->lFilePos != lStart) {
         ++g_counters.lSystemCalls;
         s->lFilePos = _llseek(s->hFile, lStart, 0) == lStart ? lStart : -1;
@@ -69,7 +101,7 @@ void LoadBlock(DictionaryStream* s, CacheBlock* b, LONG lStart) {
         }
     }
     ++g_counters.lSystemCalls;
-    LONG n = _lread(s->hFile, b->aData, kStreamBlockSize);
+    LONG n = _lread(s->hFile, b->lpData, kStreamBlockSize);
     if (n < 0) {
         s->lFilePos = -1;
         return;
@@ -137,8 +169,8 @@ CacheBlock* BlockAt(DictionaryStream* s, LONG lStart) {
 }  // namespace
 
 DictionaryStream* StreamOpen(HFILE hFile) {
-    // Zeroed memory is a stream of empty blocks; fresh from the system it costs nothing until
-    // a block is used, which matters to a process that makes one look-up.
+    // Zeroed memory is a stream of empty blocks, without their bytes: a block's bytes are
+    // taken when it is first used, so a look-up that touches a few blocks costs a few.
     auto* s = static_cast<DictionaryStream*>(std::calloc(1, sizeof(DictionaryStream)));
     if (s == nullptr) {
         return nullptr;
@@ -153,6 +185,11 @@ void StreamClose(DictionaryStream* lpStream) {
         return;
     }
     _lclose(lpStream->hFile);
+    for (CacheBlock& b : lpStream->aBlocks) {
+        if (b.lpData != nullptr) {
+            GiveBlockBytes(b.lpData);
+        }
+    }
     std::free(lpStream);
 }
 
@@ -208,7 +245,7 @@ LONG BytesAt(DictionaryStream* s, const BYTE*& lpData) {
         s->bEof = TRUE;
         return 0;
     }
-    lpData = b->aData + lAt;
+    lpData = b->lpData + lAt;
     return std::min<LONG>(b->nValid - lAt, INT32_MAX - s->lPos);
 }
 
@@ -247,7 +284,7 @@ int StreamGetByte(DictionaryStream* lpStream) {
         const std::int64_t lAt = static_cast<std::int64_t>(lpStream->lPos) - b->lStart;
         if (lAt >= 0 && lAt < b->nValid && lpStream->lPos != INT32_MAX) {
             ++lpStream->lPos;
-            return b->aData[lAt];
+            return b->lpData[lAt];
         }
     }
     const BYTE* lpData = nullptr;

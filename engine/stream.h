@@ -12,7 +12,7 @@
 #include "platform/winapi.h"
 
 inline constexpr LONG kStreamBlockSize = 512;  // bytes per cached block, a power of two
-inline constexpr int kStreamBlockCount = 256;  // blocks kept; 128 KB per open stream
+inline constexpr int kStreamBlockCount = 256;  // blocks kept; up to 128 KB per open stream
 
 struct DictionaryStream;
 

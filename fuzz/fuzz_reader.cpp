@@ -7,7 +7,10 @@
 //   bytes 2..55  up to three search words, NUL-separated
 // The file lives in memory (a memfd, sparse where the copy leaves a gap); the engine reads it
 // through its own stream, and looks words up, shows every row's translations and pages.
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,31 +34,43 @@ constexpr off_t kCopyPlaces[] = {0, 0x20000, 0x80000000LL, 0x80000000LL + 0x800}
 struct Target {
     int fd = memfd_create("dictionary", 0);
     char szPath[kPathSize];
-    bool bGap = false;  // the file holds a copy far out
+    bool bGap = false;      // the file holds a copy far out
+    std::size_t nSize = 0;  // the file's size when it holds no copy
     lx::test::Driver driver{"/nonexistent/LEXARO.EXE", "/nonexistent"};
     Target() {
+        // Reads of the file need not note the time: every read would otherwise check it.
+        int flags = FS_NOATIME_FL;
+        (void)!ioctl(fd, FS_IOC_SETFLAGS, &flags);
         std::snprintf(szPath, sizeof szPath, "/proc/self/fd/%d", fd);
         hInst = lx::RegisterInstance(&lx::res::kProgramResources);
     }
 };
 
-// The input becomes the whole file. Writing over the last one and cutting it to size keeps
-// its pages; only a copy far out leaves a gap that must be emptied first.
+// One copy of the input at an offset, the signature in place of its first bytes: one write.
+void PutCopy(int fd, const char* params, const std::uint8_t* data, std::size_t size, off_t at) {
+    iovec parts[2] = {{const_cast<char*>(params), kSignatureSize},
+                      {const_cast<std::uint8_t*>(data) + kSignatureSize, size - kSignatureSize}};
+    (void)!pwritev(fd, parts, 2, at);
+}
+
+// The input becomes the whole file. Writing over the last one keeps its pages, and only a
+// shorter one needs cutting; a copy far out leaves a gap that must be emptied first.
 void PutFile(Target& t, const char* params, const std::uint8_t* data, std::size_t size,
              off_t copyEnd) {
     if (copyEnd != 0 || t.bGap) {
         (void)!ftruncate(t.fd, 0);
+        t.nSize = 0;
     }
     t.bGap = copyEnd != 0;
-    (void)!pwrite(t.fd, params, kSignatureSize, 0);
-    (void)!pwrite(t.fd, data + kSignatureSize, size - kSignatureSize, kSignatureSize);
+    PutCopy(t.fd, params, data, size, 0);
     if (copyEnd == 0) {
-        (void)!ftruncate(t.fd, static_cast<off_t>(size));
+        if (t.nSize > size) {
+            (void)!ftruncate(t.fd, static_cast<off_t>(size));
+        }
+        t.nSize = size;
         return;
     }
-    const off_t at = std::max<off_t>(copyEnd - static_cast<off_t>(size), 0);
-    (void)!pwrite(t.fd, params, kSignatureSize, at);
-    (void)!pwrite(t.fd, data + kSignatureSize, size - kSignatureSize, at + kSignatureSize);
+    PutCopy(t.fd, params, data, size, std::max<off_t>(copyEnd - static_cast<off_t>(size), 0));
 }
 
 }  // namespace

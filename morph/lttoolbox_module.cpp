@@ -38,11 +38,7 @@ bool Prepare(Processor& p) {
     return p.fst.valid();
 }
 
-void* Load(const char* utf8Path, int mode) {
-    FILE* file = std::fopen(utf8Path, "rb");
-    if (file == nullptr) {
-        return nullptr;
-    }
+void* Load(FILE* file, int mode) {
     auto* p = new Processor;
     p->mode = mode;
     bool ok = false;
@@ -52,7 +48,6 @@ void* Load(const char* utf8Path, int mode) {
     } catch (const std::exception&) {
         ok = false;
     }
-    std::fclose(file);
     if (!ok) {
         delete p;
         return nullptr;

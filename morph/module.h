@@ -3,11 +3,12 @@
 // Texts here are UTF-8 in lttoolbox's stream format; both sides are built together.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace lx::morph::module {
 
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 inline constexpr char kFileName[] = "lexaro_lttoolbox.so";
 inline constexpr char kEntryName[] = "lexaro_lttoolbox_module";
 
@@ -15,8 +16,9 @@ enum PassMode { kAnalysis = 0, kGeneration = 1, kPostgeneration = 2 };
 
 struct Functions {
     int version;
-    // The transducer of an open file, prepared for the mode; null when lttoolbox refuses it.
-    void* (*load)(const char* utf8Path, int mode);
+    // The transducer read from an open file (at its start; the caller closes it), prepared for
+    // the mode; null when lttoolbox refuses it.
+    void* (*load)(std::FILE* file, int mode);
     void (*free)(void* transducer);
     // One pass over `input`; false when lttoolbox reports bad input.
     bool (*run)(void* transducer, const std::string& input, std::string& output);

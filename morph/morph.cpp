@@ -9,6 +9,7 @@
 #include "morph/morph.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -17,6 +18,7 @@
 
 #include "morph/module.h"
 #include "platform/cp1252.h"
+#include "platform/regular_file.h"
 
 namespace lx::morph {
 
@@ -154,16 +156,21 @@ void TransducerDeleter::operator()(Transducer* p) const {
 }
 
 TransducerPtr LoadTransducer(const std::string& path, Mode mode) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    // Only a regular file is read, and lttoolbox reads the very file checked here.
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr) {
+        ::close(fd);
         return nullptr;
     }
-    const bool bHeader = HasTransducerHeader(file);
+    void* handle = nullptr;
+    if (HasTransducerHeader(file) && Module() != nullptr) {
+        handle = Module()->load(file, PassModeOf(mode));
+    }
     std::fclose(file);
-    if (!bHeader || Module() == nullptr) {
-        return nullptr;
-    }
-    void* handle = Module()->load(path.c_str(), PassModeOf(mode));
     if (handle == nullptr) {
         return nullptr;
     }

@@ -7,7 +7,8 @@
 //
 // A transducer is loaded at its first use (LazyTransducer), so a program that never needs one
 // never reads the file; lttoolbox itself lives in the module lexaro_lttoolbox.so, loaded with
-// the first transducer. A missing or unreadable file, one without lttoolbox's signature, or a
+// the first transducer. A missing or unreadable file, one that is no regular file (a pipe would
+// keep the program waiting), one without lttoolbox's signature, or a
 // missing module means "no transducer". (lttoolbox does not check a file's end while loading
 // it: a damaged file that keeps the signature may take long to load or analyse wrongly.)
 #pragma once

@@ -97,8 +97,8 @@ void DrawContext::Text(const RECT& rc, const char* text, int length, COLORREF co
 void DrawContext::Icon(int x, int y, const char* name) const {
     Emit(*this, DrawKind::Icon, RECT{x, y, x + IconSize(), y + IconSize()}, 0, 0, name ? name : "");
 }
-void DrawContext::FocusRect(const RECT& rc) const {
-    Emit(*this, DrawKind::FocusRect, rc, kColorText, 0);
+void DrawContext::FocusRect(const RECT& rc, COLORREF color) const {
+    Emit(*this, DrawKind::FocusRect, rc, color, 0);
 }
 void DrawContext::Line(int x1, int y1, int x2, int y2, COLORREF color) const {
     Emit(*this, DrawKind::Line, RECT{x1, y1, x2, y2}, color, 0);

@@ -18,6 +18,7 @@
 #include "platform/cp1252.h"
 #include "platform/instance.h"
 #include "platform/mapped_files.h"
+#include "platform/regular_file.h"
 #include "platform/winapi.h"
 
 namespace lx {
@@ -54,27 +55,6 @@ int AccessFlags(UINT uStyle) {
         default:
             return O_RDONLY;
     }
-}
-
-// Opens only regular files: a folder or a device is no dictionary, and a pipe would block the
-// program forever. O_NONBLOCK keeps the open itself from waiting on a pipe.
-int OpenRegularFile(const std::string& path, int access) {
-    const int fd = open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        close(fd);
-        errno = error;
-        return -1;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) {
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-    return fd;
 }
 
 // The entry of `folder` whose name equals `name` ignoring case; the first in byte order when
@@ -140,6 +120,26 @@ int OpenWithFallback(const std::string& path, int access, std::string& opened) {
 }
 
 }  // namespace
+
+int OpenRegularFile(const std::string& path, int access) {
+    const int fd = open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
 }  // namespace lx
 
 HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* lpReOpenBuff, UINT uStyle) {

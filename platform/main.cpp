@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     std::string error;
     lx::desktop::OpenFailure failure = lx::desktop::OpenFailure::None;
     std::unique_ptr<lx::desktop::DesktopBackend> backend =
-        lx::desktop::OpenDesktopBackend({}, &error, &failure);
+        lx::desktop::OpenDesktopBackend({{}, 0, &lx::res::kProgramResources}, &error, &failure);
     if (failure == lx::desktop::OpenFailure::NoDisplay) {
         std::fputs("\tWindows-en erabili behar da programa hau.\n", stdout);
         std::fflush(stdout);

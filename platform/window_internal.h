@@ -33,7 +33,8 @@ struct DrawContext {
     void Bevel(const RECT& rc, unsigned bevelStyle) const;
     void Text(const RECT& rc, const char* text, int length, COLORREF color, unsigned flags) const;
     void Icon(int x, int y, const char* name) const;
-    void FocusRect(const RECT& rc) const;
+    // In `color`: the selection's text colour where the frame lies on a selected row.
+    void FocusRect(const RECT& rc, COLORREF color = kColorText) const;
     void Line(int x1, int y1, int x2, int y2, COLORREF color) const;
     void Arrow(const RECT& rc, unsigned direction, COLORREF color) const;
     void CheckMark(const RECT& rc) const;

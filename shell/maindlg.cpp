@@ -207,6 +207,24 @@ BOOL OnCommand(HWND hDlg, int id, WORD wCode) {
     }
 }
 
+// The search text from a clipboard text of nRoom bytes: its first line (a selection made by a
+// triple click, or by `echo`, ends with its line break), control characters such as tabs and
+// escapes made spaces, and no white space at its end, cut to the search field's size.
+void CopyClipboardLine(const char* pText, std::size_t nRoom) {
+    std::size_t nText = 0;
+    // Never read past the block, even when the text in it lacks its NUL.
+    while (nText < kTextSize - 1 && nText < nRoom && pText[nText] != '\0' && pText[nText] != '\r' &&
+           pText[nText] != '\n') {
+        const unsigned char c = static_cast<unsigned char>(pText[nText]);
+        szSearchText[nText] = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+        ++nText;
+    }
+    while (nText > 0 && (szSearchText[nText - 1] == ' ' || szSearchText[nText - 1] == '\xA0')) {
+        --nText;
+    }
+    szSearchText[nText] = '\0';
+}
+
 }  // namespace
 
 BOOL MainDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -243,14 +261,7 @@ void ClipboardToSearchText() {
         const char* pText =
             hText != nullptr ? static_cast<const char*>(GlobalLock(hText)) : nullptr;
         if (pText != nullptr) {
-            // Never read past the block, even when the text in it lacks its NUL.
-            std::size_t nRoom = GlobalSize(hText);
-            std::size_t nText = 0;
-            while (nText < kTextSize - 1 && nText < nRoom && pText[nText] != '\0') {
-                ++nText;
-            }
-            std::memcpy(szSearchText, pText, nText);
-            szSearchText[nText] = '\0';
+            CopyClipboardLine(pText, GlobalSize(hText));
             GlobalUnlock(hText);
             TrimSearchText();
         }

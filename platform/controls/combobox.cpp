@@ -357,7 +357,7 @@ void DrawField(HWND hwnd, const Combo& c, const DrawContext& dc) {
             static_cast<int>(text.size()), color, kTextLeft | kTextVCenter);
     }
     if (c.bFocus && !c.hDrop) {
-        dc.FocusRect(area);
+        dc.FocusRect(area, bEnabled ? kColorSelectionText : kColorText);
     }
     dc.Fill(button, kColorFace);
     dc.Bevel(button, c.hDrop ? kBevelPressed : kBevelRaised);

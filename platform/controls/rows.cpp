@@ -74,7 +74,8 @@ void RowView::Draw(const DrawContext& dc, int nSel, int nFocus, int nTextLeft, i
         inner.Text(RECT{nTextLeft, y, nTextRight, y + nRowHeight}, text.data(),
                    static_cast<int>(text.size()), color, kTextLeft | kTextVCenter);
         if (nRow == nFocus) {
-            inner.FocusRect(row);
+            // Dots in the text's colour, so that they show on a selected row's fill too.
+            inner.FocusRect(row, nRow == nSel ? kColorSelectionText : kColorText);
         }
     }
 }

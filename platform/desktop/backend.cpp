@@ -47,6 +47,18 @@ constexpr Uint64 kPlacementMs = 1500;
 constexpr int kFrameSide = 4;
 constexpr int kFrameTop = 24;
 
+// The largest of the dialogs, in pixels at the DPI of `fonts`, with room for a frame.
+PixelSize LargestDialog(const res::Module& resources, const Fonts& fonts) {
+    FontMetrics fm = fonts.Metrics(FontId::Dialog);
+    PixelSize size{0, 0};
+    for (std::size_t i = 0; i < resources.dialogCount; ++i) {
+        const res::Dialog& d = resources.dialogs[i];
+        size.width = std::max(size.width, d.cx * fm.averageWidth / 4 + 2 * kFrameSide);
+        size.height = std::max(size.height, d.cy * fm.height / 8 + kFrameTop + kFrameSide);
+    }
+    return size;
+}
+
 // One shown top-level window.
 struct Shown {
     SDL_Window* window = nullptr;
@@ -69,6 +81,8 @@ struct Shown {
     bool minimizing = false;
     // We mapped the window and the server has not shown it yet.
     bool awaitingMap = false;
+    // To be made an icon once shown (see Minimize).
+    bool iconifyWhenShown = false;
     // SDL reported a minimise that the window manager had not (yet) written down.
     bool maybeIconified = false;
     // We asked the window manager to take back the full-screen or maximised state it gave a
@@ -111,6 +125,7 @@ class SdlBackend final : public DesktopBackend {
 
   private:
     int ScreenDpi() const;
+    bool FitFontsToScreen(std::string* error);
     void Create(Shown& shown);
     void Update(Shown& shown, const TopLevelInfo& info);
     bool KeepFixedSize(Shown& shown, int width, int height);
@@ -120,6 +135,7 @@ class SdlBackend final : public DesktopBackend {
     void Destroy(Shown& shown);
     void AttachRenderer(Shown& shown);
     void SetIcon(Shown& shown);
+    void Minimize(Shown& shown);
     // stateAsShown: the window state is first brought to what the layer shows (always on top
     // or not), which may have changed while it was hidden.
     void Map(Shown& shown, bool stateAsShown = true);
@@ -182,12 +198,32 @@ OpenFailure SdlBackend::Open(std::string* error) {
     EndProgramWhenDisplayLost(LostDisplayMessage);
     const int dpi =
         options_.dpi > 0 ? options_.dpi : DisplayDpi(startRead_.Resources(), ScreenDpi());
-    if (!fonts_.Open(dpi, error)) {
+    if (!fonts_.Open(dpi, error) ||
+        (options_.dpi <= 0 && options_.resources && !FitFontsToScreen(error))) {
         Close();
         return OpenFailure::NoFont;
     }
     SDL_StartTextInput();
     return OpenFailure::None;
+}
+
+// A scale so large that the program's dialogs would not fit on the screen (a factor of 100, an
+// Xft.dpi of 1000) is brought down to the largest that fits the first screen's usable area
+// (the screen the dialog opens on, unless a saved place puts it on another).
+bool SdlBackend::FitFontsToScreen(std::string* error) {
+    SDL_Rect b;
+    if (SDL_GetDisplayUsableBounds(0, &b) != 0) {
+        return true;
+    }
+    int fitted = FitDpi(fonts_.Dpi(), {b.w, b.h}, [&](int dpi) {
+        if (dpi == fonts_.Dpi()) {
+            return LargestDialog(*options_.resources, fonts_);
+        }
+        Fonts trial;
+        return trial.Open(dpi, nullptr) ? LargestDialog(*options_.resources, trial)
+                                        : PixelSize{0, 0};
+    });
+    return fitted == fonts_.Dpi() || fonts_.Open(fitted, error);
 }
 
 void SdlBackend::Close() {
@@ -306,6 +342,7 @@ void SdlBackend::Create(Shown& shown) {
         return;
     }
     SetWindowClass(shown.window, kWindowName, kWindowClass);
+    LeaveWindowGroup(shown.window);
     auto owner = shown_.find(info.owner);
     bool ownerShown = owner != shown_.end() && owner->second.window && owner->second.mapped &&
                       owner->second.info.kind == TopLevelKind::Normal;
@@ -327,10 +364,8 @@ void SdlBackend::Create(Shown& shown) {
     AttachRenderer(shown);
     // SDL wrote the state with the window, the always-on-top flag included.
     Map(shown, false);
-    // Iconified only once mapped: the window manager ignores the request before.
     if (info.minimized) {
-        SDL_MinimizeWindow(shown.window);
-        shown.minimizing = true;
+        Minimize(shown);
     }
     if (rect.left != info.rect.left || rect.top != info.rect.top) {
         InputMoved(info.hwnd, rect.left, rect.top);
@@ -582,8 +617,7 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
     // (the user restored the icon, and the layer has not heard yet), and must not be undone.
     Uint32 state = SDL_GetWindowFlags(shown.window);
     if (info.minimized && !old.minimized && !(state & SDL_WINDOW_MINIMIZED)) {
-        SDL_MinimizeWindow(shown.window);
-        shown.minimizing = true;
+        Minimize(shown);
     }
     if (!info.minimized && old.minimized) {
         if (state & SDL_WINDOW_MINIMIZED) {
@@ -592,6 +626,18 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
         SDL_RaiseWindow(shown.window);
     }
     shown.dirty = true;
+}
+
+// Iconified only once the manager has mapped the window: it ignores the request before, and a
+// request sent right after mapping can reach it before the map does (fluxbox then keeps the
+// window neither shown nor as an icon its toolbar can restore).
+void SdlBackend::Minimize(Shown& shown) {
+    shown.minimizing = true;
+    if (shown.awaitingMap) {
+        shown.iconifyWhenShown = true;
+        return;
+    }
+    SDL_MinimizeWindow(shown.window);
 }
 
 // The class icon, shown by the window manager and under the minimised window.
@@ -852,6 +898,13 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             shown->unmapped = false;
             shown->maybeIconified = false;
             shown->awaitingMap = false;
+            if (shown->iconifyWhenShown) {
+                shown->iconifyWhenShown = false;
+                if (shown->info.minimized && ManagerRuns(shown->window)) {
+                    SDL_MinimizeWindow(shown->window);
+                    return false;
+                }
+            }
             return Reappeared(*shown);
         case SDL_WINDOWEVENT_MOVED:
             // Only a shown, normal window is the user's to move: a withdrawn window reports

@@ -6,14 +6,17 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/resource_data.h"
 
 namespace lx::desktop {
 
 struct DesktopOptions {
     // The program file started as the clipboard keeper; empty: the running program's own.
     std::string keeperPath;
-    // Dots per inch for the fonts; 0: what the screen reports.
+    // Dots per inch for the fonts; 0: what the desktop asks for, brought down where the
+    // largest of these dialogs would not fit on the screen.
     int dpi = 0;
+    const res::Module* resources = nullptr;
 };
 
 class DesktopBackend : public Backend {

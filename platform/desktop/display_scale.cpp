@@ -1,6 +1,7 @@
 // Choosing the scale: the resource database, the toolkits' variables, the screen.
 #include "platform/desktop/display_scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -82,6 +83,29 @@ int ChooseDpi(const ScaleSources& sources) {
         return Bounded(sources.screenDpi);
     }
     return kBaseDpi;
+}
+
+int FitDpi(int dpi, PixelSize room, const std::function<PixelSize(int dpi)>& sizeAt) {
+    auto fits = [&](int d) {
+        PixelSize size = sizeAt(d);
+        return size.width <= room.width && size.height <= room.height;
+    };
+    if (fits(dpi)) {
+        return dpi;
+    }
+    // Sizes grow about in proportion to the dots per inch: from the proportional guess, a few
+    // steps either way find the largest that fits despite the fonts' rounding.
+    PixelSize size = sizeAt(dpi);
+    double ratio = std::min(static_cast<double>(room.width) / std::max(1, size.width),
+                            static_cast<double>(room.height) / std::max(1, size.height));
+    int fitted = std::clamp(static_cast<int>(dpi * ratio), kMinDpi, dpi - 1);
+    while (fitted > kMinDpi && !fits(fitted)) {
+        --fitted;
+    }
+    while (fitted + 1 < dpi && fits(fitted + 1)) {
+        ++fitted;
+    }
+    return fitted;
 }
 
 int DisplayDpi(std::string_view resources, int screenDpi) {

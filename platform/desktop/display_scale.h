@@ -3,6 +3,7 @@
 // then the screen's own DPI, else 96.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace lx::desktop {
@@ -20,5 +21,13 @@ int ChooseDpi(const ScaleSources& sources);
 
 // ChooseDpi over the display's resource text and the environment, with the given screen DPI.
 int DisplayDpi(std::string_view resources, int screenDpi);
+
+struct PixelSize {
+    int width, height;
+};
+// The largest dots per inch, up to `dpi`, at which a window of the size `sizeAt` gives for it
+// fits in `room` (the screen's usable area, less the window manager's frame): a scale asked
+// for beyond what the screen holds would put the window partly off it. 72 when none fits.
+int FitDpi(int dpi, PixelSize room, const std::function<PixelSize(int dpi)>& sizeAt);
 
 }  // namespace lx::desktop

@@ -4,9 +4,12 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -87,10 +90,10 @@ std::string FindFontFile(const char* family, bool bold) {
 
 namespace {
 
-// A font file read with pread: FreeType seeks before nearly every read, and a seek here is a
-// number kept, not a system call as it is on a stdio stream.
+// A font file mapped into memory: FreeType reads a few bytes at a time, glyph by glyph, and
+// each read is then a copy, not a system call; only the pages it touches are read in.
 struct FontFile {
-    int fd = -1;
+    const char* data = nullptr;
     Sint64 size = 0;
     Sint64 position = 0;
 };
@@ -115,19 +118,14 @@ Sint64 FileSeek(SDL_RWops* rw, Sint64 offset, int whence) {
 
 size_t FileRead(SDL_RWops* rw, void* to, size_t size, size_t count) {
     FontFile& f = FileOf(rw);
-    if (size == 0) {
-        return 0;
+    if (size == 0 || f.position >= f.size) {
+        return 0;  // the end: what was read is what there is
     }
-    size_t wanted = size * count, got = 0;
-    while (got < wanted) {
-        ssize_t n = pread(f.fd, static_cast<char*>(to) + got, wanted - got, f.position);
-        if (n <= 0) {
-            break;  // the end, or an error: what was read is what there is
-        }
-        got += static_cast<size_t>(n);
-        f.position += n;
-    }
-    return got / size;
+    const auto left = static_cast<size_t>(f.size - f.position);
+    const size_t n = std::min(size * count, left) / size;
+    std::memcpy(to, f.data + f.position, n * size);
+    f.position += static_cast<Sint64>(n * size);
+    return n;
 }
 
 size_t FileWrite(SDL_RWops*, const void*, size_t, size_t) {
@@ -136,25 +134,29 @@ size_t FileWrite(SDL_RWops*, const void*, size_t, size_t) {
 
 int FileClose(SDL_RWops* rw) {
     FontFile* f = &FileOf(rw);
-    close(f->fd);
+    munmap(const_cast<char*>(f->data), static_cast<size_t>(f->size));
     delete f;
     SDL_FreeRW(rw);
     return 0;
 }
 
-// Null when the file cannot be opened.
+// Null when the file cannot be opened or mapped (an empty file is no font either).
 SDL_RWops* OpenFontFile(const char* path) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
     struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0) {
-        if (fd >= 0) {
-            close(fd);
-        }
+    void* data = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
+                     ? mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
+                     : MAP_FAILED;
+    close(fd);  // the mapping stays without it
+    if (data == MAP_FAILED) {
         return nullptr;
     }
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw) {
-        close(fd);
+        munmap(data, static_cast<size_t>(st.st_size));
         return nullptr;
     }
     rw->size = FileSize;
@@ -163,7 +165,8 @@ SDL_RWops* OpenFontFile(const char* path) {
     rw->write = FileWrite;
     rw->close = FileClose;
     rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = new FontFile{fd, static_cast<Sint64>(st.st_size), 0};
+    rw->hidden.unknown.data1 =
+        new FontFile{static_cast<const char*>(data), static_cast<Sint64>(st.st_size), 0};
     return rw;
 }
 
@@ -201,13 +204,21 @@ Fonts::~Fonts() {
 }
 
 bool Fonts::Open(int dpi, std::string* error) {
-    if (TTF_Init() != 0) {
+    if (!ttfStarted_ && TTF_Init() != 0) {
         if (error) {
             *error = TTF_GetError();
         }
         return false;
     }
     ttfStarted_ = true;
+    for (TTF_Font** face : {&dialog_, &system_}) {
+        if (*face) {
+            TTF_CloseFont(*face);
+            *face = nullptr;
+        }
+    }
+    dialogMetrics_.reset();
+    systemMetrics_.reset();
     dpi_ = dpi;
     dialog_ = OpenFace(LEXARO_FONT_REGULAR, false, 8, dpi);
     system_ = OpenFace(LEXARO_FONT_BOLD, true, 10, dpi);

@@ -23,7 +23,8 @@ class Fonts {
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    // Opens both faces; false with the reason when there is no usable font.
+    // Opens both faces (again, at another DPI, when open); false with the reason when there is
+    // no usable font.
     bool Open(int dpi, std::string* error);
     int Dpi() const { return dpi_; }
     TTF_Font* Get(FontId font) const { return font == FontId::System ? system_ : dialog_; }

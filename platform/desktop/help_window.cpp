@@ -1,6 +1,10 @@
 // The help window: a modeless dialog of the layer's own controls. The topic list (index) and
 // a topic's text share one list box; buttons lead back to the list and close the window.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
@@ -9,6 +13,7 @@
 #include "platform/desktop/helpengine.h"
 #include "platform/help.h"
 #include "platform/instance.h"
+#include "platform/regular_file.h"
 #include "platform/resource_data.h"
 
 namespace lx::help {
@@ -190,19 +195,31 @@ std::string Describe(ParseStatus status) {
     return "";
 }
 
-// Up to one byte more than a help file may hold, so that a larger one shows; false when the
-// file cannot be read.
-bool ReadHelpText(const std::string& utf8Path, std::string& text) {
-    std::FILE* in = std::fopen(utf8Path.c_str(), "rb");
-    if (!in) {
-        return false;
+enum class ReadStatus { Ok, Missing, NotAFile, TooLarge };
+
+// The file's text, at most kMaxHelpFile bytes. Only a regular file is read: a pipe in its place
+// would keep the program waiting for ever.
+ReadStatus ReadHelpText(const std::string& path, std::string& text) {
+    const int fd = OpenRegularFile(Cp1252ToUtf8(path), O_RDONLY);
+    if (fd < 0) {
+        return errno == ENOENT || errno == EACCES || errno == ENOTDIR ? ReadStatus::Missing
+                                                                      : ReadStatus::NotAFile;
     }
     text.resize(kMaxHelpFile + 1);
-    const std::size_t got = std::fread(text.data(), 1, text.size(), in);
-    const bool ok = std::ferror(in) == 0;
-    std::fclose(in);
-    text.resize(got);
-    return ok;
+    std::size_t size = 0;
+    ssize_t n = 0;
+    while (size < text.size() && (n = ::read(fd, text.data() + size, text.size() - size)) != 0) {
+        if (n < 0 && errno != EINTR) {
+            break;
+        }
+        size += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    ::close(fd);
+    text.resize(size);
+    if (n < 0) {
+        return ReadStatus::Missing;
+    }
+    return size > kMaxHelpFile ? ReadStatus::TooLarge : ReadStatus::Ok;
 }
 
 // Reads and parses the file; on failure says why in the engine's own box and returns false.
@@ -210,19 +227,27 @@ bool LoadFile(HWND owner, const std::string& file) {
     std::string path = ResolveHelpPath(file, ProgramPath());
     std::string text;
     std::string message;
-    if (!ReadHelpText(Cp1252ToUtf8(path), text)) {
-        message = "Ez dut laguntza fitxategia aurkitu:\n" + path;
-    } else if (text.size() > kMaxHelpFile) {
-        message = "Laguntza fitxategia handiegia da:\n" + path;
-    } else {
-        HelpFile parsed;
-        ParseResult result = ParseHelpFile(text, parsed);
-        if (result.status == ParseStatus::Ok) {
-            g.file = std::move(parsed);
-            return true;
+    switch (ReadHelpText(path, text)) {
+        case ReadStatus::Missing:
+            message = "Ez dut laguntza fitxategia aurkitu:\n" + path;
+            break;
+        case ReadStatus::NotAFile:
+            message = "Laguntza fitxategia ez da fitxategi arrunta:\n" + path;
+            break;
+        case ReadStatus::TooLarge:
+            message = "Laguntza fitxategia handiegia da:\n" + path;
+            break;
+        case ReadStatus::Ok: {
+            HelpFile parsed;
+            ParseResult result = ParseHelpFile(text, parsed);
+            if (result.status == ParseStatus::Ok) {
+                g.file = std::move(parsed);
+                return true;
+            }
+            message = "Laguntza fitxategia ez da zuzena (" + std::to_string(result.line) +
+                      ". lerroa: " + Describe(result.status) + "):\n" + path;
+            break;
         }
-        message = "Laguntza fitxategia ez da zuzena (" + std::to_string(result.line) +
-                  ". lerroa: " + Describe(result.status) + "):\n" + path;
     }
     MessageBox(owner, message.c_str(), kCaption, MB_OK | MB_ICONEXCLAMATION);
     return false;

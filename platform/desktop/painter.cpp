@@ -130,7 +130,7 @@ void Painter::Draw(const DrawCommand& command) {
             Icon(command);
             break;
         case DrawKind::FocusRect:
-            FocusRect(command.rc);
+            FocusRect(command.rc, command.color);
             break;
         case DrawKind::Line:
             Line(command.rc, command.color);
@@ -271,9 +271,11 @@ void Painter::TextLine(const std::string& cp1252, int underline, int x, int y,
     if (underline >= 0 && underline < static_cast<int>(cp1252.size())) {
         int from = fonts_.Measure(command.font, cp1252.data(), underline).cx;
         int to = fonts_.Measure(command.font, cp1252.data(), underline + 1).cx;
-        int baseline = y + TTF_FontAscent(face) + Px(1);
+        // Below the baseline by the descent, as systems draw access keys: right under the
+        // baseline it would vanish into the descender of a "g" or a "p".
+        int below = y + TTF_FontAscent(face) - TTF_FontDescent(face);
         SetColor(command.color);
-        SDL_Rect bar{x + from, baseline, to - from, Px(1)};
+        SDL_Rect bar{x + from, below, to - from, Px(1)};
         SDL_RenderFillRect(renderer_, &bar);
     }
 }
@@ -304,12 +306,12 @@ void Painter::Icon(const DrawCommand& command) {
 }
 
 // Every other dot of the outline, as the classic dotted focus frame; a dot is Px(1) square.
-void Painter::FocusRect(const RECT& rc) {
+void Painter::FocusRect(const RECT& rc, COLORREF color) {
     if (IsEmpty(rc)) {
         return;
     }
     const int dot = Px(1);
-    SetColor(kColorText);
+    SetColor(color);
     std::vector<SDL_Rect> dots;
     for (int x = rc.left; x < rc.right; x += 2 * dot) {
         dots.push_back({x, rc.top, dot, dot});

@@ -32,7 +32,7 @@ class Painter {
     void TextLine(const std::string& cp1252, int underline, int x, int y,
                   const DrawCommand& command);
     void Icon(const DrawCommand& command);
-    void FocusRect(const RECT& rc);
+    void FocusRect(const RECT& rc, COLORREF color);
     void Line(const RECT& ends, COLORREF color);
     void Arrow(const RECT& rc, unsigned direction, COLORREF color);
     void CheckMark(const RECT& rc);

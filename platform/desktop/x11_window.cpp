@@ -146,6 +146,20 @@ void SetWindowClass(SDL_Window* window, const char* name, const char* className)
     XSetClassHint(x.display, x.window, &hint);
 }
 
+void LeaveWindowGroup(SDL_Window* window) {
+    X11Handles x = HandlesOf(window);
+    XWMHints* hints = x.display ? XGetWMHints(x.display, x.window) : nullptr;
+    if (!hints) {
+        return;
+    }
+    if (hints->flags & WindowGroupHint) {
+        hints->flags &= ~WindowGroupHint;
+        hints->window_group = None;
+        XSetWMHints(x.display, x.window, hints);
+    }
+    XFree(hints);
+}
+
 void MakeTransientFor(SDL_Window* window, SDL_Window* owner, bool modal) {
     X11Handles x = HandlesOf(window);
     if (!x.display) {

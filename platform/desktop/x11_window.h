@@ -25,6 +25,9 @@ std::string WhyNoDisplay();
 // Before the window is first shown: the class (WM_CLASS) that launchers match against the
 // desktop entry's StartupWMClass.
 void SetWindowClass(SDL_Window* window, const char* name, const char* className);
+// Before the window is first shown: no window group in WM_HINTS (SDL names a group leader
+// that is no window at all).
+void LeaveWindowGroup(SDL_Window* window);
 // Before the window is first shown: transient for the owner (kept above it, no taskbar entry
 // of its own); a modal one is also a dialog in _NET_WM_WINDOW_TYPE, _NET_WM_STATE_MODAL, and
 // has no taskbar entry.

@@ -4,6 +4,8 @@
 
 #include "platform/desktop/display_scale.h"
 
+#include <string>
+
 namespace lx::desktop {
 namespace {
 
@@ -49,6 +51,46 @@ TEST(DisplayScale, FirstUsableSourceWins) {
             << "resources \"" << c.resources << "\" GDK_SCALE "
             << (c.gdkScale ? c.gdkScale : "(unset)") << " QT_SCALE_FACTOR "
             << (c.qtScaleFactor ? c.qtScaleFactor : "(unset)") << " screen " << c.screenDpi;
+    }
+}
+
+// A scale beyond what the screen holds comes down to the largest at which the window fits;
+// one it holds stays as asked. Sizes round unevenly, as the fonts' do.
+TEST(DisplayScale, TheWindowFitsTheScreen) {
+    // The main dialog's 366 x 240 at 96 dpi (frame included), grown with some rounding.
+    auto sizeAt = [](int dpi) {
+        return PixelSize{366 * dpi / 96 + dpi % 3, 240 * dpi / 96 + dpi % 5};
+    };
+    struct FitCase {
+        int dpi;
+        PixelSize room;
+        int expected;  // 0: the largest below the one asked for that fits
+    };
+    const FitCase kCases[] = {
+        {96, {1600, 900}, 96},
+        {192, {1600, 900}, 192},
+        {480, {3840, 2160}, 480},  // a large screen holds even the ceiling
+        // QT_SCALE_FACTOR=100 or Xft.dpi 1000 give the ceiling: capped.
+        {480, {1024, 768}, 0},
+        {480, {1600, 900}, 0},
+        {480, {1920, 1080}, 0},
+        {144, {400, 300}, 0},  // a small screen caps an ordinary scale too
+        {96, {100, 100}, 72},  // nothing fits: the floor
+    };
+    auto fits = [&](int dpi, PixelSize room) {
+        return sizeAt(dpi).width <= room.width && sizeAt(dpi).height <= room.height;
+    };
+    for (const FitCase& c : kCases) {
+        const int dpi = FitDpi(c.dpi, c.room, sizeAt);
+        const std::string what = std::to_string(c.dpi) + " dpi on " + std::to_string(c.room.width) +
+                                 "x" + std::to_string(c.room.height);
+        if (c.expected != 0) {
+            EXPECT_EQ(dpi, c.expected) << what;
+            continue;
+        }
+        EXPECT_LT(dpi, c.dpi) << what;
+        EXPECT_TRUE(fits(dpi, c.room)) << what << ": " << dpi;
+        EXPECT_FALSE(fits(dpi + 1, c.room)) << what << ": " << dpi << " is not the largest";
     }
 }
 

@@ -339,6 +339,36 @@ TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) 
     EXPECT_EQ(Ended(), 0);
 }
 
+// fluxbox keeps a window that was asked to become an icon before it was managed neither shown
+// nor as an icon its toolbar can restore: the minimised program must come back from a click on
+// its entry there, the newest one at the toolbar's right end.
+class ProgramUnderFluxbox : public ProgramOnDesktop {
+  protected:
+    std::string WindowManager() const override { return "fluxbox"; }
+};
+
+TEST_F(ProgramUnderFluxbox, TheToolbarEntryRestoresTheMinimisedProgram) {
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    for (int round = 0; round < 2; ++round) {
+        RunTool({"xdotool", "windowminimize", "--sync", window});
+        std::string host;
+        ASSERT_TRUE(Eventually([&] {
+            host = WindowNamed("LEXARO", false);
+            return !host.empty() && Property(host, "WM_STATE").find("Iconic") != std::string::npos;
+        })) << "round "
+            << round;
+        EXPECT_EQ(Property(host, "WM_HINTS").find("group leader"), std::string::npos);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the toolbar redrawn
+        RunTool({"xdotool", "mousemove", "1010", "758", "click", "1"});
+        EXPECT_TRUE(Eventually([&] { return !WindowNamed("Lexaro", true).empty(); }))
+            << "round " << round << ": host " << Property(host, "WM_STATE") << "dialog "
+            << Property(window, "WM_STATE");
+    }
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+}
+
 TEST_F(ProgramOnDesktop, AMovedWindowOpensThereNextTime) {
     std::string window = Start();
     ASSERT_FALSE(window.empty());
@@ -582,6 +612,30 @@ TEST_F(ProgramOnDesktop, TheWindowFollowsTheDesktopsScale) {
         Keys({"Escape"});
         EXPECT_EQ(Ended(), 0) << c.resources;
     }
+}
+
+// A scale beyond what the screen holds (the 480 dpi ceiling on a 1024 x 768 screen) is brought
+// down until the whole dialog, frame and all, is on the screen.
+TEST_F(ProgramOnDesktop, AScaleTooLargeForTheScreenStillShowsTheWholeDialog) {
+    unsetenv("GDK_SCALE");
+    unsetenv("QT_SCALE_FACTOR");
+    RunTool({"xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+             "Xft.dpi:\t1000\n"});
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    std::string info = RunTool({"xwininfo", "-frame", "-id", window}).out;
+    auto value = [&](const std::string& label) {
+        std::size_t at = info.find(label);
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+    };
+    const int left = value("Absolute upper-left X:"), top = value("Absolute upper-left Y:");
+    EXPECT_GE(left, 0) << info;
+    EXPECT_GE(top, 0) << info;
+    EXPECT_LE(left + value("Width:"), 1024) << info;
+    EXPECT_LE(top + value("Height:"), 768) << info;
+    EXPECT_GT(value("Width:"), 2 * 366) << "the scale is brought down, not dropped: " << info;
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------

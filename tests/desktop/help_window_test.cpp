@@ -142,6 +142,20 @@ TEST_F(HelpWindowTest, MissingOrDamagedFilesShowTheEnginesMessage) {
     }
 }
 
+// A named pipe or a folder in the help file's place gets the engine's message at once.
+TEST_F(HelpWindowTest, APipeOrAFolderIsNoHelpFile) {
+    const std::string fifo = scratch_.MakeFifo("PIPE.HLP");
+    fs::create_directories(dir_ + "/FOLDER.HLP");
+    for (const std::string& file : {fifo, dir_ + "/FOLDER.HLP"}) {
+        std::size_t before = driver_->MessageBoxes().size();
+        EXPECT_TRUE(lxtest::EndsWithoutAWriter(fifo, [&] { Call(file, HELP_INDEX); })) << file;
+        auto boxes = driver_->MessageBoxes();
+        ASSERT_EQ(boxes.size(), before + 1) << file;
+        EXPECT_EQ(boxes.back().text, "Laguntza fitxategia ez da fitxategi arrunta:\n" + file);
+        EXPECT_EQ(Window(), nullptr) << file;
+    }
+}
+
 TEST_F(HelpWindowTest, QuitClosesTheWindowAndIsHarmlessWithoutOne) {
     Call(HelpPath(), HELP_QUIT);
     EXPECT_EQ(Window(), nullptr);

@@ -104,12 +104,14 @@ TEST_F(PainterTest, AccessKeyUnderlinesOnlyItsLetter) {
         {"Bai&", false},  // a trailing marker has no letter
     };
     const RECT rc{0, 0, 60, 20};
-    int ascent = fonts_.Metrics(FontId::Dialog).ascent;
+    // Below the baseline by the descent.
+    TTF_Font* face = fonts_.Get(FontId::Dialog);
+    const int underlineRow = TTF_FontAscent(face) - TTF_FontDescent(face);
     for (const Case& c : cases) {
         Draw({Command(DrawKind::Text, rc, kTextPrefix, kColorText, c.text)}, 64, 24);
         int underline = 0;
         for (int x = 0; x < 60; ++x) {
-            underline += At(x, ascent + 1) == kColorText;
+            underline += At(x, underlineRow) == kColorText;
         }
         EXPECT_EQ(underline > 2, c.underlined) << c.text << ": " << underline << " pixels";
     }
@@ -117,13 +119,52 @@ TEST_F(PainterTest, AccessKeyUnderlinesOnlyItsLetter) {
     auto firstInk = [&](const char* text) {
         Draw({Command(DrawKind::Text, rc, kTextPrefix, kColorText, text)}, 64, 24);
         for (int x = 0; x < 60; ++x) {
-            if (At(x, ascent + 1) == kColorText) {
+            if (At(x, underlineRow) == kColorText) {
                 return x;
             }
         }
         return -1;
     };
     EXPECT_LT(firstInk("&Bai"), firstInk("B&ai"));
+}
+
+// The underline of a letter with a descender ("A&ginduak" in the help menu) lies below it,
+// clear of its ink, at the usual and at twice the dots per inch.
+TEST(PainterUnderline, ClearsTheDescender) {
+    for (int dpi : {96, 192}) {
+        Fonts fonts;
+        std::string error;
+        ASSERT_TRUE(fonts.Open(dpi, &error)) << error;
+        const int height = fonts.Metrics(FontId::Dialog).height;
+        // The lowest inked row of the text, drawn with or without its marker.
+        auto lowestInk = [&](const char* text) {
+            DrawCommand command{DrawKind::Text,
+                                {0, 0, 20 * height, height + 4},
+                                {0, 0, 0, 0},
+                                kColorText,
+                                kTextPrefix,
+                                FontId::Dialog,
+                                text};
+            command.clip = command.rc;
+            SDL_Surface* surface = RenderToSurface({command}, fonts, 20 * height, height + 8);
+            int lowest = -1;
+            for (int y = 0; surface && y < surface->h; ++y) {
+                const auto* row = reinterpret_cast<const Uint32*>(
+                    static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+                for (int x = 0; x < surface->w; ++x) {
+                    Uint8 r, g, b;
+                    SDL_GetRGB(row[x], surface->format, &r, &g, &b);
+                    lowest = RGB(r, g, b) != kColorFace ? y : lowest;
+                }
+            }
+            SDL_FreeSurface(surface);
+            return lowest;
+        };
+        const int glyphs = lowestInk("Aginduak");
+        const int underline = lowestInk("A&ginduak");
+        EXPECT_GT(underline, glyphs) << dpi << " dpi: the underline is not below the descender";
+        EXPECT_LE(underline, height + dpi / 96) << dpi << " dpi: far below the line";
+    }
 }
 
 TEST_F(PainterTest, LongTextBreaksAtSpacesWhereThereIsRoomForLines) {
@@ -180,6 +221,12 @@ TEST_F(PainterTest, FocusRectangleIsDotted) {
     EXPECT_EQ(At(2, 3), kColorFace);
     EXPECT_EQ(At(6, 5), kColorFace) << "hollow";
     EXPECT_EQ(Inked({0, 0, 16, 16}) - Inked({2, 2, 12, 8}), 0) << "inside its rectangle";
+    // On a selected row, in the selection's text colour over its fill.
+    Draw({Command(DrawKind::FillRect, {0, 0, 16, 16}, 0, kColorSelection),
+          Command(DrawKind::FocusRect, {2, 2, 12, 8}, 0, kColorSelectionText)},
+         16, 16);
+    EXPECT_EQ(At(2, 2), kColorSelectionText);
+    EXPECT_EQ(At(3, 2), kColorSelection);
 }
 
 TEST_F(PainterTest, GlyphsStayInsideTheirRectangle) {

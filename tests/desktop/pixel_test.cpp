@@ -4,6 +4,7 @@
 // After a deliberate change of the look, regenerate the references with (docs/screenshot.sh
 // makes the README's screenshot from the real program):
 //   LEXARO_UPDATE_REFERENCES=1 build/default/tests/desktop/desktop_pixel_test
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -125,11 +126,17 @@ class PixelTest : public ::testing::Test {
         ExpectLike(Draw(hDlg), name);
     }
 
-    // The help window on a topic of the shipped help file.
+    // The help window on a topic of the shipped help file. Its path is Windows-1252 text, so the
+    // source folder (of any name) is reached through an alias, as the program reaches its own.
     void ExpectHelpWindowLike(const std::string& name) {
+        const int source = ::open(LEXARO_SOURCE_DIR, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(source, 0) << LEXARO_SOURCE_DIR;
+        const std::string helpFile =
+            "/proc/self/fd/" + std::to_string(source) + "/platform/desktop/help/LEXARO.HLP";
         lx::help::HelpWindowEngine engine;
-        engine.Call(nullptr, LEXARO_SOURCE_DIR "/platform/desktop/help/LEXARO.HLP", HELP_KEY,
+        engine.Call(nullptr, helpFile.c_str(), HELP_KEY,
                     reinterpret_cast<std::uintptr_t>("aginduak"));
+        ::close(source);
         HWND help = driver_->FindTopLevel(lx::help::kHelpWindowTitle);
         ASSERT_NE(help, nullptr);
         ExpectLike(Draw(help), name);

@@ -381,6 +381,30 @@ TEST(Stream, KeepsRecentBlocks) {
     }
 }
 
+// Blocks a closed stream gave back are filled again by the next one: it sees its own file's
+// bytes and its own end, never what the last file left in them.
+TEST(Stream, BlocksOfAClosedStreamHoldNothingOfItsFile) {
+    const std::string big(static_cast<std::size_t>(kStreamBlockCount) * kStreamBlockSize, 'A');
+    {
+        StreamFile f(big);
+        for (LONG at = 0; at < static_cast<LONG>(big.size()); at += kStreamBlockSize) {
+            StreamSeek(f.get(), at);
+            ASSERT_EQ(StreamGetByte(f.get()), 'A');
+        }
+    }
+    StreamFile f("short\nfile");
+    DictionaryStream* s = f.get();
+    char line[kTextSize];
+    StreamSeek(s, 6);
+    EXPECT_EQ(StreamGetLine(s, line, kLineSize), 4);
+    EXPECT_EQ(std::string(line), "file");
+    EXPECT_EQ(StreamGetByte(s), -1) << "the end of the short file, not the old bytes after it";
+    for (LONG at : {LONG{11}, LONG{kStreamBlockSize + 3}, LONG{40000}}) {
+        StreamSeek(s, at);
+        EXPECT_EQ(StreamGetByte(s), -1) << at;
+    }
+}
+
 }  // namespace
 
 // The one decoder every reader shares names each way a header or tree can be wrong.

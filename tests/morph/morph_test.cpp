@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 using lx::morph::Mode;
@@ -185,6 +187,17 @@ TEST(MorphLoad, BadFilesGiveNoTransducer) {
     lx::morph::LazyTransducer missing{"/nonexistent/x.automorf.bin", Mode::Analysis};
     EXPECT_EQ(lx::morph::Get(missing), nullptr);
     EXPECT_TRUE(missing.bTried);
+}
+
+// A named pipe in an analyser's place is no transducer, and is refused without waiting for a
+// writer that never comes.
+TEST(MorphLoad, APipeIsRefusedWithoutWaiting) {
+    lxtest::TempDir dir("lexaro-morph");
+    const std::string fifo = dir.MakeFifo("eu-en.automorf.bin");
+    lx::morph::TransducerPtr loaded;
+    EXPECT_TRUE(lxtest::EndsWithoutAWriter(
+        fifo, [&] { loaded = lx::morph::LoadTransducer(fifo, Mode::Analysis); }));
+    EXPECT_EQ(loaded, nullptr);
 }
 
 TEST(MorphLoad, LazyTransducerLoadsOnceAtFirstUse) {

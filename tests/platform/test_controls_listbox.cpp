@@ -567,6 +567,14 @@ TEST_F(ListBoxTest, SelectedRowIsHighlightedAndTheFocusRowFramed) {
     auto focus = CommandsOf(lx::DrawKind::FocusRect);
     ASSERT_EQ(focus.size(), 1u);
     EXPECT_EQ(focus[0].rc.top, sel[0].rc.top);
+    EXPECT_EQ(focus[0].color, lx::kColorSelectionText) << "dots that show on the selection";
+    // The caret row without the selection: dots in the text's colour on the window's.
+    SendMessage(hList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    driver.RunUntilIdle();
+    focus = CommandsOf(lx::DrawKind::FocusRect);
+    ASSERT_EQ(focus.size(), 1u);
+    EXPECT_EQ(focus[0].rc.top, sel[0].rc.top);
+    EXPECT_EQ(focus[0].color, lx::kColorText);
 
     SetFocus(hHost);
     driver.RunUntilIdle();

@@ -123,6 +123,21 @@ TEST_F(AnalyserTest, WithoutAUsableAnalyserInflectedWordsLandOnTheirNeighbour) {
     Close();
 }
 
+// A named pipe in the analyser's place is as good as none: the look-up does not wait on it.
+TEST_F(AnalyserTest, APipeAsTheAnalyserIsNoneAndDoesNotStopTheLookUp) {
+    Configure("EIN=eu.automorf.bin\n");
+    lxtest::TempDir pipes("lxshell-pipe");
+    const std::string fifo = pipes.MakeFifo("eu.automorf.bin");
+    fs::create_symlink(fifo, folder.ProgramDir() + "/eu.automorf.bin");
+    Start();
+    EXPECT_TRUE(lxtest::EndsWithoutAWriter(fifo, [&] { LookUp("etxean"); }));
+    EXPECT_LT(Selected(), 0);
+    LookUp("etxe");
+    ASSERT_GE(Selected(), 0);
+    EXPECT_EQ(Rows()[Selected()], "etxe");
+    Close();
+}
+
 // Nothing is read at the start, nor by a look-up that finds its headword: an analyser that only
 // appears after those is still used by the first look-up that needs one.
 TEST_F(AnalyserTest, TheAnalyserIsReadAtTheFirstLookUpThatNeedsIt) {

@@ -81,6 +81,21 @@ TEST_F(DialogTest, ClipboardTextArrivesTrimmedAndCut) {
         {true, "  " + std::string(90, 'b'), std::string(78, 'b')},  // cut at 80, then trimmed
         {true, "", ""},
         {false, "", ""},
+        // Only the first line, without the break a triple click or `echo` leaves behind.
+        {true, "neskak\n", "neskak"},
+        {true, "neskak\r\n", "neskak"},
+        {true, "etxe\rhouse", "etxe"},
+        {true, "  etxe  \nhouse\n", "etxe"},
+        {true, "\netxe", ""},
+        // Other control characters become spaces; white space at the end goes.
+        {true, "etxe\tan\x1B[31m", "etxe an [31m"},
+        {true, "etxe\t\x7F \t", "etxe"},
+        {true,
+         "\t\x01"
+         "etxe",
+         "etxe"},
+        {true, std::string(79, 'c') + "\n", std::string(79, 'c')},
+        {true, std::string(79, 'c') + " d", std::string(79, 'c')},  // cut at 80, then trimmed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("clipboard: '" + c.clipboard + "'" + (c.hasText ? "" : " (no text)"));
