@@ -129,6 +129,7 @@ class SdlBackend final : public DesktopBackend {
     void Create(Shown& shown);
     void Update(Shown& shown, const TopLevelInfo& info);
     bool KeepFixedSize(Shown& shown, int width, int height);
+    bool LeavingSizeStates();
     void Apply(const TopLevelInfo& info);
     bool CoveredByOwnedWindow(const TopLevelInfo& info) const;
     void Destroy(Shown& shown);
@@ -143,6 +144,7 @@ class SdlBackend final : public DesktopBackend {
     POINT OntoAScreen(const Shown& shown);
     bool Reappeared(Shown& shown);
     bool HandleMoved(Shown& shown);
+    bool MovedUnseen();
     bool MapWhatWasLost();
     void LookAtOwners();
     bool AwaitingMaps() const;
@@ -495,6 +497,27 @@ bool SdlBackend::HandleMoved(Shown& shown) {
     return true;
 }
 
+// A manager may move the frame and tell the client nothing (icewm's Tile, which keeps the
+// size): before input that acts on the window or ends it, where it really is is looked at, so
+// what is saved is where the user sees it. True when a move was fed.
+bool SdlBackend::MovedUnseen() {
+    bool fed = false;
+    for (auto& [hwnd, shown] : shown_) {
+        bool placing = shown.placing && SDL_GetTicks64() <= shown.placingUntil;
+        if (shown.info.kind != TopLevelKind::Normal || shown.info.minimized || !shown.mapped ||
+            shown.unmapped || placing || shown.leavingSizeState) {
+            continue;
+        }
+        int x = 0, y = 0;
+        if (ClientPosition(shown.window, x, y) &&
+            (x != shown.info.rect.left || y != shown.info.rect.top)) {
+            InputMoved(hwnd, x, y);
+            fed = true;
+        }
+    }
+    return fed;
+}
+
 // The window manager's first placement of a new window. Where it put the client elsewhere
 // than asked, by no more than a frame, it ignores gravity: the offset is kept, the window
 // asked again for its place, and the placement is nobody's move. True when it was that.
@@ -529,11 +552,28 @@ bool SdlBackend::KeepFixedSize(Shown& shown, int width, int height) {
         shown.leavingSizeState = true;
         return true;
     }
+    // The state is gone and the size is ours: a tile that kept the size sends nothing more,
+    // so this is also looked at while waiting for input.
     if (shown.leavingSizeState && width == rc.right - rc.left && height == rc.bottom - rc.top) {
         shown.leavingSizeState = false;
         MoveClientTo(shown.window, rc.left - shown.offsetX, rc.top - shown.offsetY);
+        return true;
     }
     return false;
+}
+
+// True while a window still waits for the manager to take back a size state.
+bool SdlBackend::LeavingSizeStates() {
+    bool leaving = false;
+    for (auto& [hwnd, shown] : shown_) {
+        if (shown.leavingSizeState) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(shown.window, &width, &height);
+            KeepFixedSize(shown, width, height);
+            leaving = leaving || shown.leavingSizeState;
+        }
+    }
+    return leaving;
 }
 
 void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
@@ -736,6 +776,11 @@ bool SdlBackend::WaitForInput() {
         bool any = false, fed = false;
         while (SDL_PollEvent(&event)) {
             any = true;
+            bool acts = event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
+                        (event.type == SDL_WINDOWEVENT &&
+                         (event.window.event == SDL_WINDOWEVENT_CLOSE ||
+                          event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED));
+            fed = (acts && MovedUnseen()) || fed;
             fed = Handle(event) || fed;
         }
         if (fed) {
@@ -747,7 +792,8 @@ bool SdlBackend::WaitForInput() {
         SDL_Window* window = AnyWindow();
         if (window) {
             bool timedOut = false;
-            if (WaitForDisplay(window, AwaitingMaps() ? kMapCheckMs : -1, &timedOut)) {
+            bool look = AwaitingMaps() || LeavingSizeStates();
+            if (WaitForDisplay(window, look ? kMapCheckMs : -1, &timedOut)) {
                 continue;
             }
             if (!timedOut) {

@@ -541,7 +541,8 @@ bool GravityIgnoringManager::Start() {
     return true;
 }
 
-bool AskWindowState(unsigned long window, const std::string& state, const std::string& second) {
+bool AskWindowState(unsigned long window, const std::string& state, const std::string& second,
+                    const std::optional<std::pair<int, int>>& moveTo) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         return false;
@@ -556,9 +557,19 @@ bool AskWindowState(unsigned long window, const std::string& state, const std::s
     e.xclient.data.l[2] =
         second.empty() ? 0 : static_cast<long>(XInternAtom(display, second.c_str(), False));
     e.xclient.data.l[3] = 2;  // from a pager, which managers always obey
-    const bool sent = XSendEvent(display, DefaultRootWindow(display), False,
-                                 SubstructureRedirectMask | SubstructureNotifyMask, &e) != 0;
-    XCloseDisplay(display);  // flushes the request
+    bool sent = XSendEvent(display, DefaultRootWindow(display), False,
+                           SubstructureRedirectMask | SubstructureNotifyMask, &e) != 0;
+    if (moveTo) {
+        e.xclient.message_type = XInternAtom(display, "_NET_MOVERESIZE_WINDOW", False);
+        e.xclient.data.l[0] = (1 << 8) | (1 << 9) | (2 << 12);  // x and y, from a pager
+        e.xclient.data.l[1] = moveTo->first;
+        e.xclient.data.l[2] = moveTo->second;
+        e.xclient.data.l[3] = 0;
+        sent = XSendEvent(display, DefaultRootWindow(display), False,
+                          SubstructureRedirectMask | SubstructureNotifyMask, &e) != 0 &&
+               sent;
+    }
+    XCloseDisplay(display);  // flushes the requests
     return sent;
 }
 

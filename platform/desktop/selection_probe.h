@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lx::desktop {
@@ -72,7 +73,9 @@ bool WindowManagerShowsAWindow(int timeoutMs);
 
 // Asks the window manager, as a pager or a user's key would, to add a state such as
 // "_NET_WM_STATE_FULLSCREEN" to a top-level window (or both maximised ones, given twice).
-bool AskWindowState(unsigned long window, const std::string& state, const std::string& second = "");
+// With moveTo, a move follows at once, as a manager's tile puts the window in a half.
+bool AskWindowState(unsigned long window, const std::string& state, const std::string& second = "",
+                    const std::optional<std::pair<int, int>>& moveTo = std::nullopt);
 
 // A window manager that ignores the gravity hint, as some tiling managers do: it puts the
 // frame (a border of frameLeft, a title of frameTop) where the client asked to be, so the

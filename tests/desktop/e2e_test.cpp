@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -824,17 +825,34 @@ TEST_P(ProgramUnderWindowManagers, TheFixedSizeDialogIsNeitherResizedNorMaximise
     const std::string actions = Property(window, "_NET_WM_ALLOWED_ACTIONS");
     EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
     EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
-    const std::pair<std::string, std::string> asked[] = {
-        {"_NET_WM_STATE_FULLSCREEN", ""},
-        {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"},
+    struct Asked {
+        std::string state;
+        std::string second;
+        std::optional<std::pair<int, int>> moveTo;  // a tile: one state and a move, size kept
     };
-    for (const auto& pair : asked) {
-        const std::string& state = pair.first;
-        ASSERT_TRUE(lx::desktop::AskWindowState(std::stoul(window), state, pair.second));
+    const Asked asked[] = {
+        {"_NET_WM_STATE_FULLSCREEN", "", std::nullopt},
+        {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", std::nullopt},
+        {"_NET_WM_STATE_MAXIMIZED_VERT", "", std::nullopt},
+        {"_NET_WM_STATE_MAXIMIZED_VERT", "", std::pair<int, int>{640, 0}},
+        {"_NET_WM_STATE_MAXIMIZED_HORZ", "", std::pair<int, int>{0, 400}},
+    };
+    // Where the window is seen: a tile's move, once the state is taken back, is the user's
+    // or undone (as the manager answers first), and either way saved as seen.
+    std::pair<int, int> seen{300, 200};
+    for (const Asked& ask : asked) {
+        const std::string& state = ask.state;
+        ASSERT_TRUE(lx::desktop::AskWindowState(std::stoul(window), state, ask.second, ask.moveTo));
         // The manager's answer, and ours to it, take a moment.
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        if (ask.moveTo) {
+            Eventually(
+                [&] { return Property(window, "_NET_WM_STATE").find(state) == std::string::npos; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            seen = Placed(window);
+        }
         EXPECT_TRUE(Eventually([&] {
-            return size() == own && Placed(window) == std::pair<int, int>{300, 200} &&
+            return size() == own && Placed(window) == seen &&
                    Property(window, "_NET_WM_STATE").find(state) == std::string::npos;
         })) << state
             << ": " << size().first << "x" << size().second << " at " << Placed(window).first << ","
@@ -842,7 +860,34 @@ TEST_P(ProgramUnderWindowManagers, TheFixedSizeDialogIsNeitherResizedNorMaximise
     }
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
-    EXPECT_EQ(SavedPosition(), (std::pair<int, int>{300, 200})) << Settings();
+    EXPECT_EQ(SavedPosition(), seen) << Settings();
+}
+
+// A manager may move the frame and tell the client nothing (icewm's Tile keeps the size and
+// sends no configure notice): moving the client's parent does the same. Closing saves where
+// the window is seen, and the next start opens there.
+TEST_P(ProgramUnderWindowManagers, AMoveTheManagerDoesNotTellIsSaved) {
+    Write("config/LEXARO.INI", "[Lexaro]\nx=300\ny=200\n");
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    std::string tree = RunTool({"xwininfo", "-id", window, "-tree"}).out;
+    const std::string label = "Parent window id: ";
+    std::size_t at = tree.find(label);
+    ASSERT_NE(at, std::string::npos) << tree;
+    std::string parent =
+        tree.substr(at + label.size(), tree.find(' ', at + label.size()) - at - label.size());
+    // Past the manager's first placement, as a user's tile would be.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    RunTool({"xdotool", "windowmove", parent, "120", "40"});
+    ASSERT_TRUE(Eventually([&] { return Placed(window) != std::pair<int, int>{300, 200}; }));
+    const std::pair<int, int> seen = Placed(window);
+    Keys({"Escape"});
+    ASSERT_EQ(Ended(), 0);
+    EXPECT_EQ(SavedPosition(), seen) << Settings();
+    window = Start();
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(Eventually([&] { return Placed(window) == seen; }))
+        << Placed(window).first << "," << Placed(window).second;
 }
 
 // The session ends under the program: the window manager first, then the server.
