@@ -187,21 +187,8 @@ LONG _lread(HFILE hFile, void* lpBuffer, UINT uBytes) {
     // The result must fit a LONG; a larger request is served in part, as a short read.
     std::size_t wanted = std::min<std::size_t>(uBytes, INT32_MAX);
     auto* out = static_cast<char*>(lpBuffer);
-    std::size_t total = 0;
-    while (total < wanted) {
-        const ssize_t n = read(hFile, out + total, wanted - total);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return total > 0 ? static_cast<LONG>(total) : -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        total += static_cast<std::size_t>(n);
-    }
-    return static_cast<LONG>(total);
+    return lx::ReadWhole(wanted,
+                         [&](std::size_t done) { return read(hFile, out + done, wanted - done); });
 }
 
 LONG _llseek(HFILE hFile, LONG lOffset, int nOrigin) {

@@ -131,22 +131,10 @@ MappedFile* MapOf(HFILE hFile) {
 
 // read() at a position: every byte up to the end of the file, -1 on an error before any byte.
 LONG ReadAt(HFILE hFile, unsigned char* lpOut, std::size_t nWanted, std::int64_t lAt) {
-    std::size_t nTotal = 0;
-    while (nTotal < nWanted) {
-        const ssize_t n = pread(hFile, lpOut + nTotal, nWanted - nTotal,
-                                static_cast<off_t>(lAt + static_cast<std::int64_t>(nTotal)));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return nTotal > 0 ? static_cast<LONG>(nTotal) : -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        nTotal += static_cast<std::size_t>(n);
-    }
-    return static_cast<LONG>(nTotal);
+    return ReadWhole(nWanted, [&](std::size_t nDone) {
+        return pread(hFile, lpOut + nDone, nWanted - nDone,
+                     static_cast<off_t>(lAt + static_cast<std::int64_t>(nDone)));
+    });
 }
 
 // Counts a read by system call; the one that makes the handle a frequently read one maps the

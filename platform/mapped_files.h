@@ -19,9 +19,36 @@
 // end read as zeros (see mapped_files.cpp), and the handle's own reads see the end again.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstddef>
+
 #include "platform/winapi.h"
 
 namespace lx {
+
+// A read made whole: readSome(done) reads into what is left after `done` bytes and returns as
+// read() does; it is called again after an interruption or a short read, until nWanted bytes,
+// the end of the file, or an error (-1 when it comes before any byte).
+template <typename ReadSome>
+LONG ReadWhole(std::size_t nWanted, ReadSome readSome) {
+    std::size_t nTotal = 0;
+    while (nTotal < nWanted) {
+        const ssize_t n = readSome(nTotal);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return nTotal > 0 ? static_cast<LONG>(nTotal) : -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        nTotal += static_cast<std::size_t>(n);
+    }
+    return static_cast<LONG>(nTotal);
+}
 
 // Reads of a handle served by system calls before it is mapped.
 inline constexpr int kReadsBeforeMap = 256;
