@@ -10,21 +10,23 @@
 // AppState: the program's one bit reader, and a decoding table for the tree in use.
 // ---------------------------------------------------------------------------------------------
 namespace {
-// Where eight bits lead from the root: a leaf, or the inner node reached after all eight.
+// Where eight bits lead from a node: a leaf, or the inner node reached after all eight.
 struct CodeStep {
-    const CodeTreeNode* lpNode;
-    std::uint8_t nBits;   // bits the step takes (1 to 8)
-    std::uint8_t symbol;  // the leaf's symbol, kept here so that a leaf needs no look at its node
-    BOOL bLeaf;
+    std::uint16_t nTo;    // the inner node reached, by its place in the tree's block; 0 for a leaf
+                          // (no step leads back to the root, node 0)
+    std::uint8_t nBits;   // bits the step takes, 1 to 8; 0 while the step is not made
+    std::uint8_t symbol;  // the leaf's symbol
 };
 struct CodeTable {
-    const CodeTreeNode* lpRoot;  // the tree the steps were made for; null for none
-    CodeStep aSteps[256];        // by the next eight bits, the first one highest
+    const CodeTreeNode* lpRoot;        // the tree the steps are for; null for none
+    CodeStep aRootSteps[256];          // from the root, by the next eight bits (first highest)
+    CodeStep* apSteps[kMaxTreeNodes];  // from the other nodes, by node, 256 each, or null
 };
 BitReader bitReader = {0, 0, FALSE};  // the program's one bit reader, over the current stream
-// For the current tree once the stream reads the file in place (after many look-ups): a symbol
-// then costs a step or two instead of one per bit.
-CodeTable codeTable = {nullptr, {}};
+// For the current tree, over the bytes the stream has in memory: a symbol costs a step per
+// eight bits of its code instead of one per bit. A node's steps are made when first needed,
+// so that a tree used for a few symbols (a dictionary opened for one look-up) costs only those.
+CodeTable codeTable = {nullptr, {}, {}};
 }  // namespace
 
 namespace {
@@ -49,47 +51,65 @@ CodeTreeNode* BuildTree(const std::vector<FlatTreeNode>& nodes) {
     return aNodes;
 }
 
-// A tree's table starts empty: each step is made the first time its eight bits come, so that a
-// tree used for a few symbols (a dictionary opened for one look-up) costs only those.
+void FreeCodeTable() {
+    for (CodeStep*& aSteps : codeTable.apSteps) {
+        delete[] aSteps;
+        aSteps = nullptr;
+    }
+    codeTable.lpRoot = nullptr;
+}
+
 void BeginCodeTable(const CodeTreeNode* root) {
-    for (CodeStep& step : codeTable.aSteps) {
-        step.nBits = 0;  // not made yet: a step takes at least one bit
+    FreeCodeTable();
+    for (CodeStep& step : codeTable.aRootSteps) {
+        step.nBits = 0;
     }
     codeTable.lpRoot = root;
 }
 
-const CodeStep& CodeStepFor(unsigned nBits) {
-    CodeStep& step = codeTable.aSteps[nBits];
-    if (step.nBits != 0) {
-        return step;
+// The steps from inner node nFrom, not the root; null when memory runs out.
+CodeStep* StepsFrom(unsigned nFrom) {
+    CodeStep*& aSteps = codeTable.apSteps[nFrom];
+    if (aSteps == nullptr) {
+        aSteps = new (std::nothrow) CodeStep[256]();
     }
-    const CodeTreeNode* node = codeTable.lpRoot;
+    return aSteps;
+}
+
+// Makes the step that the eight bits nBits take from node nFrom.
+void MakeStep(unsigned nFrom, unsigned nBits, CodeStep& step) {
+    const CodeTreeNode* node = &codeTable.lpRoot[nFrom];
     std::uint8_t nTaken = 0;
     while (node->child0 != nullptr && nTaken < 8) {
         node = ((nBits >> (7 - nTaken)) & 1U) != 0 ? node->child1 : node->child0;
         ++nTaken;
     }
-    step = {node, nTaken, node->symbol, node->child0 == nullptr};
+    const bool bLeaf = node->child0 == nullptr;
+    step = {static_cast<std::uint16_t>(bLeaf ? 0 : node - codeTable.lpRoot), nTaken, node->symbol};
+}
+
+// Where the eight bits nBits lead from inner node nFrom, whose steps are aSteps.
+inline const CodeStep& StepFrom(CodeStep* aSteps, unsigned nFrom, unsigned nBits) {
+    CodeStep& step = aSteps[nBits];
+    if (step.nBits == 0) {
+        MakeStep(nFrom, nBits, step);
+    }
     return step;
 }
 
-// The longest code a tree can have (511 nodes at most: 255 bits), in whole bytes: a symbol is
-// decoded from the view only where the view shows that many bytes ahead.
-constexpr LONG kLongestCodeBytes = 32;
-
-// The bit reader's state over the bytes the layer's view shows from the stream's position on,
-// so that symbols are decoded from memory, eight bits a step, and the reader and the stream are
-// then left exactly as one bit at a time would leave them.
+// The bit reader's state over the bytes the stream has in memory from its position on (the
+// layer's view or a block: StreamPeek), so that symbols are decoded in place, eight bits a step,
+// and the reader and the stream are then left exactly as one bit at a time would leave them.
 struct ViewBits {
-    const BYTE* lpData;  // the view at the stream's position
+    const BYTE* lpData;  // the stream's memory at its position
     LONG nAvail;         // bytes it shows from there
     LONG nUsed;          // bytes taken
     unsigned nByte;      // as the bit reader's: the current byte, its next bit highest
     unsigned nLeft;      // bits of nByte not yet taken
 };
 
-// False where there is nothing to take from the view: no view there, the end met, or a tree
-// that is a single leaf (it reads no bits).
+// False where nothing can be taken in place: the end met, or a tree that is a single leaf (it
+// reads no bits).
 bool BeginViewBits(ViewBits& v) {
     const BitReader& r = bitReader;
     if (r.bEof || lpCurrentTree == nullptr || lpCurrentTree->child0 == nullptr) {
@@ -114,11 +134,8 @@ void EndViewBits(const ViewBits& v) {
     StreamSeek(lpCurrentStream, StreamTell(lpCurrentStream) + v.nUsed);
 }
 
-// One symbol; the view shows at least kLongestCodeBytes bytes ahead.
-int ViewSymbol(ViewBits& v) {
-    // The bits left of the current byte (kept highest in it), then the next byte.
-    const unsigned nWindow = ((v.nByte >> (8 - v.nLeft)) << 8) | v.lpData[v.nUsed];
-    const CodeStep& step = CodeStepFor((nWindow >> v.nLeft) & 0xFFU);
+// Takes a step's bits from v.
+inline void TakeStep(ViewBits& v, const CodeStep& step) {
     if (step.nBits <= v.nLeft) {
         v.nByte = (v.nByte << step.nBits) & 0xFFU;
         v.nLeft -= step.nBits;
@@ -127,22 +144,40 @@ int ViewSymbol(ViewBits& v) {
         v.nByte = (static_cast<unsigned>(v.lpData[v.nUsed++]) << nTaken) & 0xFFU;
         v.nLeft = 8 - nTaken;
     }
-    if (step.bLeaf) {
-        return step.symbol;
-    }
-    // A code longer than the step: on one bit at a time.
-    const CodeTreeNode* node = step.lpNode;
-    while (node->child0 != nullptr) {
-        if (v.nLeft == 0) {
-            v.nByte = v.lpData[v.nUsed++];
-            v.nLeft = 8;
+}
+
+// The next eight bits in v: the bits left of the current byte (kept highest in it), then the
+// next byte's.
+inline unsigned NextEightBits(const ViewBits& v) {
+    const unsigned nWindow = ((v.nByte >> (8 - v.nLeft)) << 8) | v.lpData[v.nUsed];
+    return (nWindow >> v.nLeft) & 0xFFU;
+}
+
+// The rest of a code longer than eight bits, from inner node nFrom; -1 where it runs on past the
+// bytes in memory, with v put back to `before`.
+int LongCodeSymbol(ViewBits& v, const ViewBits& before, unsigned nFrom) {
+    for (;;) {
+        CodeStep* aSteps = StepsFrom(nFrom);
+        if (aSteps == nullptr || v.nUsed == v.nAvail) {
+            v = before;
+            return -1;
         }
-        --v.nLeft;
-        const unsigned bit = (v.nByte >> 7) & 1U;
-        v.nByte = (v.nByte << 1) & 0xFFU;
-        node = bit != 0 ? node->child1 : node->child0;
+        const CodeStep& step = StepFrom(aSteps, nFrom, NextEightBits(v));
+        TakeStep(v, step);
+        if (step.nTo == 0) {
+            return step.symbol;
+        }
+        nFrom = step.nTo;
     }
-    return node->symbol;
+}
+
+// One symbol, or -1 where its code runs on past the bytes in memory (at the end of a block or
+// of the file), leaving v as it was. At least one byte is left in memory.
+inline int ViewSymbol(ViewBits& v) {
+    const ViewBits before = v;
+    const CodeStep& step = StepFrom(codeTable.aRootSteps, 0, NextEightBits(v));
+    TakeStep(v, step);
+    return step.nTo == 0 ? step.symbol : LongCodeSymbol(v, before, step.nTo);
 }
 
 }  // namespace
@@ -188,23 +223,20 @@ void FreeCodeTree(CodeTreeNode* root) {
         return;
     }
     if (root == codeTable.lpRoot) {
-        codeTable.lpRoot = nullptr;  // a later tree may be given the same memory
+        FreeCodeTable();  // a later tree may be given the same memory
     }
     delete[] root;  // the block BuildTree made, the root first
 }
 
-int DecodeNextSymbol() {
+namespace {
+
+// ReadBit's steps with the reader's byte kept in locals, for a code that runs on past the bytes
+// in memory. The end of the file is only ever met with no bits left.
+int DecodeBits() {
     const CodeTreeNode* node = lpCurrentTree;
     if (node == nullptr) {
         return -1;
     }
-    if (ViewBits v; BeginViewBits(v) && v.nAvail >= kLongestCodeBytes) {
-        const int symbol = ViewSymbol(v);
-        EndViewBits(v);
-        return symbol;
-    }
-    // ReadBit's steps with the reader's byte kept in locals: a look-up in a coded file decodes
-    // every headword it compares. The end of the file is only ever met with no bits left.
     BitReader& r = bitReader;
     unsigned nByte = r.nByte;
     unsigned nBitsLeft = r.nBitsLeft;
@@ -230,29 +262,34 @@ int DecodeNextSymbol() {
     return node->symbol;
 }
 
+}  // namespace
+
+int DecodeNextSymbol() {
+    if (ViewBits v; BeginViewBits(v)) {
+        if (const int symbol = ViewSymbol(v); symbol >= 0) {
+            EndViewBits(v);
+            return symbol;
+        }
+    }
+    return DecodeBits();
+}
+
 unsigned char DecodeSymbol() {
     const int symbol = DecodeNextSymbol();
     return symbol < 0 ? 0x0A : static_cast<unsigned char>(symbol);
 }
 
-void ReadCodedLine(char* buf) {
-    ResetBitReader();
-    int n = 0;
-    // A look-up decodes every headword it compares: from the view in one go where it can.
-    if (ViewBits v; BeginViewBits(v)) {
-        while (n < kCodedLineSymbols && v.nAvail - v.nUsed >= kLongestCodeBytes) {
-            const int symbol = ViewSymbol(v);
-            buf[n++] = static_cast<char>(symbol);
-            if (symbol == 0x0A) {
-                EndViewBits(v);
-                buf[n] = '\0';
-                return;
-            }
-        }
-        EndViewBits(v);
+namespace {
+
+// Symbols of a line decoded in place into buf from n on, as far as the bytes in memory reach:
+// the new n.
+int ViewLine(char* buf, int n) {
+    ViewBits v;
+    if (!BeginViewBits(v)) {
+        return n;
     }
-    while (n < kCodedLineSymbols) {
-        const int symbol = DecodeNextSymbol();
+    while (n < kCodedLineSymbols && v.nUsed < v.nAvail) {
+        const int symbol = ViewSymbol(v);
         if (symbol < 0) {
             break;
         }
@@ -260,6 +297,36 @@ void ReadCodedLine(char* buf) {
         if (symbol == 0x0A) {
             break;
         }
+    }
+    EndViewBits(v);
+    return n;
+}
+
+}  // namespace
+
+void ReadCodedLine(char* buf) {
+    ResetBitReader();
+    int n = 0;
+    // A tree of one leaf reads no bits: the line is its symbol, as often as a line allows.
+    if (lpCurrentTree != nullptr && lpCurrentTree->child0 == nullptr) {
+        const char symbol = static_cast<char>(lpCurrentTree->symbol);
+        do {
+            buf[n++] = symbol;
+        } while (symbol != 0x0A && n < kCodedLineSymbols);
+    }
+    // A look-up decodes every headword it compares: in place, block by block, and one bit at a
+    // time for a code that runs on from one block into the next.
+    while (n < kCodedLineSymbols && (n == 0 || buf[n - 1] != 0x0A)) {
+        const int nBefore = n;
+        n = ViewLine(buf, n);
+        if (n > nBefore) {
+            continue;
+        }
+        const int symbol = DecodeBits();
+        if (symbol < 0) {
+            break;
+        }
+        buf[n++] = static_cast<char>(symbol);
     }
     buf[n] = '\0';
 }

@@ -251,12 +251,8 @@ LONG BytesAt(DictionaryStream* s, const BYTE*& lpData) {
 
 }  // namespace
 
-LONG StreamPeek(const DictionaryStream* lpStream, const BYTE*& lpData) {
-    if (lpStream->bEof || lpStream->lPos < 0 || lpStream->lPos >= lpStream->nViewSize) {
-        return 0;
-    }
-    lpData = lpStream->lpView + lpStream->lPos;
-    return lpStream->nViewSize - lpStream->lPos;
+LONG StreamPeek(DictionaryStream* lpStream, const BYTE*& lpData) {
+    return BytesAt(lpStream, lpData);
 }
 
 void StreamPrefetch(const DictionaryStream* lpStream, LONG lOffset) {

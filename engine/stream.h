@@ -29,10 +29,11 @@ LONG StreamTell(const DictionaryStream* lpStream);
 BOOL StreamEof(const DictionaryStream* lpStream);  // a read has met the end of the file
 int StreamGetByte(DictionaryStream* lpStream);     // 0..255, or -1 at the end of the file
 UINT StreamRead(DictionaryStream* lpStream, void* lpBuffer, UINT nBytes);  // bytes read
-// The bytes from the stream's position on that the layer's view of the file shows, without
-// moving: how many, and where. 0 where there is no view (before the layer maps the file, past
-// its view, at a position outside the file) and after a read met the end.
-LONG StreamPeek(const DictionaryStream* lpStream, const BYTE*& lpData);
+// The bytes from the stream's position on that it has in memory, without moving: how many, and
+// where. They are the layer's view of the file, or else the block that holds the position (read
+// when not kept), so that a caller can work on them in place. 0 at the end of the file and
+// outside it; finding none meets the end, as a read would.
+LONG StreamPeek(DictionaryStream* lpStream, const BYTE*& lpData);
 // A read at lOffset may come soon: where the view shows it, its memory is fetched meanwhile.
 void StreamPrefetch(const DictionaryStream* lpStream, LONG lOffset);
 // The nBytes at lOffset as the view shows them, without moving; FALSE where it does not.

@@ -155,17 +155,61 @@ int Depth(const CodeTreeNode* node) {
     return node->child0 == nullptr ? 0 : 1 + std::max(Depth(node->child0), Depth(node->child1));
 }
 
-// Decoding straight from the layer's view takes up to eight bits at a step: every symbol, line
-// and stream position is the same as one bit at a time from blocks gives, for codes of one to
-// more than eight bits, from every byte of the text and on to the end of the file.
-TEST(Decode, TheViewDecodesAsTheBlocksDo) {
+// One symbol one bit at a time, walking the tree: what decoding in place must match.
+int SymbolBitByBit() {
+    const CodeTreeNode* node = lpCurrentTree;
+    while (node->child0 != nullptr) {
+        const int bit = ReadBit();
+        if (bit < 0) {
+            return -1;
+        }
+        node = bit != 0 ? node->child1 : node->child0;
+    }
+    return node->symbol;
+}
+
+std::string LineBitByBit() {
+    ResetBitReader();
+    std::string line;
+    for (int symbol = 0; line.size() < kCodedLineSymbols && symbol != 0x0A;) {
+        symbol = SymbolBitByBit();
+        if (symbol < 0) {
+            break;
+        }
+        line += static_cast<char>(symbol);
+    }
+    return line;
+}
+
+// A part of a text whose letters are as frequent as Fibonacci numbers say: its code tree is
+// deep, with many codes of two bytes. 300 parts hold it all.
+std::string FibonacciText(int nPart) {
+    static const std::string text = [] {
+        std::string letters;
+        for (int k = 0, a = 1, b = 1; k < 20; ++k, b = a + b, a = b - a) {
+            letters.append(static_cast<std::size_t>(a), static_cast<char>(0xC0 + k));
+        }
+        std::string mixed;  // every 7919th letter: the rare ones spread over the text
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            mixed += letters[i * 7919 % letters.size()];
+        }
+        return mixed;
+    }();
+    return text.substr(static_cast<std::size_t>(nPart) * 60 % text.size(), 60);
+}
+
+// Decoding in place takes up to eight bits at a step, from the layer's view or from the
+// stream's blocks: every symbol, line and stream position is the one a bit at a time gives,
+// for codes of one to more than eight bits, from every third byte of the text, across the
+// blocks' ends and on to the end of the file.
+TEST(Decode, InPlaceDecodesAsBitByBit) {
     std::vector<lxdict::Entry> entries;
     for (int i = 0; i < 300; ++i) {
         // Skewed letters, so that the rare ones get codes longer than a byte.
         std::string word(static_cast<std::size_t>(3 + i % 9), 'a');
         word[0] = static_cast<char>("abcdefghijklmnopqrstuvwxyz0123456789"[i % 36]);
         word[1] = static_cast<char>('a' + (i * 7) % 3);
-        entries.push_back({word + std::to_string(i), {"e" + word, i % 50 == 0 ? "\xE1q" : "ee"}});
+        entries.push_back({word + std::to_string(i), {FibonacciText(i)}});
     }
     const std::string bytes = lxtest::MakeDictionary(entries, true, false);
     struct Decoded {
@@ -173,34 +217,48 @@ TEST(Decode, TheViewDecodesAsTheBlocksDo) {
         std::vector<LONG> positions;
         std::vector<std::string> lines;
     };
-    Decoded decoded[2];
+    enum Way { kBitByBit, kFromBlocks, kFromView };
+    Decoded decoded[3];
     int nDepth = 0;
-    for (const bool bMapped : {false, true}) {
-        StreamFile f(bytes, bMapped);
+    for (const Way way : {kBitByBit, kFromBlocks, kFromView}) {
+        StreamFile f(bytes, way == kFromView);
         StreamSeek(f.get(), 64);
         lpCurrentTree = ReadCodeTree();
         ASSERT_NE(lpCurrentTree, nullptr);
         nDepth = Depth(lpCurrentTree);
         const LONG lText = StreamTell(f.get());
-        Decoded& d = decoded[bMapped ? 1 : 0];
+        Decoded& d = decoded[way];
         ResetBitReader();
-        for (int symbol = DecodeNextSymbol(); symbol >= 0; symbol = DecodeNextSymbol()) {
+        for (;;) {
+            const int symbol = way == kBitByBit ? SymbolBitByBit() : DecodeNextSymbol();
+            if (symbol < 0) {
+                break;
+            }
             d.symbols.push_back(symbol);
             d.positions.push_back(StreamTell(f.get()));
         }
         for (LONG at = lText; at <= static_cast<LONG>(bytes.size()); at += 3) {
             StreamSeek(f.get(), at);
+            if (way == kBitByBit) {
+                d.lines.push_back(LineBitByBit());
+                const int symbol = SymbolBitByBit();
+                d.lines.emplace_back(1, static_cast<char>(symbol < 0 ? 0x0A : symbol));
+                continue;
+            }
             char line[kTextSize];
             ReadCodedLine(line);
             d.lines.emplace_back(line);
             d.lines.emplace_back(1, static_cast<char>(DecodeSymbol()));
         }
     }
-    EXPECT_GT(nDepth, 8) << "some codes are longer than a step";
-    EXPECT_GT(decoded[0].symbols.size(), bytes.size());
-    EXPECT_EQ(decoded[1].symbols, decoded[0].symbols);
-    EXPECT_EQ(decoded[1].positions, decoded[0].positions);
-    EXPECT_EQ(decoded[1].lines, decoded[0].lines);
+    EXPECT_GT(nDepth, 12) << "many codes are longer than a byte";
+    EXPECT_GT(bytes.size(), 4 * static_cast<std::size_t>(kStreamBlockSize)) << "blocks' ends";
+    EXPECT_GT(decoded[kBitByBit].symbols.size(), bytes.size());
+    for (const Way way : {kFromBlocks, kFromView}) {
+        EXPECT_EQ(decoded[way].symbols, decoded[kBitByBit].symbols) << way;
+        EXPECT_EQ(decoded[way].positions, decoded[kBitByBit].positions) << way;
+        EXPECT_EQ(decoded[way].lines, decoded[kBitByBit].lines) << way;
+    }
 }
 
 TEST(Decode, EndOfFileEndsLinesAndSymbols) {
