@@ -60,6 +60,7 @@ run_fuzz() {
       # Large inputs reach the stream's block cache evictions and files over 128 KB.
       jobs=$(( cores * 3 / 4 > 0 ? cores * 3 / 4 : 1 )) prio=0 flags=(-max_len=180000)
     fi
+    if [ -f "fuzz/$name.dict" ]; then flags+=(-dict="fuzz/$name.dict"); fi
     mkdir -p "$out/corpus/$name"
     nice -n "$prio" "$out/fuzz/fuzz_$name" -fork="$jobs" -max_total_time="$seconds" \
       -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${flags[@]}" \

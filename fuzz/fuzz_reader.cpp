@@ -21,6 +21,8 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/internal.h"
+#include "engine/stream.h"
 #include "platform/headless/testdriver.h"
 #include "platform/instance.h"
 #include "platform/resource_data.h"
@@ -73,6 +75,19 @@ void PutFile(Target& t, const char* params, const std::uint8_t* data, std::size_
     PutCopy(t.fd, params, data, size, std::max<off_t>(copyEnd - static_cast<off_t>(size), 0));
 }
 
+// The stream's blocks that reading an entry starts with, its index slot's and its text's, without
+// decoding the text: the window's rows have read whole entries already.
+void TouchEntry(std::int32_t indexOffset, std::int64_t index) {
+    BYTE aRaw[4];
+    // As the reader's offset arithmetic: 32 bits that wrap, a negative place outside the file.
+    StreamSeek(lpCurrentStream, static_cast<LONG>(static_cast<std::uint32_t>(indexOffset) +
+                                                  static_cast<std::uint32_t>(4 * index)));
+    if (StreamRead(lpCurrentStream, aRaw, 4) == 4) {
+        StreamSeek(lpCurrentStream, ReadLittleEndian32(aRaw));
+        StreamGetByte(lpCurrentStream);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -103,12 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PageBack(FALSE);
     }
     // Entries spread over the index, twice: more places than the stream keeps blocks for, so
-    // that its cache evicts, and blocks used again are protected.
-    EntryRecord rec;
-    const std::int64_t count = (data[1] & 12) == 12 ? aSlots[slot].header.count : 0;
-    for (int pass = 0; pass < 2 && count > 0 && OpenDictionary(); ++pass) {
-        for (int k = 0; k < kSpreadReads; ++k) {
-            ReadEntry(rec, static_cast<std::int32_t>(count * k / kSpreadReads));
+    // that its cache evicts, and blocks used again are protected. Only a file larger than the
+    // cache can make it evict, and each entry is touched once a pass: the same few again would
+    // only cost time.
+    const bool bLarge = copyEnd != 0 || size > kStreamBlockSize * kStreamBlockCount;
+    const std::int64_t count = bLarge && (data[1] & 12) == 12 ? aSlots[slot].header.count : 0;
+    const std::int64_t reads = std::min<std::int64_t>(count, kSpreadReads);
+    for (int pass = 0; pass < 2 && reads > 0 && OpenDictionary(); ++pass) {
+        for (std::int64_t k = 0; k < reads; ++k) {
+            TouchEntry(aSlots[slot].indexOffset, count * k / reads);
         }
     }
     // Nothing of this input outlives it (the leak check runs whenever something does).
