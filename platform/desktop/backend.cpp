@@ -40,6 +40,9 @@ constexpr const char* kWindowClass = "Lexaro";
 constexpr int kMaxFrameOffset = 64;
 // How often a window still waiting to be shown is looked after.
 constexpr int kMapCheckMs = 250;
+// How long a minimised window shown again while its manager still seemed to keep the icon is
+// looked at: a manager on its way out maps its icons before it gives up its check window.
+constexpr Uint64 kIconCheckMs = 2000;
 // How long after a window is first mapped the manager's placement is told from a user's move
 // (its synthetic ConfigureNotify may come after the first exposure).
 constexpr Uint64 kPlacementMs = 1500;
@@ -85,6 +88,9 @@ struct Shown {
     bool iconifyWhenShown = false;
     // SDL reported a minimise that the window manager had not (yet) written down.
     bool maybeIconified = false;
+    // Minimised and shown again while a manager still seemed to keep the icon: looked at again
+    // until then (0: not looked at).
+    Uint64 iconCheckUntil = 0;
     // We asked the window manager to take back the full-screen or maximised state it gave a
     // window of fixed size; once it has, the window goes back to its place.
     bool leavingSizeState = false;
@@ -146,6 +152,7 @@ class SdlBackend final : public DesktopBackend {
     bool HandleMoved(Shown& shown);
     bool MovedUnseen();
     bool MapWhatWasLost();
+    static bool IconLost(const Shown& shown);
     void LookAtOwners();
     bool AwaitingMaps() const;
     void RenderDirty();
@@ -408,13 +415,23 @@ bool SdlBackend::MapWhatWasLost() {
                 shown.maybeIconified = false;
             }
         }
+        if (shown.iconCheckUntil != 0 && shown.window) {
+            if (IconLost(shown)) {
+                shown.iconCheckUntil = 0;
+                InputSysCommand(hwnd, SC_RESTORE);
+                fed = true;
+            } else if (!shown.info.minimized || SDL_GetTicks64() > shown.iconCheckUntil) {
+                shown.iconCheckUntil = 0;
+            }
+        }
     }
     return fed;
 }
 
 bool SdlBackend::AwaitingMaps() const {
     for (const auto& [hwnd, shown] : shown_) {
-        if ((shown.awaitingMap && shown.mapped) || shown.maybeIconified) {
+        if ((shown.awaitingMap && shown.mapped) || shown.maybeIconified ||
+            shown.iconCheckUntil != 0) {
             return true;
         }
     }
@@ -475,13 +492,20 @@ bool SdlBackend::Reappeared(Shown& shown) {
         Withdraw(shown.window);
         return false;
     }
-    // Minimised with no manager left to keep the icon: there is no icon to show.
-    bool iconLost = !shown.minimizing || !ManagerRuns(shown.window);
-    if (shown.info.minimized && iconLost && !IconifiedByManager(shown.window)) {
+    if (IconLost(shown)) {
         InputSysCommand(shown.info.hwnd, SC_RESTORE);
         return true;
     }
+    if (shown.info.minimized) {
+        shown.iconCheckUntil = SDL_GetTicks64() + kIconCheckMs;
+    }
     return false;
+}
+
+// Minimised with no manager left to keep the icon: there is no icon to show.
+bool SdlBackend::IconLost(const Shown& shown) {
+    bool noKeeper = !shown.minimizing || !ManagerRuns(shown.window);
+    return shown.info.minimized && noKeeper && !IconifiedByManager(shown.window);
 }
 
 bool SdlBackend::HandleMoved(Shown& shown) {
