@@ -88,8 +88,11 @@ void MakeStep(unsigned nFrom, unsigned nBits, CodeStep& step) {
     step = {static_cast<std::uint16_t>(bLeaf ? 0 : node - codeTable.lpRoot), nTaken, node->symbol};
 }
 
-// Where the eight bits nBits lead from inner node nFrom, whose steps are aSteps.
-inline const CodeStep& StepFrom(CodeStep* aSteps, unsigned nFrom, unsigned nBits) {
+// Where the eight bits nBits lead from inner node nFrom, whose steps are aSteps. This and the
+// other steps of a symbol are always inlined: instrumented builds would otherwise call each one
+// per symbol.
+[[gnu::always_inline]] inline const CodeStep& StepFrom(CodeStep* aSteps, unsigned nFrom,
+                                                       unsigned nBits) {
     CodeStep& step = aSteps[nBits];
     if (step.nBits == 0) {
         MakeStep(nFrom, nBits, step);
@@ -135,7 +138,7 @@ void EndViewBits(const ViewBits& v) {
 }
 
 // Takes a step's bits from v.
-inline void TakeStep(ViewBits& v, const CodeStep& step) {
+[[gnu::always_inline]] inline void TakeStep(ViewBits& v, const CodeStep& step) {
     if (step.nBits <= v.nLeft) {
         v.nByte = (v.nByte << step.nBits) & 0xFFU;
         v.nLeft -= step.nBits;
@@ -148,18 +151,17 @@ inline void TakeStep(ViewBits& v, const CodeStep& step) {
 
 // The next eight bits in v: the bits left of the current byte (kept highest in it), then the
 // next byte's.
-inline unsigned NextEightBits(const ViewBits& v) {
+[[gnu::always_inline]] inline unsigned NextEightBits(const ViewBits& v) {
     const unsigned nWindow = ((v.nByte >> (8 - v.nLeft)) << 8) | v.lpData[v.nUsed];
     return (nWindow >> v.nLeft) & 0xFFU;
 }
 
 // The rest of a code longer than eight bits, from inner node nFrom; -1 where it runs on past the
-// bytes in memory, with v put back to `before`.
-int LongCodeSymbol(ViewBits& v, const ViewBits& before, unsigned nFrom) {
+// bytes in memory.
+int LongCodeSymbol(ViewBits& v, unsigned nFrom) {
     for (;;) {
         CodeStep* aSteps = StepsFrom(nFrom);
         if (aSteps == nullptr || v.nUsed == v.nAvail) {
-            v = before;
             return -1;
         }
         const CodeStep& step = StepFrom(aSteps, nFrom, NextEightBits(v));
@@ -173,11 +175,24 @@ int LongCodeSymbol(ViewBits& v, const ViewBits& before, unsigned nFrom) {
 
 // One symbol, or -1 where its code runs on past the bytes in memory (at the end of a block or
 // of the file), leaving v as it was. At least one byte is left in memory.
-inline int ViewSymbol(ViewBits& v) {
-    const ViewBits before = v;
+[[gnu::always_inline]] inline int ViewSymbol(ViewBits& v) {
+    // The place is kept field by field: a copy of the whole state would be a memcpy, which
+    // costs more under ASan than decoding the symbol.
+    const LONG nUsed = v.nUsed;
+    const unsigned nByte = v.nByte;
+    const unsigned nLeft = v.nLeft;
     const CodeStep& step = StepFrom(codeTable.aRootSteps, 0, NextEightBits(v));
     TakeStep(v, step);
-    return step.nTo == 0 ? step.symbol : LongCodeSymbol(v, before, step.nTo);
+    if (step.nTo == 0) {
+        return step.symbol;
+    }
+    const int symbol = LongCodeSymbol(v, step.nTo);
+    if (symbol < 0) {
+        v.nUsed = nUsed;
+        v.nByte = nByte;
+        v.nLeft = nLeft;
+    }
+    return symbol;
 }
 
 }  // namespace
@@ -281,20 +296,20 @@ unsigned char DecodeSymbol() {
 
 namespace {
 
-// Symbols of a line decoded in place into buf from n on, as far as the bytes in memory reach:
-// the new n.
-int ViewLine(char* buf, int n) {
+// Symbols decoded in place into buf from n on, up to nMax and through nTerminator, as far as the
+// bytes in memory reach: the new n.
+int ViewSymbols(char* buf, int n, int nMax, int nTerminator) {
     ViewBits v;
     if (!BeginViewBits(v)) {
         return n;
     }
-    while (n < kCodedLineSymbols && v.nUsed < v.nAvail) {
+    while (n < nMax && v.nUsed < v.nAvail) {
         const int symbol = ViewSymbol(v);
         if (symbol < 0) {
             break;
         }
         buf[n++] = static_cast<char>(symbol);
-        if (symbol == 0x0A) {
+        if (symbol == nTerminator) {
             break;
         }
     }
@@ -304,21 +319,21 @@ int ViewLine(char* buf, int n) {
 
 }  // namespace
 
-void ReadCodedLine(char* buf) {
-    ResetBitReader();
+int DecodeSymbols(char* buf, int nMax, int nTerminator) {
     int n = 0;
-    // A tree of one leaf reads no bits: the line is its symbol, as often as a line allows.
+    // A tree of one leaf reads no bits: its symbol, as often as allowed.
     if (lpCurrentTree != nullptr && lpCurrentTree->child0 == nullptr) {
-        const char symbol = static_cast<char>(lpCurrentTree->symbol);
-        do {
-            buf[n++] = symbol;
-        } while (symbol != 0x0A && n < kCodedLineSymbols);
+        const int symbol = lpCurrentTree->symbol;
+        while (n < nMax && (n == 0 || symbol != nTerminator)) {
+            buf[n++] = static_cast<char>(symbol);
+        }
+        return n;
     }
-    // A look-up decodes every headword it compares: in place, block by block, and one bit at a
-    // time for a code that runs on from one block into the next.
-    while (n < kCodedLineSymbols && (n == 0 || buf[n - 1] != 0x0A)) {
+    // In place, block by block, and one bit at a time for a code that runs on from one block
+    // into the next.
+    while (n < nMax && (n == 0 || static_cast<unsigned char>(buf[n - 1]) != nTerminator)) {
         const int nBefore = n;
-        n = ViewLine(buf, n);
+        n = ViewSymbols(buf, n, nMax, nTerminator);
         if (n > nBefore) {
             continue;
         }
@@ -328,5 +343,11 @@ void ReadCodedLine(char* buf) {
         }
         buf[n++] = static_cast<char>(symbol);
     }
-    buf[n] = '\0';
+    return n;
+}
+
+void ReadCodedLine(char* buf) {
+    ResetBitReader();
+    // A look-up decodes every headword it compares.
+    buf[DecodeSymbols(buf, kCodedLineSymbols, 0x0A)] = '\0';
 }

@@ -56,10 +56,30 @@ BOOL RefuseCurrentSlot() {
     return FALSE;
 }
 
+// Coded translations are decoded a batch of symbols at a time: a symbol at a time, each
+// would pay for finding its bytes again. A batch ends at the terminator, so only a text cut
+// off by the items' limits is decoded past its last character used.
+constexpr int kTranslationBatch = 128;
+struct TranslationText {
+    int nTerminator;
+    int nAt;    // the next symbol of aBatch
+    int nHave;  // symbols in aBatch
+    char aBatch[kTranslationBatch];
+};
+
 // Reads the next translation character; -1 at the end of the text or file.
-int NextTranslationChar(int nTerminator) {
-    const int c = CurrentSlotCoded() ? DecodeNextSymbol() : StreamGetByte(lpCurrentStream);
-    if (c < 0 || c == nTerminator) {
+int NextTranslationChar(TranslationText& t) {
+    int c = 0;
+    if (!CurrentSlotCoded()) {
+        c = StreamGetByte(lpCurrentStream);
+    } else {
+        if (t.nAt == t.nHave) {
+            t.nHave = DecodeSymbols(t.aBatch, kTranslationBatch, t.nTerminator);
+            t.nAt = 0;
+        }
+        c = t.nAt < t.nHave ? static_cast<unsigned char>(t.aBatch[t.nAt++]) : -1;
+    }
+    if (c < 0 || c == t.nTerminator) {
         return -1;
     }
     return c;
@@ -67,10 +87,11 @@ int NextTranslationChar(int nTerminator) {
 
 // Splits the current stream's translations into aszTranslations; returns the last item used.
 int ParseTranslations(int nTerminator) {
+    TranslationText text{nTerminator, 0, 0, {}};
     int item = 0;
     int nLength = 0;
     while (item < kMaxItems) {
-        const int c = NextTranslationChar(nTerminator);
+        const int c = NextTranslationChar(text);
         if (c < 0) {
             break;
         }

@@ -17,4 +17,7 @@ void UpdateOkButton();
 // Decodes the next symbol of the current stream; -1 at the end of the file. Nothing is read
 // for a tree that is a single leaf.
 int DecodeNextSymbol();
+// Decodes up to nMax symbols of the current stream into buf, through the first nTerminator (kept);
+// the count, fewer at the end of the file. The bit reader goes on from where it was.
+int DecodeSymbols(char* buf, int nMax, int nTerminator);
 void ResetBitReader();

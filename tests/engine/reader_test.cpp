@@ -69,6 +69,7 @@ TEST(Limits, HeadwordsAndItems) {
     const std::string i80 = Repeat('i', 80);
     std::vector<std::string> hundred = Items(100, "w");
     std::vector<std::string> hundredOne = Items(101, "w");
+    std::vector<std::string> long79 = Items(9, i79);  // coded ones cross many decoding batches
     const Case kCases[] = {
         // Plain headwords: 78 bytes fit; a longer one spills into the first item.
         {"plain 78", false, {x78, {"a", "b"}}, {x78, {"a", "b"}}},
@@ -86,6 +87,7 @@ TEST(Limits, HeadwordsAndItems) {
         {"plain 100 items", false, {"h", hundred}, {"h", hundred}},
         {"plain 101 items", false, {"h", hundredOne}, {"h", hundred}},
         {"coded 101 items", true, {"h", hundredOne}, {"h", hundred}},
+        {"coded long items", true, {"h", long79}, {"h", long79}},
         // Empty translations and spaces.
         {"plain empty", false, {"h", {""}}, {"h", {""}}},
         {"coded empty", true, {"h", {""}}, {"h", {""}}},
