@@ -7,9 +7,11 @@
 //   bytes 2..55  up to three search words, NUL-separated
 // The file lives in memory (a memfd, sparse where the copy leaves a gap); the engine reads it
 // through its own stream, and looks words up, shows every row's translations and pages.
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -33,11 +35,18 @@ constexpr int kWords = 2;
 constexpr int kSpreadReads = 150;
 constexpr off_t kCopyPlaces[] = {0, 0x20000, 0x80000000LL, 0x80000000LL + 0x800};
 
+// Where the file holds an input: [from, to); the rest of the file reads as zeros.
+struct Span {
+    off_t from = 0;
+    off_t to = 0;
+};
+
 struct Target {
     int fd = memfd_create("dictionary", 0);
     char szPath[kPathSize];
-    bool bGap = false;      // the file holds a copy far out
-    std::size_t nSize = 0;  // the file's size when it holds no copy
+    Span held[2];  // the last input, and its copy far out (empty when it had none)
+    off_t nFileSize = 0;
+    int nPuts = 0;  // inputs put since the file's pages were last counted
     lx::test::Driver driver{"/nonexistent/LEXARO.EXE", "/nonexistent"};
     Target() {
         // Reads of the file need not note the time: every read would otherwise check it.
@@ -48,6 +57,11 @@ struct Target {
     }
 };
 
+// Reading a gap through a map gives it pages of zeros, which later inputs may keep: they read
+// as the gap did. Past this much memory the file starts again from nothing.
+constexpr off_t kMaxFileMemory = off_t{64} << 20;
+constexpr int kPutsPerCount = 64;
+
 // One copy of the input at an offset, the signature in place of its first bytes: one write.
 void PutCopy(int fd, const char* params, const std::uint8_t* data, std::size_t size, off_t at) {
     iovec parts[2] = {{const_cast<char*>(params), kSignatureSize},
@@ -55,24 +69,49 @@ void PutCopy(int fd, const char* params, const std::uint8_t* data, std::size_t s
     (void)!pwritev(fd, parts, 2, at);
 }
 
-// The input becomes the whole file. Writing over the last one keeps its pages, and only a
-// shorter one needs cutting; a copy far out leaves a gap that must be emptied first.
+// Zeros in place of what old holds outside keep: the parts before and after it.
+void EmptyOutside(int fd, Span old, Span keep) {
+    const Span parts[2] = {{old.from, std::min(old.to, keep.from)},
+                           {std::max(old.from, keep.to), old.to}};
+    for (const Span& part : parts) {
+        if (part.to > part.from) {
+            (void)!fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, part.from,
+                             part.to - part.from);
+        }
+    }
+}
+
+// The input becomes the whole file, with a second copy ending at copyEnd when that is not 0.
+// Only what the last input left outside this one's places is emptied: a cut and a rewrite of
+// the whole file would free and take again every page each time.
 void PutFile(Target& t, const char* params, const std::uint8_t* data, std::size_t size,
              off_t copyEnd) {
-    if (copyEnd != 0 || t.bGap) {
-        (void)!ftruncate(t.fd, 0);
-        t.nSize = 0;
-    }
-    t.bGap = copyEnd != 0;
-    PutCopy(t.fd, params, data, size, 0);
-    if (copyEnd == 0) {
-        if (t.nSize > size) {
-            (void)!ftruncate(t.fd, static_cast<off_t>(size));
+    if (++t.nPuts == kPutsPerCount) {
+        t.nPuts = 0;
+        struct stat info {};
+        if (fstat(t.fd, &info) == 0 && info.st_blocks * 512 > kMaxFileMemory) {
+            (void)!ftruncate(t.fd, 0);
+            t.held[0] = t.held[1] = Span{};
+            t.nFileSize = 0;
         }
-        t.nSize = size;
-        return;
     }
-    PutCopy(t.fd, params, data, size, std::max<off_t>(copyEnd - static_cast<off_t>(size), 0));
+    const auto nSize = static_cast<off_t>(size);
+    const off_t copyAt = std::max<off_t>(copyEnd - nSize, 0);
+    const Span now[2] = {{0, nSize}, copyEnd != 0 ? Span{copyAt, copyAt + nSize} : Span{}};
+    for (int i = 0; i < 2; ++i) {
+        EmptyOutside(t.fd, t.held[i], now[i]);
+    }
+    PutCopy(t.fd, params, data, size, 0);
+    if (copyEnd != 0) {
+        PutCopy(t.fd, params, data, size, copyAt);
+    }
+    const off_t nFileSize = std::max(now[0].to, now[1].to);
+    if (nFileSize != t.nFileSize) {
+        (void)!ftruncate(t.fd, nFileSize);
+        t.nFileSize = nFileSize;
+    }
+    t.held[0] = now[0];
+    t.held[1] = now[1];
 }
 
 // The stream's blocks that reading an entry starts with, its index slot's and its text's, without
@@ -111,8 +150,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (n > 0) {
             continue;  // the rows and the moves of the first look-up are enough per run
         }
-        for (int row = 0; row < kWindowRows; ++row) {
-            ShowTranslations(row);
+        // The rows the window holds (the others keep an earlier input's places), each place
+        // once: rows read from the same place show the same translations.
+        const auto rows = std::min<std::int64_t>(
+            kWindowRows, static_cast<std::int64_t>(lWindowEnd) - lWindowStart + 1);
+        for (int row = 0; row < rows; ++row) {
+            if (std::find(alRowOffset, alRowOffset + row, alRowOffset[row]) == alRowOffset + row) {
+                ShowTranslations(row);
+            }
         }
         PageForward(TRUE);
         PageBack(FALSE);
