@@ -4,9 +4,9 @@
 //   byte 1       bits 0-1: where a second copy of the input goes: none, past 128 KB, ending at
 //                the last 32-bit offset, or straddling it (a file larger than offsets reach);
 //                bits 2 and 3 both set: entries spread over the whole index are read too
-//   bytes 2..55  up to three search words, NUL-separated
+//   bytes 2..55  up to two search words, NUL-separated
 // The file lives in memory (a memfd, sparse where the copy leaves a gap); the engine reads it
-// through its own stream, and looks words up, shows every row's translations and pages.
+// through its own stream, and looks words up, shows the translations of the rows on show and pages.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
