@@ -279,16 +279,6 @@ int DecodeBits() {
 
 }  // namespace
 
-int DecodeNextSymbol() {
-    if (ViewBits v; BeginViewBits(v)) {
-        if (const int symbol = ViewSymbol(v); symbol >= 0) {
-            EndViewBits(v);
-            return symbol;
-        }
-    }
-    return DecodeBits();
-}
-
 unsigned char DecodeSymbol() {
     const int symbol = DecodeNextSymbol();
     return symbol < 0 ? 0x0A : static_cast<unsigned char>(symbol);
@@ -344,6 +334,11 @@ int DecodeSymbols(char* buf, int nMax, int nTerminator) {
         buf[n++] = static_cast<char>(symbol);
     }
     return n;
+}
+
+int DecodeNextSymbol() {
+    char symbol = 0;
+    return DecodeSymbols(&symbol, 1, -1) == 1 ? static_cast<unsigned char>(symbol) : -1;
 }
 
 void ReadCodedLine(char* buf) {
