@@ -58,7 +58,8 @@ BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath
 void LabelWithoutAccessMark(char* szLabel);
 
 // The file szName in the program folder (a full path stays as it is) into out (kPathSize
-// bytes); false, with out empty, when the result does not fit.
+// bytes), through a shorter name of its folder when the path itself does not fit; false, with
+// out empty, when neither fits.
 BOOL ProgramFolderPath(char* out, const char* szName);
 
 // Writes text over the last three characters of base into out (kPathSize bytes), cut to

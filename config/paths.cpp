@@ -1,9 +1,12 @@
 // The program's companion files: their paths (the help file, the configuration, the
 // dictionaries and analysers beside the program) and the names used in them.
 #include <cstring>
+#include <string>
 
 #include "config/config.h"
 #include "engine/engine.h"
+#include "platform/cp1252.h"
+#include "platform/instance.h"
 #include "resources/resource.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -52,11 +55,20 @@ BOOL ProgramFolderPath(char* out, const char* szName) {
         nFolder = pSlash != nullptr ? static_cast<std::size_t>(pSlash - szModulePath) + 1 : 0;
     }
     const std::size_t nName = std::strlen(szName);
-    if (nFolder + nName > kPathChars) {
-        return FALSE;  // a cut path would name some other file
+    if (nFolder + nName <= kPathChars) {
+        std::memcpy(out, szModulePath, nFolder);
+        std::memcpy(out + nFolder, szName, nName + 1);
+        return TRUE;
     }
-    std::memcpy(out, szModulePath, nFolder);
-    std::memcpy(out + nFolder, szName, nName + 1);
+    // The program's own path may fit where a longer companion name does not: that file is then
+    // named through a shorter name of its folder, as the program's path would be. A cut path
+    // would name some other file.
+    const std::string joined = std::string(szModulePath, nFolder) + szName;
+    const std::string shorter = lx::PathForBuffer(lx::Cp1252ToUtf8(joined), kPathSize);
+    if (shorter.empty()) {
+        return FALSE;
+    }
+    std::memcpy(out, shorter.c_str(), shorter.size() + 1);
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 // The look-up's analysers: LEXARO.CFG's [Analizatzaileak] names one per dictionary, and a search
 // text that is not a headword is looked up by its lemmas. Runs against the Basque analyser
 // installed with apertium-eu-en; the cases that need it skip when it is absent.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -149,6 +150,25 @@ TEST_F(AnalyserTest, TheAnalyserIsReadAtTheFirstLookUpThatNeedsIt) {
     LookUp("etxe");
     ASSERT_GE(Selected(), 0);
     CopyAnalyser("eu.automorf.bin");
+    LookUp("mendira");
+    ASSERT_GE(Selected(), 0);
+    EXPECT_EQ(Rows()[Selected()], "mendi");
+    Close();
+}
+
+// The program's own path fits its buffer, but the analyser's beside it does not: the analyser
+// is still found, through a shorter name of the program folder.
+TEST_F(AnalyserTest, AnAnalyserWhosePathIsTooLongForABufferIsStillFound) {
+    if (!HaveAnalyser()) {
+        GTEST_SKIP() << kBasqueAnalyser << " is not installed";
+    }
+    const std::size_t nFolder = folder.ProgramDir().size() + 1;  // with its '/'
+    ASSERT_LT(nFolder + std::strlen("LEXARO.EXE"), 80U) << "the program's path must fit";
+    const std::string name = std::string(80 - nFolder - 4, 'e') + ".bin";  // 80 characters in all
+    ASSERT_LT(name.size(), 60U) << "/proc/self/fd/N/ and the name must fit";
+    CopyAnalyser(name);
+    Configure("EIN=" + name + "\n");
+    Start();
     LookUp("mendira");
     ASSERT_GE(Selected(), 0);
     EXPECT_EQ(Rows()[Selected()], "mendi");
