@@ -231,15 +231,9 @@ bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
             r = ReadTsvEach(in, add, &warnings);
         } else if (o.from == "dictd") {
             DictdStats stats;
-            r = ReadDictd(in, entries, &stats);
+            r = ReadDictdEach(in, add, &stats, [&](std::size_t n) { packed.Reserve(n, 0); });
             if (r.ok) {
-                std::fprintf(
-                    stderr,
-                    "%s: %zu entries (%zu repeated headwords merged); left out: %zu "
-                    "database notes, %zu headwords, %zu translations\n",
-                    in.c_str(),
-                    stats.nEntries - stats.nSkippedInfo - stats.nSkippedEntries - stats.nMerged,
-                    stats.nMerged, stats.nSkippedInfo, stats.nSkippedEntries, stats.nSkippedItems);
+                std::fprintf(stderr, "%s: %s\n", in.c_str(), stats.Summary().c_str());
             }
         } else {
             r = ReadApertiumAtt(in, {o.invert, o.generator, o.postgenerator}, entries);
