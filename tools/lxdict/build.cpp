@@ -18,6 +18,7 @@
 #include "platform/replace_file.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
+#include "tools/lxdict/formats.h"
 #include "tools/lxdict/readers.h"
 #include "tools/lxdict/sources.h"
 
@@ -31,10 +32,12 @@ struct BuildOptions {
     bool strict = false;        // the TSV warnings refuse the build
     std::string generator;      // --from apertium: the right side's *.autogen.bin
     std::string postgenerator;  // and its *.autopgen.bin
-    std::string from = "tsv";
+    const SourceFormat* format = FindSourceFormat("tsv");  // --from
     std::string output;
     std::vector<std::string> inputs;
 };
+
+bool FitsTheFormat(const BuildOptions& o, std::string& problem);
 
 // Parses the arguments; false with a problem for the usage message.
 bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& problem) {
@@ -55,9 +58,9 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
             }
             o.digraph = v == "digraph";
         } else if (a == "--from" && hasValue) {
-            o.from = argv[++i];
-            if (o.from != "tsv" && o.from != "dictd" && o.from != "apertium") {
-                problem = "--from takes tsv, dictd or apertium";
+            o.format = FindSourceFormat(argv[++i]);
+            if (o.format == nullptr) {
+                problem = "--from takes " + SourceFormatNames();
                 return false;
             }
         } else if (a == "--generator" && hasValue) {
@@ -83,15 +86,28 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
             "file called -)";
         return false;
     }
-    if (o.from == "dictd" && std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end()) {
-        problem =
-            "--from dictd reads a database's files by name: - (standard input) is for tsv "
-            "and apertium sources";
+    return FitsTheFormat(o, problem);
+}
+
+// The options and inputs that the chosen format takes.
+bool FitsTheFormat(const BuildOptions& o, std::string& problem) {
+    const SourceFormat& f = *o.format;
+    if (!f.bStandardInput && std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end()) {
+        std::string takers;
+        for (const SourceFormat& g : SourceFormats()) {
+            takers += g.bStandardInput ? (takers.empty() ? "" : " and ") + std::string(g.name) : "";
+        }
+        problem = "--from " + std::string(f.name) +
+                  " reads a database's files by name: - (standard input) is for " + takers + " sources";
         return false;
     }
-    if ((o.invert || !o.generator.empty()) && o.from != "apertium") {
-        problem = "--invert and --generator go with --from apertium";
-        return false;
+    const std::string options = std::string(" ") + f.options + " ";
+    for (const auto& [used, option] :
+         {std::pair{o.invert, "--invert"}, std::pair{!o.generator.empty(), "--generator"}}) {
+        if (used && options.find(std::string(" ") + option + " ") == std::string::npos) {
+            problem = std::string(option) + " does not go with --from " + f.name;
+            return false;
+        }
     }
     if (!o.postgenerator.empty() && o.generator.empty()) {
         problem = "--postgenerator goes with --generator";
@@ -173,12 +189,10 @@ bool NamedPipe(const std::string& path) {
 
 // Every file the build reads, for the check that the output is none of them.
 std::vector<std::string> FilesRead(const BuildOptions& o) {
-    std::vector<std::string> files = o.inputs;
-    if (o.from == "dictd") {
-        for (const std::string& in : o.inputs) {
-            files.push_back(DictdDataPath(in));
-            const std::size_t dot = in.rfind(".dict");
-            files.push_back((dot == std::string::npos ? in : in.substr(0, dot)) + ".index");
+    std::vector<std::string> files;
+    for (const std::string& in : o.inputs) {
+        for (std::string& f : o.format->files(in)) {
+            files.push_back(std::move(f));
         }
     }
     return files;
@@ -213,7 +227,7 @@ struct Origins {
 // twice.
 bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
                  TsvWarnings& warnings, std::string& error) {
-    packed.Reserve(o.from == "tsv" ? InputBytes(o) : 0, 0);
+    packed.Reserve(o.format->bStandardInput ? InputBytes(o) : 0, 0);
     Entry entry;
     auto add = [&](SourceEntry& src, std::string& why) {
         if (!ConvertEntry(src, o.coded, entry, why)) {
@@ -224,26 +238,14 @@ bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
         return true;
     };
     for (const std::string& in : o.inputs) {
-        ReadResult r{true, ""};
-        std::vector<SourceEntry> entries;
         origins.files.emplace_back(static_cast<std::uint32_t>(origins.lines.size()), in);
-        if (o.from == "tsv") {
-            r = ReadTsvEach(in, add, &warnings);
-        } else if (o.from == "dictd") {
-            DictdStats stats;
-            r = ReadDictdEach(in, add, &stats, [&](std::size_t n) { packed.Reserve(n, 0); });
-            if (r.ok) {
-                std::fprintf(stderr, "%s: %s\n", in.c_str(), stats.Summary().c_str());
-            }
-        } else {
-            r = ReadApertiumAtt(in, {o.invert, o.generator, o.postgenerator}, entries);
-        }
-        for (std::size_t i = 0; r.ok && i < entries.size(); ++i) {
-            r.ok = add(entries[i], r.error);
-        }
+        SourceRead how{{o.invert, o.generator, o.postgenerator}, &warnings,
+                       [&](std::size_t n) { packed.Reserve(n, 0); }};
+        const ReadResult r = o.format->read(in, how, add);
         if (!r.ok) {
             error = r.error +
-                    (o.from != "dictd" && NamedPipe(in) ? " (give - to read standard input)" : "");
+                    (o.format->bStandardInput && NamedPipe(in) ? " (give - to read standard input)"
+                                                                : "");
             return false;
         }
     }
@@ -361,7 +363,7 @@ int RunBuild(int argc, char** argv) {
         return BuildFailed("no entries in the input; the program refuses an empty dictionary");
     }
     entries.Sort(o.digraph);
-    if (o.from == "tsv") {
+    if (o.format->bRepeatWarnings) {
         WarnOfRepeatedHeadwords(entries, o.digraph, origins, warnings.messages);
     }
     if (!ReportWarnings(warnings.messages, o.strict, error)) {

@@ -13,6 +13,9 @@ namespace lxdict {
 // a surrogate, past U+10FFFF or cut short).
 std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& ch);
 
+// Appends the UTF-8 of ch, a character (not a surrogate, at most U+10FFFF).
+void AppendUtf8(std::string& out, char32_t ch);
+
 // A character for a message: "ř (U+0159)" for a letter that a terminal shows as it is, the code
 // alone ("U+001B", "U+202E") for controls, format and bidirectional marks, which would act on
 // the terminal or reorder the line instead of showing.

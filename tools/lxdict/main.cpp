@@ -5,6 +5,7 @@
 
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/find.h"
+#include "tools/lxdict/formats.h"
 #include "tools/lxdict/lookup.h"
 
 namespace lxdict {
@@ -13,7 +14,7 @@ namespace {
 
 const char kUsage[] =
     "Usage:\n"
-    "  lxdict build [--coded] [--collation simple|digraph] [--from tsv|dictd|apertium]\n"
+    "  lxdict build [--coded] [--collation simple|digraph] [--from @FROM@]\n"
     "               [--invert] [--generator FILE [--postgenerator FILE]] [--strict]\n"
     "               -o OUT INPUT...\n"
     "  lxdict info [--json] FILE\n"
@@ -28,30 +29,9 @@ const char kUsage[] =
     "build   writes a dictionary file from sources, sorted by the program's own comparison\n"
     "        for the collation (equal headwords keep their input order); --coded stores the\n"
     "        text Huffman-coded with a code made for the file.\n"
-    "        --from tsv (the default): UTF-8 lines \"headword<TAB>translation,translation,...\";\n"
-    "          blank lines are skipped, a UTF-8 byte-order mark too. Refused, naming file and\n"
-    "          line: text that is not UTF-8 (or is UTF-16), a character outside Windows-1252,\n"
-    "          a control character, an empty headword, a headword over 78 bytes (79 with\n"
-    "          --coded), a translation of 80 or more characters, more than 100 translations.\n"
-    "          Warned of, naming file and line: a tab in the translations, an empty\n"
-    "          translation, a space after a comma, a headword seen before; --strict refuses\n"
-    "          them.\n"
-    "        --from dictd: a dict-server database, INPUT being NAME.index (or NAME) with\n"
-    "          NAME.dict.dz or NAME.dict beside it. Kept of each definition: its lines,\n"
-    "          less the first when it repeats the headword (by the collation, with or\n"
-    "          without a /pronunciation/), each without a leading \"1.\" number, split at\n"
-    "          ',' and ';', trimmed, Unicode hyphens as '-', without repetitions. Left out\n"
-    "          and counted on standard error: the database's own 00database entries,\n"
-    "          headwords and translations with characters outside Windows-1252 or over\n"
-    "          the limits above, translations after the 100th. A headword is spelt as its\n"
-    "          definition writes it; one listed twice gets both definitions, in order.\n"
-    "        --from apertium: lt-print output of an Apertium bilingual transducer; --invert\n"
-    "          makes its right side the headwords. --generator names the right side's\n"
-    "          language's *.autogen.bin (--postgenerator its *.autopgen.bin): that side is\n"
-    "          then its citation form with the tags the data fixes (chico<n><f> is chica);\n"
-    "          forms the generator refuses stay plain lemmas and are counted.\n"
+    "@FORMATS@"
     "        OUT may not be one of the inputs; it is replaced only once fully written.\n"
-    "        INPUT - is standard input (tsv and apertium); a pipe by name is refused.\n"
+    "        INPUT - is standard input (@STDIN@); a pipe by name is refused.\n"
     "info    header fields, entry count, index start, code tree size and depth, file size.\n"
     "dump    every entry as the program reads it; TSV that build reads back, or with --json\n"
     "        one object per line: {\"entry\": N, \"headword\": ..., \"translations\": [...]}.\n"
@@ -78,6 +58,21 @@ const char kUsage[] =
     "gives \"Ez dut hiztegia aurkitu: <reason>\" and exit status 2, as does wrong usage;\n"
     "a source that build refuses, status 1.\n";
 
+// The usage with the source formats' table filled in.
+std::string Usage() {
+    std::string usage = kUsage;
+    std::string stdinFormats;
+    for (const SourceFormat& f : SourceFormats()) {
+        stdinFormats += f.bStandardInput ? (stdinFormats.empty() ? "" : " and ") + std::string(f.name) : "";
+    }
+    for (const auto& [mark, text] : {std::pair<std::string, std::string>{"@FORMATS@", SourceFormatsHelp()},
+                                     {"@FROM@", SourceFormatNames("|")},
+                                     {"@STDIN@", stdinFormats}}) {
+        usage.replace(usage.find(mark), mark.size(), text);
+    }
+    return usage;
+}
+
 // One command's part of the usage: its synopsis lines and its paragraph; empty for a name
 // that is not a command.
 std::string CommandHelp(const std::string& command) {
@@ -86,7 +81,7 @@ std::string CommandHelp(const std::string& command) {
     std::string body;
     bool inSynopsis = false;
     bool inBody = false;
-    const std::string usage = kUsage;
+    const std::string usage = Usage();
     for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
          start = end + 1) {
         const std::string line = usage.substr(start, end - start);
@@ -117,7 +112,7 @@ int PrintHelp(const std::string& command) {
 }  // namespace
 
 void PrintUsage(bool toStdout) {
-    std::fputs(kUsage, toStdout ? stdout : stderr);
+    std::fputs(Usage().c_str(), toStdout ? stdout : stderr);
 }
 
 int UsageError(const std::string& problem, const std::string& command) {

@@ -2,12 +2,14 @@
 #include "tools/lxdict/readers.h"
 
 #include <strings.h>
+#include <zlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <unordered_set>
 
@@ -597,9 +599,9 @@ std::string DefinitionHeadword(const std::string& key, const std::string& text) 
 
 namespace {
 
-// Adds one merged headword to the sink, without what the program cannot hold.
-bool AddDictdEntry(SourceEntry& e, const std::string& key, DictdStats& st, const DictdSink& sink,
-                   std::string& error) {
+// One merged headword without what the program cannot hold; false when its headword cannot
+// be held (under its definition's spelling or the index's key).
+bool KeepWhatFits(SourceEntry& e, const std::string& key, DictdStats& st) {
     std::string cp;
     Misfit fit = FitOf(e.headword, kMaxPlainHeadword, cp);
     if (fit != Misfit::None && FitOf(key, kMaxPlainHeadword, cp) == Misfit::None) {
@@ -611,7 +613,7 @@ bool AddDictdEntry(SourceEntry& e, const std::string& key, DictdStats& st, const
         if (fit == Misfit::Charset) {
             st.letters.Add(e.headword);
         }
-        return true;
+        return false;
     }
     std::vector<std::string> items;
     for (std::string& item : e.items) {
@@ -634,7 +636,7 @@ bool AddDictdEntry(SourceEntry& e, const std::string& key, DictdStats& st, const
         e.items.emplace_back();
     }
     ++st.nKept;
-    return sink(e, error);
+    return true;
 }
 
 // The entries of the index in its order, the definitions of a key that the index lists on
@@ -659,7 +661,7 @@ ReadResult MergeDictdEntries(const std::string& indexPath, const DictdIndex& ind
         }
         // an empty key merges with nothing: its headline alone names it
         if (bOpen && (index.Key(i).empty() || index.Key(i) != key)) {
-            if (!AddDictdEntry(e, key, st, sink, error)) {
+            if (KeepWhatFits(e, key, st) && !sink(e, error)) {
                 return {false, error};
             }
             bOpen = false;
@@ -682,7 +684,7 @@ ReadResult MergeDictdEntries(const std::string& indexPath, const DictdIndex& ind
             }
         }
     }
-    if (bOpen && !AddDictdEntry(e, key, st, sink, error)) {
+    if (bOpen && KeepWhatFits(e, key, st) && !sink(e, error)) {
         return {false, error};
     }
     return {true, ""};
@@ -756,6 +758,397 @@ ReadResult ReadDictdEach(const std::string& path, const DictdSink& sink, DictdSt
 
 ReadResult ReadDictd(const std::string& path, std::vector<SourceEntry>& out, DictdStats* stats) {
     return ReadDictdEach(
+        path,
+        [&out](SourceEntry& e, std::string&) {
+            out.push_back(std::move(e));
+            return true;
+        },
+        stats);
+}
+
+// ---- StarDict ---------------------------------------------------------------------------------
+
+namespace {
+
+// The name of a StarDict data type that lxdict does not read, for the refusal.
+std::string StardictTypeName(char type) {
+    static const std::pair<char, const char*> kNames[] = {
+        {'l', "text in the locale's encoding"},
+        {'y', "Chinese YinBiao or Japanese kana"},
+        {'k', "KingSoft PowerWord XML"},
+        {'w', "MediaWiki markup"},
+        {'n', "WordNet data"},
+        {'r', "a list of resource files"},
+        {'W', "WAV sound"},
+        {'P', "a picture"},
+        {'X', "reserved binary data"}};
+    for (const auto& [c, name] : kNames) {
+        if (c == type) {
+            return std::string("'") + c + "' (" + name + ")";
+        }
+    }
+    return "'" + SafeQuote(std::string_view(&type, 1)) + "' (a type StarDict does not define)";
+}
+
+// Text, phonetics and three kinds of markup: what a translation can be read from.
+bool IsStardictTextType(char type) {
+    return std::strchr("mtghx", type) != nullptr && type != '\0';
+}
+
+struct StardictIfo {
+    bool b64 = false;       // idxoffsetbits=64: the index's offsets take 8 bytes
+    std::string sequence;   // sametypesequence, or empty when each field names its type
+    std::size_t nWords = 0; // wordcount
+};
+
+ReadResult ReadStardictIfo(const std::string& path, StardictIfo& ifo) {
+    InputLines in;
+    std::string reason;
+    if (!in.Open(path, std::size_t{1} << 20, reason)) {
+        return {false, reason};
+    }
+    std::string line;
+    if (!in.Next(line) || Trim(line) != "StarDict's dict ifo file") {
+        return Fail(path, 1, "not a StarDict .ifo file (its first line is not \"StarDict's dict ifo file\")");
+    }
+    for (int n = 2; in.Next(line); ++n) {
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            continue;
+        }
+        const std::string key = Trim(line.substr(0, eq));
+        const std::string value = Trim(line.substr(eq + 1));
+        if (key == "idxoffsetbits") {
+            if (value != "32" && value != "64") {
+                return Fail(path, n, "idxoffsetbits is " + SafeQuote(value) + ", not 32 or 64");
+            }
+            ifo.b64 = value == "64";
+        } else if (key == "sametypesequence") {
+            for (const char type : value) {
+                if (!IsStardictTextType(type)) {
+                    return Fail(path, n, "sametypesequence holds the type " +
+                                             StardictTypeName(type) +
+                                             ", which lxdict does not read; it reads m, t, g, h and x");
+                }
+            }
+            ifo.sequence = value;
+        } else if (key == "wordcount") {
+            ifo.nWords = static_cast<std::size_t>(std::strtoull(value.c_str(), nullptr, 10));
+        }
+    }
+    if (!in.Failed().empty()) {
+        return {false, in.Failed()};
+    }
+    return {true, ""};
+}
+
+// A whole file read through zlib (it reads an uncompressed file as it is), within the bound.
+ReadResult ReadMaybeCompressed(const std::string& path, std::string& bytes) {
+    if (const std::string why = WhyNotAFile(path); !why.empty()) {
+        return {false, path + ": " + why};
+    }
+    std::unique_ptr<gzFile_s, int (*)(gzFile)> f(gzopen(path.c_str(), "rb"), gzclose);
+    if (!f) {
+        return {false, path + ": cannot be read"};
+    }
+    char buffer[65536];
+    int n = 0;
+    while ((n = gzread(f.get(), buffer, sizeof buffer)) > 0) {
+        if (bytes.size() + static_cast<std::size_t>(n) > kMaxDictionaryBytes) {
+            return {false, path + ": more than the " +
+                               std::to_string(kMaxDictionaryBytes >> 20) + " MiB this tool reads"};
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (n < 0) {
+        return {false, path + ": cannot be read or decompressed"};
+    }
+    return {true, ""};
+}
+
+std::uint64_t BigEndian(std::string_view bytes) {
+    std::uint64_t v = 0;
+    for (const char c : bytes) {
+        v = (v << 8) | static_cast<unsigned char>(c);
+    }
+    return v;
+}
+
+// The words of a StarDict .idx or .syn file, held as compactly as a dict-server index.
+struct StardictWords {
+    std::string words;
+    std::vector<std::uint32_t> wordEnd;
+    std::vector<DataSpan> spans;      // .idx: where each definition lies
+    std::vector<std::uint32_t> target;  // .syn: the .idx entry each synonym names
+
+    std::string_view Word(std::size_t i) const {
+        const std::uint32_t start = i == 0 ? 0 : wordEnd[i - 1];
+        return std::string_view(words).substr(start, wordEnd[i] - start);
+    }
+    std::size_t Count() const { return wordEnd.size(); }
+};
+
+// Records of a word, its NUL, then `tail` bytes of numbers, each handed to take().
+ReadResult ReadWordRecords(const std::string& path, std::size_t tail, StardictWords& out,
+                           const std::function<std::string(std::string_view)>& take) {
+    std::string bytes;
+    ReadResult r = ReadMaybeCompressed(path, bytes);
+    if (!r.ok) {
+        return r;
+    }
+    out.words.reserve(bytes.size());
+    for (std::size_t at = 0, n = 1; at < bytes.size(); ++n) {
+        const std::size_t nul = bytes.find('\0', at);
+        // a record cut short: the numbers after its word would be read past the end
+        if (nul == std::string::npos || bytes.size() - nul - 1 < tail) {
+            return {false, path + ": entry " + std::to_string(n) + " is cut short"};
+        }
+        out.words.append(bytes, at, nul - at);
+        out.wordEnd.push_back(static_cast<std::uint32_t>(out.words.size()));
+        if (std::string why = take(std::string_view(bytes).substr(nul + 1, tail)); !why.empty()) {
+            return {false, path + ": entry " + std::to_string(n) + " (" +
+                               SafeQuote(out.Word(out.Count() - 1)) + "): " + why};
+        }
+        at = nul + 1 + tail;
+    }
+    return {true, ""};
+}
+
+// Markup as text: tags dropped (those that end a line, <br> and the like, become line feeds),
+// the elements that hold no translation dropped with their content (XDXF's headword <k>,
+// transcription <tr>, examples <ex>, grammar <abr> and <gr>, comments and cross-references),
+// and character references decoded.
+std::string MarkupToText(std::string_view s, char type) {
+    static const char* const kLineTags[] = {"br", "p", "/p", "div", "/div", "li", "/li", "tr",
+                                            "/tr", "def", "/def", "dtrn", "/dtrn", "blockquote",
+                                            "/blockquote"};
+    static const char* const kDropped[] = {"k", "tr", "ex", "abr", "gr", "co", "kref", "etm",
+                                           "script", "style"};
+    std::string out;
+    int nDropping = 0;  // depth inside dropped elements
+    std::string dropping;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '<') {
+            const std::size_t end = s.find('>', i);
+            if (end == std::string_view::npos) {
+                break;  // a tag cut short holds no text
+            }
+            std::string tag(s.substr(i + 1, end - i - 1));
+            const std::size_t cut = tag.find_first_of(" \t\n/", tag[0] == '/' ? 1 : 0);
+            std::string name = tag.substr(0, cut);
+            std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+            const bool closing = !name.empty() && name[0] == '/';
+            const std::string bare = closing ? name.substr(1) : name;
+            const bool selfClosing = !tag.empty() && tag.back() == '/';
+            const bool dropped = type == 'x' || bare == "script" || bare == "style"
+                                     ? std::any_of(std::begin(kDropped), std::end(kDropped),
+                                                   [&](const char* d) { return bare == d; })
+                                     : false;
+            if (dropped && !selfClosing) {
+                nDropping += closing ? (nDropping > 0 ? -1 : 0) : 1;
+            }
+            if (std::any_of(std::begin(kLineTags), std::end(kLineTags),
+                            [&](const char* t) { return name == t; }) && nDropping == 0) {
+                out += '\n';
+            }
+            i = end;
+            continue;
+        }
+        if (nDropping > 0) {
+            continue;
+        }
+        if (s[i] == '&') {
+            const std::size_t semi = s.find(';', i);
+            const std::string_view ref = semi == std::string_view::npos || semi - i > 10
+                                             ? std::string_view()
+                                             : s.substr(i + 1, semi - i - 1);
+            static const std::pair<const char*, const char*> kNamed[] = {
+                {"lt", "<"}, {"gt", ">"}, {"amp", "&"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+            std::string decoded;
+            for (const auto& [name, text] : kNamed) {
+                if (ref == name) {
+                    decoded = text;
+                }
+            }
+            if (decoded.empty() && ref.size() > 1 && ref[0] == '#') {
+                const bool hex = ref[1] == 'x' || ref[1] == 'X';
+                const unsigned long code =
+                    std::strtoul(std::string(ref.substr(hex ? 2 : 1)).c_str(), nullptr, hex ? 16 : 10);
+                if (code >= 0x20 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                    AppendUtf8(decoded, static_cast<char32_t>(code));
+                }
+            }
+            if (!decoded.empty()) {
+                out += decoded;
+                i = semi;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string StardictText(std::string_view data, const std::string& sequence, std::string& error) {
+    std::string text;
+    std::size_t at = 0;
+    for (std::size_t k = 0; sequence.empty() ? at < data.size() : k < sequence.size(); ++k) {
+        const bool bNamed = sequence.empty();  // each field starts with its type
+        const char type = bNamed ? data[at++] : sequence[k];
+        if (!IsStardictTextType(static_cast<char>(std::tolower(type))) || std::isupper(type)) {
+            error = "a field of the type " + StardictTypeName(type) + ", which lxdict does not read";
+            return "";
+        }
+        const bool bLast = !bNamed && k + 1 == sequence.size();
+        std::size_t end = bLast ? data.size() : data.find('\0', at);
+        if (end == std::string_view::npos) {
+            end = data.size();  // the last field of a definition may lack its NUL
+        }
+        if (type != 't') {  // phonetics are no translation
+            const std::string_view field = data.substr(at, end - at);
+            text += type == 'm' ? std::string(field) : MarkupToText(field, type);
+            text += '\n';
+        }
+        at = end + 1;
+    }
+    return text;
+}
+
+namespace {
+
+// The .idx entries, then the .syn ones, each merged with the entries of the same word just
+// before it (both files are sorted), handed on with their definitions' translations.
+ReadResult GiveStardictEntries(const std::string& ifoPath, const StardictWords& idx,
+                               const StardictWords& syn, const DictdReadings& readings,
+                               DictdStats& st, const DictdSink& sink) {
+    SourceEntry e{{}, {}, ifoPath, 0};
+    std::unordered_set<std::string> seen;
+    std::string error;
+    bool bOpen = false;
+    auto give = [&]() {
+        bOpen = false;
+        return KeepWhatFits(e, e.headword, st) ? sink(e, error) : true;
+    };
+    const std::size_t nAll = idx.Count() + syn.Count();
+    for (std::size_t i = 0; i < nAll; ++i) {
+        const bool bSyn = i >= idx.Count();
+        const std::string_view word = bSyn ? syn.Word(i - idx.Count()) : idx.Word(i);
+        const std::size_t definition = bSyn ? syn.target[i - idx.Count()] : i;
+        ++(bSyn ? st.nSynonyms : st.nEntries);
+        if (bOpen && (word != e.headword || i == idx.Count())) {
+            if (!give()) {
+                return {false, error};
+            }
+        } else if (bOpen) {
+            ++st.nMerged;
+        }
+        if (!bOpen) {
+            e.headword = std::string(word);
+            e.items.clear();
+            e.line = static_cast<int>(i + 1);
+            seen.clear();
+            bOpen = true;
+        }
+        const std::string_view text = readings.Of(definition);
+        for (std::string& item : SplitAt(std::string(text.substr(text.find('\n') + 1)), '\n')) {
+            if (!item.empty() && seen.insert(item).second) {
+                e.items.push_back(std::move(item));
+            }
+        }
+    }
+    if (bOpen && !give()) {
+        return {false, error};
+    }
+    return {true, ""};
+}
+
+// The companion files of NAME.ifo: NAME.idx (or .idx.gz), NAME.dict.dz (or .dict), NAME.syn.
+std::string Companion(const std::string& stem, std::initializer_list<const char*> exts) {
+    for (const char* ext : exts) {
+        if (FileExists(stem + ext)) {
+            return stem + ext;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+std::vector<std::string> StardictFiles(const std::string& ifoPath) {
+    const std::string stem =
+        EndsWith(ifoPath, ".ifo") ? ifoPath.substr(0, ifoPath.size() - 4) : ifoPath;
+    return {stem + ".ifo", Companion(stem, {".idx", ".idx.gz"}),
+            Companion(stem, {".dict.dz", ".dict"}), Companion(stem, {".syn"})};
+}
+
+ReadResult ReadStardictEach(const std::string& path, const DictdSink& sink, DictdStats* stats,
+                            const std::function<void(std::size_t)>& expect) {
+    DictdStats local;
+    DictdStats& st = stats != nullptr ? *stats : local;
+    const std::vector<std::string> files = StardictFiles(path);
+    StardictIfo ifo;
+    ReadResult r = ReadStardictIfo(files[0], ifo);
+    if (!r.ok) {
+        return r;
+    }
+    if (files[1].empty() || files[2].empty()) {
+        return Fail(files[0], 0, files[1].empty() ? "no .idx beside it" : "no .dict.dz or .dict beside it");
+    }
+    StardictWords idx;
+    const std::size_t nOffset = ifo.b64 ? 8 : 4;
+    r = ReadWordRecords(files[1], nOffset + 4, idx, [&](std::string_view numbers) {
+        const std::uint64_t size = BigEndian(numbers.substr(nOffset, 4));
+        idx.spans.push_back({BigEndian(numbers.substr(0, nOffset)), static_cast<std::uint32_t>(size)});
+        return std::string();
+    });
+    if (!r.ok) {
+        return r;
+    }
+    StardictWords syn;
+    if (!files[3].empty()) {
+        r = ReadWordRecords(files[3], 4, syn, [&](std::string_view numbers) {
+            const std::uint64_t target = BigEndian(numbers);
+            syn.target.push_back(static_cast<std::uint32_t>(target));
+            return target < idx.Count() ? std::string()
+                                        : "names entry " + std::to_string(target + 1) + " of " +
+                                              std::to_string(idx.Count()) + " in the .idx";
+        });
+        if (!r.ok) {
+            return r;
+        }
+    }
+    DictdReadings readings;
+    readings.start.resize(idx.Count());
+    readings.size.resize(idx.Count());
+    std::string problem;
+    std::size_t nProblem = 0;
+    const DataSpansResult read =
+        ReadDataSpans(files[2], idx.spans, [&](std::size_t i, std::string_view data) {
+            if (!problem.empty()) {
+                return;
+            }
+            const std::string text = StardictText(data, ifo.sequence, problem);
+            nProblem = i;
+            AddReading(idx.Word(i), text, readings, i, st);
+        });
+    if (!read.ok || !problem.empty()) {
+        const std::size_t n = read.ok ? nProblem : read.nPastEnd;
+        return {false, n < idx.Count() ? files[1] + ": entry " + std::to_string(n + 1) + " (" +
+                                             SafeQuote(idx.Word(n)) + "): " +
+                                             (read.ok ? problem : read.error)
+                                       : read.error};
+    }
+    if (expect) {
+        expect(readings.nBytes + syn.words.size());
+    }
+    return GiveStardictEntries(files[0], idx, syn, readings, st, sink);
+}
+
+ReadResult ReadStardict(const std::string& path, std::vector<SourceEntry>& out,
+                        DictdStats* stats) {
+    return ReadStardictEach(
         path,
         [&out](SourceEntry& e, std::string&) {
             out.push_back(std::move(e));

@@ -41,6 +41,7 @@ struct DictdStats {
     std::size_t nSkippedInfo = 0;     // the database's own "00database..." entries
     std::size_t nMerged = 0;          // index lines that repeat the key of the line before
     std::size_t nKept = 0;            // entries given on
+    std::size_t nSynonyms = 0;        // StarDict: synonyms read (each an entry of its own)
     std::size_t nEntriesCharset = 0;  // headwords with letters outside Windows-1252
     std::size_t nEntriesOther = 0;    // headwords over the length limit
     std::size_t nItemsCharset = 0;    // translations with letters outside Windows-1252
@@ -88,6 +89,23 @@ std::vector<std::string> SplitDefinition(const std::string& headword, const std:
 // "MDA" for "mda" when the headline lists it among its forms); the key when the first line is
 // no headline for it.
 std::string DefinitionHeadword(const std::string& key, const std::string& text);
+
+// A StarDict dictionary: NAME.ifo (path), NAME.idx or NAME.idx.gz (32- or 64-bit offsets as
+// the .ifo's idxoffsetbits says), NAME.dict.dz or NAME.dict, and NAME.syn when there is one:
+// each synonym becomes a headword of its own with its entry's translations. Fields of the
+// types m (text), g (Pango markup), h (HTML) and x (XDXF) give translations, their markup
+// stripped to text and split as dict-server definitions are; t (phonetics) gives none; any
+// other type is refused by name. Entries of the same word on consecutive lines are merged.
+ReadResult ReadStardictEach(const std::string& path, const DictdSink& sink, DictdStats* stats,
+                            const std::function<void(std::size_t)>& expect = {});
+ReadResult ReadStardict(const std::string& path, std::vector<SourceEntry>& out, DictdStats* stats);
+// The files a StarDict dictionary is read from: the .ifo, the .idx, the data, the .syn (each
+// empty when missing).
+std::vector<std::string> StardictFiles(const std::string& ifoPath);
+// A definition's fields as text, one line or more per field: the sametypesequence given, or
+// (when empty) each field led by its type. Empty with error set for a type lxdict does not
+// read.
+std::string StardictText(std::string_view data, const std::string& sequence, std::string& error);
 
 // Decodes the index's base64 numbers (A-Z a-z 0-9 + /, most significant digit first).
 bool DecodeBase64Number(const std::string& digits, unsigned long long& value);
