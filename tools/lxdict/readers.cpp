@@ -199,11 +199,15 @@ std::string SpellingFor(const Headline& h, std::string_view key) {
 }
 
 // The headword that a definition's first line writes for an index key, or empty when that
-// line is no headline (then it is a translation).
-std::string WrittenHeadword(const std::string& first, std::string_view key) {
+// line is no headline (then it is a translation). With bBare false, only a headline with its
+// pronunciation counts: a line that just repeats the word may be a translation.
+std::string WrittenHeadword(const std::string& first, std::string_view key, bool bBare = true) {
     const Headline h = ParseHeadline(first);
     if (!h.word.empty()) {
         return SpellingFor(h, key);
+    }
+    if (!bBare) {
+        return "";
     }
     // An older layout: the headword alone, perhaps with its grammar.
     std::string word = Trim(first);
@@ -403,9 +407,10 @@ struct DictdReadings {
 // The headword and the items are bounded by what the program can hold (in UTF-8 at most three
 // bytes a character), so that an index whose lines share one long definition costs little.
 void AddReading(std::string_view key, std::string_view definition, DictdReadings& r,
-                std::size_t i, DictdStats& stats) {
+                std::size_t i, DictdStats& stats, bool bBareHeadline = true) {
     const std::vector<std::string> lines = SplitAt(std::string(definition), '\n');
-    std::string head = lines.empty() ? std::string() : WrittenHeadword(lines[0], key);
+    std::string head =
+        lines.empty() ? std::string() : WrittenHeadword(lines[0], key, bBareHeadline);
     std::vector<std::string> items;
     TranslationsOf(lines, head.empty() ? 0 : 1, items);
     if (head.empty() || head.size() > 3 * kMaxPlainHeadword) {
@@ -1131,7 +1136,7 @@ ReadResult ReadStardictEach(const std::string& path, const DictdSink& sink, Dict
             }
             const std::string text = StardictText(data, ifo.sequence, problem);
             nProblem = i;
-            AddReading(idx.Word(i), text, readings, i, st);
+            AddReading(idx.Word(i), text, readings, i, st, false);
         });
     if (!read.ok || !problem.empty()) {
         const std::size_t n = read.ok ? nProblem : read.nPastEnd;
