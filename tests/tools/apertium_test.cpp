@@ -338,7 +338,7 @@ TEST_F(ApertiumFiles, AHeadwordKeepsItsFirstHundredTranslations) {
 
 // ---- loops and explosion ------------------------------------------------------------------
 
-TEST_F(ApertiumFiles, LoopingAndExplodingSectionsAreSkipped) {
+TEST_F(ApertiumFiles, LoopsAreCutAndExplodingSectionsSkipped) {
     // 2^12 paths through a ladder of twelve diamonds
     std::string ladder;
     for (int i = 0; i < 12; ++i) {
@@ -346,18 +346,21 @@ TEST_F(ApertiumFiles, LoopingAndExplodingSectionsAreSkipped) {
         ladder += std::to_string(i) + "\t" + std::to_string(i + 1) + "\tb\tb\n";
     }
     ladder += "12\n";
-    // a cycle not through the start state: 0 -> 1 -> 2 -> 1
+    // a loop not through the start state: 0 -> 1 -> 2 -> 1; its path "xy" stays
     const std::string cycle = "0\t1\tx\tx\n1\t2\ty\ty\n2\t1\tz\tz\n2\n";
-    const std::string selfLoop = "0\t0\t1\t1\n0\n";
+    // digits spelt by a loop at the start, beside a word that takes no loop
+    const std::string selfLoop = "0\t0\t1\t1\n0\t3\tb\tb\n3\t4\te\te\n4\n";
     const std::string text =
         ladder + "--\n" + cycle + "--\n" + selfLoop + "--\n" + WordPair("ur", "water");
     std::vector<SourceEntry> out;
     ApertiumStats stats;
     auto r = lxdict::ReadApertiumAttStats(Write("bad.att", text), false, out, &stats, 1000);
     ASSERT_TRUE(r.ok) << r.error;
-    ExpectEntries(out, {{"ur", {"water"}}}, "only the sound section");
+    ExpectEntries(out, {{"xy", {"xy"}}, {"be", {"be"}}, {"ur", {"water"}}},
+                  "the loop-free paths of looping sections, and the sound section");
     EXPECT_EQ(stats.nHugeSections, 1u);
     EXPECT_EQ(stats.nLoopingSections, 2u);
+    EXPECT_EQ(stats.nLoops, 2u);
 
     // twenty diamonds, a million paths, are over the default bound
     std::string tall;
@@ -445,11 +448,12 @@ TEST(ApertiumSummary, NamesEveryCountThatIsNotZero) {
     ApertiumStats stats;
     stats.nPaths = 12;
     stats.nLoopingSections = 1;
+    stats.nLoops = 2;
     stats.nNotCp1252 = 3;
     const std::string text = lxdict::FormatApertiumStats("x.att", stats, 9);
     EXPECT_EQ(text,
-              "x.att: 12 pairs, 9 headwords; 1 looping sections skipped; 3 pairs with characters "
-              "outside Windows-1252 skipped");
+              "x.att: 12 pairs, 9 headwords; 2 loops left out of 1 sections (their other paths "
+              "kept); 3 pairs with characters outside Windows-1252 skipped");
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // the source of a section's first arc is its start state. A symbol is one character, a tag such
 // as <n>, or epsilon ("ε", or "@0@" with HFST escapes, which also spell a space "@_SPACE_@").
 // Every path from the start to a final state is one pair: input side the left language, output
-// side the right one. Sections that loop (numbers, punctuation) spell no lemmas and are skipped.
+// side the right one. A loop (numbers, punctuation) spells no lemma: the arcs that close one are
+// cut, and the section's other paths are read.
 //
 // Each path is taken as soon as it is spelt, so memory holds the section being read and the
 // entries kept, never the list of its paths. Before a section is spelt its paths and their
@@ -433,8 +434,8 @@ class AttReader {
     int Intern(const std::string& s);
     bool ParseState(const std::string& field, int& state) const;
     ReadResult ParseLine(const std::string& line, int nLine, Section& section);
-    void FinishSection(const Section& section, std::size_t nBytesRead);
-    bool HasCycle(const Section& section) const;
+    void FinishSection(Section& section, std::size_t nBytesRead);
+    std::size_t CutLoops(Section& section) const;
     PathCounts CountPaths(const Section& section, std::size_t nMaxPaths,
                           std::size_t nMaxSymbols) const;
     void SpellPaths(const Section& section, const std::vector<std::size_t>& aPaths);
@@ -527,31 +528,36 @@ ReadResult AttReader::ParseLine(const std::string& line, int nLine, Section& sec
     return {true, {}};
 }
 
-// Iterative depth-first search from the start: a state met again while still on the path
-// closes a cycle.
-bool AttReader::HasCycle(const Section& section) const {
+// Iterative depth-first search from the start: an arc to a state still on the path closes a
+// loop. Those arcs are cut, so that the section's paths that take no loop are still spelt
+// (a loop spells a number or a run of punctuation, never one lemma); returns how many.
+std::size_t AttReader::CutLoops(Section& section) const {
     enum : unsigned char { kNew, kOnPath, kDone };
     std::vector<unsigned char> aColour(section.aArcs.size(), kNew);
     std::vector<std::pair<int, std::size_t>> stack{{section.nStart, 0}};
     aColour[section.nStart] = kOnPath;
+    std::size_t nCut = 0;
     while (!stack.empty()) {
         auto& [state, next] = stack.back();
-        const auto& arcs = section.aArcs[state];
+        auto& arcs = section.aArcs[state];
         if (next == arcs.size()) {
             aColour[state] = kDone;
             stack.pop_back();
             continue;
         }
-        const int target = arcs[next++].nTarget;
+        const int target = arcs[next].nTarget;
         if (aColour[target] == kOnPath) {
-            return true;
+            arcs.erase(arcs.begin() + static_cast<std::ptrdiff_t>(next));
+            ++nCut;
+            continue;
         }
+        ++next;
         if (aColour[target] == kNew) {
             aColour[target] = kOnPath;
             stack.push_back({target, 0});
         }
     }
-    return false;
+    return nCut;
 }
 
 // The number of paths of an acyclic section and the symbols they spell, counted per state
@@ -701,14 +707,14 @@ void AttReader::AddPair(const std::string& left, const std::string& right, int n
     entry.items.push_back(item);
 }
 
-void AttReader::FinishSection(const Section& section, std::size_t nBytesRead) {
+void AttReader::FinishSection(Section& section, std::size_t nBytesRead) {
     ++stats_.nSections;
     if (section.nStart < 0) {
         return;  // no arcs: nothing to spell
     }
-    if (HasCycle(section)) {
+    if (const std::size_t nLoops = CutLoops(section); nLoops != 0) {
         ++stats_.nLoopingSections;
-        return;
+        stats_.nLoops += nLoops;
     }
     // What the file read so far allows, less what the sections before have spelt.
     const std::size_t nAllowed = kApertiumSpellingAllowance + nBytesRead - stats_.nSymbolsSpelt;
@@ -824,7 +830,10 @@ std::string FormatApertiumStats(const std::string& path, const ApertiumStats& st
             text += "; " + std::to_string(n) + " " + what;
         }
     };
-    add(stats.nLoopingSections, "looping sections skipped");
+    if (stats.nLoops != 0) {
+        text += "; " + std::to_string(stats.nLoops) + " loops left out of " +
+                std::to_string(stats.nLoopingSections) + " sections (their other paths kept)";
+    }
     add(stats.nHugeSections, "sections over the path bound skipped");
     add(stats.nOverBudgetSections, "sections spelling more than the file holds skipped");
     add(stats.nNoLemma, "pairs without a plain lemma skipped");
