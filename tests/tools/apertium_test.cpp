@@ -346,8 +346,9 @@ TEST_F(ApertiumFiles, LoopsAreCutAndExplodingSectionsSkipped) {
         ladder += std::to_string(i) + "\t" + std::to_string(i + 1) + "\tb\tb\n";
     }
     ladder += "12\n";
-    // a loop not through the start state: 0 -> 1 -> 2 -> 1; its path "xy" stays
-    const std::string cycle = "0\t1\tx\tx\n1\t2\ty\ty\n2\t1\tz\tz\n2\n";
+    // a loop not through the start state: 0 -> 1 -> 2 -> 1, beside a path "xy" that takes none
+    const std::string cycle =
+        "0\t1\tx\tx\n1\t2\ty\ty\n2\t1\tz\tz\n2\n0\t5\tx\tx\n5\t6\ty\ty\n6\n";
     // digits spelt by a loop at the start, beside a word that takes no loop
     const std::string selfLoop = "0\t0\t1\t1\n0\t3\tb\tb\n3\t4\te\te\n4\n";
     const std::string text =
@@ -360,7 +361,7 @@ TEST_F(ApertiumFiles, LoopsAreCutAndExplodingSectionsSkipped) {
                   "the loop-free paths of looping sections, and the sound section");
     EXPECT_EQ(stats.nHugeSections, 1u);
     EXPECT_EQ(stats.nLoopingSections, 2u);
-    EXPECT_EQ(stats.nLoops, 2u);
+    EXPECT_EQ(stats.nLoops, 3u) << "states 1 and 2, and the digits' state 0";
 
     // twenty diamonds, a million paths, are over the default bound
     std::string tall;
@@ -452,8 +453,8 @@ TEST(ApertiumSummary, NamesEveryCountThatIsNotZero) {
     stats.nNotCp1252 = 3;
     const std::string text = lxdict::FormatApertiumStats("x.att", stats, 9);
     EXPECT_EQ(text,
-              "x.att: 12 pairs, 9 headwords; 2 loops left out of 1 sections (their other paths "
-              "kept); 3 pairs with characters outside Windows-1252 skipped");
+              "x.att: 12 pairs, 9 headwords; 2 states on loops left out of 1 sections (their "
+              "other paths kept); 3 pairs with characters outside Windows-1252 skipped");
 }
 
 }  // namespace

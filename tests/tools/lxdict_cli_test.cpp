@@ -718,7 +718,10 @@ TEST_F(CliTest, BuildNamesTheEncodingOfItsSource) {
         {"surrogate", "a\t\xED\xA0\x80\n", ":1: translation 1 is not UTF-8 (byte 1)"},
         // UTF-8 that the program cannot hold
         {"outside Windows-1252", "a\tx\xC4\x89\n",
-         ":1: translation 1 has a character outside Windows-1252 (byte 2)"},
+         ":1: translation 1 has a character outside Windows-1252: \xC4\x89 (U+0109) at byte 2"},
+        // a control character outside Windows-1252 is named by its code alone
+        {"a C1 control", "a\tx\xC2\x85\n",
+         ":1: translation 1 has a character outside Windows-1252: U+0085 at byte 2"},
         // UTF-16, with or without its mark
         {"UTF-16LE",
          std::string("\xFF\xFE"

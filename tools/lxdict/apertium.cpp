@@ -7,8 +7,8 @@
 // the source of a section's first arc is its start state. A symbol is one character, a tag such
 // as <n>, or epsilon ("ε", or "@0@" with HFST escapes, which also spell a space "@_SPACE_@").
 // Every path from the start to a final state is one pair: input side the left language, output
-// side the right one. A loop (numbers, punctuation) spells no lemma: the arcs that close one are
-// cut, and the section's other paths are read.
+// side the right one. A loop (numbers, punctuation) spells no lemma: the states on loops are
+// left out, and the section's other paths are read.
 //
 // Each path is taken as soon as it is spelt, so memory holds the section being read and the
 // entries kept, never the list of its paths. Before a section is spelt its paths and their
@@ -22,6 +22,7 @@
 #include "tools/lxdict/apertium.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -32,6 +33,7 @@
 #include "morph/morph.h"
 #include "platform/cp1252.h"
 #include "tools/lxdict/inputfile.h"
+#include "tools/lxdict/letters.h"
 
 namespace lxdict {
 namespace {
@@ -435,7 +437,7 @@ class AttReader {
     bool ParseState(const std::string& field, int& state) const;
     ReadResult ParseLine(const std::string& line, int nLine, Section& section);
     void FinishSection(Section& section, std::size_t nBytesRead);
-    std::size_t CutLoops(Section& section) const;
+    std::size_t DropLoops(Section& section) const;
     PathCounts CountPaths(const Section& section, std::size_t nMaxPaths,
                           std::size_t nMaxSymbols) const;
     void SpellPaths(const Section& section, const std::vector<std::size_t>& aPaths);
@@ -501,7 +503,7 @@ ReadResult AttReader::ParseLine(const std::string& line, int nLine, Section& sec
     const std::vector<std::string> fields = SplitTabs(line);
     int source = 0;
     if (!ParseState(fields[0], source)) {
-        return Fail(nLine, "expected a state number, found \"" + fields[0] + "\"");
+        return Fail(nLine, "expected a state number, found \"" + SafeQuote(fields[0]) + "\"");
     }
     if (fields.size() <= 2) {
         section.aFinal[section.Dense(source)] = true;
@@ -513,7 +515,8 @@ ReadResult AttReader::ParseLine(const std::string& line, int nLine, Section& sec
     }
     int target = 0;
     if (!ParseState(fields[1], target)) {
-        return Fail(nLine, "expected a target state number, found \"" + fields[1] + "\"");
+        return Fail(nLine,
+                    "expected a target state number, found \"" + SafeQuote(fields[1]) + "\"");
     }
     if (!IsValidUtf8(fields[2]) || !IsValidUtf8(fields[3]) || fields[2].empty() ||
         fields[3].empty()) {
@@ -528,36 +531,70 @@ ReadResult AttReader::ParseLine(const std::string& line, int nLine, Section& sec
     return {true, {}};
 }
 
-// Iterative depth-first search from the start: an arc to a state still on the path closes a
-// loop. Those arcs are cut, so that the section's paths that take no loop are still spelt
-// (a loop spells a number or a run of punctuation, never one lemma); returns how many.
-std::size_t AttReader::CutLoops(Section& section) const {
-    enum : unsigned char { kNew, kOnPath, kDone };
-    std::vector<unsigned char> aColour(section.aArcs.size(), kNew);
-    std::vector<std::pair<int, std::size_t>> stack{{section.nStart, 0}};
-    aColour[section.nStart] = kOnPath;
-    std::size_t nCut = 0;
-    while (!stack.empty()) {
-        auto& [state, next] = stack.back();
-        auto& arcs = section.aArcs[state];
-        if (next == arcs.size()) {
-            aColour[state] = kDone;
-            stack.pop_back();
+// The states that lie on a loop (Tarjan's strongly connected components, iteratively, from the
+// start) lose their arcs, and so do the arcs towards them: what is left spells the section's
+// paths that take no loop. A loop spells a number, a run of punctuation or a pattern of any
+// letters, never one lemma, and cutting it anywhere less would leave its letters to combine
+// without end. Returns how many states were on loops.
+std::size_t AttReader::DropLoops(Section& section) const {
+    const std::size_t n = section.aArcs.size();
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> aIndex(n, kNone);
+    std::vector<std::size_t> aLow(n, 0);
+    std::vector<bool> aOnStack(n, false);
+    std::vector<bool> aLooping(n, false);
+    std::vector<int> open;  // Tarjan's stack of states
+    std::vector<std::pair<int, std::size_t>> work{{section.nStart, 0}};
+    std::size_t nNext = 0;
+    aIndex[section.nStart] = aLow[section.nStart] = nNext++;
+    open.push_back(section.nStart);
+    aOnStack[section.nStart] = true;
+    while (!work.empty()) {
+        auto& [v, i] = work.back();
+        const auto& arcs = section.aArcs[v];
+        if (i < arcs.size()) {
+            const int w = arcs[i++].nTarget;
+            if (w == v) {
+                aLooping[v] = true;
+            }
+            if (aIndex[w] == kNone) {
+                aIndex[w] = aLow[w] = nNext++;
+                open.push_back(w);
+                aOnStack[w] = true;
+                work.push_back({w, 0});
+            } else if (aOnStack[w]) {
+                aLow[v] = std::min(aLow[v], aIndex[w]);
+            }
             continue;
         }
-        const int target = arcs[next].nTarget;
-        if (aColour[target] == kOnPath) {
-            arcs.erase(arcs.begin() + static_cast<std::ptrdiff_t>(next));
-            ++nCut;
+        const int done = v;
+        work.pop_back();
+        if (!work.empty()) {
+            aLow[work.back().first] = std::min(aLow[work.back().first], aLow[done]);
+        }
+        if (aLow[done] != aIndex[done]) {
             continue;
         }
-        ++next;
-        if (aColour[target] == kNew) {
-            aColour[target] = kOnPath;
-            stack.push_back({target, 0});
+        // done is the root of a component: it loops when it has more than one state
+        const bool bLoop = open.back() != done;
+        for (int w = -1; w != done;) {
+            w = open.back();
+            open.pop_back();
+            aOnStack[w] = false;
+            aLooping[w] = aLooping[w] || bLoop;
         }
     }
-    return nCut;
+    std::size_t nLooping = 0;
+    for (std::size_t state = 0; state < n; ++state) {
+        nLooping += aLooping[state] ? 1 : 0;
+        // the start keeps its paths that go round none of its loops
+        if (aLooping[state] && static_cast<int>(state) != section.nStart) {
+            section.aArcs[state].clear();
+            section.aFinal[state] = false;
+        }
+        std::erase_if(section.aArcs[state], [&](const Arc& arc) { return aLooping[arc.nTarget]; });
+    }
+    return nLooping;
 }
 
 // The number of paths of an acyclic section and the symbols they spell, counted per state
@@ -671,7 +708,13 @@ std::string AttReader::CitationOf(const Side& side, const std::string& plain) {
 void AttReader::AddPair(const std::string& left, const std::string& right, int nLine) {
     const std::string& headword = options_.invert ? right : left;
     const std::string& item = options_.invert ? left : right;
-    if (headword.empty() || item.empty()) {
+    // a side without a letter is a number or punctuation, spelt by a section that loops
+    auto hasLetter = [](const std::string& s) {
+        return std::any_of(s.begin(), s.end(), [](char c) {
+            return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80) != 0;
+        });
+    };
+    if (!hasLetter(headword) || !hasLetter(item)) {
         ++stats_.nNoLemma;
         return;
     }
@@ -712,7 +755,7 @@ void AttReader::FinishSection(Section& section, std::size_t nBytesRead) {
     if (section.nStart < 0) {
         return;  // no arcs: nothing to spell
     }
-    if (const std::size_t nLoops = CutLoops(section); nLoops != 0) {
+    if (const std::size_t nLoops = DropLoops(section); nLoops != 0) {
         ++stats_.nLoopingSections;
         stats_.nLoops += nLoops;
     }
@@ -831,7 +874,7 @@ std::string FormatApertiumStats(const std::string& path, const ApertiumStats& st
         }
     };
     if (stats.nLoops != 0) {
-        text += "; " + std::to_string(stats.nLoops) + " loops left out of " +
+        text += "; " + std::to_string(stats.nLoops) + " states on loops left out of " +
                 std::to_string(stats.nLoopingSections) + " sections (their other paths kept)";
     }
     add(stats.nHugeSections, "sections over the path bound skipped");

@@ -15,7 +15,7 @@ namespace lxdict {
 struct ApertiumStats {
     std::size_t nSections = 0;            // transducer sections in the file
     std::size_t nLoopingSections = 0;     // sections with loops (numbers, punctuation)
-    std::size_t nLoops = 0;               // arcs closing a loop, left out: the rest is read
+    std::size_t nLoops = 0;               // states on loops, left out: the rest is read
     std::size_t nHugeSections = 0;        // sections with more paths than the bound: skipped
     std::size_t nOverBudgetSections = 0;  // sections that would spell more than the file allows
     std::size_t nPaths = 0;               // paths read from the sections kept

@@ -534,6 +534,13 @@ ReadResult ReadTsvEach(const std::string& path,
                               "separated? save the sheet as tab-separated text)"
                             : "no tab between the headword and its translations");
         }
+        // the limit is checked before the translations are split: a line of ten million
+        // would otherwise cost many times its length
+        const std::size_t nItems =
+            1 + static_cast<std::size_t>(std::count(text.begin() + tab + 1, text.end(), ','));
+        if (nItems > kMaxItemCount) {
+            return Fail(path, line, std::to_string(nItems) + " translations, more than the reader's 100");
+        }
         SourceEntry e{text.substr(0, tab), SplitAt(text.substr(tab + 1), ','), path, line};
         if (!NoControlCharacters(e, reason)) {
             return Fail(path, line, reason);
@@ -559,7 +566,10 @@ std::string CharsetProblem(std::string_view utf8) {
     std::string cp1252;
     std::size_t at = 0;
     lx::Utf8ToCp1252Strict(utf8, cp1252, &at);
-    return "has a character outside Windows-1252 (byte " + std::to_string(at + 1) + ")";
+    char32_t ch = 0;
+    DecodeUtf8(utf8, at, ch);
+    return "has a character outside Windows-1252: " + NameCharacter(ch) + " at byte " +
+           std::to_string(at + 1);
 }
 
 std::string DictdDataPath(const std::string& indexPath) {
