@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
 #include "tools/lxdict/apertium.h"
+#include "tools/lxdict/formats.h"
 #include "tools/lxdict/readers.h"
 
 namespace {
@@ -27,27 +29,48 @@ TEST(DictdLayouts, HeadlinesAndTranslations) {
         std::vector<std::string> items;
     };
     const Case kCases[] = {
-        {"grammar in the headline", "maison", "maison /mɛzɔ̃/ <n, fem>\nhouse\n", "maison",
+        {"grammar in the headline",
+         "maison",
+         "maison /mɛzɔ̃/ <n, fem>\nhouse\n",
+         "maison",
          {"house"}},
-        {"capitals kept", "haus", "Haus /hˈaʊs/ <neut, n, sg>\nhouse <n>, home\n", "Haus",
+        {"capitals kept",
+         "haus",
+         "Haus /hˈaʊs/ <neut, n, sg>\nhouse <n>, home\n",
+         "Haus",
          {"house", "home"}},
-        {"a form in parentheses", "mda",
+        {"a form in parentheses",
+         "mda",
          "3,4-Methylendioxyamphetamin /dɾˈaɪ/ (MDA /ˌɛm/) <neut, n, sg>\n [pharm.] mda <n>\n",
-         "MDA", {"mda"}},
-        {"examples, notes, synonyms, cross-references", "paragraph",
+         "MDA",
+         {"mda"}},
+        {"examples, notes, synonyms, cross-references",
+         "paragraph",
          "Paragraph /pˌara/ (§) <masc, n, sg>\n [jur.] section <n>s.,  /ˈɛs/\n"
          "         Note: of a legal document\n      \"Paragraph 15\"  - section 15\n"
          "   Synonym: {Paragraf}\n\n see: {Paragrafen}\n",
-         "Paragraph", {"section", "s."}},
-        {"an example's translation one space in", "falloir",
-         "falloir /falwaʀ/ <v>\n1. must\n      \"Il faut\"\n We need\n", "falloir", {"must"}},
-        {"sense numbers and a slash in a word", "and",
-         "and /ænd/\n1. et\n2. et/ou; 3/8\n", "and", {"et", "et/ou", "3/8"}},
-        {"a slash inside the headword", "setaside of setaside land",
-         "set-aside / of set-aside land /sˈɛt/\njachère\n", "set-aside / of set-aside land",
+         "Paragraph",
+         {"section", "s."}},
+        {"an example's translation one space in",
+         "falloir",
+         "falloir /falwaʀ/ <v>\n1. must\n      \"Il faut\"\n We need\n",
+         "falloir",
+         {"must"}},
+        {"sense numbers and a slash in a word",
+         "and",
+         "and /ænd/\n1. et\n2. et/ou; 3/8\n",
+         "and",
+         {"et", "et/ou", "3/8"}},
+        {"a slash inside the headword",
+         "setaside of setaside land",
+         "set-aside / of set-aside land /sˈɛt/\njachère\n",
+         "set-aside / of set-aside land",
          {"jachère"}},
         {"an older layout: the headword alone", "paris", "Paris\nParis\n", "Paris", {"Paris"}},
-        {"no headline: the first line translates", "cat", "chat, matou\n", "cat",
+        {"no headline: the first line translates",
+         "cat",
+         "chat, matou\n",
+         "cat",
          {"chat", "matou"}},
         {"a stray bracket", "iron", "iron /aiən/\nrepasser]\n", "iron", {"repasser"}},
     };
@@ -71,7 +94,8 @@ class StardictFiles : public ::testing::Test {
         return s;
     }
     // A dictionary of (word, data) with synonyms (word, entry number).
-    std::string Make(const std::string& ifoExtra, const std::vector<std::pair<std::string, std::string>>& entries,
+    std::string Make(const std::string& ifoExtra,
+                     const std::vector<std::pair<std::string, std::string>>& entries,
                      const std::vector<std::pair<std::string, int>>& synonyms, bool b64,
                      bool compressed) {
         std::string idx;
@@ -116,21 +140,34 @@ TEST_F(StardictFiles, EveryLayoutGivesTheSameEntries) {
     const Case kCases[] = {
         {"text, 32-bit, .dict", "sametypesequence=m\n", kText, false, false},
         {"text, 64-bit, .dict.dz", "sametypesequence=m\n", kText, true, true},
-        {"HTML", "sametypesequence=h\n",
-         {{"cat", "<b>chat</b>, matou<br>2. chatte"}, {"dog", "chien&#59; chienne"}}, false, true},
-        {"XDXF: the key and the transcription are no translations", "sametypesequence=x\n",
-         {{"cat", "<k>cat</k> <tr>kæt</tr>\nchat, matou<br/>chatte"}, {"dog", "<k>dog</k>chien; chienne"}},
-         false, false},
-        {"phonetics then text", "sametypesequence=tm\n",
-         {{"cat", std::string("kat\0chat, matou\nchatte", 22)}, {"dog", std::string("dog\0chien, chienne", 18)}},
-         false, false},
-        {"each field named", "",
-         {{"cat", std::string("tkat\0mchat, matou\nchatte\0", 25)}, {"dog", std::string("gchien; <i>chienne</i>\0", 23)}},
-         false, false},
+        {"HTML",
+         "sametypesequence=h\n",
+         {{"cat", "<b>chat</b>, matou<br>2. chatte"}, {"dog", "chien&#59; chienne"}},
+         false,
+         true},
+        {"XDXF: the key and the transcription are no translations",
+         "sametypesequence=x\n",
+         {{"cat", "<k>cat</k> <tr>kæt</tr>\nchat, matou<br/>chatte"},
+          {"dog", "<k>dog</k>chien; chienne"}},
+         false,
+         false},
+        {"phonetics then text",
+         "sametypesequence=tm\n",
+         {{"cat", std::string("kat\0chat, matou\nchatte", 22)},
+          {"dog", std::string("dog\0chien, chienne", 18)}},
+         false,
+         false},
+        {"each field named",
+         "",
+         {{"cat", std::string("tkat\0mchat, matou\nchatte\0", 25)},
+          {"dog", std::string("gchien; <i>chienne</i>\0", 23)}},
+         false,
+         false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        const std::string ifo = Make(c.sequence, c.entries, {{"kitty", 0}, {"hound", 1}}, c.b64, c.compressed);
+        const std::string ifo =
+            Make(c.sequence, c.entries, {{"kitty", 0}, {"hound", 1}}, c.b64, c.compressed);
         std::vector<lxdict::SourceEntry> out;
         lxdict::DictdStats stats;
         const lxdict::ReadResult r = lxdict::ReadStardict(ifo, out, &stats);
@@ -157,9 +194,17 @@ TEST_F(StardictFiles, RefusalsNameTheCause) {
         const char* error;
     };
     const Case kCases[] = {
-        {"a type it does not read", "sametypesequence=k\n", {{"a", "x"}}, {}, "'k' (KingSoft PowerWord XML)"},
+        {"a type it does not read",
+         "sametypesequence=k\n",
+         {{"a", "x"}},
+         {},
+         "'k' (KingSoft PowerWord XML)"},
         {"a named field of sound", "", {{"a", "Wxxxx"}}, {}, "'W' (WAV sound)"},
-        {"a synonym past the index", "sametypesequence=m\n", {{"a", "x"}}, {{"b", 5}}, "names entry 6 of 1"},
+        {"a synonym past the index",
+         "sametypesequence=m\n",
+         {{"a", "x"}},
+         {{"b", 5}},
+         "names entry 6 of 1"},
         {"a word with an escape", "sametypesequence=k\n", {{"a", "x"}}, {}, "KingSoft"},
     };
     for (const Case& c : kCases) {
@@ -221,7 +266,39 @@ TEST(Letters, TheLettersOutsideWindows1252AreNamed) {
     lxdict::LetterTally tally;
     tally.Add("řeka ěř Ωmega é");
     EXPECT_EQ(tally.Summary(), "ř (U+0159) 2, ě (U+011B) 1, Ω (U+03A9) 1");
-    EXPECT_EQ(lxdict::CharsetProblem("Dvořák"), "has a character outside Windows-1252: ř (U+0159) at byte 4");
+    EXPECT_EQ(lxdict::CharsetProblem("Dvořák"),
+              "has a character outside Windows-1252: ř (U+0159) at byte 4");
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The help, the manual, the bash completion and the fuzz targets follow the table of formats.
+TEST(SourceFormats, EveryPlaceFollowsTheTable) {
+    const std::string source = LXDICT_SOURCE_DIR;
+    const std::string manual = ReadWhole(LXDICT_MAN_PAGE);
+    const std::string completion = ReadWhole(source + "/install/lxdict.bash-completion");
+    const std::string help = lxdict::SourceFormatsHelp();
+    std::string synopsis;
+    std::string words;
+    for (const lxdict::SourceFormat& f : lxdict::SourceFormats()) {
+        SCOPED_TRACE(f.name);
+        const std::string name = f.name;
+        synopsis += (synopsis.empty() ? "" : " | ") + name;
+        words += (words.empty() ? "" : "\\n") + name;
+        EXPECT_NE(help.find("--from " + name), std::string::npos);
+        EXPECT_NE(manual.find("\"\\-\\-from " + name + "\""), std::string::npos)
+            << "the manual has no paragraph for it";
+        EXPECT_TRUE(std::filesystem::exists(source + "/fuzz/fuzz_" + name + ".cpp"))
+            << "no fuzz target reads it";
+        EXPECT_FALSE(std::filesystem::is_empty(source + "/fuzz/seeds/" + name)) << "no seeds";
+    }
+    EXPECT_NE(manual.find(".RB [ \\-\\-from \" \" " + synopsis + " ]"), std::string::npos)
+        << "the manual's synopsis lists other formats";
+    EXPECT_NE(completion.find("compgen -W $'" + words + "'"), std::string::npos)
+        << "the completion offers other formats";
 }
 
 }  // namespace

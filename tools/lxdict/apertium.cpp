@@ -45,33 +45,6 @@ struct Token {
     std::string text;  // the character, in UTF-8, for Char; the symbol itself for Tag
 };
 
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when malformed.
-std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& ch) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t len = b0 < 0x80           ? 1
-                      : (b0 >> 5) == 0x6  ? 2
-                      : (b0 >> 4) == 0xE  ? 3
-                      : (b0 >> 3) == 0x1E ? 4
-                                          : 0;
-    if (len == 0 || i + len > s.size()) {
-        return 0;
-    }
-    ch = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            return 0;
-        }
-        ch = (ch << 6) | (b & 0x3F);
-    }
-    // Overlong forms and surrogates are not characters.
-    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ch < kMin[len] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-        return 0;
-    }
-    return len;
-}
-
 bool IsValidUtf8(std::string_view s) {
     char32_t ch;
     for (std::size_t i = 0; i < s.size();) {
@@ -710,9 +683,16 @@ void AttReader::AddPair(const std::string& left, const std::string& right, int n
     const std::string& item = options_.invert ? left : right;
     // a side without a letter is a number or punctuation, spelt by a section that loops
     auto hasLetter = [](const std::string& s) {
-        return std::any_of(s.begin(), s.end(), [](char c) {
-            return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80) != 0;
-        });
+        char32_t ch = 0;
+        for (std::size_t i = 0, len = 0; i < s.size(); i += len) {
+            len = std::max<std::size_t>(DecodeUtf8(s, i, ch), 1);
+            // ASCII letters, and from U+00C0 on all but the signs x and ÷
+            if ((ch < 0x80 && std::isalpha(static_cast<int>(ch))) ||
+                (ch >= 0xC0 && ch != 0xD7 && ch != 0xF7)) {
+                return true;
+            }
+        }
+        return false;
     };
     if (!hasLetter(headword) || !hasLetter(item)) {
         ++stats_.nNoLemma;
@@ -761,7 +741,19 @@ void AttReader::FinishSection(Section& section, std::size_t nBytesRead) {
     }
     // What the file read so far allows, less what the sections before have spelt.
     const std::size_t nAllowed = kApertiumSpellingAllowance + nBytesRead - stats_.nSymbolsSpelt;
-    const PathCounts counts = CountPaths(section, options_.nMaxPaths, nAllowed);
+    PathCounts counts = CountPaths(section, options_.nMaxPaths, nAllowed);
+    if (counts.aPaths[section.nStart] > options_.nMaxPaths) {
+        // What makes a section this large is a pattern (runs of capitals, of digits) that
+        // the data writes beside its words: the start's arcs towards a tenth of the bound or
+        // more are left out, counted, and the rest is read when it fits.
+        auto& arcs = section.aArcs[section.nStart];
+        const std::size_t nBefore = arcs.size();
+        std::erase_if(arcs, [&](const Arc& arc) {
+            return counts.aPaths[arc.nTarget] > options_.nMaxPaths / 10;
+        });
+        stats_.nPatternArcs += nBefore - arcs.size();
+        counts = CountPaths(section, options_.nMaxPaths, nAllowed);
+    }
     const std::size_t nPaths = counts.aPaths[section.nStart];
     if (nPaths > options_.nMaxPaths) {
         ++stats_.nHugeSections;
@@ -877,6 +869,7 @@ std::string FormatApertiumStats(const std::string& path, const ApertiumStats& st
         text += "; " + std::to_string(stats.nLoops) + " states on loops left out of " +
                 std::to_string(stats.nLoopingSections) + " sections (their other paths kept)";
     }
+    add(stats.nPatternArcs, "patterns of over a tenth of the path bound left out");
     add(stats.nHugeSections, "sections over the path bound skipped");
     add(stats.nOverBudgetSections, "sections spelling more than the file holds skipped");
     add(stats.nNoLemma, "pairs without a plain lemma skipped");

@@ -16,6 +16,7 @@ struct ApertiumStats {
     std::size_t nSections = 0;            // transducer sections in the file
     std::size_t nLoopingSections = 0;     // sections with loops (numbers, punctuation)
     std::size_t nLoops = 0;               // states on loops, left out: the rest is read
+    std::size_t nPatternArcs = 0;         // arcs of a section's start towards a tenth of the bound
     std::size_t nHugeSections = 0;        // sections with more paths than the bound: skipped
     std::size_t nOverBudgetSections = 0;  // sections that would spell more than the file allows
     std::size_t nPaths = 0;               // paths read from the sections kept

@@ -98,7 +98,8 @@ bool FitsTheFormat(const BuildOptions& o, std::string& problem) {
             takers += g.bStandardInput ? (takers.empty() ? "" : " and ") + std::string(g.name) : "";
         }
         problem = "--from " + std::string(f.name) +
-                  " reads a database's files by name: - (standard input) is for " + takers + " sources";
+                  " reads a database's files by name: - (standard input) is for " + takers +
+                  " sources";
         return false;
     }
     const std::string options = std::string(" ") + f.options + " ";
@@ -239,13 +240,14 @@ bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
     };
     for (const std::string& in : o.inputs) {
         origins.files.emplace_back(static_cast<std::uint32_t>(origins.lines.size()), in);
-        SourceRead how{{o.invert, o.generator, o.postgenerator}, &warnings,
-                       [&](std::size_t n) { packed.Reserve(n, 0); }};
+        SourceRead how{{o.invert, o.generator, o.postgenerator}, &warnings, [&](std::size_t n) {
+                           packed.Reserve(n, 0);
+                       }};
         const ReadResult r = o.format->read(in, how, add);
         if (!r.ok) {
-            error = r.error +
-                    (o.format->bStandardInput && NamedPipe(in) ? " (give - to read standard input)"
-                                                                : "");
+            error = r.error + (o.format->bStandardInput && NamedPipe(in)
+                                   ? " (give - to read standard input)"
+                                   : "");
             return false;
         }
     }

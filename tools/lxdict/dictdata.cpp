@@ -60,7 +60,8 @@ class ForwardData {
     bool Skip(std::uint64_t n) {
         char buffer[65536];
         while (n > 0) {
-            const int got = gzread(f_, buffer, static_cast<unsigned>(std::min<std::uint64_t>(sizeof buffer, n)));
+            const int got = gzread(
+                f_, buffer, static_cast<unsigned>(std::min<std::uint64_t>(sizeof buffer, n)));
             broken_ = got < 0;
             if (got <= 0) {
                 return false;
@@ -99,8 +100,10 @@ DataSpansResult ReadDataSpans(const std::string& path, const std::vector<DataSpa
     for (const std::uint32_t i : order) {
         const DataSpan& s = spans[i];
         if (s.length > kMaxDefinitionBytes) {
-            return {false, "a definition of " + std::to_string(s.length) + " bytes, more than the " +
-                               std::to_string(kMaxDefinitionBytes >> 20) + " MiB this tool reads", i};
+            return {false,
+                    "a definition of " + std::to_string(s.length) + " bytes, more than the " +
+                        std::to_string(kMaxDefinitionBytes >> 20) + " MiB this tool reads",
+                    i};
         }
         if (!data.Reach(s.offset, s.length)) {
             if (data.Broken()) {

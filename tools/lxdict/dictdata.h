@@ -23,7 +23,7 @@ inline constexpr std::uint32_t kMaxDefinitionBytes = std::uint32_t{16} << 20;
 
 struct DataSpansResult {
     bool ok = true;
-    std::string error;                         // when !ok
+    std::string error;                       // when !ok
     std::size_t nPastEnd = std::size_t(-1);  // the span that lies past the end, when one does
 };
 

@@ -8,7 +8,9 @@
 namespace lxdict {
 namespace {
 
-std::vector<std::string> JustTheInput(const std::string& input) { return {input}; }
+std::vector<std::string> JustTheInput(const std::string& input) {
+    return {input};
+}
 
 std::vector<std::string> DictdFiles(const std::string& input) {
     const std::size_t dot = input.rfind(".dict");
@@ -91,7 +93,9 @@ const std::vector<SourceFormat> kFormats = {
 
 }  // namespace
 
-const std::vector<SourceFormat>& SourceFormats() { return kFormats; }
+const std::vector<SourceFormat>& SourceFormats() {
+    return kFormats;
+}
 
 const SourceFormat* FindSourceFormat(std::string_view name) {
     for (const SourceFormat& f : kFormats) {

@@ -26,14 +26,14 @@ struct SourceRead {
 };
 
 struct SourceFormat {
-    const char* name;     // for --from
-    const char* options;  // the build options it takes beyond the common ones, or ""
-    bool bStandardInput;  // INPUT - reads standard input
-    bool bRepeatWarnings; // a headword given twice is warned of
+    const char* name;      // for --from
+    const char* options;   // the build options it takes beyond the common ones, or ""
+    bool bStandardInput;   // INPUT - reads standard input
+    bool bRepeatWarnings;  // a headword given twice is warned of
     // Every file read for one INPUT (the INPUT first), for the check that the output is none.
     std::vector<std::string> (*files)(const std::string& input);
     ReadResult (*read)(const std::string& input, const SourceRead& how, const EntrySink& add);
-    const char* help;     // its paragraph of `lxdict help build`, lines indented
+    const char* help;  // its paragraph of `lxdict help build`, lines indented
 };
 
 const std::vector<SourceFormat>& SourceFormats();

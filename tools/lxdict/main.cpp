@@ -63,11 +63,13 @@ std::string Usage() {
     std::string usage = kUsage;
     std::string stdinFormats;
     for (const SourceFormat& f : SourceFormats()) {
-        stdinFormats += f.bStandardInput ? (stdinFormats.empty() ? "" : " and ") + std::string(f.name) : "";
+        stdinFormats +=
+            f.bStandardInput ? (stdinFormats.empty() ? "" : " and ") + std::string(f.name) : "";
     }
-    for (const auto& [mark, text] : {std::pair<std::string, std::string>{"@FORMATS@", SourceFormatsHelp()},
-                                     {"@FROM@", SourceFormatNames("|")},
-                                     {"@STDIN@", stdinFormats}}) {
+    for (const auto& [mark, text] :
+         {std::pair<std::string, std::string>{"@FORMATS@", SourceFormatsHelp()},
+          {"@FROM@", SourceFormatNames("|")},
+          {"@STDIN@", stdinFormats}}) {
         usage.replace(usage.find(mark), mark.size(), text);
     }
     return usage;

@@ -2,8 +2,8 @@
 #include "tools/lxdict/readers.h"
 
 #include <strings.h>
-#include <zlib.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,8 +15,8 @@
 
 #include "engine/engine.h"
 #include "platform/cp1252.h"
-#include "tools/lxdict/dictfile.h"
 #include "tools/lxdict/dictdata.h"
+#include "tools/lxdict/dictfile.h"
 #include "tools/lxdict/inputfile.h"
 
 namespace lxdict {
@@ -220,8 +220,8 @@ std::string WrittenHeadword(const std::string& first, std::string_view key, bool
 // The lines of a definition that are about a translation rather than one: cross-references,
 // synonym lists and notes.
 bool HasLabel(const std::string& text) {
-    static const char* const kLabels[] = {"see:",     "see also:", "synonym:", "synonyms:",
-                                          "antonym:", "antonyms:", "note:",    "notes:"};
+    static const char* const kLabels[] = {
+        "see:", "see also:", "synonym:", "synonyms:", "antonym:", "antonyms:", "note:", "notes:"};
     for (const char* label : kLabels) {
         const std::size_t n = std::strlen(label);
         if (text.size() >= n && strncasecmp(text.c_str(), label, n) == 0) {
@@ -340,7 +340,8 @@ ReadResult ReadDictdIndex(const std::string& indexPath, DictdIndex& index) {
     }
     // the keys are shorter than the index: room for them at once, never copied as they grow
     struct stat st {};
-    index.keys.reserve(::stat(indexPath.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0);
+    index.keys.reserve(::stat(indexPath.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size)
+                                                           : 0);
     std::string text;
     for (int line = 1; in.Next(text); ++line) {
         if (!text.empty() && text.back() == '\r') {
@@ -406,8 +407,8 @@ struct DictdReadings {
 
 // The headword and the items are bounded by what the program can hold (in UTF-8 at most three
 // bytes a character), so that an index whose lines share one long definition costs little.
-void AddReading(std::string_view key, std::string_view definition, DictdReadings& r,
-                std::size_t i, DictdStats& stats, bool bBareHeadline = true) {
+void AddReading(std::string_view key, std::string_view definition, DictdReadings& r, std::size_t i,
+                DictdStats& stats, bool bBareHeadline = true) {
     const std::vector<std::string> lines = SplitAt(std::string(definition), '\n');
     std::string head =
         lines.empty() ? std::string() : WrittenHeadword(lines[0], key, bBareHeadline);
@@ -539,7 +540,8 @@ ReadResult ReadTsvEach(const std::string& path,
         const std::size_t nItems =
             1 + static_cast<std::size_t>(std::count(text.begin() + tab + 1, text.end(), ','));
         if (nItems > kMaxItemCount) {
-            return Fail(path, line, std::to_string(nItems) + " translations, more than the reader's 100");
+            return Fail(path, line,
+                        std::to_string(nItems) + " translations, more than the reader's 100");
         }
         SourceEntry e{text.substr(0, tab), SplitAt(text.substr(tab + 1), ','), path, line};
         if (!NoControlCharacters(e, reason)) {
@@ -657,8 +659,7 @@ bool KeepWhatFits(SourceEntry& e, const std::string& key, DictdStats& st) {
 // The entries of the index in its order, the definitions of a key that the index lists on
 // consecutive lines merged (a dict server's index is sorted, so a key's lines are together).
 ReadResult MergeDictdEntries(const std::string& indexPath, const DictdIndex& index,
-                             const DictdReadings& readings, DictdStats& st,
-                             const DictdSink& sink) {
+                             const DictdReadings& readings, DictdStats& st, const DictdSink& sink) {
     SourceEntry e{{}, {}, indexPath, 0};
     std::string key;                       // of the entry being gathered
     std::unordered_set<std::string> seen;  // a repeat's definition may say the same
@@ -713,11 +714,10 @@ std::string DictdStats::Summary() const {
                     " repeated headwords merged); left out: " + n(nSkippedInfo) +
                     " database notes, " + n(nEntriesCharset + nEntriesOther) + " headwords (" +
                     n(nEntriesCharset) + " outside Windows-1252, " + n(nEntriesOther) +
-                    " over 78 characters), " +
-                    n(nItemsCharset + nItemsTooLong + nItemsOverCount) + " translations (" +
-                    n(nItemsCharset) + " outside Windows-1252, " + n(nItemsTooLong) +
-                    " over 79 characters or holding a comma, " + n(nItemsOverCount) +
-                    " beyond a headword's 100)";
+                    " over 78 characters), " + n(nItemsCharset + nItemsTooLong + nItemsOverCount) +
+                    " translations (" + n(nItemsCharset) + " outside Windows-1252, " +
+                    n(nItemsTooLong) + " over 79 characters or holding a comma, " +
+                    n(nItemsOverCount) + " beyond a headword's 100)";
     if (!letters.Empty()) {
         s += "; the letters outside Windows-1252: " + letters.Summary();
     }
@@ -787,16 +787,15 @@ namespace {
 
 // The name of a StarDict data type that lxdict does not read, for the refusal.
 std::string StardictTypeName(char type) {
-    static const std::pair<char, const char*> kNames[] = {
-        {'l', "text in the locale's encoding"},
-        {'y', "Chinese YinBiao or Japanese kana"},
-        {'k', "KingSoft PowerWord XML"},
-        {'w', "MediaWiki markup"},
-        {'n', "WordNet data"},
-        {'r', "a list of resource files"},
-        {'W', "WAV sound"},
-        {'P', "a picture"},
-        {'X', "reserved binary data"}};
+    static const std::pair<char, const char*> kNames[] = {{'l', "text in the locale's encoding"},
+                                                          {'y', "Chinese YinBiao or Japanese kana"},
+                                                          {'k', "KingSoft PowerWord XML"},
+                                                          {'w', "MediaWiki markup"},
+                                                          {'n', "WordNet data"},
+                                                          {'r', "a list of resource files"},
+                                                          {'W', "WAV sound"},
+                                                          {'P', "a picture"},
+                                                          {'X', "reserved binary data"}};
     for (const auto& [c, name] : kNames) {
         if (c == type) {
             return std::string("'") + c + "' (" + name + ")";
@@ -811,9 +810,9 @@ bool IsStardictTextType(char type) {
 }
 
 struct StardictIfo {
-    bool b64 = false;       // idxoffsetbits=64: the index's offsets take 8 bytes
-    std::string sequence;   // sametypesequence, or empty when each field names its type
-    std::size_t nWords = 0; // wordcount
+    bool b64 = false;        // idxoffsetbits=64: the index's offsets take 8 bytes
+    std::string sequence;    // sametypesequence, or empty when each field names its type
+    std::size_t nWords = 0;  // wordcount
 };
 
 ReadResult ReadStardictIfo(const std::string& path, StardictIfo& ifo) {
@@ -824,7 +823,9 @@ ReadResult ReadStardictIfo(const std::string& path, StardictIfo& ifo) {
     }
     std::string line;
     if (!in.Next(line) || Trim(line) != "StarDict's dict ifo file") {
-        return Fail(path, 1, "not a StarDict .ifo file (its first line is not \"StarDict's dict ifo file\")");
+        return Fail(
+            path, 1,
+            "not a StarDict .ifo file (its first line is not \"StarDict's dict ifo file\")");
     }
     for (int n = 2; in.Next(line); ++n) {
         const std::size_t eq = line.find('=');
@@ -841,9 +842,9 @@ ReadResult ReadStardictIfo(const std::string& path, StardictIfo& ifo) {
         } else if (key == "sametypesequence") {
             for (const char type : value) {
                 if (!IsStardictTextType(type)) {
-                    return Fail(path, n, "sametypesequence holds the type " +
-                                             StardictTypeName(type) +
-                                             ", which lxdict does not read; it reads m, t, g, h and x");
+                    return Fail(path, n,
+                                "sametypesequence holds the type " + StardictTypeName(type) +
+                                    ", which lxdict does not read; it reads m, t, g, h and x");
                 }
             }
             ifo.sequence = value;
@@ -870,8 +871,8 @@ ReadResult ReadMaybeCompressed(const std::string& path, std::string& bytes) {
     int n = 0;
     while ((n = gzread(f.get(), buffer, sizeof buffer)) > 0) {
         if (bytes.size() + static_cast<std::size_t>(n) > kMaxDictionaryBytes) {
-            return {false, path + ": more than the " +
-                               std::to_string(kMaxDictionaryBytes >> 20) + " MiB this tool reads"};
+            return {false, path + ": more than the " + std::to_string(kMaxDictionaryBytes >> 20) +
+                               " MiB this tool reads"};
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
@@ -893,7 +894,7 @@ std::uint64_t BigEndian(std::string_view bytes) {
 struct StardictWords {
     std::string words;
     std::vector<std::uint32_t> wordEnd;
-    std::vector<DataSpan> spans;      // .idx: where each definition lies
+    std::vector<DataSpan> spans;        // .idx: where each definition lies
     std::vector<std::uint32_t> target;  // .syn: the .idx entry each synonym names
 
     std::string_view Word(std::size_t i) const {
@@ -934,11 +935,11 @@ ReadResult ReadWordRecords(const std::string& path, std::size_t tail, StardictWo
 // transcription <tr>, examples <ex>, grammar <abr> and <gr>, comments and cross-references),
 // and character references decoded.
 std::string MarkupToText(std::string_view s, char type) {
-    static const char* const kLineTags[] = {"br", "p", "/p", "div", "/div", "li", "/li", "tr",
-                                            "/tr", "def", "/def", "dtrn", "/dtrn", "blockquote",
-                                            "/blockquote"};
-    static const char* const kDropped[] = {"k", "tr", "ex", "abr", "gr", "co", "kref", "etm",
-                                           "script", "style"};
+    static const char* const kLineTags[] = {"br",   "p",    "/p",    "div",        "/div",
+                                            "li",   "/li",  "tr",    "/tr",        "def",
+                                            "/def", "dtrn", "/dtrn", "blockquote", "/blockquote"};
+    static const char* const kDropped[] = {"k",  "tr",   "ex",  "abr",    "gr",
+                                           "co", "kref", "etm", "script", "style"};
     std::string out;
     int nDropping = 0;  // depth inside dropped elements
     std::string dropping;
@@ -963,7 +964,8 @@ std::string MarkupToText(std::string_view s, char type) {
                 nDropping += closing ? (nDropping > 0 ? -1 : 0) : 1;
             }
             if (std::any_of(std::begin(kLineTags), std::end(kLineTags),
-                            [&](const char* t) { return name == t; }) && nDropping == 0) {
+                            [&](const char* t) { return name == t; }) &&
+                nDropping == 0) {
                 out += '\n';
             }
             i = end;
@@ -978,7 +980,8 @@ std::string MarkupToText(std::string_view s, char type) {
                                              ? std::string_view()
                                              : s.substr(i + 1, semi - i - 1);
             static const std::pair<const char*, const char*> kNamed[] = {
-                {"lt", "<"}, {"gt", ">"}, {"amp", "&"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+                {"lt", "<"},    {"gt", ">"},   {"amp", "&"},
+                {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
             std::string decoded;
             for (const auto& [name, text] : kNamed) {
                 if (ref == name) {
@@ -987,8 +990,8 @@ std::string MarkupToText(std::string_view s, char type) {
             }
             if (decoded.empty() && ref.size() > 1 && ref[0] == '#') {
                 const bool hex = ref[1] == 'x' || ref[1] == 'X';
-                const unsigned long code =
-                    std::strtoul(std::string(ref.substr(hex ? 2 : 1)).c_str(), nullptr, hex ? 16 : 10);
+                const unsigned long code = std::strtoul(
+                    std::string(ref.substr(hex ? 2 : 1)).c_str(), nullptr, hex ? 16 : 10);
                 if (code >= 0x20 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
                     AppendUtf8(decoded, static_cast<char32_t>(code));
                 }
@@ -1013,7 +1016,8 @@ std::string StardictText(std::string_view data, const std::string& sequence, std
         const bool bNamed = sequence.empty();  // each field starts with its type
         const char type = bNamed ? data[at++] : sequence[k];
         if (!IsStardictTextType(static_cast<char>(std::tolower(type))) || std::isupper(type)) {
-            error = "a field of the type " + StardictTypeName(type) + ", which lxdict does not read";
+            error =
+                "a field of the type " + StardictTypeName(type) + ", which lxdict does not read";
             return "";
         }
         const bool bLast = !bNamed && k + 1 == sequence.size();
@@ -1109,13 +1113,15 @@ ReadResult ReadStardictEach(const std::string& path, const DictdSink& sink, Dict
         return r;
     }
     if (files[1].empty() || files[2].empty()) {
-        return Fail(files[0], 0, files[1].empty() ? "no .idx beside it" : "no .dict.dz or .dict beside it");
+        return Fail(files[0], 0,
+                    files[1].empty() ? "no .idx beside it" : "no .dict.dz or .dict beside it");
     }
     StardictWords idx;
     const std::size_t nOffset = ifo.b64 ? 8 : 4;
     r = ReadWordRecords(files[1], nOffset + 4, idx, [&](std::string_view numbers) {
         const std::uint64_t size = BigEndian(numbers.substr(nOffset, 4));
-        idx.spans.push_back({BigEndian(numbers.substr(0, nOffset)), static_cast<std::uint32_t>(size)});
+        idx.spans.push_back(
+            {BigEndian(numbers.substr(0, nOffset)), static_cast<std::uint32_t>(size)});
         return std::string();
     });
     if (!r.ok) {
@@ -1150,10 +1156,10 @@ ReadResult ReadStardictEach(const std::string& path, const DictdSink& sink, Dict
         });
     if (!read.ok || !problem.empty()) {
         const std::size_t n = read.ok ? nProblem : read.nPastEnd;
-        return {false, n < idx.Count() ? files[1] + ": entry " + std::to_string(n + 1) + " (" +
-                                             SafeQuote(idx.Word(n)) + "): " +
-                                             (read.ok ? problem : read.error)
-                                       : read.error};
+        return {false, n < idx.Count()
+                           ? files[1] + ": entry " + std::to_string(n + 1) + " (" +
+                                 SafeQuote(idx.Word(n)) + "): " + (read.ok ? problem : read.error)
+                           : read.error};
     }
     if (expect) {
         expect(readings.nBytes + syn.words.size());
@@ -1161,8 +1167,7 @@ ReadResult ReadStardictEach(const std::string& path, const DictdSink& sink, Dict
     return GiveStardictEntries(files[0], idx, syn, readings, st, sink);
 }
 
-ReadResult ReadStardict(const std::string& path, std::vector<SourceEntry>& out,
-                        DictdStats* stats) {
+ReadResult ReadStardict(const std::string& path, std::vector<SourceEntry>& out, DictdStats* stats) {
     return ReadStardictEach(
         path,
         [&out](SourceEntry& e, std::string&) {
