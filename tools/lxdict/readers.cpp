@@ -1012,7 +1012,8 @@ std::string MarkupToText(std::string_view s, char type) {
 std::string StardictText(std::string_view data, const std::string& sequence, std::string& error) {
     std::string text;
     std::size_t at = 0;
-    for (std::size_t k = 0; sequence.empty() ? at < data.size() : k < sequence.size(); ++k) {
+    // a definition may end before the sequence does: its last fields are then empty
+    for (std::size_t k = 0; at < data.size() && (sequence.empty() || k < sequence.size()); ++k) {
         const bool bNamed = sequence.empty();  // each field starts with its type
         const char type = bNamed ? data[at++] : sequence[k];
         if (!IsStardictTextType(static_cast<char>(std::tolower(type))) || std::isupper(type)) {
