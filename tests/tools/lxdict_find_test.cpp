@@ -221,35 +221,40 @@ TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
          "",
          0,
          "{\"word\": \"etxe\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
-         "\"found\": true, \"headword\": \"etxe\", \"translations\": [\"house\", \"home\"]}\n"
+         "\"found\": true, \"headword\": \"etxe\", \"via\": \"exact\", \"lemma\": null, "
+         "\"result\": \"house\", \"translations\": [\"house\", \"home\"]}\n"
          "{\"word\": \"etxe\", \"language\": \"Ingelesa\", \"dictionary\": \"Ingelesetik\", "
-         "\"found\": false, \"nearest\": \"house\", \"translations\": []}\n",
+         "\"found\": false, \"headword\": null, \"via\": null, \"lemma\": null, \"result\": \"\", "
+         "\"translations\": [], \"nearest\": \"house\"}\n",
          ""},
         {"--json, a word the program cannot hold",
          {"--json", "-d", "ingelesetik", "\xCE\xA9"},
          "",
          1,
          "{\"word\": \"\xCE\xA9\", \"language\": \"Ingelesa\", \"dictionary\": \"Ingelesetik\", "
-         "\"found\": false, \"nearest\": null, \"translations\": []}\n",
+         "\"found\": false, \"headword\": null, \"via\": null, \"lemma\": null, \"result\": \"\", "
+         "\"translations\": [], \"nearest\": null}\n",
          "outside Windows-1252"},
         {"--json, a word that is not UTF-8: still UTF-8 output",
          {"--json", "-d", "ingelesetik", "-"},
          "ni\xF1os\n",
          1,
          "{\"word\": \"ni\xEF\xBF\xBDos\", \"language\": \"Ingelesa\", \"dictionary\": "
-         "\"Ingelesetik\", \"found\": false, \"nearest\": null, \"translations\": []}\n",
+         "\"Ingelesetik\", \"found\": false, \"headword\": null, \"via\": null, \"lemma\": null, "
+         "\"result\": \"\", \"translations\": [], \"nearest\": null}\n",
          "not UTF-8"},
         {"--json, standard input",
          {"--json", "-d", "ingelesetik", "-"},
          "mountain\n",
          0,
          "{\"word\": \"mountain\", \"language\": \"Ingelesa\", \"dictionary\": \"Ingelesetik\", "
-         "\"found\": true, \"headword\": \"mountain\", \"translations\": [\"mendi\"]}\n",
+         "\"found\": true, \"headword\": \"mountain\", \"via\": \"exact\", \"lemma\": null, "
+         "\"result\": \"mendi\", \"translations\": [\"mendi\"]}\n",
          ""},
 
         // Wrong usage: exit 2.
-        {"no word", {}, "", 2, "", "find takes"},
-        {"--list with a word", {"--list", "etxe"}, "", 2, "", "find takes"},
+        {"no word", {}, "", 2, "", "lxdict find: no WORD given"},
+        {"--list with a word", {"--list", "etxe"}, "", 2, "", "lxdict find: --list takes no WORD"},
         {"an unknown language",
          {"-l", "Frantsesa", "etxe"},
          "",
@@ -264,7 +269,7 @@ TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
          "",
          "the languages chosen with -l have no such dictionary button (they have Euskaratik, "
          "Gaztelaniatik)"},
-        {"-l without its value", {"etxe", "-l"}, "", 2, "", "-l needs a value"},
+        {"-l without its value", {"etxe", "-l"}, "", 2, "", "option -l needs a value"},
         {"an unknown option", {"--fast", "etxe"}, "", 2, "", "unknown option --fast"},
     };
     for (const FindCase& c : kCases) {
@@ -623,7 +628,8 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
         {{"-d", "gaztelaniatik", "llaves"}, "Gaztelania / Gaztelaniatik\ngiltza\n"},
         {{"--json", "-l", "ingelesa", "-d", "euskaratik", "etxean"},
          "{\"word\": \"etxean\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
-         "\"found\": true, \"headword\": \"etxe\", \"translations\": [\"house\"]}\n"},
+         "\"found\": true, \"headword\": \"etxe\", \"via\": \"analysis\", \"lemma\": \"etxe\", "
+         "\"result\": \"house\", \"translations\": [\"house\"]}\n"},
     };
     char pattern[] = "/tmp/lexaro-find-real-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);

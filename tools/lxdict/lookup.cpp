@@ -30,10 +30,12 @@
 #include "platform/instance.h"
 #include "resources/resource.h"
 #include "shell/shell.h"
+#include "tools/lxdict/answer.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"
 #include "tools/lxdict/inputfile.h"
+#include "tools/lxdict/options.h"
 #include "tools/lxdict/words.h"
 
 namespace lxdict {
@@ -49,6 +51,7 @@ struct Request {
     std::string word;  // UTF-8, as given
     std::vector<Action> actions;
     std::string analyser;  // UTF-8; empty for none
+    std::vector<std::string> operands;  // FILE and WORD, as given
 };
 
 struct ActionName {
@@ -84,43 +87,35 @@ bool ParseActions(const std::string& list, std::vector<Action>& out, std::string
     return true;
 }
 
-bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
-    int nPositional = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--json") {
+enum LookupOption { kJson = kLongOnly, kThen, kAnalyser };
+
+// The request from the command line; false when the command is done, with its status.
+bool ParseRequest(int argc, char** argv, Request& req, int& status) {
+    std::vector<std::string>& operands = req.operands;
+    const auto take = [&req](int id, const std::string& value, std::string& problem) {
+        if (id == kJson) {
             req.json = true;
-        } else if (arg == "--then") {
-            if (i + 1 >= argc) {
-                problem = "--then needs a list of actions";
-                return false;
-            }
-            if (!ParseActions(argv[++i], req.actions, problem)) {
-                return false;
-            }
-        } else if (arg == "--analyser") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                problem = "--analyser needs a transducer file (*.automorf.bin)";
-                return false;
-            }
-            req.analyser = argv[++i];
-        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            problem = "unknown option " + arg;
-            return false;
-        } else if (nPositional == 0) {
-            req.file = arg;
-            ++nPositional;
-        } else if (nPositional == 1) {
-            req.word = arg;
-            ++nPositional;
-        } else {
-            ++nPositional;
+            return true;
         }
-    }
-    if (nPositional != 2) {
-        problem = "lookup takes a FILE and a WORD";
+        if (id == kThen) {
+            return ParseActions(value, req.actions, problem);
+        }
+        problem = "--analyser needs a transducer file (*.automorf.bin)";
+        req.analyser = value;
+        return !value.empty();
+    };
+    if (!ParseCommandLine(argc, argv,
+                          {{"json", kJson, false}, {"then", kThen, true},
+                           {"analyser", kAnalyser, true}},
+                          take, operands, status)) {
         return false;
     }
+    if (operands.size() != 2) {
+        status = UsageError("lookup takes a FILE and a WORD (- for standard input)", "lookup");
+        return false;
+    }
+    req.file = operands[0];
+    req.word = operands[1];
     return true;
 }
 
@@ -217,67 +212,24 @@ void DoAction(lx::headless::Session& session, HWND hList, Action action) {
     }
 }
 
-struct Window {
-    long start = 0;
-    std::vector<std::string> rows;  // UTF-8
-    int selected = -1;
-    std::vector<std::string> translations;
-    std::string result;
-    std::string lemma;  // UTF-8; the analyser's lemma that was shown, empty for none
-};
-
-Window ReadWindow(const lx::headless::Session& session, HWND hDlg) {
-    Window w;
-    w.start = lWindowStart;
-    HWND hList = GetDlgItem(hDlg, IDC_HEADWORDS);
-    for (const std::string& row : session.Items(hList)) {
-        w.rows.push_back(ToUtf8(row));
-    }
-    w.selected = session.CurSel(hList);
-    for (const std::string& item : session.Items(GetDlgItem(hDlg, IDC_TRANSLATIONS))) {
-        w.translations.push_back(ToUtf8(item));
-    }
-    w.result = ToUtf8(session.Text(GetDlgItem(hDlg, IDC_RESULTTEXT)));
-    w.lemma = ToUtf8(szLemmaUsed);
-    return w;
+void PrintJson(const Answer& a) {
+    std::string line = "{";
+    AppendAnswerJson(line, a, true);
+    line.erase(1, 2);  // the members begin with ", "
+    line += "}\n";
+    std::fputs(line.c_str(), stdout);
 }
 
-std::string JsonList(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        out += (i == 0 ? "" : ", ") + JsonString(items[i]);
+void PrintReadable(const Answer& a) {
+    std::string out = WindowText(a) + "\ntranslations:\n";
+    for (const std::string& item : a.translations) {
+        out += "  " + ForTerminal(ToUtf8(item)) + "\n";
     }
-    return out + "]";
-}
-
-// With an analyser, "lemma" says which of its lemmas was shown (null for none).
-void PrintJson(const Window& w, bool withLemma) {
-    std::string selected = w.selected >= 0 ? std::to_string(w.selected) : "null";
-    std::string lemma;
-    if (withLemma) {
-        lemma = ", \"lemma\": " + (w.lemma.empty() ? std::string("null") : JsonString(w.lemma));
+    out += "result: " + ForTerminal(ToUtf8(a.result)) + "\n";
+    if (!a.lemma.empty()) {
+        out += "lemma: " + ForTerminal(ToUtf8(a.lemma)) + "\n";
     }
-    std::printf(
-        "{\"start\": %ld, \"rows\": %s, \"selected\": %s, \"translations\": %s, "
-        "\"result\": %s%s}\n",
-        w.start, JsonList(w.rows).c_str(), selected.c_str(), JsonList(w.translations).c_str(),
-        JsonString(w.result).c_str(), lemma.c_str());
-}
-
-void PrintReadable(const Window& w) {
-    for (std::size_t r = 0; r < w.rows.size(); ++r) {
-        bool selected = static_cast<int>(r) == w.selected;
-        std::printf("%s %8ld  %s\n", selected ? ">" : " ", w.start + static_cast<long>(r),
-                    ForTerminal(w.rows[r]).c_str());
-    }
-    std::printf("\ntranslations:\n");
-    for (const std::string& item : w.translations) {
-        std::printf("  %s\n", ForTerminal(item).c_str());
-    }
-    std::printf("result: %s\n", ForTerminal(w.result).c_str());
-    if (!w.lemma.empty()) {
-        std::printf("lemma: %s\n", ForTerminal(w.lemma).c_str());
-    }
+    std::fputs(out.c_str(), stdout);
 }
 
 // Bytes that are not UTF-8, or a letter outside Windows-1252, cannot be typed into the search
@@ -352,18 +304,27 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
             refused = true;
             return false;
         }
+        if (batch && !req.json && req.actions.empty()) {
+            std::printf("%s\n", ForTerminal(ToUtf8(ControlText(IDC_RESULTTEXT))).c_str());
+            return std::ferror(stdout) == 0;
+        }
+        // What the search found, and after the actions what the dialog shows.
+        Answer answer;
+        ReadAnswer(0, req.actions.empty(), answer);
         for (Action action : req.actions) {
             DoAction(session, hList, action);
         }
-        if (req.json) {
-            PrintJson(ReadWindow(session, hMainDlg), !req.analyser.empty());
-        } else if (!batch) {
-            PrintReadable(ReadWindow(session, hMainDlg));
-        } else {
-            const std::string result = ToUtf8(session.Text(GetDlgItem(hMainDlg, IDC_RESULTTEXT)));
-            std::printf("%s\n", ForTerminal(result).c_str());
+        if (!req.actions.empty()) {
+            ReadShown(answer);
         }
-        return true;
+        if (req.json) {
+            PrintJson(answer);
+        } else if (!batch) {
+            PrintReadable(answer);
+        } else {
+            std::printf("%s\n", ForTerminal(ToUtf8(answer.result)).c_str());
+        }
+        return std::ferror(stdout) == 0;  // output that cannot be written ends the run
     });
     CloseAllDictionaries();
     if (refused) {
@@ -371,8 +332,6 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
     }
     if (!read) {
         std::fputs("lxdict lookup: standard input could not be read\n", stderr);
-    }
-    if (std::fflush(stdout) != 0 || !read) {
         return kExitRefused;
     }
     return anyUnholdable ? kExitProblems : kExitOk;
@@ -382,9 +341,8 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
 
 int RunLookup(int argc, char** argv) {
     Request req;
-    std::string problem;
-    if (!ParseRequest(argc, argv, req, problem)) {
-        return UsageError(problem, "lookup");
+    if (int status = kExitOk; !ParseRequest(argc, argv, req, status)) {
+        return status;
     }
     std::error_code ec;
     std::string absoluteFile = fs::absolute(req.file, ec).string();
