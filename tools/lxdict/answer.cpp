@@ -67,39 +67,61 @@ void AppendTextOrNull(std::string& out, const std::string& cp1252) {
 
 }  // namespace
 
+// A list's rows, taken from the engine's texts that it added to the list in order (the
+// window's rows, the translations): the same text as asking the list for each row, without a
+// message per row, which a batch of look-ups would feel.
+std::vector<std::string> Rows(int controlId, const char (*aszTexts)[kTextSize], int nMax) {
+    const LRESULT n = SendDlgItemMessage(hMainDlg, controlId, LB_GETCOUNT, 0, 0);
+    std::vector<std::string> rows;
+    rows.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
+    for (LRESULT i = 0; i < n && i < nMax; ++i) {
+        rows.emplace_back(aszTexts[i]);
+    }
+    return rows;
+}
+
 void ReadShown(Answer& answer) {
     answer.start = lWindowStart;
-    answer.rows = ListRows(IDC_HEADWORDS);
+    answer.rows = Rows(IDC_HEADWORDS, aszRowText, kWindowRows);
     const LRESULT row = SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_GETCURSEL, 0, 0);
     answer.selected = row >= 0 && row < static_cast<LRESULT>(answer.rows.size())
                           ? static_cast<int>(row)
                           : -1;
-    answer.translations = ListRows(IDC_TRANSLATIONS);
+    answer.translations = Rows(IDC_TRANSLATIONS, aszTranslations, kMaxItems);
     answer.result = ControlText(IDC_RESULTTEXT);
 }
 
 void ReadAnswer(int slot, bool window, Answer& answer) {
     answer = Answer{};
-    const LRESULT row = SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_GETCURSEL, 0, 0);
-    if (row >= 0 && row < kWindowRows) {
-        answer.found = true;
-        answer.headword = aszRowText[row];
-        answer.lemma = szLemmaUsed;
-        answer.via = answer.lemma.empty() ? "exact" : "analysis";
-        answer.translations = ListRows(IDC_TRANSLATIONS);
-        answer.result = ControlText(IDC_RESULTTEXT);
-    } else {
-        FindNearest(slot, answer);
-    }
     if (window) {
         ReadShown(answer);
+    }
+    const LRESULT row = window ? answer.selected
+                               : SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_GETCURSEL, 0, 0);
+    if (row < 0 || row >= kWindowRows) {
+        FindNearest(slot, answer);
+        return;
+    }
+    answer.found = true;
+    answer.headword = aszRowText[row];
+    answer.lemma = szLemmaUsed;
+    answer.via = answer.lemma.empty() ? "exact" : "analysis";
+    if (!window) {
+        answer.translations = Rows(IDC_TRANSLATIONS, aszTranslations, kMaxItems);
+        answer.result = ControlText(IDC_RESULTTEXT);
     }
 }
 
 void AppendJsonText(std::string& out, const std::string& cp1252) {
     out += '"';
-    for (const char c : cp1252) {
-        const auto b = static_cast<unsigned char>(c);
+    std::size_t plain = 0;  // the start of the run of bytes that go out as they are
+    for (std::size_t i = 0; i < cp1252.size(); ++i) {
+        const auto b = static_cast<unsigned char>(cp1252[i]);
+        if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
+            continue;
+        }
+        out.append(cp1252, plain, i - plain);
+        plain = i + 1;
         const char* escape = b == '"'    ? "\\\""
                              : b == '\\' ? "\\\\"
                              : b == '\n' ? "\\n"
@@ -112,12 +134,11 @@ void AppendJsonText(std::string& out, const std::string& cp1252) {
             char esc[8];
             std::snprintf(esc, sizeof esc, "\\u%04x", b);
             out += esc;
-        } else if (b < 0x80) {
-            out += c;
         } else {
-            out += lx::Cp1252ToUtf8(std::string_view(&c, 1));
+            out += lx::Cp1252ToUtf8(std::string_view(&cp1252[i], 1));
         }
     }
+    out.append(cp1252, plain, std::string::npos);
     out += '"';
 }
 

@@ -214,6 +214,7 @@ void DoAction(lx::headless::Session& session, HWND hList, Action action) {
 
 void PrintJson(const Answer& a) {
     std::string line = "{";
+    line.reserve(1024);  // a window of fifteen rows and its translations, mostly
     AppendAnswerJson(line, a, true);
     line.erase(1, 2);  // the members begin with ", "
     line += "}\n";
