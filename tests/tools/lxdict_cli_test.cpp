@@ -553,10 +553,75 @@ TEST_F(CliTest, DumpStopsWhereTheIndexTableEnds) {
     bytes[62] = '\xFF';
     bytes[63] = '\x7F';  // a count of 2147483647
     const Outcome r = Lxdict({"dump", Write("lying.dic", bytes)});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("the index table holds"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.substr(0, 8), "a\tb\nc\td\n");
     EXPECT_LT(r.out.size(), 100u);
+}
+
+// A file cut short: every command that reads it says where a read ran past its end and exits
+// non-zero, as check does; the whole file gives no such word. Plain and coded, cut inside the
+// index table, inside the entries, and by its last byte.
+TEST_F(CliTest, EveryCommandReportsAReadPastTheEndOfAFileCutShort) {
+    std::string tsv;
+    for (int n = 0; n < 40; ++n) {
+        tsv += "hitz" + std::to_string(100 + n) + "\titzulpen" + std::to_string(n) + ",beste\n";
+    }
+    for (const auto& flags : {std::vector<std::string>{}, std::vector<std::string>{"--coded"}}) {
+        const std::string whole = Read(Build(tsv, flags, "whole.dic"));
+        // 40 index slots from byte 64 (plain) or after the code tree (coded): byte 100 is
+        // inside the table either way.
+        ASSERT_GT(whole.size(), 64u + 4 * 40);
+        struct Cut {
+            const char* what;
+            std::size_t size;  // of the file kept; the whole size for none
+        };
+        const Cut kCuts[] = {
+            {"whole", whole.size()},
+            {"inside the index table", 100},
+            {"inside the entries", whole.size() * 3 / 4},
+            {"by its last byte", whole.size() - 1},
+        };
+        for (const Cut& cut : kCuts) {
+            const std::string file = Write("cut.dic", whole.substr(0, cut.size));
+            const bool sound = cut.size == whole.size();
+            struct Run {
+                std::vector<std::string> args;
+                int status;  // when cut
+            };
+            // Only the last entry's translations lose their end to the last byte: a look-up of
+            // the first entry never reads them, and of the last one the engine does not yet
+            // tell a text that runs into the end of the file.
+            const bool lastTextOnly = cut.size == whole.size() - 1;
+            const Run kRuns[] = {
+                {{"info", file}, 1},
+                {{"dump", file}, 1},
+                {{"dump", "--json", file}, 1},
+                {{"lookup", file, "hitz139"}, lastTextOnly ? 0 : 1},  // the last entry
+                {{"lookup", file, "hitz100"}, lastTextOnly ? 0 : 1},  // its search reads the last
+                {{"check", file}, 1},
+            };
+            for (const Run& run : kRuns) {
+                SCOPED_TRACE(std::string(flags.empty() ? "plain, " : "coded, ") + cut.what +
+                             ": " + Joined(run.args));
+                const Outcome r = Lxdict(run.args);
+                if (sound) {
+                    EXPECT_EQ(r.status, 0) << r.err;
+                    EXPECT_EQ(r.err, "");
+                    continue;
+                }
+                EXPECT_EQ(r.status, run.status) << r.err;
+                if (run.status == 0) {
+                    continue;
+                }
+                const std::string said = run.args[0] == "check" ? r.out : r.err;
+                EXPECT_TRUE(said.find("past the end of the file") != std::string::npos ||
+                            said.find("before the end of the file") != std::string::npos ||
+                            said.find("outside the file") != std::string::npos)
+                    << said;
+            }
+        }
+    }
 }
 
 // A dict-server database of three definitions and its own information entry.

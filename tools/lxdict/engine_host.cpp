@@ -10,6 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/instance.h"
 #include "resources/resource.h"
+#include "tools/lxdict/examine.h"
 
 namespace lxdict {
 namespace {
@@ -70,6 +71,34 @@ bool OpenInSlot0(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::string ShownPastTheEnd(std::int64_t fileSize) {
+    const DictionarySlot& slot = aSlots[0];
+    if (std::string past = IndexPastTheEnd(slot.indexOffset, slot.header.count, fileSize);
+        !past.empty()) {
+        return past;
+    }
+    // A row's text offset (its translations in a plain file, its entry in a coded one) at or
+    // past the end: the row was read from beyond the file.
+    const LRESULT nRows = SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_GETCOUNT, 0, 0);
+    for (LRESULT r = 0; r < nRows && r < kWindowRows; ++r) {
+        if (alRowOffset[r] < 0 || alRowOffset[r] >= fileSize) {
+            return "entry " + std::to_string(lWindowStart + r) +
+                   " reaches past the end of the file (" + std::to_string(fileSize) + " bytes)";
+        }
+    }
+    // Every search reads the last entry first, and in a file cut short it is the one cut off.
+    // (Whether a text that starts inside the file ends there the engine does not say: its coded
+    // reader looks ahead, so meeting the end is no sign of a text cut short.)
+    EntryRecord rec;
+    ReadEntry(rec, slot.header.count - 1);
+    if (rec.offset < 0 || rec.offset >= fileSize) {
+        return "entry " + std::to_string(slot.header.count - 1) +
+               ", which every look-up reads, reaches past the end of the file (" +
+               std::to_string(fileSize) + " bytes)";
+    }
+    return "";
 }
 
 std::vector<std::string> ListRows(int controlId) {

@@ -2,6 +2,7 @@
 // main dialog "LXMAIN" created hidden, and a file in dictionary slot 0.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ bool SlotPathFor(const std::string& file, std::string& slotPath);
 // Puts path (UTF-8) into slot 0 and opens it as the program would; false with the reason when
 // it cannot be named in the slot or the program refuses it (the box it shows is answered).
 bool OpenInSlot0(const std::string& path, std::string& error);
+
+// Where the look-up just made in slot 0 read past the end of its file (fileSize bytes): the
+// index table, an entry of the window, or the last entry, which every search reads; empty when
+// it read none of them there.
+std::string ShownPastTheEnd(std::int64_t fileSize);
 
 // A list box's rows as the program's text (Windows-1252).
 std::vector<std::string> ListRows(int controlId);

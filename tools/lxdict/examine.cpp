@@ -94,14 +94,36 @@ std::string EntryName(std::int32_t i) {
     return "entry " + std::to_string(i);
 }
 
+// An entry's text that runs past the end of the file, in words; empty when it does not.
+std::string TextPastTheEnd(std::int32_t i, const RawEntry& e) {
+    if (e.cut) {
+        return "";  // the reader stops before the end
+    }
+    if (!e.headwordEnded) {
+        return EntryName(i) + ": the headword does not end before the end of the file";
+    }
+    if (!e.translationsEnded) {
+        return EntryName(i) + ": the translations do not end before the end of the file";
+    }
+    return "";
+}
+
+std::string OffsetOutside(std::int32_t i, std::int64_t offset, std::int64_t size) {
+    return EntryName(i) + ": offset " + std::to_string(offset) + " outside the file (" +
+           std::to_string(size) + " bytes)";
+}
+
+std::string IndexOfFilePastTheEnd(const Inspection& f) {
+    return IndexPastTheEnd(f.indexOffset, f.count, static_cast<std::int64_t>(f.bytes.size()));
+}
+
 void CheckLimits(const Inspection& f, std::int32_t i, const RawEntry& e,
                  std::vector<std::string>& problems) {
     const std::size_t limit = f.coded != 0 ? kMaxCodedHeadword : kMaxPlainHeadword;
     if (!e.headwordEnded) {
-        problems.push_back(EntryName(i) +
-                           (e.cut ? ": the headword does not end within " +
-                                        std::to_string(kMaxHeadwordScan) + " characters"
-                                  : ": the headword does not end before the end of the file"));
+        problems.push_back(e.cut ? EntryName(i) + ": the headword does not end within " +
+                                       std::to_string(kMaxHeadwordScan) + " characters"
+                                 : TextPastTheEnd(i, e));
     } else if (e.headword.size() > limit) {
         problems.push_back(EntryName(i) + ": headword of " + std::to_string(e.headword.size()) +
                            " characters, over the reader's limit of " + std::to_string(limit));
@@ -109,9 +131,8 @@ void CheckLimits(const Inspection& f, std::int32_t i, const RawEntry& e,
     if (e.headwordHasNul) {
         problems.push_back(EntryName(i) + ": the headword holds a 0x00 byte");
     }
-    if (e.headwordEnded && !e.translationsEnded && !e.cut) {
-        problems.push_back(EntryName(i) +
-                           ": the translations do not end before the end of the file");
+    if (e.headwordEnded && !TextPastTheEnd(i, e).empty()) {
+        problems.push_back(TextPastTheEnd(i, e));
     }
     if (e.items.size() > static_cast<std::size_t>(kMaxItems)) {
         problems.push_back(EntryName(i) + ": " +
@@ -225,11 +246,8 @@ std::string ShownHeadword(const Inspection& f, const RawEntry& e) {
 std::vector<std::string> CheckDictionary(const Inspection& f) {
     std::vector<std::string> problems;
     const std::int64_t size = static_cast<std::int64_t>(f.bytes.size());
-    const std::int64_t indexEnd = f.indexOffset + 4 * static_cast<std::int64_t>(f.count);
-    if (indexEnd > size) {
-        problems.push_back("the index table of " + std::to_string(f.count) + " entries ends at " +
-                           std::to_string(indexEnd) + ", past the end of the file (" +
-                           std::to_string(size) + " bytes)");
+    if (const std::string past = IndexOfFilePastTheEnd(f); !past.empty()) {
+        problems.push_back(past);
     }
     auto compare = f.collation != 0 ? CompareDigraph : CompareSimple;
     std::string previous;
@@ -247,8 +265,7 @@ std::vector<std::string> CheckDictionary(const Inspection& f) {
             break;  // reported once above
         }
         if (e.offset < 0 || e.offset >= size) {
-            problems.push_back(EntryName(i) + ": offset " + std::to_string(e.offset) +
-                               " outside the file (" + std::to_string(size) + " bytes)");
+            problems.push_back(OffsetOutside(i, e.offset, size));
             continue;
         }
         CheckLimits(f, i, e, problems);
@@ -262,6 +279,56 @@ std::vector<std::string> CheckDictionary(const Inspection& f) {
         previous = shown;
     }
     return problems;
+}
+
+std::string IndexPastTheEnd(std::int64_t indexOffset, std::int32_t count, std::int64_t size) {
+    const std::int64_t indexEnd = indexOffset + 4 * static_cast<std::int64_t>(count);
+    if (indexEnd <= size) {
+        return "";
+    }
+    return "the index table of " + std::to_string(count) + " entries ends at " +
+           std::to_string(indexEnd) + ", past the end of the file (" + std::to_string(size) +
+           " bytes)";
+}
+
+std::string EntryPastTheEnd(const Inspection& f, std::int32_t i) {
+    const std::int64_t size = static_cast<std::int64_t>(f.bytes.size());
+    if (f.indexOffset + 4 * static_cast<std::int64_t>(i) + 4 > size) {
+        return EntryName(i) + ": its index slot lies past the end of the file (" +
+               std::to_string(size) + " bytes)";
+    }
+    const RawEntry e = ReadRawEntry(f, i);
+    if (e.offset < 0 || e.offset >= size) {
+        return OffsetOutside(i, e.offset, size);
+    }
+    return TextPastTheEnd(i, e);
+}
+
+std::string PastTheEnd(const Inspection& f) {
+    if (std::string past = IndexOfFilePastTheEnd(f); !past.empty()) {
+        return past;
+    }
+    // Entries follow one another, so of the texts only the one that lies last can run on past
+    // the end: every offset is checked, one text read, and the first entry at fault named.
+    const auto size = static_cast<std::int64_t>(f.bytes.size());
+    std::int32_t last = 0;
+    std::int64_t lastOffset = -1;
+    std::int32_t outside = -1;  // the first entry whose offset lies outside the file
+    for (std::int32_t i = 0; i < f.count; ++i) {
+        const std::int64_t offset = static_cast<std::int32_t>(
+            Le32(f.bytes, static_cast<std::size_t>(f.indexOffset + 4 * std::int64_t{i})));
+        if (offset < 0 || offset >= size) {
+            outside = outside < 0 ? i : outside;
+        } else if (offset > lastOffset) {
+            last = i;
+            lastOffset = offset;
+        }
+    }
+    if (std::string past = EntryPastTheEnd(f, last);
+        !past.empty() && (outside < 0 || last < outside)) {
+        return past;
+    }
+    return outside < 0 ? "" : EntryPastTheEnd(f, outside);
 }
 
 }  // namespace lxdict

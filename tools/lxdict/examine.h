@@ -46,6 +46,19 @@ RawEntry ReadRawEntry(const Inspection& f, std::int32_t i);
 // The headword as the program shows it: cut to 78 bytes (79 symbols in coded files).
 std::string ShownHeadword(const Inspection& f, const RawEntry& e);
 
+// Where reading entry i runs past the end of the file, in words as check gives them ("entry 12:
+// offset 100008 outside the file (100000 bytes)"); empty when it ends inside the file, or where
+// the program's reader stops before the end.
+std::string EntryPastTheEnd(const Inspection& f, std::int32_t i);
+// The first place where reading the file's entries runs past its end, as a file cut short has
+// it: the index table, an entry's offset, or the text of the entry that lies last; empty when
+// there is none.
+std::string PastTheEnd(const Inspection& f);
+
+// An index table of count entries from indexOffset that reaches past the end of a file of
+// size bytes, in words; empty when it fits.
+std::string IndexPastTheEnd(std::int64_t indexOffset, std::int32_t count, std::int64_t size);
+
 // Every problem of the file, in words; empty when sound.
 std::vector<std::string> CheckDictionary(const Inspection& f);
 

@@ -275,13 +275,62 @@ std::string AnalyserForEngine(const std::string& utf8) {
     return fd < 0 ? lx::Utf8ToCp1252(utf8) : "/proc/self/fd/" + std::to_string(fd);
 }
 
+// One run of look-ups and what it met.
+struct LookupRun {
+    const Request& req;
+    lx::headless::Session& session;
+    bool batch = false;           // words from standard input
+    std::int64_t fileSize = 0;    // the dictionary's, for reads past its end
+    bool refused = false;         // the program refused the file
+    bool anyUnholdable = false;   // a word could not go into the search field
+    std::string pastTheEnd;       // the first read past the end of the file, in words
+};
+
+// One word looked up and its output written; false to stop.
+bool LookUp(LookupRun& run, const std::string& word) {
+    const Request& req = run.req;
+    if (!Holdable(word, run.batch, req.json)) {
+        run.anyUnholdable = true;
+        return true;
+    }
+    SearchFor(word);
+    run.session.RunUntilIdle();
+    if (Refused(run.session)) {
+        run.refused = true;
+        return false;
+    }
+    Answer answer;
+    if (run.batch && !req.json && req.actions.empty()) {
+        answer.result = ControlText(IDC_RESULTTEXT);
+    } else {
+        // What the search found, and after the actions what the dialog shows.
+        ReadAnswer(0, req.actions.empty(), answer);
+        for (Action action : req.actions) {
+            DoAction(run.session, GetDlgItem(hMainDlg, IDC_HEADWORDS), action);
+        }
+        if (!req.actions.empty()) {
+            ReadShown(answer);
+        }
+    }
+    if (req.json) {
+        PrintJson(answer);
+    } else if (!run.batch) {
+        PrintReadable(answer);
+    } else {
+        std::printf("%s\n", ForTerminal(ToUtf8(answer.result)).c_str());
+    }
+    if (run.pastTheEnd.empty()) {
+        run.pastTheEnd = ShownPastTheEnd(run.fileSize);
+    }
+    return std::ferror(stdout) == 0;  // output that cannot be written ends the run
+}
+
 // The program started once, then each word looked up as the dialog looks it up: `lookup FILE
 // WORD` prints its window, `lookup FILE -` one result a line for each line of standard input.
 // The program runs on this thread (the session's in-process mode), so a word costs its look-up
 // and no hand-over between threads, which on a busy machine costs more than the look-up.
 int RunWords(const Request& req, const std::string& slotPath, const std::string& shownFile,
              const ScratchFolder& scratch) {
-    const bool batch = req.word == "-";
     lx::headless::Session session(scratch.path() + "/LEXARO.EXE", scratch.path());
     HINSTANCE hInstance = lx::RegisterInstance(&lx::res::kProgramResources);
     if (!CreateMainWindows(hInstance, nullptr)) {
@@ -291,51 +340,25 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
     std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
     SetSlotAnalyser(0, AnalyserForEngine(req.analyser).c_str());
     session.RunUntilIdle();
-    HWND hList = GetDlgItem(hMainDlg, IDC_HEADWORDS);
-    bool refused = false;
-    bool anyUnholdable = false;
-    const bool read = ForEachWord({req.word}, [&](const std::string& word, bool) {
-        if (!Holdable(word, batch, req.json)) {
-            anyUnholdable = true;
-            return true;
-        }
-        SearchFor(word);
-        session.RunUntilIdle();
-        if (Refused(session)) {
-            refused = true;
-            return false;
-        }
-        if (batch && !req.json && req.actions.empty()) {
-            std::printf("%s\n", ForTerminal(ToUtf8(ControlText(IDC_RESULTTEXT))).c_str());
-            return std::ferror(stdout) == 0;
-        }
-        // What the search found, and after the actions what the dialog shows.
-        Answer answer;
-        ReadAnswer(0, req.actions.empty(), answer);
-        for (Action action : req.actions) {
-            DoAction(session, hList, action);
-        }
-        if (!req.actions.empty()) {
-            ReadShown(answer);
-        }
-        if (req.json) {
-            PrintJson(answer);
-        } else if (!batch) {
-            PrintReadable(answer);
-        } else {
-            std::printf("%s\n", ForTerminal(ToUtf8(answer.result)).c_str());
-        }
-        return std::ferror(stdout) == 0;  // output that cannot be written ends the run
-    });
+    LookupRun run{req, session, req.word == "-"};
+    std::error_code ec;
+    run.fileSize = static_cast<std::int64_t>(fs::file_size(slotPath, ec));
+    const bool read = ForEachWord(
+        {req.word}, [&run](const std::string& word, bool) { return LookUp(run, word); });
     CloseAllDictionaries();
-    if (refused) {
+    if (run.refused) {
         return RefuseFile(shownFile);
     }
     if (!read) {
         std::fputs("lxdict lookup: standard input could not be read\n", stderr);
         return kExitRefused;
     }
-    return anyUnholdable ? kExitProblems : kExitOk;
+    if (!run.pastTheEnd.empty() && !ec) {
+        std::fprintf(stderr, "lxdict lookup: %s: %s\n", ForErrorTerminal(shownFile).c_str(),
+                     run.pastTheEnd.c_str());
+        return kExitProblems;
+    }
+    return run.anyUnholdable ? kExitProblems : kExitOk;
 }
 
 }  // namespace
