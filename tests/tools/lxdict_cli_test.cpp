@@ -1047,6 +1047,7 @@ TEST_F(CliTest, TheManualPageGivesTheExitStatusOfEachOutcome) {
         {"wrong usage", {"info"}, "Wrong usage"},
         {"a file the program refuses", {"info", Path("absent.dic")}, "would refuse"},
         {"a word that is not UTF-8", {"lookup", good, "ni\xF1o"}, "not UTF-8 text"},
+        {"a file cut short", {"dump", Write("cut.dic", Read(good).substr(0, 66))}, "cut short"},
     };
     for (const Case& c : kCases) {
         const Outcome r = Lxdict(c.args);
