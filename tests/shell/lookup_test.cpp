@@ -44,18 +44,21 @@ struct JsonCase {
 TEST_F(LookupTest, LookUpsInTheThreeEntryExample) {
     std::string file = ThreeEntries();
     const JsonCase cases[] = {
-        {"etxe", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
-                 R"("found": true, "headword": "etxe", "via": "exact", "lemma": null, "result": "house", )"
-                 R"("translations": ["house", "home"]})"},
-        {"aita", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 0, )"
-                 R"("found": true, "headword": "aita", "via": "exact", "lemma": null, "result": "father", )"
-                 R"("translations": ["father"]})"},
+        {"etxe",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
+         R"("found": true, "headword": "etxe", "via": "exact", "lemma": null, "result": "house", )"
+         R"("translations": ["house", "home"]})"},
+        {"aita",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 0, )"
+         R"("found": true, "headword": "aita", "via": "exact", "lemma": null, "result": "father", )"
+         R"("translations": ["father"]})"},
         {"zazpi", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": null, )"
                   R"("found": false, "headword": null, "via": null, "lemma": null, "result": "", )"
                   R"("translations": [], "nearest": "ur"})"},
-        {"  ETXE", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
-                   R"("found": true, "headword": "etxe", "via": "exact", "lemma": null, "result": "house", )"
-                 R"("translations": ["house", "home"]})"},
+        {"  ETXE",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
+         R"("found": true, "headword": "etxe", "via": "exact", "lemma": null, "result": "house", )"
+         R"("translations": ["house", "home"]})"},
     };
     for (const JsonCase& c : cases) {
         SCOPED_TRACE(std::string("word: '") + c.word + "'");
@@ -74,18 +77,22 @@ TEST_F(LookupTest, AnAnalyserFindsLemmasAndTheJsonNamesThem) {
     }
     std::string file = ThreeEntries();
     const JsonCase cases[] = {
-        {"etxean", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
-                   R"("found": true, "headword": "etxe", "via": "analysis", "lemma": "etxe", "result": "house", )"
-                 R"("translations": ["house", "home"]})"},
-        {"Aitarekin", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 0, )"
-                      R"("found": true, "headword": "aita", "via": "analysis", "lemma": "aita", "result": "father", )"
-                 R"("translations": ["father"]})"},
-        {"etxe", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
-                 R"("found": true, "headword": "etxe", "via": "exact", "lemma": null, "result": "house", )"
-                 R"("translations": ["house", "home"]})"},
-        {"mendira", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": null, )"
-                    R"("found": false, "headword": null, "via": null, "lemma": null, "result": "", )"
-                    R"("translations": [], "nearest": "ur"})"},
+        {"etxean",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
+         R"("found": true, "headword": "etxe", "via": "analysis", "lemma": "etxe", "result": "house", )"
+         R"("translations": ["house", "home"]})"},
+        {"Aitarekin",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 0, )"
+         R"("found": true, "headword": "aita", "via": "analysis", "lemma": "aita", "result": "father", )"
+         R"("translations": ["father"]})"},
+        {"etxe",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
+         R"("found": true, "headword": "etxe", "via": "exact", "lemma": null, "result": "house", )"
+         R"("translations": ["house", "home"]})"},
+        {"mendira",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": null, )"
+         R"("found": false, "headword": null, "via": null, "lemma": null, "result": "", )"
+         R"("translations": [], "nearest": "ur"})"},
     };
     for (const JsonCase& c : cases) {
         SCOPED_TRACE(std::string("word: '") + c.word + "'");

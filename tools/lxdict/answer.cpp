@@ -84,9 +84,8 @@ void ReadShown(Answer& answer) {
     answer.start = lWindowStart;
     answer.rows = Rows(IDC_HEADWORDS, aszRowText, kWindowRows);
     const LRESULT row = SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_GETCURSEL, 0, 0);
-    answer.selected = row >= 0 && row < static_cast<LRESULT>(answer.rows.size())
-                          ? static_cast<int>(row)
-                          : -1;
+    answer.selected =
+        row >= 0 && row < static_cast<LRESULT>(answer.rows.size()) ? static_cast<int>(row) : -1;
     answer.translations = Rows(IDC_TRANSLATIONS, aszTranslations, kMaxItems);
     answer.result = ControlText(IDC_RESULTTEXT);
 }
@@ -96,8 +95,8 @@ void ReadAnswer(int slot, bool window, Answer& answer) {
     if (window) {
         ReadShown(answer);
     }
-    const LRESULT row = window ? answer.selected
-                               : SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_GETCURSEL, 0, 0);
+    const LRESULT row =
+        window ? answer.selected : SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_GETCURSEL, 0, 0);
     if (row < 0 || row >= kWindowRows) {
         FindNearest(slot, answer);
         return;
@@ -149,7 +148,8 @@ void AppendAnswerJson(std::string& out, const Answer& answer, bool window) {
         out += ", \"selected\": ";
         out += answer.selected >= 0 ? std::to_string(answer.selected) : "null";
     }
-    out += answer.found ? ", \"found\": true, \"headword\": " : ", \"found\": false, \"headword\": ";
+    out +=
+        answer.found ? ", \"found\": true, \"headword\": " : ", \"found\": false, \"headword\": ";
     AppendTextOrNull(out, answer.headword);
     out += ", \"via\": ";
     out += answer.via != nullptr ? std::string("\"") + answer.via + "\"" : "null";

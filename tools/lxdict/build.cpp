@@ -37,8 +37,15 @@ struct BuildOptions {
     std::vector<std::string> inputs;
 };
 
-enum BuildOption { kCoded = kLongOnly, kInvert, kStrict, kCollation, kFrom, kGenerator,
-                   kPostgenerator };
+enum BuildOption {
+    kCoded = kLongOnly,
+    kInvert,
+    kStrict,
+    kCollation,
+    kFrom,
+    kGenerator,
+    kPostgenerator
+};
 
 // One option's value into the options; false with the problem for a value it refuses.
 bool TakeBuildOption(BuildOptions& o, int id, const std::string& value, std::string& problem) {

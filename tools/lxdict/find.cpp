@@ -86,24 +86,26 @@ bool TakeFindOption(FindRequest& req, int id, const std::string& value, std::str
 
 // The request from the command line; false when the command is done, with its status.
 bool ParseFind(int argc, char** argv, FindRequest& req, int& status) {
-    if (!ParseCommandLine(argc, argv,
-                          {{"config", kConfig, true},
-                           {"language", 'l', true},
-                           {"dictionary", 'd', true},
-                           {"json", kJson, false},
-                           {"list", kList, false},
-                           {"match", kMatch, true},
-                           {"near", kNear, false},
-                           {"max", kMax, true}},
-                          [&req](int id, const std::string& value, std::string& problem) {
-                              return TakeFindOption(req, id, value, problem);
-                          },
-                          req.words, status)) {
+    if (!ParseCommandLine(
+            argc, argv,
+            {{"config", kConfig, true},
+             {"language", 'l', true},
+             {"dictionary", 'd', true},
+             {"json", kJson, false},
+             {"list", kList, false},
+             {"match", kMatch, true},
+             {"near", kNear, false},
+             {"max", kMax, true}},
+            [&req](int id, const std::string& value, std::string& problem) {
+                return TakeFindOption(req, id, value, problem);
+            },
+            req.words, status)) {
         return false;
     }
     if (req.list == !req.words.empty()) {
-        status = UsageError(req.list ? "--list takes no WORD" : "no WORD given (- reads them "
-                                                                "from standard input)",
+        status = UsageError(req.list ? "--list takes no WORD"
+                                     : "no WORD given (- reads them "
+                                       "from standard input)",
                             "find");
         return false;
     }
@@ -263,7 +265,8 @@ std::string JsonLine(const Finder& f, const ShelfDictionary& d, const std::strin
         return line + "}\n";
     }
     line += s == Strategy::Prefix ? ", \"match\": \"prefix\"" : ", \"match\": \"fuzzy\"";
-    line += a.found ? ", \"found\": true, \"headwords\": [" : ", \"found\": false, \"headwords\": [";
+    line +=
+        a.found ? ", \"found\": true, \"headwords\": [" : ", \"found\": false, \"headwords\": [";
     std::string edits;
     for (std::size_t i = 0; i < a.matches.size(); ++i) {
         line += i == 0 ? "" : ", ";
@@ -370,8 +373,8 @@ void Search(Finder& f, std::size_t dictionary, const std::string& text, Answer& 
     if (!SelectShelfDictionary(f.shelf, dictionary)) {
         return;
     }
-    a.matches = s == Strategy::Prefix ? PrefixMatches(text, f.req.max)
-                                      : FuzzyMatches(text, f.req.max);
+    a.matches =
+        s == Strategy::Prefix ? PrefixMatches(text, f.req.max) : FuzzyMatches(text, f.req.max);
     a.found = !a.matches.empty();
 }
 

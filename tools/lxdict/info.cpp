@@ -55,8 +55,7 @@ int RunInfo(int argc, char** argv) {
     // The header may be sound while the rest is missing: a file cut short is no dictionary to
     // pass on.
     if (const std::string past = PastTheEnd(f); !past.empty()) {
-        std::fprintf(stderr, "lxdict info: %s: %s\n", ForErrorTerminal(file).c_str(),
-                     past.c_str());
+        std::fprintf(stderr, "lxdict info: %s: %s\n", ForErrorTerminal(file).c_str(), past.c_str());
         return kExitProblems;
     }
     return kExitOk;

@@ -50,7 +50,7 @@ struct Request {
     std::string file;  // UTF-8, as given
     std::string word;  // UTF-8, as given
     std::vector<Action> actions;
-    std::string analyser;  // UTF-8; empty for none
+    std::string analyser;               // UTF-8; empty for none
     std::vector<std::string> operands;  // FILE and WORD, as given
 };
 
@@ -104,10 +104,10 @@ bool ParseRequest(int argc, char** argv, Request& req, int& status) {
         req.analyser = value;
         return !value.empty();
     };
-    if (!ParseCommandLine(argc, argv,
-                          {{"json", kJson, false}, {"then", kThen, true},
-                           {"analyser", kAnalyser, true}},
-                          take, operands, status)) {
+    if (!ParseCommandLine(
+            argc, argv,
+            {{"json", kJson, false}, {"then", kThen, true}, {"analyser", kAnalyser, true}}, take,
+            operands, status)) {
         return false;
     }
     if (operands.size() != 2) {
@@ -279,11 +279,11 @@ std::string AnalyserForEngine(const std::string& utf8) {
 struct LookupRun {
     const Request& req;
     lx::headless::Session& session;
-    bool batch = false;           // words from standard input
-    std::int64_t fileSize = 0;    // the dictionary's, for reads past its end
-    bool refused = false;         // the program refused the file
-    bool anyUnholdable = false;   // a word could not go into the search field
-    std::string pastTheEnd;       // the first read past the end of the file, in words
+    bool batch = false;          // words from standard input
+    std::int64_t fileSize = 0;   // the dictionary's, for reads past its end
+    bool refused = false;        // the program refused the file
+    bool anyUnholdable = false;  // a word could not go into the search field
+    std::string pastTheEnd;      // the first read past the end of the file, in words
 };
 
 // One word looked up and its output written; false to stop.

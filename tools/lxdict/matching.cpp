@@ -28,8 +28,8 @@ void AddOnce(std::vector<Match>& out, const char* text, int edits) {
 std::string CollationKeys(const char* text, bool digraph) {
     std::string keys;
     for (const char* p = text; *p != '\0'; ++p) {
-        const unsigned char k = digraph ? DigraphKey(p)
-                                        : CollationKeyTable[static_cast<unsigned char>(*p)];
+        const unsigned char k =
+            digraph ? DigraphKey(p) : CollationKeyTable[static_cast<unsigned char>(*p)];
         if (k != kIgnored) {
             keys.push_back(static_cast<char>(k));
         }
@@ -118,7 +118,8 @@ std::vector<Match> FuzzyMatches(const std::string& word, std::size_t max) {
     std::stable_sort(near.begin(), near.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Match> out;
-    for (const auto& [d, m] : near) {
+    for (const auto& candidate : near) {
+        const Match& m = candidate.second;
         if (std::none_of(out.begin(), out.end(),
                          [&m](const Match& o) { return o.headword == m.headword; })) {
             out.push_back(m);

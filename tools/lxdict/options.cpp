@@ -119,18 +119,17 @@ bool ParseFileCommand(int argc, char** argv, bool* json, std::string& file, int&
         *json = true;
         return true;
     };
-    const bool go = json != nullptr
-                        ? ParseCommandLine(argc, argv, {{"json", kJson, false}}, take, operands,
-                                           status)
-                        : ParseCommandLine(argc, argv, {}, take, operands, status);
+    const bool go = json != nullptr ? ParseCommandLine(argc, argv, {{"json", kJson, false}}, take,
+                                                       operands, status)
+                                    : ParseCommandLine(argc, argv, {}, take, operands, status);
     if (!go) {
         return false;
     }
     if (operands.size() != 1) {
-        status = UsageError(operands.empty() ? "no FILE given"
-                                            : "one FILE at a time (" +
-                                                  std::to_string(operands.size()) + " given)",
-                            argv[0]);
+        status = UsageError(
+            operands.empty() ? "no FILE given"
+                             : "one FILE at a time (" + std::to_string(operands.size()) + " given)",
+            argv[0]);
         return false;
     }
     file = operands[0];

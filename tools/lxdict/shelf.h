@@ -44,8 +44,7 @@ bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error);
 bool OpenShelfDictionary(Shelf& shelf, std::size_t i, std::string& reason);
 // The program's look-up of word (Windows-1252) in an open dictionary; with window, the
 // headword window's rows in the answer too.
-void SearchShelf(Shelf& shelf, std::size_t i, const std::string& word, bool window,
-                 Answer& answer);
+void SearchShelf(Shelf& shelf, std::size_t i, const std::string& word, bool window, Answer& answer);
 // Makes an open dictionary the engine's current one, for reading its entries; false when the
 // program cannot read it.
 bool SelectShelfDictionary(Shelf& shelf, std::size_t i);
