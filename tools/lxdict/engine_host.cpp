@@ -73,10 +73,10 @@ bool OpenInSlot0(const std::string& path, std::string& error) {
     return true;
 }
 
-std::string ShownPastTheEnd(std::int64_t fileSize) {
+std::string ShownPastTheEnd(std::int64_t fileSize, bool wholeFile) {
     const DictionarySlot& slot = aSlots[0];
     if (std::string past = IndexPastTheEnd(slot.indexOffset, slot.header.count, fileSize);
-        !past.empty()) {
+        wholeFile && !past.empty()) {
         return past;
     }
     // A row's text offset (its translations in a plain file, its entry in a coded one) at or
@@ -91,6 +91,9 @@ std::string ShownPastTheEnd(std::int64_t fileSize) {
     // Every search reads the last entry first, and in a file cut short it is the one cut off.
     // (Whether a text that starts inside the file ends there the engine does not say: its coded
     // reader looks ahead, so meeting the end is no sign of a text cut short.)
+    if (!wholeFile) {
+        return "";
+    }
     EntryRecord rec;
     ReadEntry(rec, slot.header.count - 1);
     if (rec.offset < 0 || rec.offset >= fileSize) {

@@ -26,10 +26,10 @@ bool SlotPathFor(const std::string& file, std::string& slotPath);
 // it cannot be named in the slot or the program refuses it (the box it shows is answered).
 bool OpenInSlot0(const std::string& path, std::string& error);
 
-// Where the look-up just made in slot 0 read past the end of its file (fileSize bytes): the
-// index table, an entry of the window, or the last entry, which every search reads; empty when
-// it read none of them there.
-std::string ShownPastTheEnd(std::int64_t fileSize);
+// Where the look-up just made in slot 0 read past the end of its file (fileSize bytes): an
+// entry of the window, and with wholeFile the index table or the last entry, which every
+// search reads; empty when it read none of them there.
+std::string ShownPastTheEnd(std::int64_t fileSize, bool wholeFile);
 
 // A list box's rows as the program's text (Windows-1252).
 std::vector<std::string> ListRows(int controlId);

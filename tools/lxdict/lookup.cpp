@@ -284,6 +284,7 @@ struct LookupRun {
     bool refused = false;        // the program refused the file
     bool anyUnholdable = false;  // a word could not go into the search field
     std::string pastTheEnd;      // the first read past the end of the file, in words
+    bool fileChecked = false;    // the reads every look-up makes were checked
 };
 
 // One word looked up and its output written; false to stop.
@@ -320,7 +321,8 @@ bool LookUp(LookupRun& run, const std::string& word) {
         std::printf("%s\n", ForTerminal(ToUtf8(answer.result)).c_str());
     }
     if (run.pastTheEnd.empty()) {
-        run.pastTheEnd = ShownPastTheEnd(run.fileSize);
+        run.pastTheEnd = ShownPastTheEnd(run.fileSize, !run.fileChecked);
+        run.fileChecked = true;  // what every look-up reads is checked once
     }
     return std::ferror(stdout) == 0;  // output that cannot be written ends the run
 }
