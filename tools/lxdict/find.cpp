@@ -1,11 +1,12 @@
-// `lxdict find [--config FILE] [-l LANGUAGE]... [-d LABEL]... [--json] WORD... | -` and
-// `lxdict find --list`.
+// `lxdict find [--config=FILE] [-l LANGUAGE]... [-d LABEL]... [--json]
+// [--match=exact|prefix|fuzzy | --near] [--max=N] WORD... | -` and `lxdict find --list`.
 //
 // Each word is looked up by the program's own search in every chosen dictionary of the
 // configuration; a dictionary that has it gives a block headed "Language / Button" with its
-// translations, one a line. With several words, each word's blocks follow a line "word:". The
-// program's text is Windows-1252: a word with a character outside it cannot be in any dictionary
-// and is reported as not found.
+// translations, one a line (with --near, the window of rows the program shows; with --match
+// prefix or fuzzy, the headwords that matched). With several words, each word's blocks follow a
+// line "word:". The program's text is Windows-1252: a word with a character outside it cannot
+// be in any dictionary and is reported as not found.
 #include "tools/lxdict/find.h"
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/find.h"
@@ -197,10 +196,6 @@ int PrintCommandHelp(const std::string& command) {
         PrintPart(*c);
     }
     return kExitOk;
-}
-
-void PrintUsage(bool toStdout) {
-    std::fputs(FullUsage().c_str(), toStdout ? stdout : stderr);
 }
 
 int UsageError(const std::string& problem, const std::string& command) {
