@@ -94,36 +94,14 @@ std::string EntryName(std::int32_t i) {
     return "entry " + std::to_string(i);
 }
 
-// An entry's text that runs past the end of the file, in words; empty when it does not.
-std::string TextPastTheEnd(std::int32_t i, const RawEntry& e) {
-    if (e.cut) {
-        return "";  // the reader stops before the end
-    }
-    if (!e.headwordEnded) {
-        return EntryName(i) + ": the headword does not end before the end of the file";
-    }
-    if (!e.translationsEnded) {
-        return EntryName(i) + ": the translations do not end before the end of the file";
-    }
-    return "";
-}
-
-std::string OffsetOutside(std::int32_t i, std::int64_t offset, std::int64_t size) {
-    return EntryName(i) + ": offset " + std::to_string(offset) + " outside the file (" +
-           std::to_string(size) + " bytes)";
-}
-
-std::string IndexOfFilePastTheEnd(const Inspection& f) {
-    return IndexPastTheEnd(f.indexOffset, f.count, static_cast<std::int64_t>(f.bytes.size()));
-}
-
 void CheckLimits(const Inspection& f, std::int32_t i, const RawEntry& e,
                  std::vector<std::string>& problems) {
     const std::size_t limit = f.coded != 0 ? kMaxCodedHeadword : kMaxPlainHeadword;
     if (!e.headwordEnded) {
-        problems.push_back(e.cut ? EntryName(i) + ": the headword does not end within " +
-                                       std::to_string(kMaxHeadwordScan) + " characters"
-                                 : TextPastTheEnd(i, e));
+        problems.push_back(EntryName(i) +
+                           (e.cut ? ": the headword does not end within " +
+                                        std::to_string(kMaxHeadwordScan) + " characters"
+                                  : ": the headword does not end before the end of the file"));
     } else if (e.headword.size() > limit) {
         problems.push_back(EntryName(i) + ": headword of " + std::to_string(e.headword.size()) +
                            " characters, over the reader's limit of " + std::to_string(limit));
@@ -131,8 +109,9 @@ void CheckLimits(const Inspection& f, std::int32_t i, const RawEntry& e,
     if (e.headwordHasNul) {
         problems.push_back(EntryName(i) + ": the headword holds a 0x00 byte");
     }
-    if (e.headwordEnded && !TextPastTheEnd(i, e).empty()) {
-        problems.push_back(TextPastTheEnd(i, e));
+    if (e.headwordEnded && !e.translationsEnded && !e.cut) {
+        problems.push_back(EntryName(i) +
+                           ": the translations do not end before the end of the file");
     }
     if (e.items.size() > static_cast<std::size_t>(kMaxItems)) {
         problems.push_back(EntryName(i) + ": " +
@@ -246,8 +225,11 @@ std::string ShownHeadword(const Inspection& f, const RawEntry& e) {
 std::vector<std::string> CheckDictionary(const Inspection& f) {
     std::vector<std::string> problems;
     const std::int64_t size = static_cast<std::int64_t>(f.bytes.size());
-    if (const std::string past = IndexOfFilePastTheEnd(f); !past.empty()) {
-        problems.push_back(past);
+    const std::int64_t indexEnd = f.indexOffset + 4 * static_cast<std::int64_t>(f.count);
+    if (indexEnd > size) {
+        problems.push_back("the index table of " + std::to_string(f.count) + " entries ends at " +
+                           std::to_string(indexEnd) + ", past the end of the file (" +
+                           std::to_string(size) + " bytes)");
     }
     auto compare = f.collation != 0 ? CompareDigraph : CompareSimple;
     std::string previous;
@@ -265,7 +247,8 @@ std::vector<std::string> CheckDictionary(const Inspection& f) {
             break;  // reported once above
         }
         if (e.offset < 0 || e.offset >= size) {
-            problems.push_back(OffsetOutside(i, e.offset, size));
+            problems.push_back(EntryName(i) + ": offset " + std::to_string(e.offset) +
+                               " outside the file (" + std::to_string(size) + " bytes)");
             continue;
         }
         CheckLimits(f, i, e, problems);
@@ -280,6 +263,39 @@ std::vector<std::string> CheckDictionary(const Inspection& f) {
     }
     return problems;
 }
+
+namespace {
+
+// The offset in entry i's index slot, which lies inside the file.
+std::int64_t SlotOffset(const Inspection& f, std::int32_t i) {
+    const auto at = static_cast<std::size_t>(f.indexOffset + 4 * static_cast<std::int64_t>(i));
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) {
+        v = (v << 8) | static_cast<unsigned char>(f.bytes[at + static_cast<std::size_t>(k)]);
+    }
+    return static_cast<std::int32_t>(v);
+}
+
+// An entry's text that runs past the end of the file, in check's words; empty when it does not.
+std::string TextPastTheEnd(std::int32_t i, const RawEntry& e) {
+    if (e.cut) {
+        return "";  // the reader stops before the end
+    }
+    if (!e.headwordEnded) {
+        return EntryName(i) + ": the headword does not end before the end of the file";
+    }
+    if (!e.translationsEnded) {
+        return EntryName(i) + ": the translations do not end before the end of the file";
+    }
+    return "";
+}
+
+std::string OffsetOutside(std::int32_t i, std::int64_t offset, std::int64_t size) {
+    return EntryName(i) + ": offset " + std::to_string(offset) + " outside the file (" +
+           std::to_string(size) + " bytes)";
+}
+
+}  // namespace
 
 std::string IndexPastTheEnd(std::int64_t indexOffset, std::int32_t count, std::int64_t size) {
     const std::int64_t indexEnd = indexOffset + 4 * static_cast<std::int64_t>(count);
@@ -305,7 +321,9 @@ std::string EntryPastTheEnd(const Inspection& f, std::int32_t i) {
 }
 
 std::string PastTheEnd(const Inspection& f) {
-    if (std::string past = IndexOfFilePastTheEnd(f); !past.empty()) {
+    if (std::string past =
+            IndexPastTheEnd(f.indexOffset, f.count, static_cast<std::int64_t>(f.bytes.size()));
+        !past.empty()) {
         return past;
     }
     // Entries follow one another, so of the texts only the one that lies last can run on past
@@ -315,8 +333,7 @@ std::string PastTheEnd(const Inspection& f) {
     std::int64_t lastOffset = -1;
     std::int32_t outside = -1;  // the first entry whose offset lies outside the file
     for (std::int32_t i = 0; i < f.count; ++i) {
-        const std::int64_t offset = static_cast<std::int32_t>(
-            Le32(f.bytes, static_cast<std::size_t>(f.indexOffset + 4 * std::int64_t{i})));
+        const std::int64_t offset = SlotOffset(f, i);
         if (offset < 0 || offset >= size) {
             outside = outside < 0 ? i : outside;
         } else if (offset > lastOffset) {
