@@ -237,13 +237,14 @@ struct PendingWord {
 struct Finder {
     Shelf& shelf;
     const FindRequest& req;
-    std::vector<std::size_t> chosen;   // the open dictionaries searched
-    bool named = false;                // several words: each word's blocks are headed by it
-    bool anyBlock = false;             // a block was printed; the next one follows a blank line
-    bool wordShown = false;            // the current word's heading was printed
-    bool anyMissing = false;           // some word was found nowhere
-    std::vector<PendingWord> pending;  // read, not yet looked up
-    std::vector<Answer> answers;       // word w in dictionary k at w * chosen.size() + k
+    std::vector<std::size_t> chosen;    // the open dictionaries searched
+    bool named = false;                 // several words: each word's blocks are headed by it
+    bool anyBlock = false;              // a block was printed; the next one follows a blank line
+    bool wordShown = false;             // the current word's heading was printed
+    bool anyMissing = false;            // some word was found nowhere
+    std::vector<PendingWord> pending;   // read, not yet looked up
+    std::vector<Answer> answers;        // word w in dictionary k at w * chosen.size() + k
+    std::vector<KeyedHeadwords> keyed;  // fuzzy: each chosen dictionary's, once read
 };
 
 // A batch is answered when it is this long, or before the words run out or input is awaited.
@@ -363,19 +364,27 @@ void Report(Finder& f, const PendingWord& p, const Answer* answers) {
     }
 }
 
-// One word's answer in one dictionary, by the request's strategy.
-void Search(Finder& f, std::size_t dictionary, const std::string& text, Answer& a) {
+// One word's answer in the k-th chosen dictionary, by the request's strategy.
+void Search(Finder& f, std::size_t k, const std::string& text, Answer& a) {
     const Strategy s = f.req.strategy;
     if (!ListsHeadwords(s)) {
-        SearchShelf(f.shelf, dictionary, text, s == Strategy::Near, a);
+        SearchShelf(f.shelf, f.chosen[k], text, s == Strategy::Near, a);
         return;
     }
     a = Answer{};
-    if (!SelectShelfDictionary(f.shelf, dictionary)) {
+    if (!SelectShelfDictionary(f.shelf, f.chosen[k])) {
         return;
     }
-    a.matches =
-        s == Strategy::Prefix ? PrefixMatches(text, f.req.max) : FuzzyMatches(text, f.req.max);
+    if (s == Strategy::Prefix) {
+        a.matches = PrefixMatches(text, f.req.max);
+    } else {
+        // Each word is measured against every headword: they are read once per run.
+        f.keyed.resize(f.chosen.size());
+        if (f.keyed[k].texts.empty()) {
+            f.keyed[k] = ReadKeyedHeadwords();
+        }
+        a.matches = FuzzyMatches(text, f.keyed[k], f.req.max);
+    }
     a.found = !a.matches.empty();
 }
 
@@ -385,7 +394,7 @@ void AnswerPending(Finder& f) {
     for (std::size_t k = 0; k < nDicts; ++k) {
         for (std::size_t w = 0; w < f.pending.size(); ++w) {
             if (f.pending[w].holdable) {
-                Search(f, f.chosen[k], f.pending[w].text, f.answers[w * nDicts + k]);
+                Search(f, k, f.pending[w].text, f.answers[w * nDicts + k]);
             }
         }
     }

@@ -43,10 +43,13 @@ int EditDistance(const std::string& a, const std::string& b, int limit) {
     if ((n > m ? n - m : m - n) > static_cast<std::size_t>(limit)) {
         return limit + 1;
     }
-    // Three rows of the table: two back (for a swap), the last one, and this one.
-    std::vector<int> before(m + 1);
-    std::vector<int> last(m + 1);
-    std::vector<int> row(m + 1);
+    // Three rows of the table: two back (for a swap), the last one, and this one; kept from
+    // call to call, since a fuzzy match measures every headword of a dictionary.
+    static std::vector<int> table;
+    table.assign(3 * (m + 1), 0);
+    int* before = table.data();
+    int* last = before + (m + 1);
+    int* row = last + (m + 1);
     for (std::size_t j = 0; j <= m; ++j) {
         last[j] = static_cast<int>(j);
     }
@@ -99,20 +102,32 @@ std::vector<Match> PrefixMatches(const std::string& word, std::size_t max) {
     return out;
 }
 
-std::vector<Match> FuzzyMatches(const std::string& word, std::size_t max) {
-    const bool digraph = DigraphSlot();
-    const std::string keys = CollationKeys(word.c_str(), digraph);
+KeyedHeadwords ReadKeyedHeadwords() {
+    KeyedHeadwords all;
+    all.digraph = DigraphSlot();
+    const std::int32_t count = aSlots[nCurrentSlot].header.count;
+    all.texts.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    all.keys.reserve(all.texts.capacity());
+    EntryRecord rec;
+    for (std::int32_t e = 0; e < count; ++e) {
+        ReadEntry(rec, e);
+        all.texts.emplace_back(rec.text);
+        all.keys.push_back(CollationKeys(rec.text, all.digraph));
+    }
+    return all;
+}
+
+std::vector<Match> FuzzyMatches(const std::string& word, const KeyedHeadwords& all,
+                                std::size_t max) {
+    const std::string keys = CollationKeys(word.c_str(), all.digraph);
     const int limit = FuzzyLimit(keys.size());
     // Every headword is measured: a near miss may differ in its first letter, so no part of
     // the sorted file can be left out.
     std::vector<std::pair<int, Match>> near;
-    EntryRecord rec;
-    const std::int32_t count = aSlots[nCurrentSlot].header.count;
-    for (std::int32_t e = 0; e < count; ++e) {
-        ReadEntry(rec, e);
-        const int d = EditDistance(keys, CollationKeys(rec.text, digraph), limit);
+    for (std::size_t e = 0; e < all.keys.size(); ++e) {
+        const int d = EditDistance(keys, all.keys[e], limit);
         if (d <= limit) {
-            near.push_back({d, Match{rec.text, d}});
+            near.push_back({d, Match{all.texts[e], d}});
         }
     }
     std::stable_sort(near.begin(), near.end(),

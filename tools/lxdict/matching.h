@@ -26,8 +26,18 @@ int FuzzyLimit(std::size_t letters);
 // In the engine's current dictionary (open): the headwords that begin with word, in the
 // dictionary's order, each text once, at most max of them.
 std::vector<Match> PrefixMatches(const std::string& word, std::size_t max);
+// Every headword of the engine's current dictionary (open) with its sort keys, in the
+// dictionary's order: read once for the fuzzy matches of many words.
+struct KeyedHeadwords {
+    bool digraph = false;
+    std::vector<std::string> texts;  // Windows-1252
+    std::vector<std::string> keys;   // CollationKeys of each
+};
+KeyedHeadwords ReadKeyedHeadwords();
+
 // The headwords within FuzzyLimit edits of word, the closest first and then in the
 // dictionary's order, each text once, at most max of them.
-std::vector<Match> FuzzyMatches(const std::string& word, std::size_t max);
+std::vector<Match> FuzzyMatches(const std::string& word, const KeyedHeadwords& all,
+                                std::size_t max);
 
 }  // namespace lxdict
