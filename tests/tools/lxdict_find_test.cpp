@@ -321,6 +321,13 @@ TEST_F(FindTest, PrefixFuzzyAndNearMatches) {
          0,
          "Ingelesa / Euskaratik\netxeak\netxea\netxe\nEtxe\n",
          ""},
+        {"fuzzy: words of standard input, the headwords read once for all",
+         {"--match=fuzzy", "-"},
+         "etxe\netxeak\n",
+         0,
+         "etxe:\nIngelesa / Euskaratik\netxe\nEtxe\netxea\netze\ntxe\n\n"
+         "etxeak:\nIngelesa / Euskaratik\netxeak\netxea\netxe\nEtxe\n",
+         ""},
         {"fuzzy: --max",
          {"--match=fuzzy", "--max=2", "etxeak"},
          "",
