@@ -82,7 +82,7 @@ bool TakeBuildOption(BuildOptions& o, int id, const std::string& value, std::str
 // The options and inputs, checked together; false with a problem for the usage message.
 bool CheckBuildOptions(const BuildOptions& o, std::string& problem) {
     if (o.output.empty() || o.inputs.empty()) {
-        problem = "build needs -o OUT and at least one INPUT";
+        problem = "-o OUT and at least one INPUT are needed";
         return false;
     }
     if (o.output == "-") {

@@ -112,7 +112,7 @@ bool ParseRequest(int argc, char** argv, Request& req, int& status) {
         return false;
     }
     if (operands.size() != 2) {
-        status = UsageError("lookup takes a FILE and a WORD (- for standard input)", "lookup");
+        status = UsageError("a FILE and a WORD are needed (- for standard input)", "lookup");
         return false;
     }
     req.file = operands[0];
