@@ -587,7 +587,8 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
 // Ours: a batch of calls on one profile. The file is read once at the start, the calls in
 // between read and change that copy, and the end applies every change to the file as it is then
 // in one replace, while other writers of its folder wait. A file over kMaxProfileBytes is
-// neither read nor replaced. One batch at a time; FALSE when one is already open.
+// neither read nor replaced. One batch at a time; FALSE when one is already open. The start of a
+// batch clears away what a writer killed before its rename left beside the file.
 inline constexpr long kMaxProfileBytes = 1L << 20;
 BOOL BeginProfileBatch(LPCSTR lpFileName);
 BOOL EndProfileBatch();  // FALSE when the changes could not be saved (the file is then as it was)
