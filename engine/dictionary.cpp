@@ -249,6 +249,11 @@ void ShowTranslations(int row) {
     EndWait(hPrevious);
 }
 
+BOOL DictionaryReadPastEnd(int slot) {
+    const DictionaryStream* lpStream = aSlots[slot].stream;
+    return lpStream != nullptr && StreamReadPastEnd(lpStream) ? TRUE : FALSE;
+}
+
 void CloseAllDictionaries() {
     for (DictionarySlot& slot : aSlots) {
         if (slot.stream != nullptr) {

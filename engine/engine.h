@@ -77,6 +77,10 @@ void AddHeadwordRow(const EntryRecord& rec, int row);
 void ShowTranslations(int row);
 void CloseAllDictionaries();
 void ResetDictionarySlot(int slot);  // the reset state; keeps the path
+// Whether a read of the slot's open file has run past its end or outside it since it was
+// opened: a file cut short, or offsets that lie. The program reads such text as ending there;
+// the tools report it. A sound file never sets it.
+BOOL DictionaryReadPastEnd(int slot);
 
 // ---------------------------------------------------------------------------------------------
 // Collation.

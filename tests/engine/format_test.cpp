@@ -348,16 +348,88 @@ TEST(Stream, LineReadByteReadAndEnd) {
             EXPECT_EQ(n, static_cast<int>(c.line.size())) << "line at " << c.at;
             EXPECT_EQ(StreamTell(s), c.after) << "line at " << c.at;
         }
-        StreamSeek(s, 104);
-        EXPECT_EQ(StreamGetByte(s), 0xFF);
-        EXPECT_FALSE(StreamEof(s));
-        EXPECT_EQ(StreamGetByte(s), -1);
-        EXPECT_TRUE(StreamEof(s));
-        StreamSeek(s, 0);
-        EXPECT_FALSE(StreamEof(s)) << "a seek clears the end of the file";
         char four[4];
         StreamSeek(s, 103);
         EXPECT_EQ(StreamRead(s, four, 4), 2u) << "a 4-byte read cut by the end";
+    }
+}
+
+// A read that wants bytes the file does not have says so until the stream is closed, so that a
+// tool can report a file cut short; reads that find what they look for, and peeks, do not.
+TEST(Stream, AReadPastTheEndIsRememberedUntilTheClose) {
+    struct Case {
+        const char* what;
+        void (*read)(DictionaryStream* s);
+        bool bPastEnd;
+    };
+    const Case kCases[] = {
+        {"every byte, one at a time, up to the last",
+         [](DictionaryStream* s) {
+             StreamSeek(s, 0);
+             while (StreamTell(s) < 8) {
+                 StreamGetByte(s);
+             }
+         },
+         false},
+        {"a line that ends with its 0x0A at the end",
+         [](DictionaryStream* s) {
+             char line[kTextSize];
+             StreamSeek(s, 5);
+             StreamGetLine(s, line, kLineSize);
+         },
+         false},
+        {"a line cut by the buffer's size",
+         [](DictionaryStream* s) {
+             char line[4];
+             StreamSeek(s, 0);
+             StreamGetLine(s, line, sizeof line);
+         },
+         false},
+        {"a peek at the end",
+         [](DictionaryStream* s) {
+             const BYTE* lpData = nullptr;
+             StreamSeek(s, 8);
+             StreamPeek(s, lpData);
+         },
+         false},
+        {"a byte after the last",
+         [](DictionaryStream* s) {
+             StreamSeek(s, 8);
+             StreamGetByte(s);
+         },
+         true},
+        {"a byte at a negative offset",
+         [](DictionaryStream* s) {
+             StreamSeek(s, -4);
+             StreamGetByte(s);
+         },
+         true},
+        {"a block cut by the end",
+         [](DictionaryStream* s) {
+             char four[4];
+             StreamSeek(s, 6);
+             StreamRead(s, four, 4);
+         },
+         true},
+        {"a line cut by the end before its 0x0A",
+         [](DictionaryStream* s) {
+             char line[kTextSize];
+             StreamSeek(s, 0);
+             StreamGetLine(s, line, kLineSize);
+             StreamGetLine(s, line, kLineSize);
+             StreamGetLine(s, line, kLineSize);
+         },
+         true},
+    };
+    for (const bool bMapped : {false, true}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.what) + (bMapped ? ", view" : ", blocks"));
+            StreamFile f("abcd\nef\n", bMapped);
+            c.read(f.get());
+            EXPECT_EQ(StreamReadPastEnd(f.get()) != FALSE, c.bPastEnd);
+            StreamSeek(f.get(), 0);
+            EXPECT_EQ(StreamReadPastEnd(f.get()) != FALSE, c.bPastEnd) << "a seek keeps it";
+        }
     }
 }
 

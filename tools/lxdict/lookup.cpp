@@ -365,6 +365,7 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
         }
         return true;
     });
+    const bool cut = !refused && ReportReadPastEnd("lookup", shownFile);
     CloseAllDictionaries();
     if (refused) {
         return RefuseFile(shownFile);
@@ -375,7 +376,7 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
     if (std::fflush(stdout) != 0 || !read) {
         return kExitRefused;
     }
-    return anyUnholdable ? kExitProblems : kExitOk;
+    return anyUnholdable || cut ? kExitProblems : kExitOk;
 }
 
 }  // namespace
