@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/format.h"
 #include "resources/resource.h"
 #include "tests/support/engine_harness.h"
 
@@ -317,17 +318,16 @@ int ReadNode(Bits& bits, Layout& l) {
 }
 
 Layout ReadLayout(FileView& f) {
-    unsigned char header[64] = {};
+    unsigned char header[kHeaderSize] = {};
     f.Fetch(0, header, sizeof header);
     Layout l;
-    l.coded = (header[56] | header[57]) != 0;
-    l.count = static_cast<std::int32_t>(header[60] | (header[61] << 8) | (header[62] << 16) |
-                                        (static_cast<std::uint32_t>(header[63]) << 24));
+    l.coded = ReadLittleEndian16(header + kCodedOffset) != 0;
+    l.count = ReadLittleEndian32(header + kCountOffset);
     if (l.coded) {
         unsigned char tree[1024];
-        Bits bits{tree, f.Fetch(64, tree, sizeof tree)};
+        Bits bits{tree, f.Fetch(kHeaderSize, tree, sizeof tree)};
         ReadNode(bits, l);
-        l.index = 64 + static_cast<std::int64_t>((bits.bit + 7) / 8);
+        l.index = kHeaderSize + static_cast<std::int64_t>((bits.bit + 7) / 8);
     }
     return l;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/format.h"
 #include "tools/lxdict/dictfile.h"
 #include "tools/lxdict/examine.h"
 #include "tools/lxdict/readers.h"
@@ -32,7 +33,7 @@ lxdict::Inspection CheckedFile(int count, bool flipped) {
     std::string error;
     lxdict::EncodeDictionary(entries, false, false, bytes, error);
     if (flipped) {
-        bytes[56] = 1;
+        bytes[kCodedOffset] = 1;
     }
     char path[] = "/tmp/lexaro-bench-check-XXXXXX";
     const int fd = ::mkstemp(path);

@@ -596,6 +596,39 @@ TEST(FormatDecoder, HeaderFaultsAreNamed) {
     }
 }
 
+// The encoder writes what the decoder reads, at the places the file's layout gives: the
+// fields' bytes, least significant first, after the 56 signature bytes.
+TEST(FormatDecoder, TheHeadersEncoderWritesWhatItsDecoderReads) {
+    struct Case {
+        const char* what;
+        HeaderFields fields;
+        std::string fieldBytes;  // bytes 56 to 63
+    };
+    const Case kCases[] = {
+        {"plain, simple", {0, 0, 3}, std::string("\0\0\0\0\x03\0\0\0", 8)},
+        {"coded, digraph", {1, 1, 0x01020304}, std::string("\x01\0\x01\0\x04\x03\x02\x01", 8)},
+        {"fields at their widest",
+         {0xFFFF, 0x8001, INT32_MAX},
+         std::string("\xFF\xFF\x01\x80\xFF\xFF\xFF\x7F", 8)},
+        {"a negative count", {1, 0, -1}, std::string("\x01\0\0\0\xFF\xFF\xFF\xFF", 8)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        unsigned char bytes[kHeaderSize];
+        EncodeHeader(c.fields, bytes);
+        const std::string encoded(reinterpret_cast<const char*>(bytes), kHeaderSize);
+        EXPECT_EQ(encoded.substr(0, kSignatureSize),
+                  std::string(kDictionarySignature, kSignatureSize));
+        EXPECT_EQ(encoded.substr(kSignatureSize), c.fieldBytes);
+        HeaderFields decoded;
+        const FormatFault fault = DecodeHeader(bytes, kHeaderSize, decoded);
+        EXPECT_EQ(fault, c.fields.count > 0 ? FormatFault::None : FormatFault::NoEntries);
+        EXPECT_EQ(decoded.coded, c.fields.coded);
+        EXPECT_EQ(decoded.collation, c.fields.collation);
+        EXPECT_EQ(decoded.count, c.fields.count);
+    }
+}
+
 TEST(FormatDecoder, TreeFaultsAreNamed) {
     struct Case {
         const char* name;

@@ -10,10 +10,10 @@
 namespace lxdict {
 namespace {
 
-void PutLittleEndian(std::string& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    }
+void PutLittleEndian32(std::string& out, std::uint32_t v) {
+    unsigned char bytes[4];
+    WriteLittleEndian32(bytes, v);
+    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 // Bits packed most significant first.
@@ -247,10 +247,12 @@ bool WriteDictionary(const PackedEntries& sorted, bool coded, bool digraph, Byte
     const std::size_t count = sorted.Count();
     PieceWriter writer(sink, context);
     std::string& out = writer.Buffer();
-    out.assign(kDictionarySignature, kSignatureSize);
-    PutLittleEndian(out, coded ? 1 : 0, 2);
-    PutLittleEndian(out, digraph ? 1 : 0, 2);
-    PutLittleEndian(out, static_cast<std::uint32_t>(count), 4);
+    unsigned char header[kHeaderSize];
+    // A count beyond the field's range is refused below, once the file's size is known too.
+    EncodeHeader({static_cast<std::uint16_t>(coded ? 1 : 0),
+                  static_cast<std::uint16_t>(digraph ? 1 : 0), static_cast<std::int32_t>(count)},
+                 header);
+    out.assign(reinterpret_cast<const char*>(header), kHeaderSize);
     HuffmanCode code;
     if (coded) {
         code = BuildHuffmanCode(CountSymbols(sorted));
@@ -271,7 +273,7 @@ bool WriteDictionary(const PackedEntries& sorted, bool coded, bool digraph, Byte
             error = kTooLarge;
             return false;
         }
-        PutLittleEndian(out, static_cast<std::uint32_t>(at), 4);
+        PutLittleEndian32(out, static_cast<std::uint32_t>(at));
         at += size;
         if (!writer.Flush(false, error)) {
             return false;
