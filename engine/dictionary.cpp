@@ -178,13 +178,24 @@ BOOL OpenDictionary() {
     return TRUE;
 }
 
-void ReadEntry(EntryRecord& rec, std::int32_t index) {
+std::int32_t SeekEntryText(std::int32_t index) {
     const DictionarySlot& slot = aSlots[nCurrentSlot];
     BYTE aRaw[4];
     StreamSeek(lpCurrentStream, AddOffset(slot.indexOffset, 4 * static_cast<std::int64_t>(index)));
     // An index table cut short gives no offset: the entry then reads as empty, outside the file.
-    rec.offset = StreamRead(lpCurrentStream, aRaw, 4) == 4 ? ReadLittleEndian32(aRaw) : -1;
-    StreamSeek(lpCurrentStream, rec.offset);
+    const std::int32_t lOffset =
+        StreamRead(lpCurrentStream, aRaw, 4) == 4 ? ReadLittleEndian32(aRaw) : -1;
+    StreamSeek(lpCurrentStream, lOffset);
+    ResetBitReader();
+    return lOffset;
+}
+
+int NextEntrySymbol() {
+    return CurrentSlotCoded() ? DecodeNextSymbol() : StreamGetByte(lpCurrentStream);
+}
+
+void ReadEntry(EntryRecord& rec, std::int32_t index) {
+    rec.offset = SeekEntryText(index);
     if (CurrentSlotCoded()) {
         ReadCodedLine(rec.text);
     } else {

@@ -69,6 +69,12 @@ extern BOOL bSearchDone;
 
 BOOL OpenDictionary();
 void ReadEntry(EntryRecord& rec, std::int32_t index);
+// An entry's text as stored, a symbol at a time, for a checker that looks past the reader's
+// limits: SeekEntryText goes to the first symbol of entry index and gives its offset (-1 where
+// the index table is cut before its slot); NextEntrySymbol gives the next symbol, a plain file's
+// byte or a coded file's decoded symbol, or -1 at the end of the file.
+std::int32_t SeekEntryText(std::int32_t index);
+int NextEntrySymbol();
 // A ReadEntry of an entry may follow: its index slot fetched meanwhile, or, where the slot has
 // come, its text (mapped files only).
 void PrefetchEntry(std::int32_t index);
