@@ -32,6 +32,7 @@
 
 #include "engine/format.h"
 #include "resources/resource.h"
+#include "tests/support/dictionaries.h"
 #include "tests/support/engine_harness.h"
 
 namespace {
@@ -72,7 +73,7 @@ std::string DictionaryFile(std::int64_t count, bool coded) {
         }
         std::string bytes;
         std::string error;
-        lxdict::EncodeDictionary(entries, coded, false, bytes, error);
+        lxtest::EncodeDictionary(entries, coded, false, bytes, error);
         FILE* f = std::fopen(path.c_str(), "wbx");  // the folder is ours: nobody else's name
         const bool ok =
             f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

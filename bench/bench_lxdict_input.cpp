@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/format.h"
+#include "tests/support/dictionaries.h"
 #include "tools/lxdict/dictfile.h"
 #include "tools/lxdict/examine.h"
 #include "tools/lxdict/readers.h"
@@ -31,7 +32,7 @@ lxdict::Inspection CheckedFile(int count, bool flipped) {
     }
     std::string bytes;
     std::string error;
-    lxdict::EncodeDictionary(entries, false, false, bytes, error);
+    lxtest::EncodeDictionary(entries, false, false, bytes, error);
     if (flipped) {
         bytes[kCodedOffset] = 1;
     }

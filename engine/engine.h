@@ -135,6 +135,5 @@ struct BitReader {
 
 int ReadBit();
 CodeTreeNode* ReadCodeTree();
-unsigned char DecodeSymbol();
 void ReadCodedLine(char* buf);
 void FreeCodeTree(CodeTreeNode* root);

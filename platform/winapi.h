@@ -429,7 +429,6 @@ enum : int { GWL_WNDPROC = -4, GWL_ID = -12, GWL_STYLE = -16, GWL_USERDATA = -21
 // Windows
 // ---------------------------------------------------------------------------------------------
 BOOL RegisterClass(const WNDCLASS* wc);  // returns FALSE when the name is taken
-BOOL UnregisterClass(LPCSTR name, HINSTANCE hInstance);
 HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU hMenu, HINSTANCE hInstance, void* lpParam);
 BOOL DestroyWindow(HWND hwnd);

@@ -13,6 +13,7 @@
 
 namespace {
 
+using lxtest::DecodeSymbol;
 using lxtest::TempDir;
 
 // Opens a file as the current stream, as OpenDictionary would. Mapped: its handle has been

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dictionaries.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lxdict/cli.h"
@@ -90,7 +91,7 @@ std::string Joined(const std::vector<std::string>& v) {
 std::string Encoded(const std::vector<lxdict::Entry>& entries, bool coded) {
     std::string out;
     std::string error;
-    EXPECT_TRUE(lxdict::EncodeDictionary(entries, coded, false, out, error)) << error;
+    EXPECT_TRUE(lxtest::EncodeDictionary(entries, coded, false, out, error)) << error;
     return out;
 }
 
@@ -159,7 +160,7 @@ TEST_F(CliTest, LargeBuildFromSeveralInputsMatchesTheEncoder) {
         ASSERT_EQ(r.status, 0) << r.err;
         std::string expected;
         std::string error;
-        ASSERT_TRUE(lxdict::EncodeDictionary(entries, coded, false, expected, error)) << error;
+        ASSERT_TRUE(lxtest::EncodeDictionary(entries, coded, false, expected, error)) << error;
         ASSERT_GT(expected.size(), std::size_t{1} << 20);
         EXPECT_TRUE(Read(Path("large.dic")) == expected) << (coded ? "coded" : "plain");
     }

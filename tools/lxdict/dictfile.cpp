@@ -78,17 +78,6 @@ bool EncodeText(BitWriter& bits, const HuffmanCode& code, const std::string& tex
     return true;
 }
 
-std::string JoinItems(const std::vector<std::string>& items) {
-    std::string s;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i != 0) {
-            s.push_back(',');
-        }
-        s += items[i];
-    }
-    return s;
-}
-
 // The symbol frequencies of entries as a coded file stores them: headword, 0x0A, the items
 // joined by ',', 0x0A.
 std::array<std::uint64_t, 256> CountSymbols(const PackedEntries& entries) {
@@ -160,22 +149,10 @@ class PieceWriter {
     std::string buffer_;
 };
 
-bool AppendToString(void* context, const char* data, std::size_t size, std::string&) {
-    static_cast<std::string*>(context)->append(data, size);
-    return true;
-}
-
 const char kTooLarge[] =
     "the dictionary would be larger than 2 GB, past the format's 32-bit offsets";
 
 }  // namespace
-
-void SortEntries(std::vector<Entry>& entries, bool digraph) {
-    auto compare = digraph ? CompareDigraph : CompareSimple;
-    std::stable_sort(entries.begin(), entries.end(), [compare](const Entry& a, const Entry& b) {
-        return compare(a.headword.c_str(), b.headword.c_str()) < 0;
-    });
-}
 
 HuffmanCode BuildHuffmanCode(const std::array<std::uint64_t, 256>& frequencies) {
     std::vector<Node> nodes;
@@ -290,21 +267,6 @@ bool WriteDictionary(const PackedEntries& sorted, bool coded, bool digraph, Byte
         }
     }
     return writer.Flush(true, error);
-}
-
-bool EncodeDictionary(const std::vector<Entry>& sorted, bool coded, bool digraph, std::string& out,
-                      std::string& error) {
-    PackedEntries packed;
-    std::size_t nText = 0;
-    for (const Entry& e : sorted) {
-        nText += e.headword.size() + 2 + JoinItems(e.items).size();
-    }
-    packed.Reserve(nText, sorted.size());
-    for (const Entry& e : sorted) {
-        packed.Add(e);
-    }
-    out.clear();
-    return WriteDictionary(packed, coded, digraph, AppendToString, &out, error);
 }
 
 }  // namespace lxdict
