@@ -47,7 +47,8 @@ BOOL ReadHeader(DictionarySlot& slot) {
     return fault == FormatFault::None ? TRUE : FALSE;
 }
 
-// Refuses the current slot's file: message 203, and the slot goes back to its reset state.
+// Refuses the current slot's file: IDS_ERROR_DICTIONARY, and the slot goes back to its reset
+// state.
 BOOL RefuseCurrentSlot() {
     ResetDictionarySlot(nCurrentSlot);
     lpCurrentStream = nullptr;

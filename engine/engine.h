@@ -1,8 +1,10 @@
 // The dictionary engine: dictionary files, slots and entry access, collation, the look-up and
 // its fifteen-row headword window, and decoding of coded text.
 //
-// Procedural, over module-level state (AppState). The engine fills the main dialog's lists and
-// fields (hMainDlg) through the layer; it knows nothing else of windows.
+// Procedural, over module-level state (AppState). Of the window system the engine uses only the
+// main dialog's controls (hMainDlg: its lists and fields through dialog item messages, the OK
+// button's enabled state, the focus), the warning box of ShowErrorBox (MessageBox with the
+// program's strings) and the wait cursor (SetCursor, ShowCursor); it makes no window of its own.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,7 @@
 extern HINSTANCE hInst;  // the instance handle given to WinMain
 extern HWND hMainDlg;    // the main dialog; 0 until created and again once destroyed
 
-int ShowErrorBox(UINT id);  // system-modal warning with string 201 as caption; returns 0
+int ShowErrorBox(UINT id);  // system-modal warning, IDS_ERROR_CAPTION its caption; returns 0
 HCURSOR BeginWait();        // hourglass on, display count up; returns the previous cursor
 void EndWait(HCURSOR hPrevious);
 

@@ -505,7 +505,7 @@ BOOL EndProfileBatch() {
 UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize) {
     const std::string directory = lx::Utf8ToCp1252(lx::WindowsDirectory());
     if (lpBuffer == nullptr || uSize <= directory.size()) {
-        // Too small: the size needed, with its NUL, as the original reports it.
+        // Too small: the size needed, with its NUL, as Windows reports it.
         return static_cast<UINT>(directory.size() + 1);
     }
     std::memcpy(lpBuffer, directory.data(), directory.size() + 1);

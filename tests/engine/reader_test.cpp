@@ -124,7 +124,7 @@ TEST(Limits, PlainEntryRowOffset) {
     EXPECT_EQ(v.items, std::vector<std::string>({"A", "B"}));
 }
 
-// Every way the program refuses a file: message 203 with caption 201, every time.
+// Every way the program refuses a file: IDS_ERROR_DICTIONARY with IDS_ERROR_CAPTION, every time.
 TEST(Refusal, BadFilesShowMessage203EveryTime) {
     const std::string good = lxtest::MakeDictionary(lxtest::NumberedEntries(20), false, false);
     const std::string coded = lxtest::MakeDictionary(lxtest::NumberedEntries(20), true, false);
