@@ -179,7 +179,10 @@ BOOL OpenDictionary() {
     return TRUE;
 }
 
-std::int32_t SeekEntryText(std::int32_t index) {
+namespace {
+
+// Puts the current stream at entry index's text; its offset, as SeekEntryText gives it.
+std::int32_t SeekEntry(std::int32_t index) {
     const DictionarySlot& slot = aSlots[nCurrentSlot];
     BYTE aRaw[4];
     StreamSeek(lpCurrentStream, AddOffset(slot.indexOffset, 4 * static_cast<std::int64_t>(index)));
@@ -187,6 +190,13 @@ std::int32_t SeekEntryText(std::int32_t index) {
     const std::int32_t lOffset =
         StreamRead(lpCurrentStream, aRaw, 4) == 4 ? ReadLittleEndian32(aRaw) : -1;
     StreamSeek(lpCurrentStream, lOffset);
+    return lOffset;
+}
+
+}  // namespace
+
+std::int32_t SeekEntryText(std::int32_t index) {
+    const std::int32_t lOffset = SeekEntry(index);
     ResetBitReader();
     return lOffset;
 }
@@ -196,7 +206,7 @@ int NextEntrySymbol() {
 }
 
 void ReadEntry(EntryRecord& rec, std::int32_t index) {
-    rec.offset = SeekEntryText(index);
+    rec.offset = SeekEntry(index);  // a coded line starts the bit reader afresh itself
     if (CurrentSlotCoded()) {
         ReadCodedLine(rec.text);
     } else {
