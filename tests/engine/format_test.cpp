@@ -314,8 +314,9 @@ TEST(Decode, UnreadableTrees) {
         {"more than 511 nodes", deep},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         StreamFile f(c.bytes);
-        EXPECT_EQ(ReadCodeTree(), nullptr) << c.what;
+        EXPECT_EQ(ReadCodeTree(), nullptr);
     }
 }
 
@@ -589,11 +590,11 @@ TEST(FormatDecoder, HeaderFaultsAreNamed) {
         {"count -1", negative, FormatFault::NoEntries},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
         HeaderFields fields;
         EXPECT_EQ(DecodeHeader(reinterpret_cast<const unsigned char*>(c.bytes.data()),
                                c.bytes.size(), fields),
-                  c.expected)
-            << c.name;
+                  c.expected);
     }
 }
 
@@ -646,11 +647,12 @@ TEST(FormatDecoder, TreeFaultsAreNamed) {
          FormatFault::TreeTooLarge, 0},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
         BitString source{c.bits};
         std::vector<FlatTreeNode> nodes;
         int depth = 0;
-        EXPECT_EQ(DecodeCodeTree(NextBitOf, &source, nodes, depth), c.expected) << c.name;
-        EXPECT_EQ(static_cast<int>(nodes.size()), c.nodes) << c.name;
+        EXPECT_EQ(DecodeCodeTree(NextBitOf, &source, nodes, depth), c.expected);
+        EXPECT_EQ(static_cast<int>(nodes.size()), c.nodes);
     }
 }
 

@@ -470,15 +470,15 @@ TEST_F(ProfileTest, WhatIsNoLeftoverOfOursUnderTheTemporaryNameIsLeftAlone) {
          [](const std::string& path, const std::string&) { fs::create_directory(path); }},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Write("[Lexaro]\nx=1\n");
         Write("precious", "VICTIM");
         c.make(Path("LEXARO.INI.new"), Path("VICTIM"));
-        EXPECT_TRUE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI")) << c.what;
-        EXPECT_EQ(Read(), "[Lexaro]\nx=2\n") << c.what;
-        EXPECT_EQ(Read("VICTIM"), "precious") << c.what;
-        EXPECT_TRUE(fs::exists(fs::symlink_status(Path("LEXARO.INI.new")))) << c.what;
-        EXPECT_EQ(Entries(), (std::vector<std::string>{"LEXARO.INI", "LEXARO.INI.new", "VICTIM"}))
-            << c.what;
+        EXPECT_TRUE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI"));
+        EXPECT_EQ(Read(), "[Lexaro]\nx=2\n");
+        EXPECT_EQ(Read("VICTIM"), "precious");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(Path("LEXARO.INI.new"))));
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"LEXARO.INI", "LEXARO.INI.new", "VICTIM"}));
         fs::remove(Path("LEXARO.INI.new"));
     }
 }
