@@ -6,8 +6,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cerrno>
+#include <climits>
 
 namespace lx {
 namespace {
