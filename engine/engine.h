@@ -77,6 +77,11 @@ void ReadEntry(EntryRecord& rec, std::int32_t index);
 // byte or a coded file's decoded symbol, or -1 at the end of the file.
 std::int32_t SeekEntryText(std::int32_t index);
 int NextEntrySymbol();
+// The headword ReadEntry would give, where it lies in the mapped file: [lpText, lpEnd), and the
+// entry's offset when lpOffset is given. FALSE for a coded file, where the file is not mapped
+// (yet), and for an entry outside the map or cut short by the file's end.
+BOOL EntryHeadwordInPlace(std::int32_t index, const char*& lpText, const char*& lpEnd,
+                          std::int32_t* lpOffset = nullptr);
 // A ReadEntry of an entry may follow: its index slot fetched meanwhile, or, where the slot has
 // come, its text (mapped files only).
 void PrefetchEntry(std::int32_t index);
@@ -96,6 +101,10 @@ BOOL DictionaryReadPastEnd(int slot);
 extern const unsigned char CollationKeyTable[256];
 int CompareSimple(const char* a, const char* b);
 int CompareDigraph(const char* a, const char* b);
+// The same comparisons of a with the text [b, bEnd), which no NUL need end: a headword where it
+// lies in a mapped file.
+int CompareSimpleIn(const char* a, const char* b, const char* bEnd);
+int CompareDigraphIn(const char* a, const char* b, const char* bEnd);
 unsigned char DigraphKey(const char*& p);
 void TrimSearchText();
 
