@@ -352,6 +352,7 @@ TEST_F(ResourcesTest, DamagedIconsAreRefused) {
         {"more colours than 4 bits hold", 22 + 32, 17, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::vector<unsigned char> bytes = good;
         if (c.keep != 0) {
             bytes.resize(c.keep);
@@ -359,7 +360,7 @@ TEST_F(ResourcesTest, DamagedIconsAreRefused) {
             bytes[c.at] = c.value;
         }
         lx::IconImage image;
-        EXPECT_FALSE(lx::DecodeIconFile(bytes.data(), bytes.size(), image)) << c.what;
+        EXPECT_FALSE(lx::DecodeIconFile(bytes.data(), bytes.size(), image));
     }
     // A palette of two colours with pixels that use colour 9.
     std::vector<unsigned char> bytes = good;
