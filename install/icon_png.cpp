@@ -8,7 +8,9 @@
 //                  padded to 4 bytes.
 #include "install/icon_png.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace lexaro_install {
 namespace {
@@ -38,8 +40,9 @@ struct Entry {
     int nArea;
 };
 
-// The entry of the largest image; false when the directory is damaged.
-bool PickEntry(const std::vector<std::uint8_t>& file, Entry& best, std::string& error) {
+// The entry of the image of `side` pixels (0: the largest); false when the directory is damaged
+// or has no such image.
+bool PickEntry(const std::vector<std::uint8_t>& file, int side, Entry& best, std::string& error) {
     if (file.size() < 6 || Read16(file, 0) != 0 || Read16(file, 2) != 1) {
         error = "not an icon file (no icon directory)";
         return false;
@@ -54,9 +57,15 @@ bool PickEntry(const std::vector<std::uint8_t>& file, Entry& best, std::string& 
         const std::size_t at = 6 + 16 * i;
         const int w = file[at] ? file[at] : 256;
         const int h = file[at + 1] ? file[at + 1] : 256;
-        if (w * h > best.nArea) {
+        const bool bWanted = side == 0 ? w * h > best.nArea
+                                       : w == side && h == side && best.nArea < 0;
+        if (bWanted) {
             best = {Read32(file, at + 8), Read32(file, at + 12), w * h};
         }
+    }
+    if (best.nArea < 0) {
+        error = "icon has no " + std::to_string(side) + " x " + std::to_string(side) + " image";
+        return false;
     }
     // The image must lie inside the file; sizes are checked against it before any read.
     if (best.nOffset > file.size() || best.nSize > file.size() - best.nOffset) {
@@ -157,9 +166,10 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t cr
     return ~crc;
 }
 
-bool DecodeIco(const std::vector<std::uint8_t>& file, Image& image, std::string& error) {
+bool DecodeIco(const std::vector<std::uint8_t>& file, Image& image, std::string& error,
+               int side) {
     Entry entry;
-    if (!PickEntry(file, entry, error)) {
+    if (!PickEntry(file, side, entry, error)) {
         return false;
     }
     static const std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
@@ -168,6 +178,87 @@ bool DecodeIco(const std::vector<std::uint8_t>& file, Image& image, std::string&
         return false;
     }
     return DecodeBitmap(file, entry, image, error);
+}
+
+std::vector<int> IcoSides(const std::vector<std::uint8_t>& file) {
+    std::vector<int> sides;
+    if (file.size() < 6 || Read16(file, 0) != 0 || Read16(file, 2) != 1) {
+        return sides;
+    }
+    const std::size_t count = Read16(file, 4);
+    if (file.size() < 6 + 16 * count) {
+        return sides;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const int w = file[6 + 16 * i] ? file[6 + 16 * i] : 256;
+        const int h = file[6 + 16 * i + 1] ? file[6 + 16 * i + 1] : 256;
+        if (w == h) {
+            sides.push_back(w);
+        }
+    }
+    return sides;
+}
+
+Image IconAtSize(const std::vector<Image>& sources, int side) {
+    const Image* best = nullptr;
+    int bestFactor = 0;
+    for (const Image& source : sources) {
+        const int factor = source.width > 0 ? side / std::max(source.width, source.height) : 0;
+        if (factor > 0 && (best == nullptr || source.width * factor > best->width * bestFactor)) {
+            best = &source;
+            bestFactor = factor;
+        }
+    }
+    Image out;
+    if (best == nullptr) {
+        return out;
+    }
+    out.width = out.height = side;
+    out.rgba.assign(static_cast<std::size_t>(side) * side * 4, 0);
+    const int left = (side - best->width * bestFactor) / 2;
+    const int top = (side - best->height * bestFactor) / 2;
+    for (int y = 0; y < best->height * bestFactor; ++y) {
+        for (int x = 0; x < best->width * bestFactor; ++x) {
+            const std::size_t from =
+                (static_cast<std::size_t>(y / bestFactor) * best->width + x / bestFactor) * 4;
+            const std::size_t to = (static_cast<std::size_t>(top + y) * side + left + x) * 4;
+            std::copy_n(best->rgba.begin() + from, 4, out.rgba.begin() + to);
+        }
+    }
+    return out;
+}
+
+std::string EncodeSvg(const Image& image) {
+    const std::string w = std::to_string(image.width), h = std::to_string(image.height);
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" +
+                      h + "\" viewBox=\"0 0 " + w + " " + h + "\" shape-rendering=\"crispEdges\">\n";
+    const auto pixel = [&](int x, int y) {
+        return &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+    };
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width;) {
+            const std::uint8_t* p = pixel(x, y);
+            int run = 1;
+            while (x + run < image.width && std::equal(p, p + 4, pixel(x + run, y))) {
+                ++run;
+            }
+            if (p[3] != 0) {
+                char rect[160];
+                std::snprintf(rect, sizeof rect,
+                              "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%02x%02x%02x\"",
+                              x, y, run, p[0], p[1], p[2]);
+                svg += rect;
+                if (p[3] != 255) {
+                    std::snprintf(rect, sizeof rect, " fill-opacity=\"%.3f\"", p[3] / 255.0);
+                    svg += rect;
+                }
+                svg += "/>\n";
+            }
+            x += run;
+        }
+    }
+    return svg + "</svg>\n";
 }
 
 std::vector<std::uint8_t> EncodePng(const Image& image) {

@@ -1,5 +1,6 @@
-// Icons for the desktop: the first image of a Windows icon file (.ico) as a PNG, so that the
-// desktop's menus show the program's own icon.
+// Icons for the desktop: the images of the program's icon file (.ico) as PNGs at each size that
+// desktops ask for, enlarged by whole factors so that they stay sharp, and as an SVG drawn from
+// the same pixels, so that the desktop's menus and software centres show the program's own icon.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,23 @@ struct Image {
     std::vector<std::uint8_t> rgba;  // rows top to bottom, 4 bytes a pixel
 };
 
-// Decodes the largest image of an icon file: bitmaps of 1, 4, 8, 24 or 32 bits a pixel with
-// their transparency mask. False with a reason for anything else or a damaged file.
-bool DecodeIco(const std::vector<std::uint8_t>& file, Image& image, std::string& error);
+// Decodes the image of side x side pixels of an icon file (0: its largest image): bitmaps of 1,
+// 4, 8, 24 or 32 bits a pixel with their transparency mask. False with a reason for anything
+// else, a damaged file or no image of that side.
+bool DecodeIco(const std::vector<std::uint8_t>& file, Image& image, std::string& error,
+               int side = 0);
+
+// The sides of the square images in an icon file's directory; empty when it is damaged.
+std::vector<int> IcoSides(const std::vector<std::uint8_t>& file);
+
+// The icon at side x side pixels: of the images given, the one that the largest whole factor
+// enlarges to fit (an exact fit first), each pixel becoming a square, centred on a transparent
+// square where it falls short. An empty image when none fits.
+Image IconAtSize(const std::vector<Image>& sources, int side);
+
+// The image as an SVG of its own size: one rectangle for each run of like pixels in a row,
+// drawn with crisp edges, so that it scales as the pixels do. Transparent pixels are left out.
+std::string EncodeSvg(const Image& image);
 
 // An RGBA PNG of the image (zlib stored blocks: icons are small, and no library is needed).
 std::vector<std::uint8_t> EncodePng(const Image& image);

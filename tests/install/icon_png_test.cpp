@@ -1,7 +1,8 @@
-// The desktop icon's converter: icon bitmaps to PNG.
+// The desktop icon's converter: icon bitmaps to PNG at each desktop size, and to SVG.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace {
 
 using lexaro_install::DecodeIco;
 using lexaro_install::EncodePng;
+using lexaro_install::EncodeSvg;
+using lexaro_install::IconAtSize;
 using lexaro_install::Image;
 
 void Put16(std::vector<std::uint8_t>& b, unsigned v) {
@@ -205,6 +208,135 @@ TEST(PngEncode, CrcOfAKnownText) {
     EXPECT_EQ(
         lexaro_install::Crc32(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
         0xCBF43926u);
+}
+
+// A square image whose every pixel differs from the others: pixel i is (i, side, 255 - i),
+// opaque except pixel 0.
+Image Numbered(int side) {
+    Image image;
+    image.width = image.height = side;
+    for (int i = 0; i < side * side; ++i) {
+        image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(i),
+                                             static_cast<std::uint8_t>(side),
+                                             static_cast<std::uint8_t>(255 - i),
+                                             static_cast<std::uint8_t>(i == 0 ? 0 : 255)});
+    }
+    return image;
+}
+
+TEST(IconAtSize, EachSizeComesFromTheImageThatAWholeFactorEnlargesBest) {
+    struct Case {
+        const char* what;
+        int side;
+        int source;  // the side of the image used
+        int factor;
+        int margin;  // transparent pixels on each side
+    };
+    // The program's icon holds a 32 x 32 and a 16 x 16 image.
+    const Case cases[] = {
+        {"16: the small image as it is", 16, 16, 1, 0},
+        {"24: the small image, centred", 24, 16, 1, 4},
+        {"32: the large image as it is", 32, 32, 1, 0},
+        {"48: the small image three times over fills it, where the large would not", 48, 16, 3,
+         0},
+        {"64: the large image doubled", 64, 32, 2, 0},
+        {"256: the large image eight times over", 256, 32, 8, 0},
+        {"40: the large image, centred, as no factor fits better", 40, 32, 1, 4},
+    };
+    const std::vector<Image> sources = {Numbered(32), Numbered(16)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Image icon = IconAtSize(sources, c.side);
+        ASSERT_EQ(icon.width, c.side);
+        ASSERT_EQ(icon.height, c.side);
+        const Image& source = c.source == 32 ? sources[0] : sources[1];
+        for (int y = 0; y < c.side; ++y) {
+            for (int x = 0; x < c.side; ++x) {
+                const std::uint8_t* got = &icon.rgba[(y * c.side + x) * 4];
+                const int sx = (x - c.margin) / c.factor, sy = (y - c.margin) / c.factor;
+                const bool inside = x >= c.margin && y >= c.margin && sx < c.source && sy < c.source;
+                const std::vector<std::uint8_t> want =
+                    inside ? std::vector<std::uint8_t>(&source.rgba[(sy * c.source + sx) * 4],
+                                                       &source.rgba[(sy * c.source + sx) * 4] + 4)
+                           : std::vector<std::uint8_t>{0, 0, 0, 0};
+                ASSERT_EQ(std::vector<std::uint8_t>(got, got + 4), want) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(IconAtSize(sources, 8).width, 0) << "nothing fits in 8 x 8";
+    EXPECT_EQ(IconAtSize({}, 32).width, 0) << "no images";
+}
+
+TEST(IcoDecode, PicksTheImageOfTheSideAskedForAndSaysWhenThereIsNone) {
+    std::vector<std::uint8_t> bytes = IcoFixture{}.Bytes();
+    EXPECT_EQ(lexaro_install::IcoSides(bytes), std::vector<int>{})
+        << "a 4 x 2 image is not square";
+    IcoFixture square;
+    square.height = 4;
+    square.pixels.insert(square.pixels.end(), square.pixels.begin(), square.pixels.end());
+    square.transparent.insert(square.transparent.end(), square.transparent.begin(),
+                              square.transparent.end());
+    bytes = square.Bytes();
+    EXPECT_EQ(lexaro_install::IcoSides(bytes), std::vector<int>{4});
+    Image image;
+    std::string error;
+    EXPECT_TRUE(DecodeIco(bytes, image, error, 4)) << error;
+    EXPECT_FALSE(DecodeIco(bytes, image, error, 16));
+    EXPECT_NE(error.find("no 16 x 16 image"), std::string::npos) << error;
+}
+
+// The SVG read back: every rectangle painted into a transparent image of the SVG's size.
+Image PaintSvg(const std::string& svg) {
+    Image image;
+    std::smatch m;
+    if (!std::regex_search(svg, m, std::regex(R"re(<svg [^>]*width="(\d+)" height="(\d+)")re"))) {
+        return image;
+    }
+    image.width = std::stoi(m[1]);
+    image.height = std::stoi(m[2]);
+    image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
+    const std::regex rect(
+        R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="1" fill="#([0-9a-f]{6})"/>)re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator();
+         ++it) {
+        const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]), run = std::stoi((*it)[3]);
+        const unsigned long colour = std::stoul((*it)[4], nullptr, 16);
+        for (int i = 0; i < run; ++i) {
+            std::uint8_t* px = &image.rgba[(static_cast<std::size_t>(y) * image.width + x + i) * 4];
+            px[0] = colour >> 16, px[1] = (colour >> 8) & 0xFF, px[2] = colour & 0xFF, px[3] = 255;
+        }
+    }
+    return image;
+}
+
+TEST(SvgEncode, PaintsBackToTheSamePixelsWithOneRectanglePerRun) {
+    // Runs of like pixels, transparent ones, and a row of one colour throughout.
+    Image image = Numbered(4);
+    for (int x = 0; x < 3; ++x) {
+        std::copy_n(&image.rgba[4 * 4], 4, &image.rgba[(4 + x) * 4]);  // row 1: a run of 3
+    }
+    for (int x = 0; x < 4; ++x) {
+        std::copy_n(&image.rgba[12 * 4], 4, &image.rgba[(12 + x) * 4]);  // row 3: one run
+    }
+    image.rgba[9 * 4 + 3] = 0;  // transparent in row 2
+    const std::string svg = EncodeSvg(image);
+    Image back = PaintSvg(svg);
+    // Transparent pixels come back as (0, 0, 0, 0) whatever their colour.
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        if (image.rgba[i + 3] == 0) {
+            std::fill_n(&image.rgba[i], 4, 0);
+        }
+    }
+    EXPECT_EQ(back.width, 4);
+    EXPECT_EQ(back.rgba, image.rgba) << svg;
+    // Row 0: pixel 0 is transparent, then 3 pixels; row 1: a run of 3 and one; row 2: one,
+    // a transparent one, two; row 3: one run.
+    std::size_t rects = 0;
+    for (std::size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1)) {
+        ++rects;
+    }
+    EXPECT_EQ(rects, 3u + 2 + 3 + 1) << svg;
+    EXPECT_NE(svg.find("shape-rendering=\"crispEdges\""), std::string::npos);
 }
 
 }  // namespace
