@@ -1,8 +1,8 @@
 # Installs the build into a fresh prefix and checks what a user gets: the program folder with
 # its configuration and every dictionary it names, the two commands, the desktop entry, the
 # icon, the manual pages and the licence. Run by CTest with -DBUILD_DIR, -DWORK_DIR,
-# -DREAL_DICTIONARIES, -DHAVE_ICON, -DICON_SIZES (comma-separated), -DHAVE_LEXARO and
-# -DDESKTOP_FILE_VALIDATE (may be empty or *-NOTFOUND).
+# -DREAL_DICTIONARIES, -DHAVE_ICON, -DICON_SIZES (comma-separated), -DHAVE_LEXARO,
+# -DDESKTOP_FILE_VALIDATE and -DAPPSTREAMCLI (these two may be empty or *-NOTFOUND).
 
 function(fail what)
   message(FATAL_ERROR "install test: ${what}")
@@ -125,6 +125,17 @@ if(DESKTOP_FILE_VALIDATE)
   run(status text ${DESKTOP_FILE_VALIDATE} ${prefix}/share/applications/lexaro.desktop)
   if(NOT status EQUAL 0)
     fail("desktop-file-validate:\n${text}")
+  endif()
+endif()
+
+# The software centres' metainfo, as AppStream's own validator judges it (no network: the
+# screenshots' addresses are not fetched).
+set(metainfo ${prefix}/share/metainfo/example.lexaro.lexaro.metainfo.xml)
+expect_file(${metainfo})
+if(APPSTREAMCLI)
+  run(status text ${APPSTREAMCLI} validate --no-net --pedantic ${metainfo})
+  if(NOT status EQUAL 0)
+    fail("appstreamcli validate:\n${text}")
   endif()
 endif()
 

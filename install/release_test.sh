@@ -98,7 +98,7 @@ export_tree "$work/package/lexaro"
   DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b >"$work/package.log" 2>&1) ||
   { tail -n 40 "$work/package.log"; fail "dpkg-buildpackage failed"; }
 deb=$(ls "$work"/package/lexaro_*.deb)
-cmake -DDEB="$deb" -DDPKG_DEB=dpkg-deb -DWORK_DIR="$work/deb-contents" \
+cmake -DDEB="$deb" -DDPKG_DEB=dpkg-deb -DWORK_DIR="$work/deb-contents" -DAPPSTREAMCLI=appstreamcli \
   -P "$source_dir/install/deb_test.cmake"
 lintian --fail-on error,warning "$work"/package/lexaro_*.changes
 echo "package $(basename "$deb"): lintian reports no error and no warning"
