@@ -16,6 +16,22 @@ if(NOT name STREQUAL "lexaro")
   fail("package name '${name}'")
 endif()
 
+# Built-Using names the exact source versions that the dictionaries and analysers come from:
+# each Apertium package, at the version installed where the package was built (here).
+execute_process(COMMAND ${DPKG_DEB} --field ${DEB} Built-Using
+                OUTPUT_VARIABLE built_using OUTPUT_STRIP_TRAILING_WHITESPACE)
+foreach(data apertium-eu-en apertium-eu-es apertium-eng-spa)
+  execute_process(COMMAND dpkg-query -f "\${source:Package} (= \${source:Version})" -W ${data}
+                  OUTPUT_VARIABLE want RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    fail("${data} is not installed here, so the package cannot have been made from it")
+  endif()
+  string(FIND "${built_using}" "${want}" at)
+  if(at LESS 0)
+    fail("Built-Using is '${built_using}', without '${want}'")
+  endif()
+endforeach()
+
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(COMMAND ${DPKG_DEB} -x ${DEB} ${WORK_DIR} RESULT_VARIABLE status)
