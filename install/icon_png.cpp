@@ -8,8 +8,9 @@
 //                  padded to 4 bytes.
 #include "install/icon_png.h"
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 namespace lexaro_install {
@@ -57,8 +58,8 @@ bool PickEntry(const std::vector<std::uint8_t>& file, int side, Entry& best, std
         const std::size_t at = 6 + 16 * i;
         const int w = file[at] ? file[at] : 256;
         const int h = file[at + 1] ? file[at + 1] : 256;
-        const bool bWanted = side == 0 ? w * h > best.nArea
-                                       : w == side && h == side && best.nArea < 0;
+        const bool bWanted =
+            side == 0 ? w * h > best.nArea : w == side && h == side && best.nArea < 0;
         if (bWanted) {
             best = {Read32(file, at + 8), Read32(file, at + 12), w * h};
         }
@@ -142,32 +143,13 @@ void AddChunk(std::vector<std::uint8_t>& png, const char* type,
     const std::size_t start = png.size();
     png.insert(png.end(), type, type + 4);
     png.insert(png.end(), data.begin(), data.end());
-    Put32Be(png, Crc32(&png[start], png.size() - start));
+    Put32Be(png, static_cast<std::uint32_t>(
+                     ::crc32(0, &png[start], static_cast<uInt>(png.size() - start))));
 }
 
 }  // namespace
 
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            t[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    }
-    return ~crc;
-}
-
-bool DecodeIco(const std::vector<std::uint8_t>& file, Image& image, std::string& error,
-               int side) {
+bool DecodeIco(const std::vector<std::uint8_t>& file, Image& image, std::string& error, int side) {
     Entry entry;
     if (!PickEntry(file, side, entry, error)) {
         return false;
@@ -229,10 +211,11 @@ Image IconAtSize(const std::vector<Image>& sources, int side) {
 }
 
 std::string EncodeSvg(const Image& image) {
-    const std::string w = std::to_string(image.width), h = std::to_string(image.height);
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" +
-                      h + "\" viewBox=\"0 0 " + w + " " + h + "\" shape-rendering=\"crispEdges\">\n";
+    const std::string w = std::to_string(image.width);
+    const std::string h = std::to_string(image.height);
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+           "\" viewBox=\"0 0 " + w + " " + h + "\" shape-rendering=\"crispEdges\">\n";
     const auto pixel = [&](int x, int y) {
         return &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
     };
@@ -245,9 +228,10 @@ std::string EncodeSvg(const Image& image) {
             }
             if (p[3] != 0) {
                 char rect[160];
-                std::snprintf(rect, sizeof rect,
-                              "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%02x%02x%02x\"",
-                              x, y, run, p[0], p[1], p[2]);
+                std::snprintf(
+                    rect, sizeof rect,
+                    "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%02x%02x%02x\"", x,
+                    y, run, p[0], p[1], p[2]);
                 svg += rect;
                 if (p[3] != 255) {
                     std::snprintf(rect, sizeof rect, " fill-opacity=\"%.3f\"", p[3] / 255.0);
@@ -269,7 +253,7 @@ std::vector<std::uint8_t> EncodePng(const Image& image) {
     ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
     AddChunk(png, "IHDR", ihdr);
 
-    // Each row: filter type 0 and its pixels; then zlib with stored blocks and Adler-32.
+    // Each row: filter type 0 and its pixels, then the whole compressed at zlib's best.
     std::vector<std::uint8_t> raw;
     const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
     for (int y = 0; y < image.height; ++y) {
@@ -277,25 +261,10 @@ std::vector<std::uint8_t> EncodePng(const Image& image) {
         raw.insert(raw.end(), image.rgba.begin() + y * stride,
                    image.rgba.begin() + (y + 1) * stride);
     }
-    std::vector<std::uint8_t> z = {0x78, 0x01};
-    for (std::size_t done = 0; done < raw.size() || raw.empty();) {
-        const std::size_t n = std::min<std::size_t>(raw.size() - done, 65535);
-        const bool bLast = done + n == raw.size();
-        z.push_back(bLast ? 1 : 0);
-        z.insert(z.end(), {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-                           static_cast<std::uint8_t>(~n), static_cast<std::uint8_t>(~n >> 8)});
-        z.insert(z.end(), raw.begin() + done, raw.begin() + done + n);
-        done += n;
-        if (bLast) {
-            break;
-        }
-    }
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    Put32Be(z, (b << 16) | a);
+    uLongf size = ::compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> z(size);
+    ::compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION);
+    z.resize(size);
     AddChunk(png, "IDAT", z);
     AddChunk(png, "IEND", {});
     return png;

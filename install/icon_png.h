@@ -33,10 +33,7 @@ Image IconAtSize(const std::vector<Image>& sources, int side);
 // drawn with crisp edges, so that it scales as the pixels do. Transparent pixels are left out.
 std::string EncodeSvg(const Image& image);
 
-// An RGBA PNG of the image (zlib stored blocks: icons are small, and no library is needed).
+// An RGBA PNG of the image, compressed with zlib (the same bytes for the same image).
 std::vector<std::uint8_t> EncodePng(const Image& image);
-
-// The CRC-32 of PNG chunks, exposed for the tests.
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
 
 }  // namespace lexaro_install

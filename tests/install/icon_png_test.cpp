@@ -1,5 +1,6 @@
 // The desktop icon's converter: icon bitmaps to PNG at each desktop size, and to SVG.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <regex>
@@ -137,8 +138,8 @@ TEST(IcoDecode, DamagedFilesAreRefused) {
     }
 }
 
-// Reads back the PNG our encoder writes (stored deflate blocks only), checking every CRC.
-bool ReadStoredPng(const std::vector<std::uint8_t>& png, Image& image) {
+// Reads back the PNG our encoder writes (one IDAT chunk, rows unfiltered), checking every CRC.
+bool ReadPng(const std::vector<std::uint8_t>& png, Image& image) {
     auto be32 = [&](std::size_t at) {
         return (std::uint32_t(png[at]) << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) |
                png[at + 3];
@@ -148,7 +149,7 @@ bool ReadStoredPng(const std::vector<std::uint8_t>& png, Image& image) {
     while (at + 12 <= png.size()) {
         const std::uint32_t len = be32(at);
         const std::string type(png.begin() + at + 4, png.begin() + at + 8);
-        if (lexaro_install::Crc32(&png[at + 4], len + 4) != be32(at + 8 + len)) {
+        if (crc32(0, &png[at + 4], len + 4) != be32(at + 8 + len)) {
             return false;
         }
         if (type == "IHDR") {
@@ -159,18 +160,13 @@ bool ReadStoredPng(const std::vector<std::uint8_t>& png, Image& image) {
         }
         at += 12 + len;
     }
-    std::vector<std::uint8_t> raw;
-    for (std::size_t p = 2; p + 5 <= z.size();) {
-        const bool last = z[p] & 1;
-        const std::size_t n = z[p + 1] | (z[p + 2] << 8);
-        raw.insert(raw.end(), z.begin() + p + 5, z.begin() + p + 5 + n);
-        p += 5 + n;
-        if (last) {
-            break;
-        }
+    const std::size_t stride = image.width * 4 + 1;
+    std::vector<std::uint8_t> raw(stride * image.height);
+    uLongf size = raw.size();
+    if (uncompress(raw.data(), &size, z.data(), z.size()) != Z_OK || size != raw.size()) {
+        return false;
     }
     image.rgba.clear();
-    const std::size_t stride = image.width * 4 + 1;
     for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
         if (raw[y * stride] != 0) {
             return false;
@@ -181,12 +177,12 @@ bool ReadStoredPng(const std::vector<std::uint8_t>& png, Image& image) {
     return true;
 }
 
-TEST(PngEncode, RoundTripsSmallAndMultiBlockImages) {
+TEST(PngEncode, RoundTripsSmallAndLargeImages) {
     struct Case {
         int width, height;
     };
-    // 32 x 32 is the program's icon; 200 x 100 needs more than one stored block.
-    for (const Case c : {Case{1, 1}, Case{32, 32}, Case{200, 100}}) {
+    // 32 x 32 is the program's icon; 256 x 256 the largest size installed.
+    for (const Case c : {Case{1, 1}, Case{32, 32}, Case{256, 256}}) {
         Image image;
         image.width = c.width;
         image.height = c.height;
@@ -196,18 +192,11 @@ TEST(PngEncode, RoundTripsSmallAndMultiBlockImages) {
         const std::vector<std::uint8_t> png = EncodePng(image);
         ASSERT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
         Image back;
-        ASSERT_TRUE(ReadStoredPng(png, back)) << c.width << "x" << c.height;
+        ASSERT_TRUE(ReadPng(png, back)) << c.width << "x" << c.height;
         EXPECT_EQ(back.width, c.width);
         EXPECT_EQ(back.height, c.height);
         EXPECT_EQ(back.rgba, image.rgba) << c.width << "x" << c.height;
     }
-}
-
-TEST(PngEncode, CrcOfAKnownText) {
-    const std::string text = "123456789";
-    EXPECT_EQ(
-        lexaro_install::Crc32(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-        0xCBF43926u);
 }
 
 // A square image whose every pixel differs from the others: pixel i is (i, side, 255 - i),
@@ -216,10 +205,10 @@ Image Numbered(int side) {
     Image image;
     image.width = image.height = side;
     for (int i = 0; i < side * side; ++i) {
-        image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(i),
-                                             static_cast<std::uint8_t>(side),
-                                             static_cast<std::uint8_t>(255 - i),
-                                             static_cast<std::uint8_t>(i == 0 ? 0 : 255)});
+        image.rgba.insert(
+            image.rgba.end(),
+            {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(side),
+             static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i == 0 ? 0 : 255)});
     }
     return image;
 }
@@ -237,8 +226,7 @@ TEST(IconAtSize, EachSizeComesFromTheImageThatAWholeFactorEnlargesBest) {
         {"16: the small image as it is", 16, 16, 1, 0},
         {"24: the small image, centred", 24, 16, 1, 4},
         {"32: the large image as it is", 32, 32, 1, 0},
-        {"48: the small image three times over fills it, where the large would not", 48, 16, 3,
-         0},
+        {"48: the small image three times over fills it, where the large would not", 48, 16, 3, 0},
         {"64: the large image doubled", 64, 32, 2, 0},
         {"256: the large image eight times over", 256, 32, 8, 0},
         {"40: the large image, centred, as no factor fits better", 40, 32, 1, 4},
@@ -254,7 +242,8 @@ TEST(IconAtSize, EachSizeComesFromTheImageThatAWholeFactorEnlargesBest) {
             for (int x = 0; x < c.side; ++x) {
                 const std::uint8_t* got = &icon.rgba[(y * c.side + x) * 4];
                 const int sx = (x - c.margin) / c.factor, sy = (y - c.margin) / c.factor;
-                const bool inside = x >= c.margin && y >= c.margin && sx < c.source && sy < c.source;
+                const bool inside =
+                    x >= c.margin && y >= c.margin && sx < c.source && sy < c.source;
                 const std::vector<std::uint8_t> want =
                     inside ? std::vector<std::uint8_t>(&source.rgba[(sy * c.source + sx) * 4],
                                                        &source.rgba[(sy * c.source + sx) * 4] + 4)
@@ -269,8 +258,7 @@ TEST(IconAtSize, EachSizeComesFromTheImageThatAWholeFactorEnlargesBest) {
 
 TEST(IcoDecode, PicksTheImageOfTheSideAskedForAndSaysWhenThereIsNone) {
     std::vector<std::uint8_t> bytes = IcoFixture{}.Bytes();
-    EXPECT_EQ(lexaro_install::IcoSides(bytes), std::vector<int>{})
-        << "a 4 x 2 image is not square";
+    EXPECT_EQ(lexaro_install::IcoSides(bytes), std::vector<int>{}) << "a 4 x 2 image is not square";
     IcoFixture square;
     square.height = 4;
     square.pixels.insert(square.pixels.end(), square.pixels.begin(), square.pixels.end());
@@ -332,7 +320,8 @@ TEST(SvgEncode, PaintsBackToTheSamePixelsWithOneRectanglePerRun) {
     // Row 0: pixel 0 is transparent, then 3 pixels; row 1: a run of 3 and one; row 2: one,
     // a transparent one, two; row 3: one run.
     std::size_t rects = 0;
-    for (std::size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1)) {
+    for (std::size_t at = svg.find("<rect"); at != std::string::npos;
+         at = svg.find("<rect", at + 1)) {
         ++rects;
     }
     EXPECT_EQ(rects, 3u + 2 + 3 + 1) << svg;
