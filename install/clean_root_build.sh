@@ -71,10 +71,12 @@ say "apt-get build-dep: the Build-Depends and build-essential alone"
 in_root apt-get update -qq
 in_root apt-get build-dep -y -qq --no-install-recommends /build/lexaro >"$work/build-dep.log" 2>&1 ||
   { tail -n 30 "$work/build-dep.log"; fail "the Build-Depends cannot be installed"; }
+# shellcheck disable=SC2016 # dpkg-query's own field syntax, not the shell's
 in_root dpkg-query -W -f '${Package}\n' >"$work/installed"
 echo "$(wc -l <"$work/installed") packages in the root"
 
 say "dpkg-buildpackage -us -uc -b as an ordinary user"
+# shellcheck disable=SC2016 # $1 is the inner shell's argument
 in_root setpriv --reuid=builder --regid=builder --init-groups --reset-env \
   sh -c 'cd /build/lexaro && DEB_BUILD_OPTIONS="parallel=$1" dpkg-buildpackage -us -uc -b' \
   sh "$jobs" >"$work/package.log" 2>&1 ||
