@@ -41,16 +41,25 @@ struct Entry {
     int nArea;
 };
 
-// The entry of the image of `side` pixels (0: the largest); false when the directory is damaged
-// or has no such image.
-bool PickEntry(const std::vector<std::uint8_t>& file, int side, Entry& best, std::string& error) {
+// The number of entries in the icon directory; false when it is damaged or empty.
+bool ReadDirectory(const std::vector<std::uint8_t>& file, std::size_t& count, std::string& error) {
     if (file.size() < 6 || Read16(file, 0) != 0 || Read16(file, 2) != 1) {
         error = "not an icon file (no icon directory)";
         return false;
     }
-    const std::size_t count = Read16(file, 4);
+    count = Read16(file, 4);
     if (count == 0 || file.size() < 6 + 16 * count) {
         error = "icon directory is empty or cut short";
+        return false;
+    }
+    return true;
+}
+
+// The entry of the image of `side` pixels (0: the largest); false when the directory is damaged
+// or has no such image.
+bool PickEntry(const std::vector<std::uint8_t>& file, int side, Entry& best, std::string& error) {
+    std::size_t count = 0;
+    if (!ReadDirectory(file, count, error)) {
         return false;
     }
     best = {0, 0, -1};
@@ -164,11 +173,9 @@ bool DecodeIco(const std::vector<std::uint8_t>& file, Image& image, std::string&
 
 std::vector<int> IcoSides(const std::vector<std::uint8_t>& file) {
     std::vector<int> sides;
-    if (file.size() < 6 || Read16(file, 0) != 0 || Read16(file, 2) != 1) {
-        return sides;
-    }
-    const std::size_t count = Read16(file, 4);
-    if (file.size() < 6 + 16 * count) {
+    std::size_t count = 0;
+    std::string error;
+    if (!ReadDirectory(file, count, error)) {
         return sides;
     }
     for (std::size_t i = 0; i < count; ++i) {
