@@ -1,6 +1,7 @@
 // ico2png ICON.ico SIZE OUT.png: the program icon at SIZE x SIZE pixels for the desktop, from
 // whichever of the icon's images a whole factor enlarges best (see IconAtSize).
 // ico2png ICON.ico svg OUT.svg: its largest image as a scalable icon.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,17 +41,23 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
                                          std::istreambuf_iterator<char>());
-    std::vector<lexaro_install::Image> images;
-    std::string error;
-    // A damaged directory lists no sides: decoding the largest image then says what is wrong.
-    std::vector<int> sides = bSvg ? std::vector<int>{} : lexaro_install::IcoSides(file);
+    const unsigned char* data = file.data();
+    std::vector<int> sides = lx::IconFileSides(data, file.size());
     if (sides.empty()) {
-        sides.push_back(0);
+        std::fprintf(stderr, "ico2png: %s: not an icon file, or its directory is damaged\n",
+                     argv[1]);
+        return 1;
     }
+    if (bSvg) {  // the most detailed image only
+        sides = {*std::max_element(sides.begin(), sides.end())};
+    }
+    std::vector<lexaro_install::Image> images;
     for (int imageSide : sides) {
         lexaro_install::Image image;
-        if (!lexaro_install::DecodeIco(file, image, error, imageSide)) {
-            std::fprintf(stderr, "ico2png: %s: %s\n", argv[1], error.c_str());
+        if (!lx::DecodeIconFileImage(data, file.size(), imageSide, image)) {
+            std::fprintf(stderr,
+                         "ico2png: %s: its %d x %d image is damaged or of a kind not read\n",
+                         argv[1], imageSide, imageSide);
             return 1;
         }
         images.push_back(std::move(image));

@@ -7,22 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/icon.h"
+
 namespace lexaro_install {
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;  // rows top to bottom, 4 bytes a pixel
-};
-
-// Decodes the image of side x side pixels of an icon file (0: its largest image): bitmaps of 1,
-// 4, 8, 24 or 32 bits a pixel with their transparency mask. False with a reason for anything
-// else, a damaged file or no image of that side.
-bool DecodeIco(const std::vector<std::uint8_t>& file, Image& image, std::string& error,
-               int side = 0);
-
-// The sides of the square images in an icon file's directory; empty when it is damaged.
-std::vector<int> IcoSides(const std::vector<std::uint8_t>& file);
+// Pixels as the program's own icon decoder gives them (platform/icon.h): rows top to bottom,
+// 4 bytes a pixel, red, green, blue, alpha.
+using Image = lx::IconImage;
 
 // The icon at side x side pixels: of the images given, the one that the largest whole factor
 // enlarges to fit (an exact fit first), each pixel becoming a square, centred on a transparent

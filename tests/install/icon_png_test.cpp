@@ -1,4 +1,5 @@
-// The desktop icon's converter: icon bitmaps to PNG at each desktop size, and to SVG.
+// The desktop icon's converter: the icon's images (decoded as the program decodes them) to PNG
+// at each desktop size, and to SVG.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-using lexaro_install::DecodeIco;
 using lexaro_install::EncodePng;
 using lexaro_install::EncodeSvg;
 using lexaro_install::IconAtSize;
@@ -88,8 +88,8 @@ struct IcoFixture {
 TEST(IcoDecode, PixelsComeOutTopRowFirstWithTheMaskAsAlpha) {
     const IcoFixture ico;
     Image image;
-    std::string error;
-    ASSERT_TRUE(DecodeIco(ico.Bytes(), image, error)) << error;
+    const std::vector<std::uint8_t> bytes = ico.Bytes();
+    ASSERT_TRUE(lx::DecodeIconFile(bytes.data(), bytes.size(), image));
     ASSERT_EQ(image.width, 4);
     ASSERT_EQ(image.height, 2);
     for (int i = 0; i < 8; ++i) {
@@ -99,42 +99,6 @@ TEST(IcoDecode, PixelsComeOutTopRowFirstWithTheMaskAsAlpha) {
         EXPECT_EQ(px[1], (c >> 8) & 0xFF) << "pixel " << i;
         EXPECT_EQ(px[2], c & 0xFF) << "pixel " << i;
         EXPECT_EQ(px[3], ico.transparent[i] ? 0 : 255) << "pixel " << i;
-    }
-}
-
-TEST(IcoDecode, DamagedFilesAreRefused) {
-    struct Case {
-        const char* what;
-        long cutTo;      // -1: keep the whole file
-        std::size_t at;  // byte to change, with value
-        int value;       // -1: no change
-        std::string reason;
-    };
-    const Case cases[] = {
-        {"empty file", 0, 0, -1, "not an icon file"},
-        {"cursor, not icon", -1, 2, 2, "not an icon file"},
-        {"no images", -1, 4, 0, "empty or cut short"},
-        {"directory cut short", 12, 0, -1, "empty or cut short"},
-        {"image beyond the end", -1, 21, 0x7F, "outside the file"},
-        {"image cut short", 100, 0, -1, "outside the file"},
-        {"eight bits at 4-bit size", -1, 22 + 14, 8, "cut short"},
-        {"compressed", -1, 22 + 16, 1, "compressed"},
-        {"odd height", -1, 22 + 8, 5, "impossible size"},
-        {"zero width", -1, 22 + 4, 0, "impossible size"},
-        {"two bits a pixel", -1, 22 + 14, 2, "2 bits a pixel"},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::uint8_t> bytes = IcoFixture{}.Bytes();
-        if (c.cutTo >= 0) {
-            bytes.resize(static_cast<std::size_t>(c.cutTo));
-        }
-        if (c.value >= 0) {
-            bytes[c.at] = static_cast<std::uint8_t>(c.value);
-        }
-        Image image;
-        std::string error;
-        EXPECT_FALSE(DecodeIco(bytes, image, error)) << c.what;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": got \"" << error << "\"";
     }
 }
 
@@ -256,21 +220,25 @@ TEST(IconAtSize, EachSizeComesFromTheImageThatAWholeFactorEnlargesBest) {
     EXPECT_EQ(IconAtSize({}, 32).width, 0) << "no images";
 }
 
-TEST(IcoDecode, PicksTheImageOfTheSideAskedForAndSaysWhenThereIsNone) {
+TEST(IcoDecode, GivesTheImageOfTheSideAskedForOrNone) {
     std::vector<std::uint8_t> bytes = IcoFixture{}.Bytes();
-    EXPECT_EQ(lexaro_install::IcoSides(bytes), std::vector<int>{}) << "a 4 x 2 image is not square";
+    EXPECT_EQ(lx::IconFileSides(bytes.data(), bytes.size()), std::vector<int>{})
+        << "a 4 x 2 image is not square";
     IcoFixture square;
     square.height = 4;
     square.pixels.insert(square.pixels.end(), square.pixels.begin(), square.pixels.end());
     square.transparent.insert(square.transparent.end(), square.transparent.begin(),
                               square.transparent.end());
     bytes = square.Bytes();
-    EXPECT_EQ(lexaro_install::IcoSides(bytes), std::vector<int>{4});
+    EXPECT_EQ(lx::IconFileSides(bytes.data(), bytes.size()), std::vector<int>{4});
     Image image;
-    std::string error;
-    EXPECT_TRUE(DecodeIco(bytes, image, error, 4)) << error;
-    EXPECT_FALSE(DecodeIco(bytes, image, error, 16));
-    EXPECT_NE(error.find("no 16 x 16 image"), std::string::npos) << error;
+    EXPECT_TRUE(lx::DecodeIconFileImage(bytes.data(), bytes.size(), 4, image));
+    EXPECT_EQ(image.width, 4);
+    EXPECT_FALSE(lx::DecodeIconFileImage(bytes.data(), bytes.size(), 16, image))
+        << "there is no 16 x 16 image";
+    bytes.resize(10);
+    EXPECT_EQ(lx::IconFileSides(bytes.data(), bytes.size()), std::vector<int>{})
+        << "a directory cut short";
 }
 
 // The SVG read back: every rectangle painted into a transparent image of the SVG's size.

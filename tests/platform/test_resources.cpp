@@ -371,6 +371,8 @@ TEST_F(ResourcesTest, DamagedIconsAreRefused) {
         {"image offset beyond the file", 6 + 15, 0x7F, 0},
         {"image size beyond the file", 6 + 11, 0x7F, 0},
         {"three bits a pixel", at + 14, 3, 0},
+        {"eight bits a pixel, more than the image holds", at + 14, 8, 0},
+        {"zero width", at + 4, 0, 0},
         {"compressed", at + 16, 1, 0},
         {"two planes", at + 12, 2, 0},
         {"odd double height", at + 8, 63, 0},
