@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dictionaries.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lxdict/cli.h"
@@ -90,7 +91,7 @@ std::string Joined(const std::vector<std::string>& v) {
 std::string Encoded(const std::vector<lxdict::Entry>& entries, bool coded) {
     std::string out;
     std::string error;
-    EXPECT_TRUE(lxdict::EncodeDictionary(entries, coded, false, out, error)) << error;
+    EXPECT_TRUE(lxtest::EncodeDictionary(entries, coded, false, out, error)) << error;
     return out;
 }
 
@@ -159,7 +160,7 @@ TEST_F(CliTest, LargeBuildFromSeveralInputsMatchesTheEncoder) {
         ASSERT_EQ(r.status, 0) << r.err;
         std::string expected;
         std::string error;
-        ASSERT_TRUE(lxdict::EncodeDictionary(entries, coded, false, expected, error)) << error;
+        ASSERT_TRUE(lxtest::EncodeDictionary(entries, coded, false, expected, error)) << error;
         ASSERT_GT(expected.size(), std::size_t{1} << 20);
         EXPECT_TRUE(Read(Path("large.dic")) == expected) << (coded ? "coded" : "plain");
     }
@@ -633,73 +634,65 @@ TEST_F(CliTest, DumpStopsWhereTheIndexTableEnds) {
     bytes[62] = '\xFF';
     bytes[63] = '\x7F';  // a count of 2147483647
     const Outcome r = Lxdict({"dump", Write("lying.dic", bytes)});
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, 1) << "the file says it holds more than it does: " << r.err;
     EXPECT_NE(r.err.find("the index table holds"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.substr(0, 8), "a\tb\nc\td\n");
     EXPECT_LT(r.out.size(), 100u);
 }
 
-// A file cut short: every command that reads it says where a read ran past its end and exits
-// non-zero, as check does; the whole file gives no such word. Plain and coded, cut inside the
-// index table, inside the entries, and by its last byte.
-TEST_F(CliTest, EveryCommandReportsAReadPastTheEndOfAFileCutShort) {
-    std::string tsv;
-    for (int n = 0; n < 40; ++n) {
-        tsv += "hitz" + std::to_string(100 + n) + "\titzulpen" + std::to_string(n) + ",beste\n";
+TEST_F(CliTest, AFileCutShortIsReportedByEveryCommandThatReadsIt) {
+    // What the program's reader meets past the end reads as empty text: a dump fed back to
+    // build would lose those entries without a word.
+    std::vector<lxdict::Entry> entries;
+    for (int i = 0; i < 300; ++i) {
+        entries.push_back({"hitz" + std::to_string(1000 + i), {"word", "another word"}});
     }
-    for (const auto& flags : {std::vector<std::string>{}, std::vector<std::string>{"--coded"}}) {
-        const std::string whole = Read(Build(tsv, flags, "whole.dic"));
-        // 40 index slots from byte 64 (plain) or after the code tree (coded): byte 100 is
-        // inside the table either way.
-        ASSERT_GT(whole.size(), 64u + 4 * 40);
-        struct Cut {
+    for (const bool coded : {false, true}) {
+        const std::string whole = Encoded(entries, coded);
+        const std::string sound = Write(coded ? "sound.cod" : "sound.pla", whole);
+        struct Case {
             const char* what;
-            std::size_t size;  // of the file kept; the whole size for none
+            std::size_t keep;  // bytes kept of the whole file
         };
-        const Cut kCuts[] = {
-            {"whole", whole.size()},
-            {"inside the index table", 100},
-            {"inside the entries", whole.size() * 3 / 4},
-            {"by its last byte", whole.size() - 1},
+        const Case kCases[] = {
+            {"cut in the entries' middle", whole.size() / 2 + 1000},
+            {"only the last byte cut", whole.size() - 1},
         };
-        for (const Cut& cut : kCuts) {
-            const std::string file = Write("cut.dic", whole.substr(0, cut.size));
-            const bool sound = cut.size == whole.size();
-            struct Run {
-                std::vector<std::string> args;
-                int status;  // when cut
-            };
-            // Only the last entry's translations lose their end to the last byte: a look-up of
-            // the first entry never reads them, and of the last one the engine does not yet
-            // tell a text that runs into the end of the file.
-            const bool lastTextOnly = cut.size == whole.size() - 1;
-            const Run kRuns[] = {
-                {{"info", file}, 1},
-                {{"dump", file}, 1},
-                {{"dump", "--json", file}, 1},
-                {{"lookup", file, "hitz139"}, lastTextOnly ? 0 : 1},  // the last entry
-                {{"lookup", file, "hitz100"}, lastTextOnly ? 0 : 1},  // its search reads the last
-                {{"check", file}, 1},
-            };
-            for (const Run& run : kRuns) {
-                SCOPED_TRACE(std::string(flags.empty() ? "plain, " : "coded, ") + cut.what + ": " +
-                             Joined(run.args));
-                const Outcome r = Lxdict(run.args);
-                if (sound) {
-                    EXPECT_EQ(r.status, 0) << r.err;
-                    EXPECT_EQ(r.err, "");
-                    continue;
-                }
-                EXPECT_EQ(r.status, run.status) << r.err;
-                if (run.status == 0) {
-                    continue;
-                }
-                const std::string said = run.args[0] == "check" ? r.out : r.err;
-                EXPECT_TRUE(said.find("past the end of the file") != std::string::npos ||
-                            said.find("before the end of the file") != std::string::npos ||
-                            said.find("outside the file") != std::string::npos)
-                    << said;
+        for (const Case& c : kCases) {
+            const std::string cut = Write("cut.dic", whole.substr(0, c.keep));
+            for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", cut},
+                                                         {"dump", "--json", cut},
+                                                         {"info", cut},
+                                                         {"lookup", cut, "hitz1299"}}) {
+                SCOPED_TRACE(std::string(c.what) + (coded ? ", coded: " : ", plain: ") +
+                             Joined(args));
+                const Outcome r = Lxdict(args);
+                EXPECT_EQ(r.status, 1) << r.err;
+                EXPECT_NE(r.err.find("cut short"), std::string::npos) << r.err;
             }
+        }
+        // Cut inside the index table: whatever the look-up, its search reads index slots
+        // beyond the end.
+        for (const auto& [keep, args] :
+             {std::pair<std::size_t, std::vector<std::string>>{100, {"info", "CUT"}},
+              {100, {"dump", "CUT"}},
+              {100, {"lookup", "CUT", "hitz1000"}}}) {
+            std::vector<std::string> line = args;
+            std::replace(line.begin(), line.end(), std::string("CUT"),
+                         Write("cut.dic", whole.substr(0, keep)));
+            SCOPED_TRACE(std::to_string(keep) + (coded ? " bytes, coded: " : " bytes, plain: ") +
+                         Joined(line));
+            const Outcome r = Lxdict(line);
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_NE(r.err.find("past the end of the file"), std::string::npos) << r.err;
+        }
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", sound},
+                                                     {"info", sound},
+                                                     {"lookup", sound, "hitz1299"}}) {
+            SCOPED_TRACE(std::string(coded ? "sound, coded: " : "sound, plain: ") + Joined(args));
+            const Outcome r = Lxdict(args);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
         }
     }
 }
@@ -1124,10 +1117,12 @@ TEST_F(CliTest, TheManualPageGivesTheExitStatusOfEachOutcome) {
          {"build", "-o", Path("x.dic"), Write("bad.tsv", "\tb\n")},
          "refused a source"},
         {"problems found", {"check", Write("lying.dic", lying)}, "found problems"},
+        {"a file cut short",
+         {"info", Write("cut.dic", Read(good).substr(0, Read(good).size() - 1))},
+         "read past the end of the file"},
         {"wrong usage", {"info"}, "Wrong usage"},
         {"a file the program refuses", {"info", Path("absent.dic")}, "would refuse"},
         {"a word that is not UTF-8", {"lookup", good, "ni\xF1o"}, "not UTF-8 text"},
-        {"a file cut short", {"dump", Write("cut.dic", Read(good).substr(0, 66))}, "cut short"},
     };
     for (const Case& c : kCases) {
         const Outcome r = Lxdict(c.args);

@@ -2,7 +2,6 @@
 // its translations list.
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -74,16 +73,15 @@ int RunDump(int argc, char** argv) {
     // of them: the dump stops where the table ends, and says so.
     std::int32_t count = aSlots[0].header.count;
     const std::int64_t inFile = (static_cast<std::int64_t>(f.bytes.size()) - f.indexOffset) / 4;
-    bool unreadable = false;
-    if (count > inFile) {
+    // The entries past the table's end would be reads past the end of the file.
+    const bool countPastEnd = count > inFile;
+    if (countPastEnd) {
         std::fprintf(stderr,
                      "lxdict dump: %s: the count says %d entries, the index table holds %lld\n",
                      file.c_str(), count, static_cast<long long>(inFile < 0 ? 0 : inFile));
         count = static_cast<std::int32_t>(inFile < 0 ? 0 : inFile);
-        unreadable = true;
     }
-    std::string firstPast;  // the first entry that reaches past the end of the file
-    std::int32_t nPast = 0;
+    bool unreadable = false;
     for (std::int32_t n = 0; n < count; ++n) {
         EntryRecord rec;
         SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_RESETCONTENT, 0, 0);
@@ -91,9 +89,6 @@ int RunDump(int argc, char** argv) {
         AddHeadwordRow(rec, 0);
         ShowTranslations(0);
         const std::vector<std::string> items = ListRows(IDC_TRANSLATIONS);
-        if (std::string past = EntryPastTheEnd(f, n); !past.empty()) {
-            firstPast = nPast++ == 0 ? std::move(past) : firstPast;
-        }
         if (json) {
             PrintEntryJson(n, rec.text, items);
         } else {
@@ -107,15 +102,9 @@ int RunDump(int argc, char** argv) {
             PrintEntryTsv(rec.text, items);
         }
     }
+    const bool cut = ReportReadPastEnd("dump", file) || countPastEnd;
     StopEngineHost();
-    // Entries cut off by the end of the file come out short or empty: a build from this dump
-    // would lose them without a word.
-    if (nPast > 0) {
-        std::fprintf(stderr, "lxdict dump: %s: %s (%d entr%s reach past the end of the file)\n",
-                     file.c_str(), firstPast.c_str(), nPast, nPast == 1 ? "y" : "ies");
-        unreadable = true;
-    }
-    return unreadable ? kExitProblems : kExitOk;
+    return !unreadable && !cut ? kExitOk : kExitProblems;
 }
 
 }  // namespace lxdict

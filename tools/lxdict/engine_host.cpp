@@ -5,13 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/engine.h"
 #include "platform/cp1252.h"
 #include "platform/instance.h"
 #include "resources/resource.h"
-#include "tools/lxdict/examine.h"
+#include "tools/lxdict/cli.h"
 
 namespace lxdict {
 namespace {
@@ -74,35 +75,15 @@ bool OpenInSlot0(const std::string& path, std::string& error) {
     return true;
 }
 
-std::string ShownPastTheEnd(std::int64_t fileSize, bool wholeFile) {
-    const DictionarySlot& slot = aSlots[0];
-    if (std::string past = IndexPastTheEnd(slot.indexOffset, slot.header.count, fileSize);
-        wholeFile && !past.empty()) {
-        return past;
+bool ReportReadPastEnd(const std::string& command, const std::string& file) {
+    if (!DictionaryReadPastEnd(0)) {
+        return false;
     }
-    // A row's text offset (its translations in a plain file, its entry in a coded one) at or
-    // past the end: the row was read from beyond the file.
-    const LRESULT nRows = SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_GETCOUNT, 0, 0);
-    for (LRESULT r = 0; r < nRows && r < kWindowRows; ++r) {
-        if (alRowOffset[r] < 0 || alRowOffset[r] >= fileSize) {
-            return "entry " + std::to_string(lWindowStart + r) +
-                   " reaches past the end of the file (" + std::to_string(fileSize) + " bytes)";
-        }
-    }
-    // Every search reads the last entry first, and in a file cut short it is the one cut off.
-    // (Whether a text that starts inside the file ends there the engine does not say: its coded
-    // reader looks ahead, so meeting the end is no sign of a text cut short.)
-    if (!wholeFile) {
-        return "";
-    }
-    EntryRecord rec;
-    ReadEntry(rec, slot.header.count - 1);
-    if (rec.offset < 0 || rec.offset >= fileSize) {
-        return "entry " + std::to_string(slot.header.count - 1) +
-               ", which every look-up reads, reaches past the end of the file (" +
-               std::to_string(fileSize) + " bytes)";
-    }
-    return "";
+    const std::string message = "lxdict " + command + ": " + file +
+                                ": cut short: the program's reader ran past the end of the file "
+                                "(`lxdict check` names the entries)\n";
+    std::fputs(ForErrorTerminal(message).c_str(), stderr);
+    return true;
 }
 
 std::vector<std::string> ListRows(int controlId) {

@@ -2,7 +2,6 @@
 // main dialog "LXMAIN" created hidden, and a file in dictionary slot 0.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,10 +25,10 @@ bool SlotPathFor(const std::string& file, std::string& slotPath);
 // it cannot be named in the slot or the program refuses it (the box it shows is answered).
 bool OpenInSlot0(const std::string& path, std::string& error);
 
-// Where the look-up just made in slot 0 read past the end of its file (fileSize bytes): an
-// entry of the window, and with wholeFile the index table or the last entry, which every
-// search reads; empty when it read none of them there.
-std::string ShownPastTheEnd(std::int64_t fileSize, bool wholeFile);
+// After a command's reads of slot 0: when one ran past the end of the file or outside it
+// (DictionaryReadPastEnd), says so on standard error, naming the command and the file, and
+// returns true. What the command showed is then incomplete.
+bool ReportReadPastEnd(const std::string& command, const std::string& file);
 
 // A list box's rows as the program's text (Windows-1252).
 std::vector<std::string> ListRows(int controlId);

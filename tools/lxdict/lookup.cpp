@@ -281,11 +281,8 @@ struct LookupRun {
     const Request& req;
     lx::headless::Session& session;
     bool batch = false;          // words from standard input
-    std::int64_t fileSize = 0;   // the dictionary's, for reads past its end
     bool refused = false;        // the program refused the file
     bool anyUnholdable = false;  // a word could not go into the search field
-    std::string pastTheEnd;      // the first read past the end of the file, in words
-    bool fileChecked = false;    // the reads every look-up makes were checked
 };
 
 // One word looked up and its output written; false to stop.
@@ -321,10 +318,6 @@ bool LookUp(LookupRun& run, const std::string& word) {
     } else {
         std::printf("%s\n", ForTerminal(ToUtf8(answer.result)).c_str());
     }
-    if (run.pastTheEnd.empty()) {
-        run.pastTheEnd = ShownPastTheEnd(run.fileSize, !run.fileChecked);
-        run.fileChecked = true;  // what every look-up reads is checked once
-    }
     return std::ferror(stdout) == 0;  // output that cannot be written ends the run
 }
 
@@ -344,10 +337,9 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
     SetSlotAnalyser(0, AnalyserForEngine(req.analyser).c_str());
     session.RunUntilIdle();
     LookupRun run{req, session, req.word == "-"};
-    std::error_code ec;
-    run.fileSize = static_cast<std::int64_t>(fs::file_size(slotPath, ec));
     const bool read = ForEachWord(
         {req.word}, [&run](const std::string& word, bool) { return LookUp(run, word); });
+    const bool cut = !run.refused && ReportReadPastEnd("lookup", shownFile);
     CloseAllDictionaries();
     if (run.refused) {
         return RefuseFile(shownFile);
@@ -356,12 +348,7 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
         std::fputs("lxdict lookup: standard input could not be read\n", stderr);
         return kExitRefused;
     }
-    if (!run.pastTheEnd.empty() && !ec) {
-        std::fprintf(stderr, "lxdict lookup: %s: %s\n", ForErrorTerminal(shownFile).c_str(),
-                     run.pastTheEnd.c_str());
-        return kExitProblems;
-    }
-    return run.anyUnholdable ? kExitProblems : kExitOk;
+    return run.anyUnholdable || cut ? kExitProblems : kExitOk;
 }
 
 }  // namespace
