@@ -19,6 +19,7 @@
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
 #include "tools/lxdict/formats.h"
+#include "tools/lxdict/options.h"
 #include "tools/lxdict/readers.h"
 #include "tools/lxdict/sources.h"
 
@@ -37,47 +38,78 @@ struct BuildOptions {
     std::vector<std::string> inputs;
 };
 
-bool FitsTheFormat(const BuildOptions& o, std::string& problem);
+enum BuildOption {
+    kCoded = kLongOnly,
+    kInvert,
+    kStrict,
+    kCollation,
+    kFrom,
+    kGenerator,
+    kPostgenerator
+};
 
-// Parses the arguments; false with a problem for the usage message.
-bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& problem) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--coded") {
+// One option's value into the options; false with the problem for a value it refuses.
+bool TakeBuildOption(BuildOptions& o, int id, const std::string& value, std::string& problem) {
+    switch (id) {
+        case kCoded:
             o.coded = true;
-        } else if (a == "--invert") {
+            return true;
+        case kInvert:
             o.invert = true;
-        } else if (a == "--strict") {
+            return true;
+        case kStrict:
             o.strict = true;
-        } else if (a == "--collation" && hasValue) {
-            const std::string v = argv[++i];
-            if (v != "simple" && v != "digraph") {
-                problem = "--collation takes simple or digraph";
-                return false;
-            }
-            o.digraph = v == "digraph";
-        } else if (a == "--from" && hasValue) {
-            o.format = FindSourceFormat(argv[++i]);
-            if (o.format == nullptr) {
-                problem = "--from takes " + SourceFormatNames();
-                return false;
-            }
-        } else if (a == "--generator" && hasValue) {
-            o.generator = argv[++i];
-        } else if (a == "--postgenerator" && hasValue) {
-            o.postgenerator = argv[++i];
-        } else if (a == "-o" && hasValue) {
-            o.output = argv[++i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            problem = "unknown or incomplete option " + a;
+            return true;
+        case kCollation:
+            o.digraph = value == "digraph";
+            problem = "--collation takes simple or digraph";
+            return value == "simple" || value == "digraph";
+        case kFrom:
+            o.format = FindSourceFormat(value);
+            problem = "--from takes " + SourceFormatNames();
+            return o.format != nullptr;
+        case kGenerator:
+            o.generator = value;
+            return true;
+        case kPostgenerator:
+            o.postgenerator = value;
+            return true;
+        default:  // 'o'
+            o.output = value;
+            return true;
+    }
+}
+
+// The options and inputs that the chosen format takes.
+bool FitsTheFormat(const BuildOptions& o, std::string& problem) {
+    const SourceFormat& f = *o.format;
+    if (!f.bStandardInput && std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end()) {
+        const std::string takers =
+            SourceFormatNamesWhere([](const SourceFormat& g) { return g.bStandardInput; }, " and ");
+        problem = "--from " + std::string(f.name) +
+                  " reads a database's files by name: - (standard input) is for " + takers +
+                  " sources";
+        return false;
+    }
+    for (const auto& [used, option] :
+         {std::pair{o.invert, "--invert"}, std::pair{!o.generator.empty(), "--generator"}}) {
+        auto takes = [option](const SourceFormat& g) {
+            return (std::string(" ") + g.options + " ").find(std::string(" ") + option + " ") !=
+                   std::string::npos;
+        };
+        if (used && !takes(f)) {
+            const std::string formats = SourceFormatNamesWhere(takes, " or ");
+            problem = std::string(option) + " goes with --from " + formats;
             return false;
-        } else {
-            o.inputs.push_back(a);
         }
     }
+    return true;
+}
+
+// The options and inputs, checked together; false with a problem for the usage message.
+bool CheckBuildOptions(const BuildOptions& o, std::string& problem) {
     if (o.output.empty() || o.inputs.empty()) {
-        problem = "build needs -o OUT and at least one INPUT";
+        problem = "-o OUT and at least one INPUT are needed";
         return false;
     }
     if (o.output == "-") {
@@ -86,35 +118,11 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
             "file called -)";
         return false;
     }
-    return FitsTheFormat(o, problem);
-}
-
-// The options and inputs that the chosen format takes.
-bool FitsTheFormat(const BuildOptions& o, std::string& problem) {
-    const SourceFormat& f = *o.format;
-    if (!f.bStandardInput && std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end()) {
-        std::string takers;
-        for (const SourceFormat& g : SourceFormats()) {
-            takers += g.bStandardInput ? (takers.empty() ? "" : " and ") + std::string(g.name) : "";
-        }
-        problem = "--from " + std::string(f.name) +
-                  " reads a database's files by name: - (standard input) is for " + takers +
-                  " sources";
-        return false;
-    }
-    const std::string options = std::string(" ") + f.options + " ";
-    for (const auto& [used, option] :
-         {std::pair{o.invert, "--invert"}, std::pair{!o.generator.empty(), "--generator"}}) {
-        if (used && options.find(std::string(" ") + option + " ") == std::string::npos) {
-            problem = std::string(option) + " does not go with --from " + f.name;
-            return false;
-        }
-    }
     if (!o.postgenerator.empty() && o.generator.empty()) {
         problem = "--postgenerator goes with --generator";
         return false;
     }
-    return true;
+    return FitsTheFormat(o, problem);
 }
 
 std::string Where(const SourceEntry& e) {
@@ -345,8 +353,25 @@ int BuildFailed(const std::string& error) {
 
 int RunBuild(int argc, char** argv) {
     BuildOptions o;
-    std::string problem;
-    if (!ParseBuildOptions(argc, argv, o, problem)) {
+    int status = kExitOk;
+    const bool go = ParseCommandLine(
+        argc, argv,
+        {{"coded", kCoded, false},
+         {"invert", kInvert, false},
+         {"strict", kStrict, false},
+         {"collation", kCollation, true},
+         {"from", kFrom, true},
+         {"generator", kGenerator, true},
+         {"postgenerator", kPostgenerator, true},
+         {"output", 'o', true}},
+        [&o](int id, const std::string& value, std::string& problem) {
+            return TakeBuildOption(o, id, value, problem);
+        },
+        o.inputs, status);
+    if (!go) {
+        return status;
+    }
+    if (std::string problem; !CheckBuildOptions(o, problem)) {
         return UsageError(problem, "build");
     }
     for (const std::string& in : FilesRead(o)) {

@@ -117,6 +117,17 @@ std::string SourceFormatNames(const char* sep) {
     return s;
 }
 
+std::string SourceFormatNamesWhere(const std::function<bool(const SourceFormat&)>& which,
+                                   const char* sep) {
+    std::string s;
+    for (const SourceFormat& f : kFormats) {
+        if (which(f)) {
+            s += (s.empty() ? "" : sep) + std::string(f.name);
+        }
+    }
+    return s;
+}
+
 std::string SourceFormatsHelp() {
     std::string s;
     for (const SourceFormat& f : kFormats) {

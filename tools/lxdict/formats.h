@@ -41,6 +41,9 @@ const std::vector<SourceFormat>& SourceFormats();
 const SourceFormat* FindSourceFormat(std::string_view name);
 // "tsv, dictd, stardict or apertium", and "tsv|dictd|stardict|apertium" with sep "|".
 std::string SourceFormatNames(const char* sep = nullptr);
+// The names of the formats that `which` picks, joined by `sep` ("tsv and apertium").
+std::string SourceFormatNamesWhere(const std::function<bool(const SourceFormat&)>& which,
+                                   const char* sep);
 // Every format's paragraph, in the table's order, for the help text.
 std::string SourceFormatsHelp();
 
