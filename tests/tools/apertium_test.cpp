@@ -458,10 +458,12 @@ TEST(ApertiumSummary, NamesEveryCountThatIsNotZero) {
     stats.nLoopingSections = 1;
     stats.nLoops = 2;
     stats.nNotCp1252 = 3;
+    stats.letters.Add("\xC5\x99\xC5\x99\xCE\xA9");  // ř ř Ω
     const std::string text = lxdict::FormatApertiumStats("x.att", stats, 9);
     EXPECT_EQ(text,
               "x.att: 12 pairs, 9 headwords; 2 states on loops left out of 1 sections (their "
-              "other paths kept); 3 pairs with characters outside Windows-1252 skipped");
+              "other paths kept); 3 pairs with characters outside Windows-1252 skipped "
+              "(\xC5\x99 (U+0159) 2, \xCE\xA9 (U+03A9) 1)");
 }
 
 }  // namespace

@@ -81,6 +81,60 @@ TEST(DictdLayouts, HeadlinesAndTranslations) {
     }
 }
 
+std::string Base64(std::uint64_t v) {
+    static const char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string s;
+    do {
+        s.insert(s.begin(), kDigits[v % 64]);
+        v /= 64;
+    } while (v != 0);
+    return s;
+}
+
+// The index in its own (sorted) order, the data in another: each definition is read once, in
+// the data's order, and the entries still come in the index's order.
+TEST(DictdDatabase, IndexOrderSharedDefinitionsAndEmptyKeys) {
+    lxtest::TempDir dir("lexaro-dictd");
+    const std::string smiley = "Smiley /smˈaɪli/ (:-)) <masc, n, sg>\n [comp.] smiley <n>\n";
+    const std::string haus = "Haus /hˈaʊs/ <neut, n, sg>\nhouse <n>, home\n";
+    const std::string haus2 = "haus /hˈaʊs/ <v>\nto house\n";
+    const std::string sigma = "Sigma /zˈɪɡma/ <n>\n\xCE\xA3, sigma\n";  // Σ
+    const std::string data = sigma + smiley + haus2 + haus;
+    const std::uint64_t atSmiley = sigma.size();
+    const std::uint64_t atHaus2 = atSmiley + smiley.size();
+    const std::uint64_t atHaus = atHaus2 + haus2.size();
+    auto line = [](const std::string& key, std::uint64_t at, std::size_t n) {
+        return key + "\t" + Base64(at) + "\t" + Base64(n) + "\n";
+    };
+    // an empty key before the rest, naming a definition that a keyed line names too
+    const std::string index = line("", atSmiley, smiley.size()) +
+                              line("haus", atHaus, haus.size()) +
+                              line("haus", atHaus2, haus2.size()) + line("sigma", 0, sigma.size()) +
+                              line("smiley", atSmiley, smiley.size());
+    Write(dir.path() + "/db.index", index);
+    Write(dir.path() + "/db.dict", data);
+    std::vector<lxdict::SourceEntry> out;
+    lxdict::DictdStats stats;
+    const lxdict::ReadResult r = lxdict::ReadDictd(dir.path() + "/db.index", out, &stats);
+    ASSERT_TRUE(r.ok) << r.error;
+    struct Want {
+        std::string headword;
+        std::vector<std::string> items;
+    };
+    const std::vector<Want> want = {
+        {"Haus", {"house", "home", "to house"}}, {"Sigma", {"sigma"}}, {"Smiley", {"smiley"}}};
+    ASSERT_EQ(out.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(want[i].headword);
+        EXPECT_EQ(out[i].headword, want[i].headword);
+        EXPECT_EQ(out[i].items, want[i].items);
+    }
+    EXPECT_EQ(stats.nMerged, 2u) << "haus twice, and the empty key that repeats smiley";
+    EXPECT_EQ(stats.nItemsCharset, 1u);
+    EXPECT_NE(stats.Summary().find("\xCE\xA3 (U+03A3) 1"), std::string::npos) << stats.Summary();
+}
+
 class StardictFiles : public ::testing::Test {
   protected:
     void SetUp() override { dir_ = std::make_unique<lxtest::TempDir>("lexaro-stardict"); }

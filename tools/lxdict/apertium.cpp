@@ -702,6 +702,7 @@ void AttReader::AddPair(const std::string& left, const std::string& right, int n
     const std::size_t nItem = Cp1252Length(item);
     if (nHead == std::string_view::npos || nItem == std::string_view::npos) {
         ++stats_.nNotCp1252;
+        stats_.letters.Add(nHead == std::string_view::npos ? headword : item);
         return;
     }
     if (nHead > kApertiumMaxHeadword || nItem > kApertiumMaxItem) {
@@ -874,6 +875,9 @@ std::string FormatApertiumStats(const std::string& path, const ApertiumStats& st
     add(stats.nOverBudgetSections, "sections spelling more than the file holds skipped");
     add(stats.nNoLemma, "pairs without a plain lemma skipped");
     add(stats.nNotCp1252, "pairs with characters outside Windows-1252 skipped");
+    if (!stats.letters.Empty()) {
+        text += " (" + stats.letters.Summary() + ")";
+    }
     add(stats.nTooLong, "pairs over the length limits skipped");
     add(stats.nComma, "translations holding a comma skipped");
     add(stats.nDuplicates, "duplicate translations merged");

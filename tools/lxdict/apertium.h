@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lxdict/letters.h"
 #include "tools/lxdict/sources.h"
 
 namespace lxdict {
@@ -23,6 +24,7 @@ struct ApertiumStats {
     std::size_t nSymbolsSpelt = 0;        // symbols walked to spell those paths
     std::size_t nNoLemma = 0;             // a side with only tags, or joined lexical units
     std::size_t nNotCp1252 = 0;           // a side with a character outside Windows-1252
+    LetterTally letters;                  // those characters, by count
     std::size_t nTooLong = 0;             // a headword or a translation over the reader's limits
     std::size_t nComma = 0;               // a translation that holds a ',' (it would split)
     std::size_t nDuplicates = 0;          // a translation already listed for its headword
