@@ -93,9 +93,9 @@ bool FitsTheFormat(const BuildOptions& o, std::string& problem) {
     }
     for (const auto& [used, option] :
          {std::pair{o.invert, "--invert"}, std::pair{!o.generator.empty(), "--generator"}}) {
-        auto takes = [option](const SourceFormat& g) {
-            return (std::string(" ") + g.options + " ").find(std::string(" ") + option + " ") !=
-                   std::string::npos;
+        const std::string word = std::string(" ") + option + " ";  // a binding is no capture
+        auto takes = [&word](const SourceFormat& g) {
+            return (std::string(" ") + g.options + " ").find(word) != std::string::npos;
         };
         if (used && !takes(f)) {
             const std::string formats = SourceFormatNamesWhere(takes, " or ");
