@@ -236,7 +236,8 @@ struct Origins {
 // twice.
 bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
                  TsvWarnings& warnings, std::string& error) {
-    packed.Reserve(o.format->bStandardInput ? InputBytes(o) : 0, 0);
+    packed.Reserve(o.format->bWithinInput ? InputBytes(o) : 0, 0);
+    std::size_t nExpected = 0;  // the text that the readers have said is coming
     Entry entry;
     auto add = [&](SourceEntry& src, std::string& why) {
         if (!ConvertEntry(src, o.coded, entry, why)) {
@@ -248,8 +249,10 @@ bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
     };
     for (const std::string& in : o.inputs) {
         origins.files.emplace_back(static_cast<std::uint32_t>(origins.lines.size()), in);
+        // each input's text comes on top of the inputs' before it
         SourceRead how{{o.invert, o.generator, o.postgenerator}, &warnings, [&](std::size_t n) {
-                           packed.Reserve(n, 0);
+                           nExpected += n;
+                           packed.Reserve(nExpected, 0);
                        }};
         const ReadResult r = o.format->read(in, how, add);
         if (!r.ok) {

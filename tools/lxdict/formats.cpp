@@ -52,7 +52,7 @@ ReadResult ReadApertiumSource(const std::string& input, const SourceRead& how,
 }
 
 const std::vector<SourceFormat> kFormats = {
-    {"tsv", "--strict", true, true, JustTheInput, ReadTsvSource,
+    {"tsv", "--strict", true, true, true, JustTheInput, ReadTsvSource,
      "        --from tsv (the default): UTF-8 lines \"headword<TAB>translation,translation,...\";\n"
      "          blank lines are skipped, a UTF-8 byte-order mark too. Refused, naming file and\n"
      "          line: text that is not UTF-8 (or is UTF-16), a character outside Windows-1252\n"
@@ -61,7 +61,7 @@ const std::vector<SourceFormat> kFormats = {
      "          than 100 translations. Warned of, naming file and line: a tab in the\n"
      "          translations, an empty translation, a space after a comma, a headword seen\n"
      "          before; --strict refuses them.\n"},
-    {"dictd", "", false, false, DictdFiles, ReadDictdSource,
+    {"dictd", "", false, false, false, DictdFiles, ReadDictdSource,
      "        --from dictd: a dict-server database, INPUT being NAME.index (or NAME) with\n"
      "          NAME.dict.dz or NAME.dict beside it. A headword is spelt as its definition's\n"
      "          headline writes it (\"Haus /hˈaʊs/ <neut, n, sg>\" gives Haus); kept of each\n"
@@ -73,7 +73,7 @@ const std::vector<SourceFormat> kFormats = {
      "          headwords and translations with letters outside Windows-1252 (the letters\n"
      "          named) or over the limits above, translations after the 100th. A key listed\n"
      "          on consecutive index lines gets all their definitions, in order.\n"},
-    {"stardict", "", false, false, StardictFiles, ReadStardictSource,
+    {"stardict", "", false, false, false, StardictFiles, ReadStardictSource,
      "        --from stardict: a StarDict dictionary, INPUT being NAME.ifo with NAME.idx (or\n"
      "          .idx.gz; 32- or 64-bit offsets), NAME.dict.dz or NAME.dict and, when there is\n"
      "          one, NAME.syn beside it: each synonym is a headword with its entry's\n"
@@ -81,7 +81,7 @@ const std::vector<SourceFormat> kFormats = {
      "          translations, their markup stripped and then read as dictd definitions are;\n"
      "          t (phonetics) gives none; any other type is refused by name. Left out and\n"
      "          counted as for dictd.\n"},
-    {"apertium", "--invert --generator --postgenerator", true, false, JustTheInput,
+    {"apertium", "--invert --generator --postgenerator", true, false, false, JustTheInput,
      ReadApertiumSource,
      "        --from apertium: lt-print output of an Apertium bilingual transducer; --invert\n"
      "          makes its right side the headwords. --generator names the right side's\n"

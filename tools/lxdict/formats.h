@@ -30,6 +30,7 @@ struct SourceFormat {
     const char* options;   // the build options it takes beyond the common ones, or ""
     bool bStandardInput;   // INPUT - reads standard input
     bool bRepeatWarnings;  // a headword given twice is warned of
+    bool bWithinInput;     // its entries' text is never longer than its files: room made at once
     // Every file read for one INPUT (the INPUT first), for the check that the output is none.
     std::vector<std::string> (*files)(const std::string& input);
     ReadResult (*read)(const std::string& input, const SourceRead& how, const EntrySink& add);
