@@ -710,14 +710,15 @@ ReadResult MergeDictdEntries(const std::string& indexPath, const DictdIndex& ind
 
 std::string DictdStats::Summary() const {
     auto n = [](std::size_t v) { return std::to_string(v); };
-    std::string s = n(nKept) + " entries (" + n(nMerged) +
-                    " repeated headwords merged); left out: " + n(nSkippedInfo) +
-                    " database notes, " + n(nEntriesCharset + nEntriesOther) + " headwords (" +
-                    n(nEntriesCharset) + " outside Windows-1252, " + n(nEntriesOther) +
-                    " over 78 characters), " + n(nItemsCharset + nItemsTooLong + nItemsOverCount) +
-                    " translations (" + n(nItemsCharset) + " outside Windows-1252, " +
-                    n(nItemsTooLong) + " over 79 characters or holding a comma, " +
-                    n(nItemsOverCount) + " beyond a headword's 100)";
+    std::string s = n(nKept) + " entries (" + n(nMerged) + " repeated headwords merged" +
+                    (nSynonyms != 0 ? ", " + n(nSynonyms) + " synonyms read" : "") +
+                    "); left out: " + n(nSkippedInfo) + " database notes, " +
+                    n(nEntriesCharset + nEntriesOther) + " headwords (" + n(nEntriesCharset) +
+                    " outside Windows-1252, " + n(nEntriesOther) + " over 78 characters), " +
+                    n(nItemsCharset + nItemsTooLong + nItemsOverCount) + " translations (" +
+                    n(nItemsCharset) + " outside Windows-1252, " + n(nItemsTooLong) +
+                    " over 79 characters or holding a comma, " + n(nItemsOverCount) +
+                    " beyond a headword's 100)";
     if (!letters.Empty()) {
         s += "; the letters outside Windows-1252: " + letters.Summary();
     }
