@@ -953,7 +953,9 @@ std::string MarkupToText(std::string_view s, char type) {
             std::string tag(s.substr(i + 1, end - i - 1));
             const std::size_t cut = tag.find_first_of(" \t\n/", tag[0] == '/' ? 1 : 0);
             std::string name = tag.substr(0, cut);
-            std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+            std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+                return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            });
             const bool closing = !name.empty() && name[0] == '/';
             const std::string bare = closing ? name.substr(1) : name;
             const bool selfClosing = !tag.empty() && tag.back() == '/';
@@ -1017,7 +1019,8 @@ std::string StardictText(std::string_view data, const std::string& sequence, std
     for (std::size_t k = 0; at < data.size() && (sequence.empty() || k < sequence.size()); ++k) {
         const bool bNamed = sequence.empty();  // each field starts with its type
         const char type = bNamed ? data[at++] : sequence[k];
-        if (!IsStardictTextType(static_cast<char>(std::tolower(type))) || std::isupper(type)) {
+        // the upper-case types (sounds, pictures) are binary: none is text
+        if (!IsStardictTextType(type)) {
             error =
                 "a field of the type " + StardictTypeName(type) + ", which lxdict does not read";
             return "";
