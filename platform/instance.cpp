@@ -25,6 +25,7 @@ struct InstanceRegistry {
     std::vector<const res::Module*> modules;      // the handle is kFirstInstance + index
     std::optional<std::string> modulePath;        // SetModulePath's override
     std::optional<std::string> windowsDirectory;  // SetWindowsDirectory's override
+    std::optional<std::string> userDataDirectory;  // SetUserDataDirectory's override
 };
 
 InstanceRegistry& Registry() {
@@ -230,11 +231,29 @@ std::string WindowsDirectory() {
     return HomeDirectory() + "/.config";
 }
 
+void SetUserDataDirectory(const std::string& path) {
+    Registry().userDataDirectory = path;
+}
+
+std::string UserDataDirectory() {
+    const auto& registry = Registry();
+    if (registry.userDataDirectory) {
+        return *registry.userDataDirectory;
+    }
+    // As with $XDG_CONFIG_HOME, a relative value is ignored.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return data;
+    }
+    return HomeDirectory() + "/.local/share";
+}
+
 void ResetInstances() {
     auto& registry = Registry();
     registry.modules.clear();
     registry.modulePath.reset();
     registry.windowsDirectory.reset();
+    registry.userDataDirectory.reset();
     ResetIconHandles();
 }
 

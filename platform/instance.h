@@ -37,6 +37,10 @@ std::string PathBehindAlias(const std::string& path);
 // The profile functions' Windows directory: $XDG_CONFIG_HOME, else ~/.config, unless set.
 void SetWindowsDirectory(const std::string& path);
 std::string WindowsDirectory();
+// The folder of the user's own data ($XDG_DATA_HOME, else ~/.local/share, unless set), where
+// the user's own dictionaries are kept in lexaro/.
+void SetUserDataDirectory(const std::string& path);
+std::string UserDataDirectory();
 
 // Forgets every instance and override: the test driver's fresh start.
 void ResetInstances();

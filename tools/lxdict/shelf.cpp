@@ -128,6 +128,7 @@ bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error) 
     std::snprintf(szConfigPath, sizeof szConfigPath, "%s", path.c_str());
     std::snprintf(szModulePath, sizeof szModulePath, "%s", path.c_str());
     ReplaceExtension(szHelpPath, szConfigPath, "HLP");
+    FindUserConfiguration();
     LoadLanguageList();
     for (int l = 0; l < nLanguages; ++l) {
         AddLanguage(shelf, aszLanguages[l]);
