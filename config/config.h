@@ -66,6 +66,11 @@ void ConfigureDictionaryButtons();
 // A button the program's configuration leaves undefined is the next of the user's own buttons
 // for that language (its section's keys in order), while they last.
 BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath, char* szAnalyser);
+// Definition i (0 to 4) of szLang in the configuration szConfig, split as the buttons split it:
+// its label into szLabel and what follows the separator into szExtension (kDefinitionSize
+// bytes each; empty when nothing follows). FALSE for a definition without a first word.
+BOOL ReadDefinitionIn(const char* szConfig, const char* szLang, int i, char* szLabel,
+                      char* szExtension);
 // The key ("1" to "5", as a number) of the user's definition that button i of szLang shows; 0
 // for a button of the program's configuration or one nobody defines.
 int UserButtonKey(const char* szLang, int i);

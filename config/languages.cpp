@@ -145,6 +145,21 @@ void AddLanguages(const char* szConfig, bool bSkipKnown) {
 
 }  // namespace
 
+BOOL ReadDefinitionIn(const char* szConfig, const char* szLang, int i, char* szLabel,
+                      char* szExtension) {
+    ButtonDefinition def;
+    szLabel[0] = '\0';
+    szExtension[0] = '\0';
+    if (!ReadDefinition(szConfig, szLang, i, def)) {
+        return FALSE;
+    }
+    std::memcpy(szLabel, def.szLabel, sizeof def.szLabel);
+    if (def.pszExtension != nullptr) {
+        std::snprintf(szExtension, kDefinitionSize, "%s", def.pszExtension);
+    }
+    return TRUE;
+}
+
 int UserButtonKey(const char* szLang, int i) {
     ButtonDefinition def;
     if (szUserConfigPath[0] == '\0' || ReadDefinition(szConfigPath, szLang, i, def)) {

@@ -22,6 +22,7 @@
 #include "platform/instance.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/shelf.h"
+#include "tools/lxdict/userdicts.h"
 #include "tools/lxdict/words.h"
 
 namespace lxdict {
@@ -195,6 +196,9 @@ int PrintList(Shelf& shelf, const FindRequest& req) {
                         ForTerminal(ToUtf8(d.label)).c_str(), d.open ? entries.c_str() : "-",
                         d.shownPath.empty() ? "-" : ForTerminal(d.shownPath).c_str());
         }
+    }
+    for (const std::string& misfit : UserMisfits()) {
+        std::fprintf(stderr, "lxdict find: %s\n", ForErrorTerminal(misfit).c_str());
     }
     return std::fflush(stdout) == 0 ? kExitOk : kExitRefused;
 }

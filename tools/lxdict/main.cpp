@@ -6,6 +6,7 @@
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/find.h"
 #include "tools/lxdict/lookup.h"
+#include "tools/lxdict/userdicts.h"
 
 namespace lxdict {
 
@@ -22,6 +23,8 @@ const char kUsage[] =
     "  lxdict check FILE\n"
     "  lxdict find [--config FILE] [-l LANGUAGE] [-d LABEL] [--json] WORD... | -\n"
     "  lxdict find [--config FILE] [-l LANGUAGE] [-d LABEL] [--json] --list\n"
+    "  lxdict add DICT --language NAME --button LABEL [--analyser FILE] [--config FILE]\n"
+    "  lxdict remove LABEL [--language NAME] [--config FILE]\n"
     "  lxdict help [COMMAND]\n"
     "  lxdict --version\n"
     "\n"
@@ -72,7 +75,20 @@ const char kUsage[] =
     "        one object per word and dictionary. -l and -d choose dictionaries\n"
     "        by language and button label (case-blind, without the &); --list shows them with\n"
     "        their files and entry counts. Exit 0 when every word was found, 1 when some word\n"
-    "        was found nowhere (the nearest headword is named on standard error).\n"
+    "        was found nowhere (the nearest headword is named on standard error). Your own\n"
+    "        dictionaries (lxdict add) are searched and listed too; --list names on standard\n"
+    "        error those of yours that the program does not offer, and why.\n"
+    "add     copies a dictionary, checked as check checks it, into your own folder\n"
+    "        ($XDG_DATA_HOME/lexaro/, else ~/.local/share/lexaro/) and gives it a button\n"
+    "        LABEL ('&' before its access key) in language NAME, in the LEXARO.CFG there,\n"
+    "        which the program reads after its own: no root needed. A language the program\n"
+    "        has gets the button in a place it leaves free; another language comes after\n"
+    "        the program's. --analyser FILE copies the dictionary's analyser beside it.\n"
+    "        Refused, with nothing changed: a fifth language, a sixth button of a language,\n"
+    "        a label the language has already (exit 1); names with spaces, commas or any of\n"
+    "        [ ] = ; / \\ (exit 2).\n"
+    "remove  takes your button LABEL (of language NAME, when several languages have one)\n"
+    "        away, with its line and its files.\n"
     "\n"
     "Text on the command line and in the output is UTF-8. A file the program would refuse\n"
     "gives \"Ez dut hiztegia aurkitu: <reason>\" and exit status 2, as does wrong usage;\n"
@@ -173,6 +189,12 @@ int main(int argc, char** argv) {
     }
     if (command == "find") {
         return RunFind(argc - 1, argv + 1);
+    }
+    if (command == "add") {
+        return RunAdd(argc - 1, argv + 1);
+    }
+    if (command == "remove") {
+        return RunRemove(argc - 1, argv + 1);
     }
     if (command == "help" || command == "--help" || command == "-h") {
         PrintUsage(true);

@@ -112,12 +112,7 @@ void FindNearest(int slot, Answer& answer) {
 
 }  // namespace
 
-bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error) {
-    std::error_code ec;
-    if (!fs::is_regular_file(configPath, ec)) {
-        error = configPath + ": no such configuration file";
-        return false;
-    }
+bool ReadConfigurations(const std::string& configPath, std::string& error) {
     std::string path;
     if (!ProgramPathFor(configPath, path, error) || !StartEngineHost(nullptr, error)) {
         return false;
@@ -130,6 +125,18 @@ bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error) 
     ReplaceExtension(szHelpPath, szConfigPath, "HLP");
     FindUserConfiguration();
     LoadLanguageList();
+    return true;
+}
+
+bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(configPath, ec)) {
+        error = configPath + ": no such configuration file";
+        return false;
+    }
+    if (!ReadConfigurations(configPath, error)) {
+        return false;
+    }
     for (int l = 0; l < nLanguages; ++l) {
         AddLanguage(shelf, aszLanguages[l]);
     }
