@@ -571,11 +571,40 @@ bool Shared(const UserButton& b) {
     return false;
 }
 
-// A section of the user's file left without keys goes too.
+// Whether the section holds lines of the user's own (comments, text that is no key) in the
+// file as it is: those are never removed.
+bool SectionHasNotes(const std::string& name) {
+    std::string bytes;
+    std::string reason;
+    ReadInputFile(UserConfigFile(), static_cast<std::size_t>(kMaxProfileBytes), bytes, reason);
+    bool inSection = false;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = bytes.find('\n', at);
+        end = end == std::string::npos ? bytes.size() : end;
+        const std::string line = bytes.substr(at, end - at);
+        at = end + 1;
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos) {
+            continue;
+        }
+        if (line[first] == '[') {
+            const std::size_t close = line.find(']', first);
+            std::string header = line.substr(first + 1, close == std::string::npos ? 0 : close - first - 1);
+            header.erase(0, header.find_first_not_of(" \t"));
+            header.erase(header.find_last_not_of(" \t") + 1);
+            inSection = lx::Cp1252EqualNoCase(header, name);
+        } else if (inSection && (line[first] == ';' || line.find('=') == std::string::npos)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A section of the user's file left without keys goes too, unless it holds notes of the user's.
 void DropIfEmpty(const char* szSectionName) {
     char szKeys[4] = "";
     GetPrivateProfileString(szSectionName, nullptr, "", szKeys, sizeof szKeys, szUserConfigPath);
-    if (szKeys[0] == '\0') {
+    if (szKeys[0] == '\0' && !SectionHasNotes(szSectionName)) {
         WritePrivateProfileString(szSectionName, nullptr, nullptr, szUserConfigPath);
     }
 }
@@ -610,6 +639,7 @@ bool RemoveLines(const UserButton& b, bool shared, std::string& analyser) {
                                        szUserConfigPath) != FALSE &&
              ok;
         DropIfEmpty(b.language.c_str());
+        DropIfEmpty(szSection);
     }
     DropIfEmpty(kAnalyserSection);
     return EndProfileBatch() != FALSE && ok;
