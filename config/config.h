@@ -39,9 +39,10 @@ extern char szHelpKeyUsage[kNameSize];
 extern char szHelpKeyMessages[kNameSize];
 
 void InitPaths();
-// The user's configuration into szUserConfigPath (part of InitPaths): empty when its path cannot
-// be named in the buffer, or when it is the program's own (szConfigPath).
-void FindUserConfiguration();
+// The user's configuration into szUserConfigPath (part of InitPaths): empty when there is no such
+// file (unless bEvenIfMissing: it is about to be written), when its path cannot be named in the
+// buffer, or when it is the program's own (szConfigPath).
+void FindUserConfiguration(BOOL bEvenIfMissing = FALSE);
 
 // The user's settings (settings.cpp).
 extern short xPos;  // the window's top-left corner on the screen

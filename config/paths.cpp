@@ -37,11 +37,15 @@ constexpr std::size_t kPathChars = kPathSize - 1;  // a path buffer's characters
 
 }  // namespace
 
-void FindUserConfiguration() {
+void FindUserConfiguration(BOOL bEvenIfMissing) {
     szUserConfigPath[0] = '\0';
     const std::string user = lx::UserDataDirectory() + "/" + kUserFolder + "/" + kUserConfigFile;
-    const std::string fitting = lx::PathForBuffer(user, kPathSize);
     std::error_code ec;
+    // Without a file of the user's, nothing more is read at each change of language.
+    if (!bEvenIfMissing && !fs::exists(fs::symlink_status(user, ec))) {
+        return;
+    }
+    const std::string fitting = lx::PathForBuffer(user, kPathSize);
     // A program folder that is the user's own folder has one configuration, not two.
     if (fitting.empty() || fs::equivalent(user, lx::Cp1252ToUtf8(szConfigPath), ec)) {
         return;

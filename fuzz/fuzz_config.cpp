@@ -13,7 +13,7 @@
 #include "platform/headless/testdriver.h"
 #include "platform/instance.h"
 #include "resources/resource.h"
-#include "tools/lxdict/userdicts.h"
+#include "tools/lxdict/userconfig.h"
 
 namespace {
 
@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     program->folder.Write("LEXARO.CFG", input.substr(0, nul));
     program->folder.Write(std::string(kUserFolder) + "/" + kUserConfigFile,
                           nul == std::string::npos ? "" : input.substr(nul + 1));
+    FindUserConfiguration();
     LoadLanguageList();
     SendDlgItemMessage(hMainDlg, IDC_LANGUAGE, CB_RESETCONTENT, 0, 0);
     FillLanguageBox();

@@ -22,7 +22,7 @@
 #include "platform/instance.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/shelf.h"
-#include "tools/lxdict/userdicts.h"
+#include "tools/lxdict/userconfig.h"
 #include "tools/lxdict/words.h"
 
 namespace lxdict {

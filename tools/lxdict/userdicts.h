@@ -3,9 +3,6 @@
 // the program reads after the one beside it. No root is needed.
 #pragma once
 
-#include <string>
-#include <vector>
-
 namespace lxdict {
 
 // argv[0] is "add": `add DICT --language NAME --button LABEL [--analyser FILE] [--config FILE]`.
@@ -14,10 +11,5 @@ namespace lxdict {
 int RunAdd(int argc, char** argv);
 // argv[0] is "remove": `remove LABEL [--language NAME] [--config FILE]`; 0 when removed.
 int RunRemove(int argc, char** argv);
-
-// What of the user's configuration the program does not offer, and why, one message each: a
-// file it cannot read, languages and buttons beyond the limits, names of files outside the
-// user's folder. Reads the configurations that ReadConfigurations read.
-std::vector<std::string> UserMisfits();
 
 }  // namespace lxdict
