@@ -218,6 +218,40 @@ TEST_F(UserDictionaryTest, WhatDoesNotFitOrCannotBeUsedIsRefusedAndChangesNothin
     }
 }
 
+// What the program does not show of the user's file, find --list says, and why.
+TEST_F(UserDictionaryTest, FindListNamesWhatOfTheUsersFileIsNotOffered) {
+    folder.WriteUserFile("LEXARO.NIR", PlainDictionary({{"house", "maison"}}));
+    folder.WriteUserFile("LEXARO.CFG",
+                         "[Lexaro]\nHizkuntzak=Frantsesa,Alemana,Italiera\n"
+                         "[Frantsesa]\n1=&Nirea,NIR\n[Italiera]\n1=&Ez,NIR\n"
+                         "[Ingelesa]\n1=&Bat,NIR\n2=&Bi,../NIR\n3=&Hiru,NIR\n4=&Lau,NIR\n"
+                         "[Analizatzaileak]\nNIR=/usr/share/x.bin\n");
+    const lxtest::ProgramRun r = Lxdict({"find", "--list"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Frantsesa            Nirea"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Italiera"), std::string::npos) << r.out;
+    for (const char* said : {
+             "your language \"Italiera\" is not offered: Lexaro offers four languages at most "
+             "(Ingelesa, Gaztelania, Frantsesa, Alemana)\n",
+             "your button \"Ingelesa / Bi\" names a file outside your folder; it has no "
+             "dictionary\n",
+             "your button \"Ingelesa / Lau\" is not offered: its language has five buttons "
+             "already\n",
+             "your button \"Frantsesa / Nirea\" names an analyser outside your folder; it is not "
+             "used\n",
+         }) {
+        EXPECT_NE(r.err.find(std::string("lxdict find: ") + said), std::string::npos)
+            << said << "\nwas not said in:\n" << r.err;
+    }
+    std::string huge = "[Lexaro]\nHizkuntzak=Frantsesa\n";
+    huge.append(static_cast<std::size_t>(kMaxProfileBytes), ';');
+    folder.WriteUserFile("LEXARO.CFG", huge);
+    const lxtest::ProgramRun tooLarge = Lxdict({"find", "--list"});
+    EXPECT_EQ(tooLarge.status, 0) << tooLarge.err;
+    EXPECT_NE(tooLarge.err.find("too large"), std::string::npos) << tooLarge.err;
+    EXPECT_NE(tooLarge.err.find("the program offers none of its dictionaries"), std::string::npos);
+}
+
 TEST_F(UserDictionaryTest, RemoveTakesOnlyTheUsersOwnButtons) {
     folder.WriteUserFile("LEXARO.CFG",
                          "[Lexaro]\nHizkuntzak=Frantsesa\n; mine\n[Frantsesa]\n1=&Nirea,NIR\n"
