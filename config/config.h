@@ -23,9 +23,9 @@ inline constexpr char kUserConfigFile[] = "LEXARO.CFG";
 inline constexpr int kButtonKeys = 5;  // the keys "1" to "5" of a language's section
 
 // Paths and profile names (paths.cpp).
-extern char szModulePath[kPathSize];  // the program file
-extern char szHelpPath[kPathSize];    // the program file ending in "HLP"; base of dictionaries
-extern char szConfigPath[kPathSize];  // the program file ending in "CFG"
+extern char szModulePath[kPathSize];      // the program file
+extern char szHelpPath[kPathSize];        // the program file ending in "HLP"; base of dictionaries
+extern char szConfigPath[kPathSize];      // the program file ending in "CFG"
 extern char szUserConfigPath[kPathSize];  // the user's LEXARO.CFG; empty when it cannot be named
 extern char szSection[kNameSize];
 extern char szKeyOnTop[kNameSize];

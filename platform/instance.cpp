@@ -22,9 +22,9 @@ namespace {
 constexpr std::uintptr_t kFirstInstance = 0x4000;
 
 struct InstanceRegistry {
-    std::vector<const res::Module*> modules;      // the handle is kFirstInstance + index
-    std::optional<std::string> modulePath;        // SetModulePath's override
-    std::optional<std::string> windowsDirectory;  // SetWindowsDirectory's override
+    std::vector<const res::Module*> modules;       // the handle is kFirstInstance + index
+    std::optional<std::string> modulePath;         // SetModulePath's override
+    std::optional<std::string> windowsDirectory;   // SetWindowsDirectory's override
     std::optional<std::string> userDataDirectory;  // SetUserDataDirectory's override
 };
 

@@ -127,7 +127,8 @@ TEST_F(UserConfigTest, ABadUserFileLeavesTheProgramsOwnDictionariesAsTheyAre) {
         std::vector<std::string> languages;
     };
     const Case cases[] = {
-        {"bytes that are no text", std::string("\0\xFF[\x01]\n=\0=", 10),
+        {"bytes that are no text",
+         std::string("\0\xFF[\x01]\n=\0=", 10),
          {"Ingelesa", "Gaztelania"}},
         {"over the size a configuration may have", huge, {"Ingelesa", "Gaztelania"}},
         {"too many languages", many, {"Ingelesa", "Gaztelania", "L0", "L1"}},
@@ -135,7 +136,8 @@ TEST_F(UserConfigTest, ABadUserFileLeavesTheProgramsOwnDictionariesAsTheyAre) {
          "[Lexaro]\nHizkuntzak=" + std::string(300, 'x') + "\n",
          {"Ingelesa", "Gaztelania", std::string(19, 'x')}},
         {"a button over the program's own",
-         "[Ingelesa]\n1=&Nirea,NIR\n2=&Bigarrena,NIR\n", {"Ingelesa", "Gaztelania"}},
+         "[Ingelesa]\n1=&Nirea,NIR\n2=&Bigarrena,NIR\n",
+         {"Ingelesa", "Gaztelania"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -54,7 +54,8 @@ class UserDictionaryTest : public shelltest::ProgramTest {
         std::string index;
         std::string data;
         for (const auto& [word, text] : kEnglishFrench) {
-            index += word + "\t" + Base64Number(data.size()) + "\t" + Base64Number(text.size()) + "\n";
+            index +=
+                word + "\t" + Base64Number(data.size()) + "\t" + Base64Number(text.size()) + "\n";
             data += text;
         }
         source_.Write("freedict-eng-fra.index", index);
@@ -162,38 +163,72 @@ TEST_F(UserDictionaryTest, WhatDoesNotFitOrCannotBeUsedIsRefusedAndChangesNothin
     };
     const Case cases[] = {
         // What does not fit: exit 1.
-        {"a fifth language", two, {dic, "--language", "Italiera", "--button", "&Bat"}, 1,
+        {"a fifth language",
+         two,
+         {dic, "--language", "Italiera", "--button", "&Bat"},
+         1,
          "four languages at most, and has them (Ingelesa, Gaztelania, Frantsesa, Alemana)"},
-        {"a sixth button", threeMore, {dic, "--language", "Ingelesa", "--button", "&Lau"}, 1,
+        {"a sixth button",
+         threeMore,
+         {dic, "--language", "Ingelesa", "--button", "&Lau"},
+         1,
          "Ingelesa has five buttons already (&Euskaratik, &Ingelesetik, &Bat, &Bi, &Hiru)"},
-        {"a label the language has", "", {dic, "--language", "Ingelesa", "--button", "euskaratik"},
-         1, "Ingelesa has a button \"Euskaratik\" already"},
-        {"a dictionary that is not sound", "",
-         {source_.path() + "/unsound.dic", "--language", "Frantsesa", "--button", "&Bat"}, 1,
+        {"a label the language has",
+         "",
+         {dic, "--language", "Ingelesa", "--button", "euskaratik"},
+         1,
+         "Ingelesa has a button \"Euskaratik\" already"},
+        {"a dictionary that is not sound",
+         "",
+         {source_.path() + "/unsound.dic", "--language", "Frantsesa", "--button", "&Bat"},
+         1,
          "is not sound; nothing was added"},
         // Names the configuration cannot hold, and files that cannot be used: exit 2.
-        {"a language with a slash", "", {dic, "--language", "Fr/a", "--button", "&Bat"}, 2,
+        {"a language with a slash",
+         "",
+         {dic, "--language", "Fr/a", "--button", "&Bat"},
+         2,
          "the language \"Fr/a\" may not hold"},
-        {"a label with a space", "", {dic, "--language", "Frantsesa", "--button", "Bi hitz"}, 2,
+        {"a label with a space",
+         "",
+         {dic, "--language", "Frantsesa", "--button", "Bi hitz"},
+         2,
          "the button \"Bi hitz\" may not hold"},
-        {"a label the program cannot show", "",
-         {dic, "--language", "Frantsesa", "--button", "\u0395\u03BB"}, 2,
+        {"a label the program cannot show",
+         "",
+         {dic, "--language", "Frantsesa", "--button", "\u0395\u03BB"},
+         2,
          "has a character the program cannot show"},
-        {"a language over 19 characters", "",
-         {dic, "--language", std::string(20, 'L'), "--button", "&Bat"}, 2,
+        {"a language over 19 characters",
+         "",
+         {dic, "--language", std::string(20, 'L'), "--button", "&Bat"},
+         2,
          "must have 1 to 19 characters"},
-        {"an access mark alone", "", {dic, "--language", "Frantsesa", "--button", "&"}, 2,
+        {"an access mark alone",
+         "",
+         {dic, "--language", "Frantsesa", "--button", "&"},
+         2,
          "must have 1 to"},
-        {"a file that is no dictionary", "",
-         {source_.path() + "/text.txt", "--language", "Frantsesa", "--button", "&Bat"}, 2,
+        {"a file that is no dictionary",
+         "",
+         {source_.path() + "/text.txt", "--language", "Frantsesa", "--button", "&Bat"},
+         2,
          "Ez dut hiztegia aurkitu: "},
-        {"an analyser that is none", "",
+        {"an analyser that is none",
+         "",
          {dic, "--language", "Frantsesa", "--button", "&Bat", "--analyser",
           source_.path() + "/text.txt"},
-         2, "cannot use the analyser " + source_.path() + "/text.txt: not an analyser"},
-        {"a user file over the size a configuration may have", huge,
-         {dic, "--language", "Frantsesa", "--button", "&Bat"}, 2, "too large"},
-        {"an option without its value", "", {dic, "--button", "&Bat", "--language"}, 2,
+         2,
+         "cannot use the analyser " + source_.path() + "/text.txt: not an analyser"},
+        {"a user file over the size a configuration may have",
+         huge,
+         {dic, "--language", "Frantsesa", "--button", "&Bat"},
+         2,
+         "too large"},
+        {"an option without its value",
+         "",
+         {dic, "--button", "&Bat", "--language"},
+         2,
          "--language needs a value"},
     };
     for (const Case& c : cases) {
@@ -241,7 +276,8 @@ TEST_F(UserDictionaryTest, FindListNamesWhatOfTheUsersFileIsNotOffered) {
              "used\n",
          }) {
         EXPECT_NE(r.err.find(std::string("lxdict find: ") + said), std::string::npos)
-            << said << "\nwas not said in:\n" << r.err;
+            << said << "\nwas not said in:\n"
+            << r.err;
     }
     std::string huge = "[Lexaro]\nHizkuntzak=Frantsesa\n";
     huge.append(static_cast<std::size_t>(kMaxProfileBytes), ';');
@@ -264,10 +300,12 @@ TEST_F(UserDictionaryTest, RemoveTakesOnlyTheUsersOwnButtons) {
     };
     const Case cases[] = {
         {"the program's own", {"Euskaratik"}, "is the program's own button"},
-        {"one of two languages", {"Nirea"},
+        {"one of two languages",
+         {"Nirea"},
          "you have a button \"Nirea\" in Ingelesa, Frantsesa: say which with --language"},
         {"none", {"Besterik"}, "you have no button \"Besterik\" (yours: "},
-        {"none in that language", {"Nirea", "--language", "Gaztelania"},
+        {"none in that language",
+         {"Nirea", "--language", "Gaztelania"},
          "you have no button \"Nirea\" in Gaztelania"},
     };
     for (const Case& c : cases) {

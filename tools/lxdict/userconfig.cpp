@@ -92,8 +92,6 @@ std::vector<std::string> LanguagesToScan() {
     return names;
 }
 
-
-
 std::vector<UserButton> UserButtons(const std::string& language) {
     std::vector<UserButton> buttons;
     for (int k = 0; k < kButtonKeys && szUserConfigPath[0] != '\0'; ++k) {
@@ -165,7 +163,6 @@ std::string UnreadableUserFile() {
     }
     return "";
 }
-
 
 std::vector<std::string> UserMisfits() {
     std::vector<std::string> misfits;

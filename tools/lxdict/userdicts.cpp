@@ -66,7 +66,7 @@ bool ParseRequest(int argc, char** argv, bool add, UserRequest& req, std::string
             problem = c == ':' ? arg + " needs a value" : "unknown option " + arg;
             return false;
         }
-        std::string& field = c == 'c' ? req.config
+        std::string& field = c == 'c'   ? req.config
                              : c == 'l' ? req.language
                              : c == 'b' ? req.label
                                         : req.analyser;
@@ -101,13 +101,13 @@ bool ProgramName(const std::string& utf8, std::size_t nMax, const std::string& w
     for (const char ch : cp1252) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte < 0x20 || byte == 0x7F || std::strchr(" ,[]=;/\\", ch) != nullptr) {
-            problem = named + "may not hold spaces, commas, control characters or any of [ ] = ; / \\";
+            problem =
+                named + "may not hold spaces, commas, control characters or any of [ ] = ; / \\";
             return false;
         }
     }
     return true;
 }
-
 
 // What an add writes, once everything is checked.
 struct Addition {
@@ -234,8 +234,8 @@ bool Taken(const std::string& extension, const std::vector<UserButton>& all) {
 bool ChooseExtension(Addition& a) {
     std::string base;
     for (const char ch : Bare(a.label)) {
-        if (base.size() < 3 && ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
-                                (ch >= '0' && ch <= '9'))) {
+        if (base.size() < 3 &&
+            ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))) {
             base.push_back(static_cast<char>(lx::Cp1252ToUpper(static_cast<unsigned char>(ch))));
         }
     }
@@ -258,8 +258,9 @@ bool ChooseExtension(Addition& a) {
 // The new file at path, whole or not at all.
 bool PutFile(const std::string& path, const std::string& bytes, std::string& error) {
     lx::FileReplacement replacement;
-    if (!replacement.Begin(path) ||
-        !replacement.Commit([&bytes](int fd) { return lx::WriteAllTo(fd, bytes.data(), bytes.size()); })) {
+    if (!replacement.Begin(path) || !replacement.Commit([&bytes](int fd) {
+            return lx::WriteAllTo(fd, bytes.data(), bytes.size());
+        })) {
         error = path + ": cannot be written: " + std::strerror(errno);
         return false;
     }
@@ -302,7 +303,8 @@ bool WriteAddition(const Addition& a, std::string& error) {
     FindUserConfiguration(TRUE);
     if (ec || szUserConfigPath[0] == '\0') {
         error = UserConfigFile() + ": " +
-                (ec ? ec.message() : "the program cannot name this file (79 characters of Windows-1252)");
+                (ec ? ec.message()
+                    : "the program cannot name this file (79 characters of Windows-1252)");
         return false;
     }
     const std::string dictionary = UserFolder() + "/LEXARO." + a.extension;
@@ -343,7 +345,8 @@ void ReportMisfits(const char* command) {
 int AddChecked(Addition& a) {
     std::string problem = UnreadableUserFile();
     if (!problem.empty()) {
-        std::fprintf(stderr, "lxdict add: %s; nothing was added\n", ForErrorTerminal(problem).c_str());
+        std::fprintf(stderr, "lxdict add: %s; nothing was added\n",
+                     ForErrorTerminal(problem).c_str());
         return kExitRefused;
     }
     if (!CheckRoom(a, problem) || !ChooseExtension(a)) {
@@ -354,7 +357,8 @@ int AddChecked(Addition& a) {
         return kExitProblems;
     }
     if (!WriteAddition(a, problem)) {
-        std::fprintf(stderr, "lxdict add: %s; nothing was added\n", ForErrorTerminal(problem).c_str());
+        std::fprintf(stderr, "lxdict add: %s; nothing was added\n",
+                     ForErrorTerminal(problem).c_str());
         return kExitRefused;
     }
     const int place = PlaceOf(a);
@@ -375,7 +379,8 @@ bool FindUserButton(const UserRequest& req, UserButton& found, std::string& prob
     for (const UserButton& b : AllUserButtons()) {
         mine.push_back(b.language + " / " + Bare(b.label));
         if (SameName(b.label, label) &&
-            (language.empty() || lx::Cp1252EqualNoCase(ListedName(b.language), ListedName(language)))) {
+            (language.empty() ||
+             lx::Cp1252EqualNoCase(ListedName(b.language), ListedName(language)))) {
             matches.push_back(b);
         }
     }
@@ -394,7 +399,8 @@ bool FindUserButton(const UserRequest& req, UserButton& found, std::string& prob
     }
     for (const std::string& l : LanguagesToScan()) {
         for (const std::string& theirs : ProgramButtons(l)) {
-            if (SameName(theirs, label) && (language.empty() || lx::Cp1252EqualNoCase(l, language))) {
+            if (SameName(theirs, label) &&
+                (language.empty() || lx::Cp1252EqualNoCase(l, language))) {
                 problem = "\"" + ToUtf8(l) + " / " + ToUtf8(Bare(theirs)) +
                           "\" is the program's own button; remove takes away only the "
                           "dictionaries you added";
@@ -436,7 +442,8 @@ bool SectionHasNotes(const std::string& name) {
         }
         if (line[first] == '[') {
             const std::size_t close = line.find(']', first);
-            std::string header = line.substr(first + 1, close == std::string::npos ? 0 : close - first - 1);
+            std::string header =
+                line.substr(first + 1, close == std::string::npos ? 0 : close - first - 1);
             header.erase(0, header.find_first_not_of(" \t"));
             header.erase(header.find_last_not_of(" \t") + 1);
             inSection = lx::Cp1252EqualNoCase(header, name);
@@ -515,7 +522,6 @@ int RemoveFound(const UserButton& b) {
 }
 
 }  // namespace
-
 
 int RunAdd(int argc, char** argv) {
     UserRequest req;
