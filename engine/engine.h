@@ -69,6 +69,11 @@ extern BOOL bSearchDone;
 
 BOOL OpenDictionary();
 void ReadEntry(EntryRecord& rec, std::int32_t index);
+// The headword ReadEntry would give, where it lies in the mapped file: [lpText, lpEnd), and the
+// entry's offset when lpOffset is given. FALSE for a coded file, where the file is not mapped
+// (yet), and for an entry outside the map or cut short by the file's end.
+BOOL EntryHeadwordInPlace(std::int32_t index, const char*& lpText, const char*& lpEnd,
+                          std::int32_t* lpOffset = nullptr);
 // A ReadEntry of an entry may follow: its index slot fetched meanwhile, or, where the slot has
 // come, its text (mapped files only).
 void PrefetchEntry(std::int32_t index);
@@ -84,6 +89,10 @@ void ResetDictionarySlot(int slot);  // the reset state; keeps the path
 extern const unsigned char CollationKeyTable[256];
 int CompareSimple(const char* a, const char* b);
 int CompareDigraph(const char* a, const char* b);
+// The same comparisons of a with the text [b, bEnd), which no NUL need end: a headword where it
+// lies in a mapped file.
+int CompareSimpleIn(const char* a, const char* b, const char* bEnd);
+int CompareDigraphIn(const char* a, const char* b, const char* bEnd);
 unsigned char DigraphKey(const char*& p);
 void TrimSearchText();
 

@@ -269,6 +269,15 @@ BOOL StreamViewCopy(const DictionaryStream* lpStream, LONG lOffset, BYTE* lpOut,
     return TRUE;
 }
 
+const BYTE* StreamViewAt(const DictionaryStream* lpStream, LONG lOffset, LONG* lpnBytes) {
+    if (lOffset < 0 || lOffset >= lpStream->nViewSize) {
+        *lpnBytes = 0;
+        return nullptr;
+    }
+    *lpnBytes = lpStream->nViewSize - lOffset;
+    return lpStream->lpView + lOffset;
+}
+
 int StreamGetByte(DictionaryStream* lpStream) {
     // Most bytes come from the view, or else the block used last: coded text is read a byte at
     // a time. The position may be a lying offset, negative and far from the block: the

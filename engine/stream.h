@@ -38,6 +38,9 @@ LONG StreamPeek(DictionaryStream* lpStream, const BYTE*& lpData);
 void StreamPrefetch(const DictionaryStream* lpStream, LONG lOffset);
 // The nBytes at lOffset as the view shows them, without moving; FALSE where it does not.
 BOOL StreamViewCopy(const DictionaryStream* lpStream, LONG lOffset, BYTE* lpOut, LONG nBytes);
+// The bytes from lOffset to the file's end as the view shows them, in place: where, and how many
+// through *lpnBytes; null where the view does not show lOffset (the file not mapped yet).
+const BYTE* StreamViewAt(const DictionaryStream* lpStream, LONG lOffset, LONG* lpnBytes);
 // The line read: at most nSize - 1 bytes, stopping after a 0x0A, always NUL-terminated; an
 // empty text at the end of the file. Returns the number of bytes stored.
 int StreamGetLine(DictionaryStream* lpStream, char* szBuffer, int nSize);

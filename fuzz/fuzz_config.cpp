@@ -12,6 +12,7 @@
 #include "fuzz/scratch.h"
 #include "platform/headless/testdriver.h"
 #include "platform/instance.h"
+#include "resources/program_resources.h"
 #include "resources/resource.h"
 #include "tools/lxdict/userconfig.h"
 

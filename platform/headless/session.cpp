@@ -109,7 +109,7 @@ Session::Session(std::string modulePath, std::string windowsDir, std::string use
     SetModulePath(modulePath);
     SetWindowsDirectory(windowsDir);
     SetUserDataDirectory(userDataDir.empty() ? windowsDir : userDataDir);
-    impl_->hInst = RegisterInstance(&res::kProgramResources);
+    impl_->hInst = RegisterInstance(res::ProgramResources());
 }
 
 Session::~Session() {

@@ -411,6 +411,69 @@ TEST(Stream, FileBeyondTheLastOffset) {
     StreamClose(s);
 }
 
+// A plain headword compared where it lies in the map must be exactly what ReadEntry copies out
+// of the stream, whatever the line holds: the same bytes, ended at the same place.
+TEST(Stream, HeadwordsInPlaceAreWhatTheStreamReads) {
+    const std::string kLong(90, 'x');
+    const std::vector<std::string> kLines = {
+        "etxe\nhouse",                   // the usual entry
+        "\nempty",                       // an empty headword
+        "ab\0cd\nnul",                   // a NUL inside: the text ends one byte before it
+        kLong.substr(0, 78) + "\nmax",   // the longest line that ends in 0x0A
+        kLong.substr(0, 79) + "\nlong",  // one byte more: the line is cut at 79 bytes
+        kLong,                           // no line end at all within the first 79 bytes
+        "end-of-file",                   // the last entry, cut by the file's end
+    };
+    std::string entries;
+    std::vector<std::int32_t> offsets;
+    const std::int32_t lFirst = 64 + 4 * static_cast<std::int32_t>(kLines.size());
+    for (const std::string& line : kLines) {
+        offsets.push_back(lFirst + static_cast<std::int32_t>(entries.size()));
+        entries += line;
+        entries += (&line == &kLines.back()) ? "" : std::string(1, '\0');
+    }
+    std::string file(64, '\0');
+    for (std::int32_t o : offsets) {
+        for (int k = 0; k < 4; ++k) {
+            file += static_cast<char>((o >> (8 * k)) & 0xFF);
+        }
+    }
+    file += entries;
+    DictionarySlot& slot = aSlots[nCurrentSlot];
+    const DictionarySlot saved = slot;
+    slot.header.coded = 0;
+    slot.indexOffset = 64;
+    StreamFile blocks(file, false);
+    std::vector<std::string> read;
+    for (std::size_t i = 0; i < kLines.size(); ++i) {
+        EntryRecord rec{};
+        ReadEntry(rec, static_cast<std::int32_t>(i));
+        read.push_back(rec.text);
+    }
+    StreamFile mapped(file, true);
+    // The stream takes up the layer's view at its first read after the layer has mapped it.
+    StreamSeek(mapped.get(), 0);
+    StreamGetByte(mapped.get());
+    for (std::size_t i = 0; i < kLines.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        const char* lpText = nullptr;
+        const char* lpEnd = nullptr;
+        std::int32_t lOffset = 0;
+        const bool bInPlace =
+            EntryHeadwordInPlace(static_cast<std::int32_t>(i), lpText, lpEnd, &lOffset) != FALSE;
+        // Only the line the file's end cuts short is left to the stream, which reports it.
+        EXPECT_EQ(bInPlace, i + 1 != kLines.size());
+        if (bInPlace) {
+            EXPECT_EQ(std::string(lpText, lpEnd), read[i]);
+            EXPECT_EQ(lOffset, offsets[i]);
+        }
+        EntryRecord rec{};
+        ReadEntry(rec, static_cast<std::int32_t>(i));
+        EXPECT_EQ(std::string(rec.text), read[i]);
+    }
+    slot = saved;
+}
+
 TEST(Stream, KeepsRecentBlocks) {
     std::string bytes(static_cast<std::size_t>(kStreamBlockCount + 8) * 2048, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
