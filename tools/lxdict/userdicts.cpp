@@ -86,21 +86,21 @@ bool ParseRequest(int argc, char** argv, bool add, UserRequest& req, std::string
 // section or path.
 bool ProgramName(const std::string& utf8, std::size_t nMax, const std::string& what,
                  std::string& cp1252, std::string& problem) {
-    const std::string named = what + " \"" + utf8 + "\" ";
+    const std::string named = what + " \"" + ForErrorTerminal(utf8) + "\" ";
     if (!lx::Utf8ToCp1252Strict(utf8, cp1252)) {
         problem = named + "has a character the program cannot show (it writes Windows-1252)";
         return false;
     }
-    std::string bare = cp1252;
-    bare.push_back('\0');
-    LabelWithoutAccessMark(bare.data());
-    if (bare.c_str()[0] == '\0' || cp1252.size() > nMax) {
+    if (Bare(cp1252).empty() || cp1252.size() > nMax) {
         problem = named + "must have 1 to " + std::to_string(nMax) + " characters";
         return false;
     }
     for (const char ch : cp1252) {
+        // Windows-1252 leaves five bytes undefined: they stand for C1 controls.
         const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7F || std::strchr(" ,[]=;/\\", ch) != nullptr) {
+        const bool control = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D ||
+                             byte == 0x8F || byte == 0x90 || byte == 0x9D;
+        if (control || std::strchr(" ,[]=;/\\", ch) != nullptr) {
             problem =
                 named + "may not hold spaces, commas, control characters or any of [ ] = ; / \\";
             return false;
