@@ -204,6 +204,20 @@ TEST_F(UserConfigTest, AUserFolderOfAnyPathIsFound) {
     }
 }
 
+TEST_F(UserConfigTest, AProgramFolderThatIsTheUsersFolderIsReadOnce) {
+    folder.WriteUserFile("LEXARO.CFG", "[Lexaro]\nHizkuntzak=Z\n[Z]\n1=&Nirea,NIR\n");
+    folder.WriteUserFile("LEXARO.NIR", PlainDictionary({{"etxe", "maison"}}));
+    driver = std::make_unique<lx::test::Driver>(folder.UserFolder() + "/LEXARO.EXE",
+                                                folder.WindowsDir(), folder.UserDataDir());
+    driver->Start();
+    hDlg = driver->FindTopLevel("Lexaro");
+    ASSERT_NE(hDlg, nullptr);
+    EXPECT_EQ(Languages(), (std::vector<std::string>{"Z"}));
+    EXPECT_EQ(Buttons(), (std::vector<std::string>{"&Nirea", "", "", "", ""}));
+    EXPECT_EQ(Answer(0, 0), "maison");
+    Close();
+}
+
 TEST_F(UserConfigTest, AUserDictionaryTakesTheAnalyserBesideIt) {
     if (!fs::exists(kBasqueAnalyser)) {
         GTEST_SKIP() << kBasqueAnalyser << " is not installed";

@@ -174,6 +174,15 @@ bool CheckRoom(Addition& a, std::string& problem) {
                   "): add the dictionary to one of them";
         return false;
     }
+    for (const std::string& l : languages) {
+        // The language box chooses by the start of a name: a new name that begins one listed
+        // before it would never be chosen again at the next start.
+        if (offered.empty() && lx::Cp1252EqualNoCase(l.substr(0, a.language.size()), a.language)) {
+            problem = "Lexaro would take \"" + ToUtf8(a.language) + "\" for " + ToUtf8(l) +
+                      ", whose name begins so: give the language a name of its own";
+            return false;
+        }
+    }
     if (!offered.empty()) {
         a.language = offered;
     }
