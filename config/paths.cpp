@@ -1,9 +1,7 @@
 // The program's companion files: their paths (the help file, the configuration, the
 // dictionaries and analysers beside the program) and the names used in them.
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "config/config.h"
 #include "engine/engine.h"
@@ -31,8 +29,6 @@ char szHelpKeyMessages[kNameSize];
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::size_t kPathChars = kPathSize - 1;  // a path buffer's characters, its NUL aside
 
 }  // namespace
@@ -40,14 +36,13 @@ constexpr std::size_t kPathChars = kPathSize - 1;  // a path buffer's characters
 void FindUserConfiguration(BOOL bEvenIfMissing) {
     szUserConfigPath[0] = '\0';
     const std::string user = lx::UserDataDirectory() + "/" + kUserFolder + "/" + kUserConfigFile;
-    std::error_code ec;
     // Without a file of the user's, nothing more is read at each change of language.
-    if (!bEvenIfMissing && !fs::exists(fs::symlink_status(user, ec))) {
+    if (!bEvenIfMissing && !lx::PathTaken(user)) {
         return;
     }
     const std::string fitting = lx::PathForBuffer(user, kPathSize);
     // A program folder that is the user's own folder has one configuration, not two.
-    if (fitting.empty() || fs::equivalent(user, lx::Cp1252ToUtf8(szConfigPath), ec)) {
+    if (fitting.empty() || lx::SameFile(user, lx::Cp1252ToUtf8(szConfigPath))) {
         return;
     }
     std::memcpy(szUserConfigPath, fitting.c_str(), fitting.size() + 1);
