@@ -143,6 +143,31 @@ TEST_F(UserDictionaryTest, AFreeDictPackageBecomesAButtonAndAnAnswerWithoutTouch
     Close();
 }
 
+TEST_F(UserDictionaryTest, AnAnalyserGoesBesideItsDictionaryAndFindsInflectedWords) {
+    const char kEnglishAnalyser[] = "/usr/share/apertium/apertium-eng-spa/eng-spa.automorf.bin";
+    if (!fs::exists(kEnglishAnalyser)) {
+        GTEST_SKIP() << kEnglishAnalyser << " is not installed";
+    }
+    const std::string dic = source_.Write("ok.dic", PlainDictionary({{"house", "maison"}}));
+    lxtest::ProgramRun r = Lxdict({"add", dic, "--language", "Frantsesa", "--button", "&Nirea",
+                                   "--analyser", kEnglishAnalyser});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Frantsesa / Nirea: button 1, " + folder.UserFolder() +
+                         "/LEXARO.NIR (1 entry), analyser LEXARO.NIR.bin\n");
+    EXPECT_EQ(lxtest::ReadFile(folder.UserFolder() + "/LEXARO.NIR.bin"),
+              lxtest::ReadFile(kEnglishAnalyser));
+    r = Lxdict({"find", "-l", "frantsesa", "houses"});
+    EXPECT_EQ(r.out, "Frantsesa / Nirea\nmaison\n") << r.err;
+    Start();
+    shelltest::ChooseLanguage(*driver, hDlg, 2);
+    LookUp("houses");
+    EXPECT_EQ(Result(), "maison");
+    Close();
+    r = Lxdict({"remove", "nirea"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lxtest::FolderEntries(folder.UserFolder()), (std::vector<std::string>{"LEXARO.CFG"}));
+}
+
 // Every refusal leaves the user's folder as it was, byte for byte.
 TEST_F(UserDictionaryTest, WhatDoesNotFitOrCannotBeUsedIsRefusedAndChangesNothing) {
     const std::string dic = source_.Write("ok.dic", PlainDictionary({{"house", "maison"}}));

@@ -371,9 +371,10 @@ int AddChecked(Addition& a) {
         return kExitRefused;
     }
     const int place = PlaceOf(a);
-    std::printf("%s / %s: button %d, %s/LEXARO.%s (%d entries)%s\n", ToUtf8(a.language).c_str(),
-                ToUtf8(Bare(a.label)).c_str(), place, UserFolder().c_str(), a.extension.c_str(),
-                a.dictionary.count,
+    std::printf("%s / %s: button %d, %s/LEXARO.%s (%d %s)%s\n", ToUtf8(a.language).c_str(),
+                ToUtf8(Bare(a.label)).c_str(), place, ForTerminal(UserFolder()).c_str(),
+                a.extension.c_str(), a.dictionary.count,
+                a.dictionary.count == 1 ? "entry" : "entries",
                 a.analyser.empty() ? "" : (", analyser " + AnalyserName(a.extension)).c_str());
     ReportMisfits("add");
     return place != 0 ? kExitOk : kExitProblems;
