@@ -30,7 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/format.h"
 #include "resources/resource.h"
+#include "tests/support/dictionaries.h"
 #include "tests/support/engine_harness.h"
 
 namespace {
@@ -71,7 +73,7 @@ std::string DictionaryFile(std::int64_t count, bool coded) {
         }
         std::string bytes;
         std::string error;
-        lxdict::EncodeDictionary(entries, coded, false, bytes, error);
+        lxtest::EncodeDictionary(entries, coded, false, bytes, error);
         FILE* f = std::fopen(path.c_str(), "wbx");  // the folder is ours: nobody else's name
         const bool ok =
             f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -327,17 +329,16 @@ int ReadNode(Bits& bits, Layout& l) {
 }
 
 Layout ReadLayout(FileView& f) {
-    unsigned char header[64] = {};
+    unsigned char header[kHeaderSize] = {};
     f.Fetch(0, header, sizeof header);
     Layout l;
-    l.coded = (header[56] | header[57]) != 0;
-    l.count = static_cast<std::int32_t>(header[60] | (header[61] << 8) | (header[62] << 16) |
-                                        (static_cast<std::uint32_t>(header[63]) << 24));
+    l.coded = ReadLittleEndian16(header + kCodedOffset) != 0;
+    l.count = ReadLittleEndian32(header + kCountOffset);
     if (l.coded) {
         unsigned char tree[1024];
-        Bits bits{tree, f.Fetch(64, tree, sizeof tree)};
+        Bits bits{tree, f.Fetch(kHeaderSize, tree, sizeof tree)};
         ReadNode(bits, l);
-        l.index = 64 + static_cast<std::int64_t>((bits.bit + 7) / 8);
+        l.index = kHeaderSize + static_cast<std::int64_t>((bits.bit + 7) / 8);
     }
     return l;
 }

@@ -48,7 +48,8 @@ BOOL ReadHeader(DictionarySlot& slot) {
     return fault == FormatFault::None ? TRUE : FALSE;
 }
 
-// Refuses the current slot's file: message 203, and the slot goes back to its reset state.
+// Refuses the current slot's file: IDS_ERROR_DICTIONARY, and the slot goes back to its reset
+// state.
 BOOL RefuseCurrentSlot() {
     ResetDictionarySlot(nCurrentSlot);
     lpCurrentStream = nullptr;
@@ -219,6 +220,32 @@ BOOL EntryHeadwordInPlace(std::int32_t index, const char*& lpText, const char*& 
     return TRUE;
 }
 
+namespace {
+
+// Puts the current stream at entry index's text; its offset, as SeekEntryText gives it.
+std::int32_t SeekEntry(std::int32_t index) {
+    const DictionarySlot& slot = aSlots[nCurrentSlot];
+    BYTE aRaw[4];
+    StreamSeek(lpCurrentStream, AddOffset(slot.indexOffset, 4 * static_cast<std::int64_t>(index)));
+    // An index table cut short gives no offset: the entry then reads as empty, outside the file.
+    const std::int32_t lOffset =
+        StreamRead(lpCurrentStream, aRaw, 4) == 4 ? ReadLittleEndian32(aRaw) : -1;
+    StreamSeek(lpCurrentStream, lOffset);
+    return lOffset;
+}
+
+}  // namespace
+
+std::int32_t SeekEntryText(std::int32_t index) {
+    const std::int32_t lOffset = SeekEntry(index);
+    ResetBitReader();
+    return lOffset;
+}
+
+int NextEntrySymbol() {
+    return CurrentSlotCoded() ? DecodeNextSymbol() : StreamGetByte(lpCurrentStream);
+}
+
 void ReadEntry(EntryRecord& rec, std::int32_t index) {
     const char* lpText = nullptr;
     const char* lpEnd = nullptr;
@@ -228,12 +255,7 @@ void ReadEntry(EntryRecord& rec, std::int32_t index) {
         rec.text[nLength] = '\0';
         return;
     }
-    const DictionarySlot& slot = aSlots[nCurrentSlot];
-    BYTE aRaw[4];
-    StreamSeek(lpCurrentStream, AddOffset(slot.indexOffset, 4 * static_cast<std::int64_t>(index)));
-    // An index table cut short gives no offset: the entry then reads as empty, outside the file.
-    rec.offset = StreamRead(lpCurrentStream, aRaw, 4) == 4 ? ReadLittleEndian32(aRaw) : -1;
-    StreamSeek(lpCurrentStream, rec.offset);
+    rec.offset = SeekEntry(index);  // a coded line starts the bit reader afresh itself
     if (CurrentSlotCoded()) {
         ReadCodedLine(rec.text);
     } else {
@@ -296,6 +318,11 @@ void ShowTranslations(int row) {
     SendDlgItemMessage(hMainDlg, IDC_TRANSLATIONS, LB_SETCURSEL, 0, 0);
     UpdateOkButton();
     EndWait(hPrevious);
+}
+
+BOOL DictionaryReadPastEnd(int slot) {
+    const DictionaryStream* lpStream = aSlots[slot].stream;
+    return lpStream != nullptr && StreamReadPastEnd(lpStream) ? TRUE : FALSE;
 }
 
 void CloseAllDictionaries() {

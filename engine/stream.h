@@ -26,8 +26,11 @@ DictionaryStream* StreamOpen(HFILE hFile);     // takes the handle; 0 when there
 void StreamClose(DictionaryStream* lpStream);  // closes the handle too
 void StreamSeek(DictionaryStream* lpStream, LONG lOffset);  // absolute; clears end-of-file
 LONG StreamTell(const DictionaryStream* lpStream);
-BOOL StreamEof(const DictionaryStream* lpStream);  // a read has met the end of the file
-int StreamGetByte(DictionaryStream* lpStream);     // 0..255, or -1 at the end of the file
+// Whether a read since the open wanted bytes past the end of the file (or outside it, at a lying
+// offset): a byte, a block or a line that the file cut short. A peek, which only looks, never
+// counts, so a sound file never sets it.
+BOOL StreamReadPastEnd(const DictionaryStream* lpStream);
+int StreamGetByte(DictionaryStream* lpStream);  // 0..255, or -1 at the end of the file
 UINT StreamRead(DictionaryStream* lpStream, void* lpBuffer, UINT nBytes);  // bytes read
 // The bytes from the stream's position on that it has in memory, without moving: how many, and
 // where. They are the layer's view of the file, or else the block that holds the position (read

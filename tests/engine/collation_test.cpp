@@ -168,9 +168,10 @@ TEST(DigraphKey, MovesOntoTheSecondLetter) {
         {"lc", 0x4D, 0}, {"h", 0x49, 0},  {"", 0x00, 0},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
         const char* p = c.text;
-        EXPECT_EQ(DigraphKey(p), c.key) << c.text;
-        EXPECT_EQ(p - c.text, c.moved) << c.text;
+        EXPECT_EQ(DigraphKey(p), c.key);
+        EXPECT_EQ(p - c.text, c.moved);
     }
 }
 

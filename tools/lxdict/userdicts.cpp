@@ -9,8 +9,6 @@
 // takes the lines away first, so that the program never offers a button without its file.
 #include "tools/lxdict/userdicts.h"
 
-#include <getopt.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +26,7 @@
 #include "tools/lxdict/examine.h"
 #include "tools/lxdict/find.h"
 #include "tools/lxdict/inputfile.h"
+#include "tools/lxdict/options.h"
 #include "tools/lxdict/shelf.h"
 #include "tools/lxdict/userconfig.h"
 
@@ -51,33 +50,37 @@ constexpr std::size_t kMaxLabel = kDefinitionSize - 1 - 4;
 // The language list the program reads: 79 characters.
 constexpr std::size_t kMaxLanguageList = 79;
 
-bool ParseRequest(int argc, char** argv, bool add, UserRequest& req, std::string& problem) {
-    static const option kOptions[] = {{"config", required_argument, nullptr, 'c'},
-                                      {"language", required_argument, nullptr, 'l'},
-                                      {"button", required_argument, nullptr, 'b'},
-                                      {"analyser", required_argument, nullptr, 'a'},
-                                      {nullptr, 0, nullptr, 0}};
-    optind = 0;  // a fresh scan (0 also has GNU getopt start over)
-    opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, ":l:b:a:", kOptions, nullptr)) != -1;) {
-        const bool forAdd = c == 'b' || c == 'a';
-        if (c == ':' || c == '?' || (forAdd && !add)) {
-            const std::string arg = argv[optind - 1];
-            problem = c == ':' ? arg + " needs a value" : "unknown option " + arg;
-            return false;
-        }
-        std::string& field = c == 'c'   ? req.config
-                             : c == 'l' ? req.language
-                             : c == 'b' ? req.label
-                                        : req.analyser;
-        field = optarg;
-    }
-    if (optind + 1 != argc || (add && (req.language.empty() || req.label.empty()))) {
-        problem = add ? "add takes DICT --language NAME --button LABEL [--analyser FILE]"
-                      : "remove takes LABEL [--language NAME]";
+// The request from the command line; false when the command is done, with its status.
+bool ParseRequest(int argc, char** argv, bool add, UserRequest& req, int& status) {
+    constexpr int kConfig = kLongOnly;
+    const auto take = [&req](int id, const std::string& value, std::string&) {
+        std::string& field = id == kConfig ? req.config
+                             : id == 'l'   ? req.language
+                             : id == 'b'   ? req.label
+                                           : req.analyser;
+        field = value;
+        return true;
+    };
+    std::vector<std::string> operands;
+    const bool parsed =
+        add ? ParseCommandLine(argc, argv,
+                               {{"config", kConfig, true},
+                                {"language", 'l', true},
+                                {"button", 'b', true},
+                                {"analyser", 'a', true}},
+                               take, operands, status)
+            : ParseCommandLine(argc, argv, {{"config", kConfig, true}, {"language", 'l', true}},
+                               take, operands, status);
+    if (!parsed) {
         return false;
     }
-    req.subject = argv[optind];
+    if (operands.size() != 1 || (add && (req.language.empty() || req.label.empty()))) {
+        status = UsageError(add ? "add takes DICT --language=NAME --button=LABEL"
+                                : "remove takes one LABEL",
+                            add ? "add" : "remove");
+        return false;
+    }
+    req.subject = operands[0];
     return true;
 }
 
@@ -535,10 +538,11 @@ int RemoveFound(const UserButton& b) {
 
 int RunAdd(int argc, char** argv) {
     UserRequest req;
-    std::string problem;
-    if (!ParseRequest(argc, argv, true, req, problem)) {
-        return UsageError(problem, "add");
+    int status = kExitOk;
+    if (!ParseRequest(argc, argv, true, req, status)) {
+        return status;
     }
+    std::string problem;
     Addition a;
     if (!ProgramName(req.language, kNameSize - 2, "the language", a.language, problem) ||
         !ProgramName(req.label, kMaxLabel, "the button", a.label, problem)) {
@@ -554,16 +558,16 @@ int RunAdd(int argc, char** argv) {
         std::fprintf(stderr, "lxdict add: %s\n", ForErrorTerminal(error).c_str());
         return kExitRefused;
     }
-    const int status = AddChecked(a);
+    status = AddChecked(a);
     StopEngineHost();
     return status;
 }
 
 int RunRemove(int argc, char** argv) {
     UserRequest req;
-    std::string problem;
-    if (!ParseRequest(argc, argv, false, req, problem)) {
-        return UsageError(problem, "remove");
+    int status = kExitOk;
+    if (!ParseRequest(argc, argv, false, req, status)) {
+        return status;
     }
     std::string error;
     if (!ReadConfigurations(req.config.empty() ? InstalledConfiguration() : req.config, error)) {
@@ -571,9 +575,8 @@ int RunRemove(int argc, char** argv) {
         std::fprintf(stderr, "lxdict remove: %s\n", ForErrorTerminal(error).c_str());
         return kExitRefused;
     }
-    int status = kExitOk;
     UserButton found;
-    problem = UnreadableUserFile();
+    std::string problem = UnreadableUserFile();
     if (!problem.empty()) {
         std::fprintf(stderr, "lxdict remove: %s; nothing was removed\n",
                      ForErrorTerminal(problem).c_str());
