@@ -75,9 +75,9 @@ bool ParseRequest(int argc, char** argv, bool add, UserRequest& req, int& status
         return false;
     }
     if (operands.size() != 1 || (add && (req.language.empty() || req.label.empty()))) {
-        status = UsageError(add ? "add takes DICT --language=NAME --button=LABEL"
-                                : "remove takes one LABEL",
-                            add ? "add" : "remove");
+        status = UsageError(
+            add ? "add takes DICT --language=NAME --button=LABEL" : "remove takes one LABEL",
+            add ? "add" : "remove");
         return false;
     }
     req.subject = operands[0];
