@@ -277,7 +277,8 @@ std::string JsonLine(const Finder& f, const ShelfDictionary& d, const std::strin
     for (std::size_t i = 0; i < a.matches.size(); ++i) {
         line += i == 0 ? "" : ", ";
         AppendJsonText(line, a.matches[i].headword);
-        edits += (i == 0 ? "" : ", ") + std::to_string(a.matches[i].edits);
+        edits += i == 0 ? "" : ", ";
+        edits += std::to_string(a.matches[i].edits);
     }
     line += "]";
     if (s == Strategy::Fuzzy) {
