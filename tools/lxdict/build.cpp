@@ -18,6 +18,7 @@
 #include "platform/replace_file.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
+#include "tools/lxdict/ranking.h"
 #include "tools/lxdict/readers.h"
 #include "tools/lxdict/sources.h"
 
@@ -31,6 +32,8 @@ struct BuildOptions {
     bool strict = false;        // the TSV warnings refuse the build
     std::string generator;      // --from apertium: the right side's *.autogen.bin
     std::string postgenerator;  // and its *.autopgen.bin
+    std::string order;          // --from apertium: weights that order the translations
+    std::string extra;          // --from apertium: TSV entries added after the last input's
     std::string from = "tsv";
     std::string output;
     std::vector<std::string> inputs;
@@ -64,6 +67,10 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
             o.generator = argv[++i];
         } else if (a == "--postgenerator" && hasValue) {
             o.postgenerator = argv[++i];
+        } else if (a == "--order" && hasValue) {
+            o.order = argv[++i];
+        } else if (a == "--extra" && hasValue) {
+            o.extra = argv[++i];
         } else if (a == "-o" && hasValue) {
             o.output = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
@@ -89,8 +96,9 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
             "and apertium sources";
         return false;
     }
-    if ((o.invert || !o.generator.empty()) && o.from != "apertium") {
-        problem = "--invert and --generator go with --from apertium";
+    if ((o.invert || !o.generator.empty() || !o.order.empty() || !o.extra.empty()) &&
+        o.from != "apertium") {
+        problem = "--invert, --generator, --order and --extra go with --from apertium";
         return false;
     }
     if (!o.postgenerator.empty() && o.generator.empty()) {
@@ -174,6 +182,8 @@ bool NamedPipe(const std::string& path) {
 // Every file the build reads, for the check that the output is none of them.
 std::vector<std::string> FilesRead(const BuildOptions& o) {
     std::vector<std::string> files = o.inputs;
+    files.push_back(o.order);
+    files.push_back(o.extra);
     if (o.from == "dictd") {
         for (const std::string& in : o.inputs) {
             files.push_back(DictdDataPath(in));
@@ -209,6 +219,29 @@ struct Origins {
     }
 };
 
+// The entries of a second source after the bilingual data's, counted on standard error.
+ReadResult MergeExtra(const BuildOptions& o, std::vector<SourceEntry>& entries) {
+    TranslationWeights weights;
+    if (!o.order.empty()) {
+        ReadResult r = ReadTranslationWeights(o.order, weights);
+        if (!r.ok) {
+            return r;
+        }
+    }
+    ExtraStats stats;
+    const std::string& path = o.extra;
+    ReadResult r = MergeExtraEntries(path, kMaxItemCount, o.order.empty() ? nullptr : &weights,
+                                     o.invert, entries, stats);
+    if (r.ok) {
+        std::fprintf(stderr,
+                     "lxdict: %s: %zu new headwords, %zu translations added to headwords, %zu "
+                     "already there\n",
+                     path.c_str(), stats.nNewHeadwords, stats.nAddedToExisting,
+                     stats.nAlreadyThere);
+    }
+    return r;
+}
+
 // Reads every input, each entry converted and packed as it comes, so that no entry is held
 // twice.
 bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
@@ -242,7 +275,10 @@ bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
                     stats.nMerged, stats.nSkippedInfo, stats.nSkippedEntries, stats.nSkippedItems);
             }
         } else {
-            r = ReadApertiumAtt(in, {o.invert, o.generator, o.postgenerator}, entries);
+            r = ReadApertiumAtt(in, {o.invert, o.generator, o.postgenerator, o.order}, entries);
+            if (r.ok && !o.extra.empty() && &in == &o.inputs.back()) {
+                r = MergeExtra(o, entries);
+            }
         }
         for (std::size_t i = 0; r.ok && i < entries.size(); ++i) {
             r.ok = add(entries[i], r.error);
