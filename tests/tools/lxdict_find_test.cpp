@@ -619,11 +619,12 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
         std::vector<std::string> args;
         std::string out;
     } const kCases[] = {
-        {{"etxean"}, "Ingelesa / Euskaratik\nhouse\n\nGaztelania / Euskaratik\ncasa\n"},
+        {{"etxean"},
+         "Ingelesa / Euskaratik\nhouse\nhome\n\nGaztelania / Euskaratik\ncasa\ninicio\n"},
         {{"-d", "gaztelaniatik", "llaves"}, "Gaztelania / Gaztelaniatik\ngiltza\n"},
         {{"--json", "-l", "ingelesa", "-d", "euskaratik", "etxean"},
          "{\"word\": \"etxean\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
-         "\"found\": true, \"headword\": \"etxe\", \"translations\": [\"house\"]}\n"},
+         "\"found\": true, \"headword\": \"etxe\", \"translations\": [\"house\", \"home\"]}\n"},
     };
     char pattern[] = "/tmp/lexaro-find-real-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -655,7 +656,8 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
                                          pattern, "etxean\nllaves\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "etxean:\nBat / a\nhouse\n\nBat / c\ncasa\n\nBi / e\nhouse\n\nBi / g\ncasa\n\n"
+              "etxean:\nBat / a\nhouse\nhome\n\nBat / c\ncasa\ninicio\n\nBi / e\nhouse\nhome\n\nBi "
+              "/ g\ncasa\ninicio\n\n"
               "llaves:\nBat / d\ngiltza\n\nBi / h\ngiltza\n");
     fs::remove_all(pattern, ec);
 }

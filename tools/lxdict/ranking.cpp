@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 
 #include "tools/lxdict/inputfile.h"
 #include "tools/lxdict/readers.h"

@@ -35,10 +35,10 @@ ReadResult ReadTranslationWeights(const std::string& path, TranslationWeights& o
 // How far forward a translation goes: compared field by field, greater first; equal ranks
 // keep the bilingual data's order.
 struct TranslationRank {
-    std::uint64_t nChosen = 0;   // times the translator chose it for this lemma
-    std::uint64_t nPos = 0;      // the lemma's own frequency in this part of speech
-    std::uint64_t nWord = 0;     // the translation's frequency in its language
-    std::uint64_t nAnyPos = 0;   // the part of speech's frequency in all
+    std::uint64_t nChosen = 0;  // times the translator chose it for this lemma
+    std::uint64_t nPos = 0;     // the lemma's own frequency in this part of speech
+    std::uint64_t nWord = 0;    // the translation's frequency in its language
+    std::uint64_t nAnyPos = 0;  // the part of speech's frequency in all
     auto operator<=>(const TranslationRank&) const = default;
 };
 
