@@ -101,7 +101,10 @@ std::string LowerUtf8(const std::string& s) {
     return out;
 }
 
-TranslationRank RankTranslation(const TranslationWeights& w, bool invert, const RankedPair& p) {
+TranslationRank RankTranslation(const TranslationWeights& weights, bool invert,
+                                const RankedPair& pair) {
+    const TranslationWeights& w = weights;
+    const RankedPair& p = pair;
     const std::string basque = LowerUtf8(p.basqueLemma);
     TranslationRank rank;
     rank.nChosen = CountOf(w.pairs, basque + '\t' + LowerUtf8(p.otherLemma));
