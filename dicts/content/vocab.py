@@ -4,10 +4,13 @@
 languages and currencies, as lemma pairs for the four dictionaries.
 
 A string of one to three words is kept when its Basque (or Spanish) side reduces to a lemma:
-its last word (each word, for Spanish) through Apertium's analyser, or, for a word the analyser
-does not know, through hunspell's stem where the word is that stem with a case ending
-(Fitxategia -> fitxategi). A catalog pair is kept when it recurs in two packages' catalogs;
-iso-codes' names are kept as the standards give them, each name being given there once.
+its last word (the words before a preposition, for Spanish) through Apertium's analyser, or,
+for a word the analyser does not know, through hunspell's stem where the word is that stem
+with a case ending (Fitxategia -> fitxategi). A catalog pair is kept when it recurs in two
+packages' catalogs, or when the sources agree on the message: the Basque and the Spanish
+translators of one English string chose words that Apertium's bilingual data also pairs
+(English-Spanish, Basque-English or Basque-Spanish). iso-codes' names are kept as the
+standards give them, each name being given there once.
 
 Writes eu-en, en-eu, eu-es and es-eu tab-separated files (headword TAB translations, most
 attested first) that `lxdict build --extra` merges after Apertium's translations, and prints
@@ -53,8 +56,9 @@ def cp1252(text):
 class Reducer:
     """Each word's lemma in one language: Apertium's analyser first, hunspell's stem after."""
 
-    def __init__(self, analyser, hunspell_dict, endings):
+    def __init__(self, analyser, hunspell_dict, endings, citation_endings=()):
         self.analyser, self.hunspell_dict, self.endings = analyser, hunspell_dict, endings
+        self.citation_endings = citation_endings
         self.lemmas = {}
 
     def prepare(self, words):
@@ -88,20 +92,64 @@ class Reducer:
                                  check=False).stdout
         except OSError:
             return {}
+        # of the stems given, the one that leaves the shortest case ending
         stems = {}
         for line in out.split("\n"):
             parts = line.split()
             if len(parts) != 2:
                 continue
             word, stem = parts[0].lower(), parts[1].lower()
-            if word in stems:
-                continue
-            if any(word == stem + e for e in self.endings):
+            ending = word[len(stem):] if word.startswith(stem) else None
+            if ending in self.citation_endings:
+                stems[word] = word  # a verb's participle is its citation form
+            elif ending in self.endings and (word not in stems or len(stem) > len(stems[word])):
                 stems[word] = stem
         return stems
 
     def lemma(self, word):
         return self.lemmas.get(word.lower())
+
+
+BIDIX_TAGS = ("n", "vblex", "adj", "adv", "np", "pr", "prn", "cnjadv", "cnjsub", "cnjcoo")
+
+
+def bilingual_pairs(bidix, lemmas):
+    """{lemma: {translation lemmas}} of Apertium's bilingual data for the lemmas given, each
+    tried in the main parts of speech; {} when the data is not installed."""
+    lemmas = sorted({x for x in lemmas if x and not pipeline.RESERVED_RE.search(x)})
+    if not lemmas or not os.path.exists(bidix):
+        return {}
+    queries = [(x, t) for x in lemmas for t in BIDIX_TAGS]
+    out = subprocess.run(["lt-proc", "-b", bidix],
+                         input="".join("^%s<%s>$\n" % q for q in queries),
+                         capture_output=True, text=True, check=False).stdout.split("\n")
+    found = collections.defaultdict(set)
+    for (lemma, _), line in zip(queries, out):
+        m = pipeline.UNIT_RE.search(line)
+        if not m:
+            continue
+        for t in re.split(r"(?<!\\)/", m.group(1))[1:]:
+            if t and not t.startswith(("@", "*", "#")):
+                target, _ = pipeline.split_reading(pipeline.unescape(t))
+                if target:
+                    found[lemma].add(target)
+    return found
+
+
+def agreeing(en, eu, es, bidix):
+    """Whether Apertium's bilingual data pairs two sides of one message's translations."""
+    return (es in bidix["en-es"].get(en, ()) or es in bidix["eu-es"].get(eu, ())
+            or en in bidix["eu-en"].get(eu, ()))
+
+
+def alike(basque, other):
+    """Whether the two sides of a catalog's message can name the same thing: Basque of no
+    more words than the other side (a light verb aside: klik egin, click), so that a sentence-like translation of a
+    single word (contains: hau dauka) is left out."""
+    n_eu, n_other = len(basque.split(" ")), len(other.split(" "))
+    if basque.endswith(" egin"):
+        n_eu -= 1
+    return n_eu <= n_other
 
 
 def reduce_phrase(text, reducer, every_word):
@@ -187,7 +235,7 @@ def main():
     a = args.apertium
     reducers = {
         "eu": Reducer(pipeline.pair_file(a, "eu-en", ".automorf.bin"),
-                      os.path.join(args.hunspell, "eu"), BASQUE_ENDINGS),
+                      os.path.join(args.hunspell, "eu"), BASQUE_ENDINGS, ("tu", "du", "i")),
         "es": Reducer(os.path.join(a, "apertium-eu-es", "es-eu.automorf.bin"),
                       os.path.join(args.hunspell, "es_ES"), ("", "s", "es")),
         "en": Reducer(os.path.join(a, "apertium-eng-spa", "eng-spa.automorf.bin"),
@@ -202,8 +250,7 @@ def main():
                 words[lang].update(text.lower().split(" "))
     for lang, r in reducers.items():
         r.prepare(words[lang])
-    evidence = {d: collections.defaultdict(set) for d in ("eu-en", "eu-es")}
-    given = collections.Counter()
+    reduced = []
     for source, package, domain, en, eu, es in raw:
         if source == "gettext":
             en_l = reduce_phrase(en, reducers["en"], False) or en.lower()
@@ -211,11 +258,26 @@ def main():
             es_l = es and reduce_spanish(es, reducers["es"])
         else:
             en_l, eu_l, es_l = en, eu, es
+        reduced.append((source, package, en, eu, es, en_l, eu_l, es_l))
+    bidix = {
+        "en-es": bilingual_pairs(os.path.join(a, "apertium-eng-spa", "eng-spa.autobil.bin"),
+                                 [r[5] for r in reduced if r[7]]),
+        "eu-es": bilingual_pairs(pipeline.pair_file(a, "eu-es", ".autobil.bin"),
+                                 [r[6] for r in reduced if r[6] and r[7]]),
+        "eu-en": bilingual_pairs(pipeline.pair_file(a, "eu-en", ".autobil.bin"),
+                                 [r[6] for r in reduced if r[6]]),
+    }
+    evidence = {d: collections.defaultdict(set) for d in ("eu-en", "eu-es")}
+    given, candidates, agreed = collections.Counter(), collections.Counter(), set()
+    for source, package, en, eu, es, en_l, eu_l, es_l in reduced:
+        agree = bool(eu_l and en_l and es_l) and agreeing(en_l, eu_l, es_l, bidix)
         for d, left, right in (("eu-en", eu_l, en_l), ("eu-es", eu_l, es_l)):
             if (eu if d == "eu-en" else eu and es):
                 given[(source, d)] += 1
-            if left and right and cp1252(left) and cp1252(right):
+            if left and right and cp1252(left) and cp1252(right) and (source == "iso-codes" or alike(left, right)):
                 evidence[d][(left, right)].add((source, package))
+                if agree:
+                    agreed.add((d, left, right))
     tables = {k: collections.defaultdict(collections.Counter)
               for k in ("eu-en", "en-eu", "eu-es", "es-eu")}
     kept = collections.Counter()
@@ -224,7 +286,10 @@ def main():
         for (left, right), where in pairs.items():
             sources_of = {s for s, _ in where}
             packages = {p for _, p in where}
-            if "iso-codes" not in sources_of and len(packages) < 2:
+            for s in sources_of:
+                candidates[(s, d)] += 1
+            if ("iso-codes" not in sources_of and len(packages) < 2
+                    and (d, left, right) not in agreed):
                 continue
             for s in sources_of:
                 kept[(s, d)] += 1
@@ -234,8 +299,9 @@ def main():
     for name, table in tables.items():
         write_tsv(os.path.join(args.output, name + ".extra"), table)
     for (source, d) in sorted(given):
-        print("%s %s: %d short strings, %d lemma pairs kept" %
-              (source, d, given[(source, d)], kept[(source, d)]), file=sys.stderr)
+        print("%s %s: %d short strings, %d distinct lemma pairs, %d kept" %
+              (source, d, given[(source, d)], candidates[(source, d)], kept[(source, d)]),
+              file=sys.stderr)
 
 
 if __name__ == "__main__":
