@@ -59,9 +59,13 @@ def prose_words(text):
     return [w for w in sources.running_words(text) if len(w) > 1 and not w.isupper()]
 
 
+WORDS_PER_PAGE = 1500
+
+
 def man_text(packages, language):
-    """The words of the section 7 man pages in `language`; of a translated page, only the lines
-    in that language (some pages are translated in part)."""
+    """The words of the section 7 man pages in `language`, at most WORDS_PER_PAGE of each page
+    so that no single long page weighs for the rest; of a translated page, only the lines in
+    that language (some pages are translated in part)."""
     prefix = "/usr/share/man/man7/" if language == "en" else "/usr/share/man/%s/man7/" % language
     other = "es" if language == "en" else "en"
     words = []
@@ -69,12 +73,43 @@ def man_text(packages, language):
         for path in sorted(sources.package_files(package)):
             if not path.startswith(prefix):
                 continue
+            page = []
             for line in sources.man_page_text(path).split("\n"):
                 lower = [w.lower() for w in sources.running_words(line)]
                 ours = sum(1 for w in lower if w in STOPWORDS[language])
                 if ours >= sum(1 for w in lower if w in STOPWORDS[other]):
-                    words.extend(prose_words(line))
+                    page.extend(prose_words(line))
+            words.extend(page[:WORDS_PER_PAGE])
     return words
+
+
+HUNSPELL = {"eu-en": "eu", "eu-es": "eu", "en-eu": "en_US", "es-eu": "es_ES"}
+
+
+def fallback_words(direction, words, hunspell_dir="/usr/share/hunspell"):
+    """What the stem fall-backs would look up for words not found: hunspell's stems, and the
+    last part of a hyphenated word, {word: [candidates]}."""
+    words = sorted(set(words))
+    result = {w: ([w.rsplit("-", 1)[1]] if "-" in w else []) for w in words}
+    dic = os.path.join(hunspell_dir, HUNSPELL[direction])
+    if words and os.path.exists(dic + ".dic"):
+        out = subprocess.run(["hunspell", "-d", dic, "-s"], input="\n".join(words) + "\n",
+                             capture_output=True, text=True, check=False).stdout
+        for line in out.split("\n"):
+            parts = line.split()
+            if len(parts) == 2 and parts[0] in result and parts[1] != parts[0]:
+                result[parts[0]].append(parts[1])
+    return result
+
+
+def with_fallbacks(lxdict, program_dir, direction, words, found):
+    """The words found, counting those the stem fall-backs would find."""
+    missing = [w for w in set(words) if not found[w][0]]
+    candidates = fallback_words(direction, missing)
+    tried = look_up(lxdict, program_dir, direction,
+                    [c for cs in candidates.values() for c in cs])
+    rescued = {w for w, cs in candidates.items() if any(tried[c][0] for c in cs)}
+    return sum(1 for w in words if found[w][0] or w in rescued)
 
 
 def look_up(lxdict, program_dir, direction, words):
@@ -112,9 +147,10 @@ def measure_basque(lxdict, program_dir, direction, texts, apertium, max_words):
     units = units[:max_words]
     found = look_up(lxdict, program_dir, direction, [u[0] for u in units])
     n_found = sum(1 for w, _, _ in units if found[w][0])
+    n_fallback = with_fallbacks(lxdict, program_dir, direction, [u[0] for u in units], found)
     compared = [(w, c) for w, first, c in units if first and c and found[w][0]]
     agree = sum(1 for w, c in compared if found[w][1] == c)
-    return len(units), n_found, len(compared), agree
+    return len(units), n_found, n_fallback, len(compared), agree
 
 
 def main():
@@ -127,15 +163,20 @@ def main():
     packages = sources.read_package_list()["measure"]
     texts = basque_sentences(packages)
     for direction in ("eu-en", "eu-es"):
-        n, f, c, a = measure_basque(args.lxdict, args.program_dir, direction, texts,
-                                    args.apertium, args.max_words)
-        print("%s  %6d words  found %5.1f%%  first = Apertium's choice %5.1f%% of %d"
-              % (direction, n, 100.0 * f / max(n, 1), 100.0 * a / max(c, 1), c))
+        n, f, fb, c, a = measure_basque(args.lxdict, args.program_dir, direction, texts,
+                                        args.apertium, args.max_words)
+        print("%s  %6d words  found %5.1f%% (with stem fall-backs %5.1f%%)  "
+              "first = Apertium's choice %5.1f%% of %d"
+              % (direction, n, 100.0 * f / max(n, 1), 100.0 * fb / max(n, 1),
+                 100.0 * a / max(c, 1), c))
     for direction, language in (("en-eu", "en"), ("es-eu", "es")):
         words = man_text(packages, language)[:args.max_words]
         found = look_up(args.lxdict, args.program_dir, direction, words)
         f = sum(1 for w in words if found[w][0])
-        print("%s  %6d words  found %5.1f%%" % (direction, len(words), 100.0 * f / max(len(words), 1)))
+        fb = with_fallbacks(args.lxdict, args.program_dir, direction, words, found)
+        n = max(len(words), 1)
+        print("%s  %6d words  found %5.1f%% (with stem fall-backs %5.1f%%)"
+              % (direction, len(words), 100.0 * f / n, 100.0 * fb / n))
 
 
 if __name__ == "__main__":

@@ -46,7 +46,7 @@ def training_messages(packages, language):
 def count_choices(units, chosen, counts):
     """Counts one text's units. A unit of several words (behar dut: behar izan, "need") also
     counts for its first word, the headword a reader who points at that word finds."""
-    pairs, pos, anypos, source = counts
+    pairs, pos, anypos, source, first_words = counts
     for surface, reading in units:
         if reading is None:
             continue
@@ -67,6 +67,7 @@ def count_choices(units, chosen, counts):
         first = lemma.split(" ")[0]
         if first != lemma and " " in surface and surface.split(" ")[0].lower() == first:
             pairs[(first, targets[0])] += 1
+            first_words[(first, targets[0])] += 1
 
 
 def word_counts(texts):
@@ -77,8 +78,26 @@ def word_counts(texts):
     return counts
 
 
+MIN_UNIT_CHOICES = 3
+
+
+def write_units(path, units):
+    """The translations of units of several words as translations of their first word
+    (ezin izan, "be unable to", at ezin), for `lxdict build --extra`: the order puts them where
+    the counts say."""
+    table = {}
+    for (first, target), n in units.items():
+        if n >= MIN_UNIT_CHOICES and "," not in target:
+            table.setdefault(first, []).append((-n, target))
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        for first in sorted(table):
+            f.write("%s\t%s\n" % (first, ",".join(t for _, t in sorted(table[first]))))
+    os.replace(tmp, path)
+
+
 def write_weights(path, comment, counts, target):
-    pairs, pos, anypos, source = counts
+    pairs, pos, anypos, source, _ = counts
     tmp = path + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
         f.write("# " + comment + "\n")
@@ -97,6 +116,7 @@ def main():
     ap.add_argument("--apertium", default="/usr/share/apertium")
     ap.add_argument("--packages", default=None, help="the package lists (packages.txt)")
     ap.add_argument("-o", "--output", required=True)
+    ap.add_argument("--units", help="where to write the first words' translations of units")
     args = ap.parse_args()
     lists = sources.read_package_list(*([args.packages] if args.packages else []))
     packages = lists.get("train", [])
@@ -106,7 +126,7 @@ def main():
         target_text = [m[1] for m in messages]
     else:
         target_text = [m[0] for m in training_messages(packages, "es")]
-    counts = tuple(collections.Counter() for _ in range(4))
+    counts = tuple(collections.Counter() for _ in range(5))
     if basque:
         tagged = pipeline.tag(basque, args.apertium, args.pair)
         readings = [r for units in tagged for _, r in units if r]
@@ -118,6 +138,8 @@ def main():
                "packages of dicts/content/packages.txt" % (args.pair, len(basque),
                                                           sum(counts[3].values())))
     write_weights(args.output, comment, counts, target)
+    if args.units:
+        write_units(args.units, counts[4])
     print("%s: %d messages, %d lemma pairs, %d target words"
           % (args.output, len(basque), len(counts[0]), len(target)), file=sys.stderr)
 

@@ -59,12 +59,18 @@ def split_reading(reading):
     return tidy(lemma), pos
 
 
-def tag(texts, apertium_dir, pair):
+def tag(texts, apertium_dir, pair, folder=None):
     """Each text as the tagger reads it: a list of (surface, reading) units, the reading None
-    for a word the analyser does not know. Texts are given and returned one a line."""
+    for a word the analyser does not know. Texts are given and returned one a line. folder:
+    the pair's data folder when it is not apertium-PAIR (spa-eng lies in apertium-eng-spa)."""
+    def data(suffix):
+        if folder is None:
+            return pair_file(apertium_dir, pair, suffix)
+        return os.path.join(apertium_dir, folder, pair + suffix)
+
     body = "".join(RESERVED_RE.sub(" ", t).replace("\n", " ") + " .\n" for t in texts)
-    out = _run([["lt-proc", pair_file(apertium_dir, pair, ".automorf.bin")],
-                ["apertium-tagger", "-g", "-p", pair_file(apertium_dir, pair, ".prob")]], body)
+    out = _run([["lt-proc", data(".automorf.bin")],
+                ["apertium-tagger", "-g", "-p", data(".prob")]], body)
     result = []
     for line in out.split("\n")[:len(texts)]:
         units = []

@@ -33,7 +33,10 @@ struct BuildOptions {
     std::string generator;      // --from apertium: the right side's *.autogen.bin
     std::string postgenerator;  // and its *.autopgen.bin
     std::string order;          // --from apertium: weights that order the translations
-    std::string extra;          // --from apertium: TSV entries added after the last input's
+    // --from apertium: TSV entries added after the last input's (--extra, in order), and
+    // entries for headwords not there yet (--extra-new)
+    std::vector<std::string> extra;
+    std::string extraNew;
     std::string from = "tsv";
     std::string output;
     std::vector<std::string> inputs;
@@ -70,7 +73,9 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
         } else if (a == "--order" && hasValue) {
             o.order = argv[++i];
         } else if (a == "--extra" && hasValue) {
-            o.extra = argv[++i];
+            o.extra.push_back(argv[++i]);
+        } else if (a == "--extra-new" && hasValue) {
+            o.extraNew = argv[++i];
         } else if (a == "-o" && hasValue) {
             o.output = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
@@ -96,9 +101,10 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
             "and apertium sources";
         return false;
     }
-    if ((o.invert || !o.generator.empty() || !o.order.empty() || !o.extra.empty()) &&
+    if ((o.invert || !o.generator.empty() || !o.order.empty() || !o.extra.empty() ||
+         !o.extraNew.empty()) &&
         o.from != "apertium") {
-        problem = "--invert, --generator, --order and --extra go with --from apertium";
+        problem = "--invert, --generator, --order, --extra and --extra-new go with --from apertium";
         return false;
     }
     if (!o.postgenerator.empty() && o.generator.empty()) {
@@ -183,7 +189,8 @@ bool NamedPipe(const std::string& path) {
 std::vector<std::string> FilesRead(const BuildOptions& o) {
     std::vector<std::string> files = o.inputs;
     files.push_back(o.order);
-    files.push_back(o.extra);
+    files.insert(files.end(), o.extra.begin(), o.extra.end());
+    files.push_back(o.extraNew);
     if (o.from == "dictd") {
         for (const std::string& in : o.inputs) {
             files.push_back(DictdDataPath(in));
@@ -220,6 +227,8 @@ struct Origins {
 };
 
 // The entries of a second source after the bilingual data's, counted on standard error.
+// The entries of the second sources after the bilingual data's (--extra, then --extra-new),
+// counted on standard error.
 ReadResult MergeExtra(const BuildOptions& o, std::vector<SourceEntry>& entries) {
     TranslationWeights weights;
     if (!o.order.empty()) {
@@ -228,18 +237,30 @@ ReadResult MergeExtra(const BuildOptions& o, std::vector<SourceEntry>& entries) 
             return r;
         }
     }
-    ExtraStats stats;
-    const std::string& path = o.extra;
-    ReadResult r = MergeExtraEntries(path, kMaxItemCount, o.order.empty() ? nullptr : &weights,
-                                     o.invert, entries, stats);
-    if (r.ok) {
+    ExtraOptions options;
+    options.maxItems = kMaxItemCount;
+    options.weights = o.order.empty() ? nullptr : &weights;
+    options.invert = o.invert;
+    std::vector<std::string> paths = o.extra;
+    paths.push_back(o.extraNew);
+    for (const std::string& file : paths) {
+        const std::string* path = &file;
+        if (path->empty()) {
+            continue;
+        }
+        options.newHeadwordsOnly = path == &paths.back();
+        ExtraStats stats;
+        ReadResult r = MergeExtraEntries(*path, options, entries, stats);
+        if (!r.ok) {
+            return r;
+        }
         std::fprintf(stderr,
                      "lxdict: %s: %zu new headwords, %zu translations added to headwords, %zu "
-                     "already there\n",
-                     path.c_str(), stats.nNewHeadwords, stats.nAddedToExisting,
-                     stats.nAlreadyThere);
+                     "already there, %zu headwords left as they were\n",
+                     path->c_str(), stats.nNewHeadwords, stats.nAddedToExisting,
+                     stats.nAlreadyThere, stats.nHeadwordsLeft);
     }
-    return r;
+    return {true, {}};
 }
 
 // Reads every input, each entry converted and packed as it comes, so that no entry is held
@@ -276,7 +297,7 @@ bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
             }
         } else {
             r = ReadApertiumAtt(in, {o.invert, o.generator, o.postgenerator, o.order}, entries);
-            if (r.ok && !o.extra.empty() && &in == &o.inputs.back()) {
+            if (r.ok && &in == &o.inputs.back()) {
                 r = MergeExtra(o, entries);
             }
         }

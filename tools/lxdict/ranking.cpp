@@ -144,8 +144,7 @@ void SortByChoice(const TranslationWeights& w, bool invert, SourceEntry& entry) 
 
 }  // namespace
 
-ReadResult MergeExtraEntries(const std::string& path, std::size_t maxItems,
-                             const TranslationWeights* weights, bool invert,
+ReadResult MergeExtraEntries(const std::string& path, const ExtraOptions& options,
                              std::vector<SourceEntry>& entries, ExtraStats& stats) {
     std::unordered_map<std::string, std::size_t> index;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -163,19 +162,23 @@ ReadResult MergeExtraEntries(const std::string& path, std::size_t maxItems,
             entries.push_back(std::move(e));
             continue;
         }
+        if (options.newHeadwordsOnly) {
+            ++stats.nHeadwordsLeft;
+            continue;
+        }
         SourceEntry& to = entries[it->second];
         std::unordered_set<std::string> have(to.items.begin(), to.items.end());
         for (std::string& item : e.items) {
             if (have.count(item) != 0) {
                 ++stats.nAlreadyThere;
-            } else if (to.items.size() < maxItems && !item.empty()) {
+            } else if (to.items.size() < options.maxItems && !item.empty()) {
                 have.insert(item);
                 to.items.push_back(std::move(item));
                 ++stats.nAddedToExisting;
             }
         }
-        if (weights != nullptr) {
-            SortByChoice(*weights, invert, to);
+        if (options.weights != nullptr) {
+            SortByChoice(*options.weights, options.invert, to);
         }
     }
     return {true, {}};

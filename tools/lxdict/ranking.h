@@ -67,9 +67,15 @@ struct ExtraStats {
     std::size_t nNewHeadwords = 0;
     std::size_t nAddedToExisting = 0;  // translations added to a headword already there
     std::size_t nAlreadyThere = 0;     // translations the headword already had
+    std::size_t nHeadwordsLeft = 0;    // headwords already there, left as they are
 };
-ReadResult MergeExtraEntries(const std::string& path, std::size_t maxItems,
-                             const TranslationWeights* weights, bool invert,
+struct ExtraOptions {
+    std::size_t maxItems = 100;
+    const TranslationWeights* weights = nullptr;
+    bool invert = false;
+    bool newHeadwordsOnly = false;  // a headword already there is left as it is
+};
+ReadResult MergeExtraEntries(const std::string& path, const ExtraOptions& options,
                              std::vector<SourceEntry>& entries, ExtraStats& stats);
 
 }  // namespace lxdict

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Words that no short string gives, from whole messages: the catalogs' messages and their
+translations are read by Apertium's taggers (Basque, English, Spanish), and a word of one
+language is paired with the lemma of the other that shares its messages most (the Dice
+coefficient of the messages holding each). Only pairs that are frequent and strong are kept,
+one translation a word, and only for headwords that the dictionaries lack
+(`lxdict build --extra-new`): these are the function words and common verbs that Apertium's
+bilingual data leaves to its transfer rules (not: ez, must: behar; contiene: eduki).
+
+Usage: align.py --apertium /usr/share/apertium -o DIR
+writes DIR/eu-en.new, en-eu.new, eu-es.new and es-eu.new.
+"""
+
+import argparse
+import collections
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import order  # noqa: E402
+import pipeline  # noqa: E402
+import sources  # noqa: E402
+import vocab  # noqa: E402
+
+MIN_TOGETHER = 8     # messages that hold both words
+MIN_DICE = 0.35      # how much of their messages the two words share
+TAGGERS = {"eu": ("eu-en", None), "en": ("eng-spa", "apertium-eng-spa"),
+           "es": ("spa-eng", "apertium-eng-spa")}
+# Basque auxiliaries: in almost every message, they pair with no word of their own
+AUXILIARIES = {"izan", "ukan", "edun"}
+# parts of speech whose words are looked up as written
+CLOSED = {"prn", "det", "predet", "pr", "cnjcoo", "cnjsub", "cnjadv", "rel", "vbmod"}
+
+
+def lemmas(texts, language, apertium):
+    pair, folder = TAGGERS[language]
+    result = []
+    for units in pipeline.tag(texts, apertium, pair, folder):
+        seen = set()
+        for surface, reading in units:
+            if reading is None:
+                continue
+            lemma, pos = pipeline.split_reading(reading)
+            if pos in CLOSED and " " not in surface:
+                lemma = surface.lower()  # se, su, lo: their lemma is a category's name
+            if lemma and pos and pos not in pipeline.PUNCTUATION and lemma.isalpha():
+                seen.add(lemma)
+        result.append(seen)
+    return result
+
+
+def align(left, right):
+    """{left lemma: right lemma} of the strong pairs."""
+    n_left, n_right, together = collections.Counter(), collections.Counter(), collections.Counter()
+    for a, b in zip(left, right):
+        n_left.update(a)
+        n_right.update(b)
+        together.update((x, y) for x in a for y in b)
+    best = {}
+    for (x, y), n in together.items():
+        if n < MIN_TOGETHER:
+            continue
+        dice = 2.0 * n / (n_left[x] + n_right[y])
+        if dice >= MIN_DICE and dice > best.get(x, (0, ""))[0]:
+            best[x] = (dice, y)
+    return {x: y for x, (_, y) in best.items()}
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--apertium", default="/usr/share/apertium")
+    ap.add_argument("--packages", default=None, help="the package lists (packages.txt)")
+    ap.add_argument("-o", "--output", required=True)
+    args = ap.parse_args()
+    lists = sources.read_package_list(*([args.packages] if args.packages else []))
+    packages = lists.get("train", [])
+    eu_msgs = order.training_messages(packages, "eu")
+    es_by_en = {}
+    for text, english in order.training_messages(packages, "es"):
+        es_by_en.setdefault(english, text)
+    triples = [(eu, en, es_by_en.get(en)) for eu, en in eu_msgs]
+    eu_l = lemmas([t[0] for t in triples], "eu", args.apertium)
+    en_l = lemmas([t[1] for t in triples], "en", args.apertium)
+    with_es = [i for i, t in enumerate(triples) if t[2]]
+    es_l = lemmas([triples[i][2] for i in with_es], "es", args.apertium)
+    eu_es = [eu_l[i] for i in with_es]
+    eu_plain = [s - AUXILIARIES for s in eu_l]
+    eu_es_plain = [s - AUXILIARIES for s in eu_es]
+    tables = {
+        "eu-en": align(eu_plain, en_l),
+        "en-eu": align(en_l, eu_plain),
+        "eu-es": align(eu_es_plain, es_l),
+        "es-eu": align(es_l, eu_es_plain),
+    }
+    os.makedirs(args.output, exist_ok=True)
+    for name, table in tables.items():
+        rows = {h: collections.Counter({t: 1}) for h, t in table.items()
+                if vocab.cp1252(h) and vocab.cp1252(t)}
+        vocab.write_tsv(os.path.join(args.output, name + ".new"), rows)
+        print("%s: %d messages, %d word pairs" % (name, len(triples) if "en" in name
+                                                 else len(with_es), len(rows)), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
