@@ -46,7 +46,7 @@ def training_messages(packages, language):
 def count_choices(units, chosen, counts):
     """Counts one text's units. A unit of several words (behar dut: behar izan, "need") also
     counts for its first word, the headword a reader who points at that word finds."""
-    pairs, pos, anypos, source, first_words = counts
+    pairs, pos, anypos, source, first_words, forms = counts
     for surface, reading in units:
         if reading is None:
             continue
@@ -64,6 +64,7 @@ def count_choices(units, chosen, counts):
         written = surface.lower()
         if written != lemma and " " not in written:
             pairs[(written, targets[0])] += 1
+            forms[(written, targets[0])] += 1
         first = lemma.split(" ")[0]
         if first != lemma and " " in surface and surface.split(" ")[0].lower() == first:
             pairs[(first, targets[0])] += 1
@@ -79,15 +80,17 @@ def word_counts(texts):
 
 
 MIN_UNIT_CHOICES = 3
+MIN_FORM_CHOICES = 5
 
 
-def write_units(path, units):
-    """The translations of units of several words as translations of their first word
-    (ezin izan, "be unable to", at ezin), for `lxdict build --extra`: the order puts them where
-    the counts say."""
+def write_choices(path, choices, minimum):
+    """Choices as entries for `lxdict build --extra`: the translations of units of several
+    words as translations of their first word (ezin izan, "be unable to", at ezin), or of words
+    as written (guztiak, "todo", a headword beside guzti). The order puts them where the counts
+    say."""
     table = {}
-    for (first, target), n in units.items():
-        if n >= MIN_UNIT_CHOICES and "," not in target:
+    for (first, target), n in choices.items():
+        if n >= minimum and "," not in target:
             table.setdefault(first, []).append((-n, target))
     tmp = path + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
@@ -97,7 +100,7 @@ def write_units(path, units):
 
 
 def write_weights(path, comment, counts, target):
-    pairs, pos, anypos, source, _ = counts
+    pairs, pos, anypos, source = counts[:4]
     tmp = path + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
         f.write("# " + comment + "\n")
@@ -117,6 +120,7 @@ def main():
     ap.add_argument("--packages", default=None, help="the package lists (packages.txt)")
     ap.add_argument("-o", "--output", required=True)
     ap.add_argument("--units", help="where to write the first words' translations of units")
+    ap.add_argument("--forms", help="where to write the translations of words as written")
     args = ap.parse_args()
     lists = sources.read_package_list(*([args.packages] if args.packages else []))
     packages = lists.get("train", [])
@@ -126,7 +130,7 @@ def main():
         target_text = [m[1] for m in messages]
     else:
         target_text = [m[0] for m in training_messages(packages, "es")]
-    counts = tuple(collections.Counter() for _ in range(5))
+    counts = tuple(collections.Counter() for _ in range(6))
     if basque:
         tagged = pipeline.tag(basque, args.apertium, args.pair)
         readings = [r for units in tagged for _, r in units if r]
@@ -139,7 +143,9 @@ def main():
                                                           sum(counts[3].values())))
     write_weights(args.output, comment, counts, target)
     if args.units:
-        write_units(args.units, counts[4])
+        write_choices(args.units, counts[4], MIN_UNIT_CHOICES)
+    if args.forms:
+        write_choices(args.forms, counts[5], MIN_FORM_CHOICES)
     print("%s: %d messages, %d lemma pairs, %d target words"
           % (args.output, len(basque), len(counts[0]), len(target)), file=sys.stderr)
 

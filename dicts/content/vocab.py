@@ -73,10 +73,13 @@ class Reducer:
                 m = pipeline.UNIT_RE.search(line)
                 if not m or "/*" in m.group(1):
                     continue
-                readings = re.split(r"(?<!\\)/", m.group(1))[1:]
-                # nouns and adjectives first: a short string names a thing or a quality
-                readings.sort(key=lambda r: 0 if re.search(r"<(n|adj|np)>", r) else 1)
-                lemma, _ = pipeline.split_reading(pipeline.unescape(readings[0]))
+                readings = [pipeline.unescape(r) for r in re.split(r"(?<!\\)/", m.group(1))[1:]]
+                # the word itself, then nouns and adjectives: a short string names a thing or a
+                # quality; an auxiliary's form (zain: izan) is no vocabulary
+                readings = [r for r in readings if not re.search(r"<(vbsint|vbaux|vbper)>", r)]
+                readings.sort(key=lambda r: 0 if pipeline.split_reading(r)[0] == word
+                              else 1 if re.search(r"<(n|adj|np)>", r) else 2)
+                lemma = pipeline.split_reading(readings[0])[0] if readings else ""
                 if lemma:
                     analysed[word] = lemma
         stems = self._stems([w for w in words if w not in analysed])

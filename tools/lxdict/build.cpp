@@ -33,10 +33,9 @@ struct BuildOptions {
     std::string generator;      // --from apertium: the right side's *.autogen.bin
     std::string postgenerator;  // and its *.autopgen.bin
     std::string order;          // --from apertium: weights that order the translations
-    // --from apertium: TSV entries added after the last input's (--extra, in order), and
-    // entries for headwords not there yet (--extra-new)
-    std::vector<std::string> extra;
-    std::string extraNew;
+    // --from apertium: TSV entries merged after the last input's, in the order given: --extra,
+    // --extra-new (headwords not there yet only), --extra-existing (headwords there only)
+    std::vector<std::pair<ExtraHeadwords, std::string>> extras;
     std::string from = "tsv";
     std::string output;
     std::vector<std::string> inputs;
@@ -73,9 +72,11 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
         } else if (a == "--order" && hasValue) {
             o.order = argv[++i];
         } else if (a == "--extra" && hasValue) {
-            o.extra.push_back(argv[++i]);
+            o.extras.emplace_back(ExtraHeadwords::All, argv[++i]);
         } else if (a == "--extra-new" && hasValue) {
-            o.extraNew = argv[++i];
+            o.extras.emplace_back(ExtraHeadwords::New, argv[++i]);
+        } else if (a == "--extra-existing" && hasValue) {
+            o.extras.emplace_back(ExtraHeadwords::Existing, argv[++i]);
         } else if (a == "-o" && hasValue) {
             o.output = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
@@ -101,10 +102,9 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
             "and apertium sources";
         return false;
     }
-    if ((o.invert || !o.generator.empty() || !o.order.empty() || !o.extra.empty() ||
-         !o.extraNew.empty()) &&
+    if ((o.invert || !o.generator.empty() || !o.order.empty() || !o.extras.empty()) &&
         o.from != "apertium") {
-        problem = "--invert, --generator, --order, --extra and --extra-new go with --from apertium";
+        problem = "--invert, --generator, --order and --extra... go with --from apertium";
         return false;
     }
     if (!o.postgenerator.empty() && o.generator.empty()) {
@@ -189,8 +189,9 @@ bool NamedPipe(const std::string& path) {
 std::vector<std::string> FilesRead(const BuildOptions& o) {
     std::vector<std::string> files = o.inputs;
     files.push_back(o.order);
-    files.insert(files.end(), o.extra.begin(), o.extra.end());
-    files.push_back(o.extraNew);
+    for (const auto& extra : o.extras) {
+        files.push_back(extra.second);
+    }
     if (o.from == "dictd") {
         for (const std::string& in : o.inputs) {
             files.push_back(DictdDataPath(in));
@@ -226,9 +227,7 @@ struct Origins {
     }
 };
 
-// The entries of a second source after the bilingual data's, counted on standard error.
-// The entries of the second sources after the bilingual data's (--extra, then --extra-new),
-// counted on standard error.
+// The entries of the second sources after the bilingual data's, counted on standard error.
 ReadResult MergeExtra(const BuildOptions& o, std::vector<SourceEntry>& entries) {
     TranslationWeights weights;
     if (!o.order.empty()) {
@@ -241,24 +240,18 @@ ReadResult MergeExtra(const BuildOptions& o, std::vector<SourceEntry>& entries) 
     options.maxItems = kMaxItemCount;
     options.weights = o.order.empty() ? nullptr : &weights;
     options.invert = o.invert;
-    std::vector<std::string> paths = o.extra;
-    paths.push_back(o.extraNew);
-    for (const std::string& file : paths) {
-        const std::string* path = &file;
-        if (path->empty()) {
-            continue;
-        }
-        options.newHeadwordsOnly = path == &paths.back();
+    for (const auto& [which, path] : o.extras) {
+        options.which = which;
         ExtraStats stats;
-        ReadResult r = MergeExtraEntries(*path, options, entries, stats);
+        ReadResult r = MergeExtraEntries(path, options, entries, stats);
         if (!r.ok) {
             return r;
         }
         std::fprintf(stderr,
                      "lxdict: %s: %zu new headwords, %zu translations added to headwords, %zu "
-                     "already there, %zu headwords left as they were\n",
-                     path->c_str(), stats.nNewHeadwords, stats.nAddedToExisting,
-                     stats.nAlreadyThere, stats.nHeadwordsLeft);
+                     "already there, %zu headwords not taken as asked\n",
+                     path.c_str(), stats.nNewHeadwords, stats.nAddedToExisting, stats.nAlreadyThere,
+                     stats.nHeadwordsLeft);
     }
     return {true, {}};
 }

@@ -156,16 +156,20 @@ ReadResult MergeExtraEntries(const std::string& path, const ExtraOptions& option
         return r;
     }
     for (SourceEntry& e : extra) {
-        const auto [it, added] = index.try_emplace(e.headword, entries.size());
-        if (added) {
+        const auto found = index.find(e.headword);
+        const bool bThere = found != index.end();
+        if (bThere ? options.which == ExtraHeadwords::New
+                   : options.which == ExtraHeadwords::Existing) {
+            ++stats.nHeadwordsLeft;
+            continue;
+        }
+        if (!bThere) {
+            index.emplace(e.headword, entries.size());
             ++stats.nNewHeadwords;
             entries.push_back(std::move(e));
             continue;
         }
-        if (options.newHeadwordsOnly) {
-            ++stats.nHeadwordsLeft;
-            continue;
-        }
+        const auto it = found;
         SourceEntry& to = entries[it->second];
         std::unordered_set<std::string> have(to.items.begin(), to.items.end());
         for (std::string& item : e.items) {

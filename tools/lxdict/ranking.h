@@ -67,13 +67,18 @@ struct ExtraStats {
     std::size_t nNewHeadwords = 0;
     std::size_t nAddedToExisting = 0;  // translations added to a headword already there
     std::size_t nAlreadyThere = 0;     // translations the headword already had
-    std::size_t nHeadwordsLeft = 0;    // headwords already there, left as they are
+    std::size_t nHeadwordsLeft = 0;    // headwords left out or left as they are, as asked
+};
+enum class ExtraHeadwords {
+    All,       // a headword there gets what it lacks, any other is added
+    New,       // only headwords not there yet are added
+    Existing,  // only headwords already there get what they lack
 };
 struct ExtraOptions {
     std::size_t maxItems = 100;
     const TranslationWeights* weights = nullptr;
     bool invert = false;
-    bool newHeadwordsOnly = false;  // a headword already there is left as it is
+    ExtraHeadwords which = ExtraHeadwords::All;
 };
 ReadResult MergeExtraEntries(const std::string& path, const ExtraOptions& options,
                              std::vector<SourceEntry>& entries, ExtraStats& stats);
