@@ -24,29 +24,8 @@ import vocab  # noqa: E402
 
 MIN_TOGETHER = 8     # messages that hold both words
 MIN_DICE = 0.35      # how much of their messages the two words share
-TAGGERS = {"eu": ("eu-en", None), "en": ("eng-spa", "apertium-eng-spa"),
-           "es": ("spa-eng", "apertium-eng-spa")}
 # Basque auxiliaries: in almost every message, they pair with no word of their own
 AUXILIARIES = {"izan", "ukan", "edun"}
-# parts of speech whose words are looked up as written
-CLOSED = {"prn", "det", "predet", "pr", "cnjcoo", "cnjsub", "cnjadv", "rel", "vbmod"}
-
-
-def lemmas(texts, language, apertium):
-    pair, folder = TAGGERS[language]
-    result = []
-    for units in pipeline.tag(texts, apertium, pair, folder):
-        seen = set()
-        for surface, reading in units:
-            if reading is None:
-                continue
-            lemma, pos = pipeline.split_reading(reading)
-            if pos in CLOSED and " " not in surface:
-                lemma = surface.lower()  # se, su, lo: their lemma is a category's name
-            if lemma and pos and pos not in pipeline.PUNCTUATION and lemma.isalpha():
-                seen.add(lemma)
-        result.append(seen)
-    return result
 
 
 def align(left, right):
@@ -79,10 +58,10 @@ def main():
     for text, english in order.training_messages(packages, "es"):
         es_by_en.setdefault(english, text)
     triples = [(eu, en, es_by_en.get(en)) for eu, en in eu_msgs]
-    eu_l = lemmas([t[0] for t in triples], "eu", args.apertium)
-    en_l = lemmas([t[1] for t in triples], "en", args.apertium)
+    eu_l = pipeline.message_lemmas([t[0] for t in triples], "eu", args.apertium)
+    en_l = pipeline.message_lemmas([t[1] for t in triples], "en", args.apertium)
     with_es = [i for i, t in enumerate(triples) if t[2]]
-    es_l = lemmas([triples[i][2] for i in with_es], "es", args.apertium)
+    es_l = pipeline.message_lemmas([triples[i][2] for i in with_es], "es", args.apertium)
     eu_es = [eu_l[i] for i in with_es]
     eu_plain = [s - AUXILIARIES for s in eu_l]
     eu_es_plain = [s - AUXILIARIES for s in eu_es]

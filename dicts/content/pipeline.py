@@ -105,3 +105,28 @@ def translations(readings, apertium_dir, pair):
                         targets.append(lemma)
         result[reading] = targets
     return result
+
+
+TAGGERS = {"eu": ("eu-en", None), "en": ("eng-spa", "apertium-eng-spa"),
+           "es": ("spa-eng", "apertium-eng-spa")}
+# parts of speech whose words are looked up as written
+CLOSED = {"prn", "det", "predet", "pr", "cnjcoo", "cnjsub", "cnjadv", "rel", "vbmod"}
+
+
+def message_lemmas(texts, language, apertium):
+    """The set of lemmas of each text, as the language's tagger reads it; a closed class's
+    words (se, su, lo) as written, their lemma being a category's name."""
+    pair, folder = TAGGERS[language]
+    result = []
+    for units in tag(texts, apertium, pair, folder):
+        seen = set()
+        for surface, reading in units:
+            if reading is None:
+                continue
+            lemma, pos = split_reading(reading)
+            if pos in CLOSED and " " not in surface:
+                lemma = surface.lower()  # se, su, lo: their lemma is a category's name
+            if lemma and pos and pos not in PUNCTUATION and lemma.isalpha():
+                seen.add(lemma)
+        result.append(seen)
+    return result
