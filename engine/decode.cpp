@@ -279,11 +279,6 @@ int DecodeBits() {
 
 }  // namespace
 
-unsigned char DecodeSymbol() {
-    const int symbol = DecodeNextSymbol();
-    return symbol < 0 ? 0x0A : static_cast<unsigned char>(symbol);
-}
-
 namespace {
 
 // Symbols decoded in place into buf from n on, up to nMax and through nTerminator, as far as the

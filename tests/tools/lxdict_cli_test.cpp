@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dictionaries.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lxdict/cli.h"
@@ -90,7 +91,7 @@ std::string Joined(const std::vector<std::string>& v) {
 std::string Encoded(const std::vector<lxdict::Entry>& entries, bool coded) {
     std::string out;
     std::string error;
-    EXPECT_TRUE(lxdict::EncodeDictionary(entries, coded, false, out, error)) << error;
+    EXPECT_TRUE(lxtest::EncodeDictionary(entries, coded, false, out, error)) << error;
     return out;
 }
 
@@ -159,7 +160,7 @@ TEST_F(CliTest, LargeBuildFromSeveralInputsMatchesTheEncoder) {
         ASSERT_EQ(r.status, 0) << r.err;
         std::string expected;
         std::string error;
-        ASSERT_TRUE(lxdict::EncodeDictionary(entries, coded, false, expected, error)) << error;
+        ASSERT_TRUE(lxtest::EncodeDictionary(entries, coded, false, expected, error)) << error;
         ASSERT_GT(expected.size(), std::size_t{1} << 20);
         EXPECT_TRUE(Read(Path("large.dic")) == expected) << (coded ? "coded" : "plain");
     }
@@ -420,10 +421,52 @@ TEST_F(CliTest, DumpStopsWhereTheIndexTableEnds) {
     bytes[62] = '\xFF';
     bytes[63] = '\x7F';  // a count of 2147483647
     const Outcome r = Lxdict({"dump", Write("lying.dic", bytes)});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << "the file says it holds more than it does: " << r.err;
     EXPECT_NE(r.err.find("the index table holds"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.substr(0, 8), "a\tb\nc\td\n");
     EXPECT_LT(r.out.size(), 100u);
+}
+
+TEST_F(CliTest, AFileCutShortIsReportedByEveryCommandThatReadsIt) {
+    // What the program's reader meets past the end reads as empty text: a dump fed back to
+    // build would lose those entries without a word.
+    std::vector<lxdict::Entry> entries;
+    for (int i = 0; i < 300; ++i) {
+        entries.push_back({"hitz" + std::to_string(1000 + i), {"word", "another word"}});
+    }
+    for (const bool coded : {false, true}) {
+        const std::string whole = Encoded(entries, coded);
+        const std::string sound = Write(coded ? "sound.cod" : "sound.pla", whole);
+        struct Case {
+            const char* what;
+            std::size_t keep;  // bytes kept of the whole file
+        };
+        const Case kCases[] = {
+            {"cut in the entries' middle", whole.size() / 2 + 1000},
+            {"only the last byte cut", whole.size() - 1},
+        };
+        for (const Case& c : kCases) {
+            const std::string cut = Write("cut.dic", whole.substr(0, c.keep));
+            for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", cut},
+                                                         {"dump", "--json", cut},
+                                                         {"info", cut},
+                                                         {"lookup", cut, "hitz1299"}}) {
+                SCOPED_TRACE(std::string(c.what) + (coded ? ", coded: " : ", plain: ") +
+                             Joined(args));
+                const Outcome r = Lxdict(args);
+                EXPECT_EQ(r.status, 1) << r.err;
+                EXPECT_NE(r.err.find("cut short"), std::string::npos) << r.err;
+            }
+        }
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", sound},
+                                                     {"info", sound},
+                                                     {"lookup", sound, "hitz1299"}}) {
+            SCOPED_TRACE(std::string(coded ? "sound, coded: " : "sound, plain: ") + Joined(args));
+            const Outcome r = Lxdict(args);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+        }
+    }
 }
 
 // A dict-server database of three definitions and its own information entry.
@@ -876,6 +919,9 @@ TEST_F(CliTest, TheManualPageGivesTheExitStatusOfEachOutcome) {
          {"build", "-o", Path("x.dic"), Write("bad.tsv", "\tb\n")},
          "refused a source"},
         {"problems found", {"check", Write("lying.dic", lying)}, "found problems"},
+        {"a file cut short",
+         {"info", Write("cut.dic", Read(good).substr(0, Read(good).size() - 1))},
+         "read past the end of the file"},
         {"wrong usage", {"info"}, "Wrong usage"},
         {"a file the program refuses", {"info", Path("absent.dic")}, "would refuse"},
         {"a word that is not UTF-8", {"lookup", good, "ni\xF1o"}, "not UTF-8 text"},

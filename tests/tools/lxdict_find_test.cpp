@@ -9,11 +9,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -48,9 +50,8 @@ const char kConfig[] =
 class FindTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-find-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-find");
+        dir_ = scratch_->path();
         for (const Source& s : kSources) {
             const std::string tsv = Write(std::string("src.") + s.extension + ".tsv", s.tsv);
             std::vector<std::string> args = {"build"};
@@ -61,10 +62,7 @@ class FindTest : public ::testing::Test {
         }
         Write("LEXARO.CFG", kConfig);
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { scratch_.reset(); }
 
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -86,6 +84,7 @@ class FindTest : public ::testing::Test {
         return Lxdict(args, input);
     }
 
+    std::unique_ptr<lxtest::TempDir> scratch_;
     std::string dir_;
 };
 
@@ -626,25 +625,25 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
          "{\"word\": \"etxean\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
          "\"found\": true, \"headword\": \"etxe\", \"translations\": [\"house\", \"home\"]}\n"},
     };
-    char pattern[] = "/tmp/lexaro-find-real-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const lxtest::TempDir scratch("lexaro-find-real");
+    const std::string& scratchPath = scratch.path();
     for (const Case& c : kCases) {
         std::vector<std::string> argv = {LXDICT_PATH, "find", "--config", folder + "/LEXARO.CFG"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        const Outcome r = lxtest::RunProgram(argv, pattern);
+        const Outcome r = lxtest::RunProgram(argv, scratchPath);
         EXPECT_EQ(r.status, 0) << c.args.back() << "\n" << r.err;
         EXPECT_EQ(r.out, c.out) << c.args.back();
     }
 
     // Eight dictionaries in five slots, each with its analyser: a dictionary that takes a slot
     // back takes its own analyser with it.
-    const std::string many = std::string(pattern) + "/MANY";
+    const std::string many = scratchPath + "/MANY";
     for (const char* ext : {"EUI", "IEU", "EUG", "GEU"}) {
         fs::create_symlink(folder + "/LEXARO." + ext, many + "." + ext, ec);
     }
     for (const char* analyser : {"eu-en", "eng-spa", "eu-es", "es-eu"}) {
         const std::string name = std::string(analyser) + ".automorf.bin";
-        fs::create_symlink(folder + "/" + name, std::string(pattern) + "/" + name, ec);
+        fs::create_symlink(folder + "/" + name, scratchPath + "/" + name, ec);
     }
     std::ofstream(many + ".CFG") << "[Lexaro]\nHizkuntzak=Bat,Bi\n"
                                     "[Bat]\n1=&a,EUI\n2=&b,IEU\n3=&c,EUG\n4=&d,GEU\n"
@@ -653,13 +652,12 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
                                     "IEU=eng-spa.automorf.bin\nEUG=eu-es.automorf.bin\n"
                                     "GEU=es-eu.automorf.bin\n";
     const Outcome r = lxtest::RunProgram({LXDICT_PATH, "find", "--config", many + ".CFG", "-"},
-                                         pattern, "etxean\nllaves\n");
+                                         scratchPath, "etxean\nllaves\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "etxean:\nBat / a\nhouse\nhome\n\nBat / c\ncasa\ninicio\n\nBi / e\nhouse\nhome\n\nBi "
               "/ g\ncasa\ninicio\n\n"
               "llaves:\nBat / d\ngiltza\n\nBi / h\ngiltza\n");
-    fs::remove_all(pattern, ec);
 }
 
 }  // namespace

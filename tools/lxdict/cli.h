@@ -9,7 +9,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitProblems = 1;  // `check` found problems
 inline constexpr int kExitRefused = 2;   // wrong usage, or a file the program would refuse
 
-// The program's own message for a dictionary it refuses (string 203).
+// The program's own message for a dictionary it refuses (IDS_ERROR_DICTIONARY).
 inline constexpr const char* kRefusedMessage = "Ez dut hiztegia aurkitu";
 
 // Each takes its arguments with argv[0] the subcommand's name.

@@ -82,7 +82,9 @@ int RunDump(int argc, char** argv) {
     // of them: the dump stops where the table ends, and says so.
     std::int32_t count = aSlots[0].header.count;
     const std::int64_t inFile = (static_cast<std::int64_t>(f.bytes.size()) - f.indexOffset) / 4;
-    if (count > inFile) {
+    // The entries past the table's end would be reads past the end of the file.
+    const bool countPastEnd = count > inFile;
+    if (countPastEnd) {
         std::fprintf(stderr,
                      "lxdict dump: %s: the count says %d entries, the index table holds %lld\n",
                      file.c_str(), count, static_cast<long long>(inFile < 0 ? 0 : inFile));
@@ -109,8 +111,9 @@ int RunDump(int argc, char** argv) {
             PrintEntryTsv(rec.text, items);
         }
     }
+    const bool cut = ReportReadPastEnd("dump", file) || countPastEnd;
     StopEngineHost();
-    return std::fflush(stdout) == 0 && !unreadable ? kExitOk : kExitProblems;
+    return std::fflush(stdout) == 0 && !unreadable && !cut ? kExitOk : kExitProblems;
 }
 
 }  // namespace lxdict

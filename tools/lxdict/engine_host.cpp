@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/engine.h"
 #include "platform/cp1252.h"
 #include "platform/instance.h"
 #include "resources/resource.h"
+#include "tools/lxdict/cli.h"
 
 namespace lxdict {
 namespace {
@@ -73,6 +75,17 @@ bool OpenInSlot0(const std::string& path, std::string& error) {
     return true;
 }
 
+bool ReportReadPastEnd(const std::string& command, const std::string& file) {
+    if (!DictionaryReadPastEnd(0)) {
+        return false;
+    }
+    const std::string message = "lxdict " + command + ": " + file +
+                                ": cut short: the program's reader ran past the end of the file "
+                                "(`lxdict check` names the entries)\n";
+    std::fputs(ForErrorTerminal(message).c_str(), stderr);
+    return true;
+}
+
 std::vector<std::string> ListRows(int controlId) {
     std::vector<std::string> rows;
     const LRESULT n = SendDlgItemMessage(hMainDlg, controlId, LB_GETCOUNT, 0, 0);
@@ -86,13 +99,6 @@ std::vector<std::string> ListRows(int controlId) {
         rows.push_back(text);
     }
     return rows;
-}
-
-std::string ControlText(int controlId) {
-    char buffer[256];
-    buffer[0] = '\0';
-    GetDlgItemText(hMainDlg, controlId, buffer, sizeof buffer);
-    return buffer;
 }
 
 }  // namespace lxdict

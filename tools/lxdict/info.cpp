@@ -1,10 +1,14 @@
 // `lxdict info` and `lxdict check`: what a file's header says, and whether the whole file is
 // sound for the program.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "tools/lxdict/cli.h"
+#include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"
 
 namespace lxdict {
@@ -53,6 +57,33 @@ void PrintInfoText(const Inspection& f) {
     std::printf("file size:    %zu bytes\n", f.bytes.size());
 }
 
+// Whether the program's reader finds the whole file: every entry's index slot and headword, and
+// the translations of the entry that lies last, where a file cut short is cut. A count beyond
+// the index table is read one slot past its end, which is enough to say so. False, said on
+// standard error, when a read ran past the end of the file.
+bool ReadsWhole(const std::string& file, const Inspection& f) {
+    std::string error;
+    if (!StartEngineHost(nullptr, error) || !OpenInSlot0(file, error)) {
+        StopEngineHost();
+        return true;  // InspectFile has just accepted it; nothing more to say
+    }
+    const std::int64_t inFile = (static_cast<std::int64_t>(f.bytes.size()) - f.indexOffset) / 4;
+    const std::int64_t count =
+        std::min<std::int64_t>(f.count, std::max<std::int64_t>(inFile, 0) + 1);
+    EntryRecord last{-1, {}};
+    for (std::int32_t n = 0; n < count; ++n) {
+        EntryRecord rec;
+        ReadEntry(rec, n);
+        last = rec.offset >= last.offset ? rec : last;
+    }
+    bSearchDone = TRUE;
+    AddHeadwordRow(last, 0);
+    ShowTranslations(0);
+    const bool cut = ReportReadPastEnd("info", file);
+    StopEngineHost();
+    return !cut;
+}
+
 }  // namespace
 
 int RunInfo(int argc, char** argv) {
@@ -70,7 +101,7 @@ int RunInfo(int argc, char** argv) {
     } else {
         PrintInfoText(f);
     }
-    return kExitOk;
+    return ReadsWhole(file, f) ? kExitOk : kExitProblems;
 }
 
 int RunCheck(int argc, char** argv) {

@@ -366,6 +366,7 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
         }
         return true;
     });
+    const bool cut = !refused && ReportReadPastEnd("lookup", shownFile);
     CloseAllDictionaries();
     if (refused) {
         return RefuseFile(shownFile);
@@ -376,7 +377,7 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
     if (std::fflush(stdout) != 0 || !read) {
         return kExitRefused;
     }
-    return anyUnholdable ? kExitProblems : kExitOk;
+    return anyUnholdable || cut ? kExitProblems : kExitOk;
 }
 
 }  // namespace
