@@ -14,7 +14,12 @@ tagger gives, and how often each word of the target language's text occurs. `lxd
     source  LEMMA   N       the source lemma's frequency
     target  WORD    N       the target word's frequency in the target language's text
 
+With --units and --forms it also writes, for `lxdict build --extra` and `--extra-existing`,
+the translations that the pipeline gives units of several words, as translations of their
+first word, and words as written.
+
 Usage: order.py --pair eu-en --apertium /usr/share/apertium -o eu-en.order
+           [--units eu-en.units] [--forms eu-en.forms] [--packages packages.txt]
 """
 
 import argparse

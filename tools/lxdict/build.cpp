@@ -104,7 +104,7 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
     }
     if ((o.invert || !o.generator.empty() || !o.order.empty() || !o.extras.empty()) &&
         o.from != "apertium") {
-        problem = "--invert, --generator, --order and --extra... go with --from apertium";
+        problem = "--invert, --generator, --order and the --extra options go with --from apertium";
         return false;
     }
     if (!o.postgenerator.empty() && o.generator.empty()) {
