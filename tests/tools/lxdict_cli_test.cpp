@@ -394,7 +394,9 @@ TEST_F(CliTest, CommandLines) {
          {"build", "--invert", "-o", "OUT", "TSV"},
          2,
          "",
-         UsageError("build", "--invert and --generator go with --from apertium")},
+         UsageError(
+             "build",
+             "--invert, --generator, --order and the --extra options go with --from apertium")},
         {"build, a value for a flag",
          {"build", "--coded=yes", "-o", "OUT", "TSV"},
          2,

@@ -876,7 +876,7 @@ TEST(FindRealTest, PrefixFuzzyAndNearOnTheRealDictionaries) {
          0},
         {"prefix: CH is a letter of its own, --max bounds the list",
          {"--match=prefix", "--max=3", "CHI"},
-         "Gaztelania / Gaztelaniatik\nchica\n",
+         "Gaztelania / Gaztelaniatik\nChibcha\nchica\n",
          {},
          4},
         {"near: the window the program shows for an inflected word",
