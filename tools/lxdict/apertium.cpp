@@ -441,6 +441,7 @@ class AttReader {
     void TakePath(const std::vector<const Token*>& inputs, const std::vector<const Token*>& outputs,
                   int nLine);
     std::string CitationOf(const Side& side, const std::string& plain);
+    std::vector<std::string> OtherPronounForms(const Side& side, const std::string& first);
     void AddPair(const std::string& left, const std::string& right, int nLine,
                  const TranslationRank& rank);
     void SortByRank();
@@ -629,14 +630,19 @@ void AttReader::SpellPaths(const Section& section, const std::vector<std::size_t
 }
 
 // The left side stays a plain lemma (Basque has no generator); the right side is its citation
-// form when a generator is given.
+// form when a generator is given. Made headwords, the other forms of a pronoun whose gender or
+// number the data leaves open are headwords too (hura: he, and she and it).
 void AttReader::TakePath(const std::vector<const Token*>& inputs,
                          const std::vector<const Token*>& outputs, int nLine) {
     const std::string left = PlainOf(ReadSide(inputs));
     const Side rightSide = ReadSide(outputs);
     std::string right = PlainOf(rightSide);
+    std::vector<std::string> others;
     if (!left.empty() && !right.empty() && options_.generate) {
         right = CitationOf(rightSide, right);
+        if (options_.invert && !rightSide.tags.empty() && rightSide.tags.front() == "prn") {
+            others = OtherPronounForms(rightSide, right);
+        }
     }
     TranslationRank rank;
     if (options_.weights != nullptr && !left.empty() && !right.empty()) {
@@ -646,6 +652,31 @@ void AttReader::TakePath(const std::vector<const Token*>& inputs,
                                 PlainOf(rightSide), right});
     }
     AddPair(left, right, nLine, rank);
+    for (const std::string& other : others) {
+        AddPair(left, other, nLine, rank);
+    }
+}
+
+// The forms after the first that the generator spells for a side's open gender and number,
+// each once.
+std::vector<std::string> AttReader::OtherPronounForms(const Side& side, const std::string& first) {
+    std::vector<std::string> forms;
+    if (!IsGenerable(side)) {
+        return forms;
+    }
+    for (const std::string& form : CitationFormsOf(side)) {
+        std::optional<std::string> spelt = options_.generate(form);
+        if (!spelt) {
+            continue;
+        }
+        std::erase(*spelt, '~');
+        const std::string tidy = TidyLemma(*spelt);
+        if (spelt->find_first_of("#@<>^$\\") == std::string::npos && !tidy.empty() &&
+            tidy != first && std::find(forms.begin(), forms.end(), tidy) == forms.end()) {
+            forms.push_back(tidy);
+        }
+    }
+    return forms;
 }
 
 // The first form the generator accepts, or the plain lemma, counted, when it accepts none.
