@@ -115,8 +115,12 @@ CLOSED = {"prn", "det", "predet", "pr", "cnjcoo", "cnjsub", "cnjadv", "rel", "vb
 
 def message_lemmas(texts, language, apertium):
     """The set of lemmas of each text, as the language's tagger reads it; a closed class's
-    words (se, su, lo) as written, their lemma being a category's name."""
+    words (se, su, lo) as written, their lemma being a category's name. Without the language's
+    Apertium data (apertium-eng-spa is not needed for the dictionaries), every set is empty."""
     pair, folder = TAGGERS[language]
+    data = os.path.join(apertium, folder or "apertium-" + pair, pair)
+    if not all(os.path.exists(data + suffix) for suffix in (".automorf.bin", ".prob")):
+        return [set() for _ in texts]
     result = []
     for units in tag(texts, apertium, pair, folder):
         seen = set()
