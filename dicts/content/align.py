@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Words that no short string gives, from whole messages: the catalogs' messages and their
-translations are read by Apertium's taggers (Basque, English, Spanish), and a word of one
-language is paired with the lemma of the other that shares its messages most (the Dice
-coefficient of the messages holding each). Only pairs that are frequent and strong are kept,
-one translation a word, and only for headwords that the dictionaries lack
-(`lxdict build --extra-new`): these are the function words and common verbs that Apertium's
-bilingual data leaves to its transfer rules (not: ez, must: behar; contiene: eduki).
+translations are read by Apertium's taggers (Basque, English, Spanish), and the words of each
+message are linked to those of its translation by competitive linking (the pair that shares
+the most messages, by the Dice coefficient, first; each word once). A word's translation is
+the one it is linked to most, kept where the link is frequent (MIN_LINKS messages) and holds
+for a good share of the word's messages (MIN_LINKED_SHARE); only for headwords that the
+dictionaries lack (`lxdict build --extra-new`): function words and common verbs that
+Apertium's bilingual data leaves to its transfer rules (not: ez, contain: eduki, several:
+hainbat, requerir: behar).
 
 Usage: align.py --apertium /usr/share/apertium -o DIR
 writes DIR/eu-en.new, en-eu.new, eu-es.new and es-eu.new.
@@ -22,26 +24,41 @@ import pipeline  # noqa: E402
 import sources  # noqa: E402
 import vocab  # noqa: E402
 
-MIN_TOGETHER = 8     # messages that hold both words
-MIN_DICE = 0.35      # how much of their messages the two words share
+MIN_DICE = 0.1          # a pair shares at least this much of its words' messages to be linked
+MIN_LINKS = 5           # messages in which the two words are linked
+MIN_LINKED_SHARE = 0.4  # of the messages holding the word
 # Basque auxiliaries: in almost every message, they pair with no word of their own
 AUXILIARIES = {"izan", "ukan", "edun"}
 
 
 def align(left, right):
-    """{left lemma: right lemma} of the strong pairs."""
+    """{left lemma: right lemma} of the strong pairs, by competitive linking: in each message
+    the pairs of words that share the most messages are linked first, each word once, and a
+    word's translation is the one it is linked to most."""
     n_left, n_right, together = collections.Counter(), collections.Counter(), collections.Counter()
     for a, b in zip(left, right):
         n_left.update(a)
         n_right.update(b)
         together.update((x, y) for x in a for y in b)
+
+    def dice(x, y):
+        return 2.0 * together[(x, y)] / (n_left[x] + n_right[y])
+
+    links = collections.Counter()
+    for a, b in zip(left, right):
+        candidates = sorted(((dice(x, y), x, y) for x in a for y in b), reverse=True)
+        used_left, used_right = set(), set()
+        for score, x, y in candidates:
+            if score < MIN_DICE:
+                break
+            if x not in used_left and y not in used_right:
+                used_left.add(x)
+                used_right.add(y)
+                links[(x, y)] += 1
     best = {}
-    for (x, y), n in together.items():
-        if n < MIN_TOGETHER:
-            continue
-        dice = 2.0 * n / (n_left[x] + n_right[y])
-        if dice >= MIN_DICE and dice > best.get(x, (0, ""))[0]:
-            best[x] = (dice, y)
+    for (x, y), n in links.items():
+        if n >= MIN_LINKS and n >= MIN_LINKED_SHARE * n_left[x] and n > best.get(x, (0, ""))[0]:
+            best[x] = (n, y)
     return {x: y for x, (_, y) in best.items()}
 
 
