@@ -7,6 +7,11 @@
 #
 #   install/clean_root_build.sh [OUT-DIR]
 #
+# When the developer build's program folder is there (build/default/lexaro, or
+# LEXARO_COMPARE_WITH) and this machine has the same versions of the dictionaries' data packages
+# as the root (the package's Built-Using), the package's dictionaries must be that folder's, byte
+# for byte: the package uses the same content sources as the developer build.
+#
 # Needs root (debootstrap, chroot) and a Debian mirror: LEXARO_DEBIAN_MIRROR, or else the first
 # bookworm mirror of apt's own sources. The root is made afresh in a temporary folder and
 # removed afterwards; with OUT-DIR the package built there is copied out. Nothing is cached.
@@ -87,4 +92,20 @@ echo "built $(basename "${debs[0]}") in a root of the Build-Depends alone"
 if [ -n "$out_dir" ]; then
   mkdir -p "$out_dir"
   cp "${debs[@]}" "$out_dir/"
+fi
+
+# The developer build's dictionaries, when it was made from the same data.
+compare_with=${LEXARO_COMPARE_WITH:-$source_dir/build/default/lexaro}
+if [ -f "$compare_with/LEXARO.CFG" ]; then
+  here=$(cd "$source_dir" && printf "lexaro-built-using:\n\t@echo '\$(LEXARO_BUILT_USING)'\n" |
+    make -s --no-print-directory -f debian/rules -f - lexaro-built-using)
+  there=$(dpkg-deb --field "${debs[0]}" Built-Using)
+  if [ "$(tr -d ' \n' <<<"$here")" = "$(tr -d ' \n' <<<"$there")" ]; then
+    say "the package's dictionaries against $compare_with"
+    "$source_dir/install/compare_dictionaries.sh" "${debs[0]}" "$compare_with" ||
+      fail "the package's dictionaries are not the developer build's (rebuild it if it is old)"
+  else
+    say "not compared with $compare_with: its data packages are other versions than the root's"
+    diff <(tr ',' '\n' <<<"$here" | tr -d ' ') <(tr ',' '\n' <<<"$there" | tr -d ' ') || true
+  fi
 fi
