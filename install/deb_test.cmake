@@ -16,23 +16,14 @@ if(NOT name STREQUAL "lexaro")
   fail("package name '${name}'")
 endif()
 
-# The packages whose text the dictionaries' order and extra vocabulary are made from: the
-# [train] list of dicts/content/packages.txt.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../dicts/content/packages.txt list_lines)
-set(train_packages "")
-set(section "")
-foreach(line IN LISTS list_lines)
-  string(REGEX REPLACE "#.*" "" line "${line}")
-  string(STRIP "${line}" line)
-  if(line MATCHES "^\\[(.*)\\]$")
-    set(section ${CMAKE_MATCH_1})
-  elseif(section STREQUAL "train" AND line)
-    string(REGEX REPLACE "[ \t]+" ";" names "${line}")
-    list(APPEND train_packages ${names})
-  endif()
-endforeach()
-if(NOT train_packages)
-  fail("dicts/content/packages.txt lists no [train] package")
+# The packages whose text the dictionaries' order and extra vocabulary are made from, as
+# debian/rules reads them from dicts/content/packages.txt.
+execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_var.sh LEXARO_TRAIN_PACKAGES
+                OUTPUT_VARIABLE train_packages RESULT_VARIABLE status
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+separate_arguments(train_packages UNIX_COMMAND "${train_packages}")
+if(NOT status EQUAL 0 OR NOT train_packages)
+  fail("debian/rules names no [train] package of dicts/content/packages.txt")
 endif()
 
 # Built-Using names the exact source versions that the dictionaries and analysers come from:
