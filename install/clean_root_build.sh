@@ -108,8 +108,7 @@ fi
 # The developer build's dictionaries, when it was made from the same data.
 compare_with=${LEXARO_COMPARE_WITH:-$source_dir/build/default/lexaro}
 if [ -f "$compare_with/LEXARO.CFG" ]; then
-  here=$(cd "$source_dir" && printf "lexaro-built-using:\n\t@echo '\$(LEXARO_BUILT_USING)'\n" |
-    make -s --no-print-directory -f debian/rules -f - lexaro-built-using)
+  here=$("$source_dir/install/package_var.sh" LEXARO_BUILT_USING)
   there=$(dpkg-deb --field "${debs[0]}" Built-Using)
   if [ "$(tr -d ' \n' <<<"$here")" = "$(tr -d ' \n' <<<"$there")" ]; then
     say "the package's dictionaries against $compare_with"
