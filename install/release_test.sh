@@ -27,7 +27,7 @@ recipe_apt='sudo apt-get install build-essential cmake ninja-build pkg-config li
 # The second line: the programs and packages of the dictionaries' content steps, the [train]
 # list of dicts/content/packages.txt, as debian/control's Build-Depends name them too.
 recipe_content="sudo apt-get install python3 hunspell hunspell-eu hunspell-es hunspell-en-us $(
-  sed -n '/^\[train\]/,/^\[/{/^\[/d;s/#.*//;p}' "$source_dir/dicts/content/packages.txt" | xargs)"
+  "$source_dir/install/package_var.sh" LEXARO_TRAIN_PACKAGES | xargs)"
 recipe_configure='cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release'
 recipe_build='cmake --build build-release'
 recipe_install='sudo cmake --install build-release'
