@@ -100,7 +100,7 @@ bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
             }
         } else if (arg == "--analyser") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                problem = "--analyser needs a transducer file (*.automorf.bin)";
+                problem = "--analyser needs an analysis file (lxdict compile-analyser makes one)";
                 return false;
             }
             req.analyser = argv[++i];
@@ -394,12 +394,17 @@ int RunLookup(int argc, char** argv) {
     }
     // A named analyser that cannot be used is the caller's mistake, not "no analyser". What is
     // no regular file is refused before the loader opens it: reading a pipe would wait for ever.
+    // The one checked is kept open: the engine's load of the same file shares it.
+    lx::morph::TransducerPtr analyser;
     if (!req.analyser.empty()) {
         const std::string why = WhyNotAFile(req.analyser);
-        if (!why.empty() || !lx::morph::LoadTransducer(req.analyser, lx::morph::Mode::Analysis)) {
+        analyser = why.empty() ? lx::morph::LoadTransducer(req.analyser, lx::morph::Mode::Analysis)
+                               : nullptr;
+        if (!analyser) {
             std::fprintf(stderr, "lxdict lookup: cannot read the analyser %s: %s\n",
                          ForErrorTerminal(req.analyser).c_str(),
-                         why.empty() ? "not a transducer" : why.c_str());
+                         why.empty() ? "not an analysis file (lxdict compile-analyser makes one)"
+                                     : why.c_str());
             return kExitRefused;
         }
     }

@@ -20,6 +20,7 @@ const char kUsage[] =
     "  lxdict dump [--json] FILE\n"
     "  lxdict lookup [--json] [--analyser FILE] FILE WORD|- [--then ACTIONS]\n"
     "  lxdict check FILE\n"
+    "  lxdict compile-analyser BIN OUT\n"
     "  lxdict find [--config FILE] [-l LANGUAGE] [-d LABEL] [--json] WORD... | -\n"
     "  lxdict find [--config FILE] [-l LANGUAGE] [-d LABEL] [--json] --list\n"
     "  lxdict help [COMMAND]\n"
@@ -58,13 +59,15 @@ const char kUsage[] =
     "lookup  the main dialog's look-up of WORD; --then up,down,pgup,pgdn,sbup,sbdown. With -\n"
     "        each line of standard input is looked up in turn: one line of output for each,\n"
     "        the result field's text or with --json the look-up's object.\n"
-    "        --analyser FILE: an Apertium analyser (*.automorf.bin) of the headwords'\n"
+    "        --analyser FILE: an analysis file (see compile-analyser) of the headwords'\n"
     "        language; a WORD that is no headword is looked up by its lemmas, and the\n"
     "        JSON names the lemma shown (\"lemma\": \"etxe\", or null). A word that is not\n"
     "        UTF-8 is named on standard error and gives exit 1 (with -, an empty line or\n"
     "        {\"error\": ...}, and the other words go on).\n"
     "check   signature, count, offsets, order and limits; exit 0 when sound, 1 otherwise;\n"
     "        stops after 100 problems.\n"
+    "compile-analyser  the analysis file OUT (replaced whole) of an Apertium analyser BIN\n"
+    "        (*.automorf.bin), for --analyser and LEXARO.CFG; needs lttoolbox (its module).\n"
     "find    each WORD (- reads one a line from standard input) in every dictionary of the\n"
     "        configuration beside the installed program (--config FILE for another): one\n"
     "        block per dictionary that has it, \"Language / Button\" and its translations one\n"
@@ -167,6 +170,9 @@ int main(int argc, char** argv) {
     }
     if (command == "check") {
         return RunCheck(argc - 1, argv + 1);
+    }
+    if (command == "compile-analyser") {
+        return RunCompileAnalyser(argc - 1, argv + 1);
     }
     if (command == "lookup") {
         return RunLookup(argc - 1, argv + 1);
