@@ -19,6 +19,7 @@ PACKAGES=(
   lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es apertium-eng-spa dict-freedict-eng-fra dictzip
   libxml2-dev debhelper dpkg-dev lintian
   sdcv hyperfine time fontconfig
+  wamerican wspanish hunspell-eu hunspell-es hunspell-en-us hunspell-tools
 )
 
 as_root() {

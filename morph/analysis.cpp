@@ -99,7 +99,6 @@ class Walker {
     std::vector<Path> paths_;
     std::vector<Output> arena_;
     std::size_t nWork_ = 0;
-    bool bFailed_ = false;
     std::size_t nInitialOutputs_ = 0;  // the arena's outputs of the initial paths
     std::u32string sf_;                // the word read so far
     std::vector<std::string> lf_;      // the analyses of the last match
@@ -207,14 +206,15 @@ bool Walker::Spell(const Path& path, std::string& out, double& cost) const {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Output& o = arena_[*it];
         cost += o.weight;
+        ok = ok && out.size() < kMaxAnalysisBytes;
         if (o.symbol > 0) {
             const int byte = UnicodeToCp1252(static_cast<char32_t>(o.symbol));
             ok = ok && byte >= 0;
             out += static_cast<char>(byte);
         } else if (o.symbol < 0) {
+            std::string utf8;
             std::string tag;
-            const std::optional<std::string_view> utf8 = view_.Tag(o.symbol);
-            ok = ok && utf8 && Utf8ToCp1252Strict(*utf8, tag);
+            ok = ok && view_.Tag(o.symbol, utf8) && Utf8ToCp1252Strict(utf8, tag);
             out += tag;
         }
     }

@@ -18,6 +18,7 @@ inline constexpr std::size_t kMaxTextChars = 1024;   // characters of a text ana
 inline constexpr std::size_t kMaxLivePaths = 4096;   // paths alive after one character
 inline constexpr std::size_t kMaxOutputs = 1 << 17;  // output symbols of the paths of one word
 inline constexpr std::size_t kMaxWork = 1 << 21;     // arcs followed for one text
+inline constexpr std::size_t kMaxAnalysisBytes = 4096;  // a longer analysis is left out
 
 // The tokens of `cp1252Text` with their analyses (Windows-1252); nothing when a bound is
 // reached.

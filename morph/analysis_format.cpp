@@ -79,9 +79,49 @@ void PutStatesAndArcs(std::string& out, const AnalysisModel& model, WeightTable&
     }
 }
 
+// The states renumbered breadth first from the section starts, with the arcs' targets and the
+// starts to match: the states every word passes through lie together at the start of the file,
+// and a word's states near each other, so a look-up reads few blocks.
+AnalysisModel InReadingOrder(const AnalysisModel& model) {
+    const std::size_t n = model.states.size();
+    constexpr std::uint32_t kUnset = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> newOf(n, kUnset);
+    std::vector<std::uint32_t> order;
+    order.reserve(n);
+    auto visit = [&](std::uint32_t s) {
+        if (s < n && newOf[s] == kUnset) {
+            newOf[s] = static_cast<std::uint32_t>(order.size());
+            order.push_back(s);
+        }
+    };
+    for (const AnalysisModel::Section& section : model.sections) {
+        visit(section.start);
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (const AnalysisModel::Arc& arc : model.states[order[i]].arcs) {
+            visit(arc.target);
+        }
+    }
+    for (std::uint32_t s = 0; s < n; ++s) {
+        visit(s);  // states no start reaches keep a place, at the end
+    }
+    AnalysisModel out = model;
+    for (std::size_t i = 0; i < n; ++i) {
+        out.states[i] = model.states[order[i]];
+        for (AnalysisModel::Arc& arc : out.states[i].arcs) {
+            arc.target = arc.target < n ? newOf[arc.target] : arc.target;
+        }
+    }
+    for (AnalysisModel::Section& section : out.sections) {
+        section.start = section.start < n ? newOf[section.start] : section.start;
+    }
+    return out;
+}
+
 }  // namespace
 
-std::string EncodeAnalysis(const AnalysisModel& model) {
+std::string EncodeAnalysis(const AnalysisModel& given) {
+    const AnalysisModel model = InReadingOrder(given);
     std::string out(kAnalysisHeaderSize, '\0');
     std::memcpy(out.data(), kAnalysisSignature, sizeof kAnalysisSignature);
     Set32(out, 16, kAnalysisVersion);
@@ -136,21 +176,34 @@ const char* DescribeAnalysisFault(AnalysisFault fault) {
     }
 }
 
+bool MemoryBytes::Read(std::size_t offset, void* out, std::size_t n) {
+    if (offset > size_ || n > size_ - offset) {
+        return false;
+    }
+    std::memcpy(out, bytes_ + offset, n);
+    return true;
+}
+
+// A number the file holds; 0 where it can no longer be read (every use checks what it gets).
 std::uint32_t AnalysisView::At(std::size_t offset) const {
-    const unsigned char* p = bytes_ + offset;
+    unsigned char p[4] = {0, 0, 0, 0};
+    if (!bytes_->Read(offset, p, sizeof p)) {
+        return 0;
+    }
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-AnalysisFault AnalysisView::Open(const unsigned char* bytes, std::size_t size) {
+AnalysisFault AnalysisView::Open(AnalysisBytes& bytes, std::size_t size) {
     *this = AnalysisView{};
-    if (bytes == nullptr || size < kAnalysisHeaderSize) {
+    char signature[sizeof kAnalysisSignature];
+    if (size < kAnalysisHeaderSize || !bytes.Read(0, signature, sizeof signature)) {
         return AnalysisFault::TooShort;
     }
-    if (std::memcmp(bytes, kAnalysisSignature, sizeof kAnalysisSignature) != 0) {
+    if (std::memcmp(signature, kAnalysisSignature, sizeof kAnalysisSignature) != 0) {
         return AnalysisFault::Signature;
     }
-    bytes_ = bytes;
+    bytes_ = &bytes;
     size_ = size;
     if (At(16) != kAnalysisVersion) {
         return AnalysisFault::Version;
@@ -280,21 +333,23 @@ bool AnalysisView::Arc(std::uint32_t i, AnalysisArc& arc) const {
     return true;
 }
 
-std::optional<std::string_view> AnalysisView::Tag(std::int32_t output) const {
+bool AnalysisView::Tag(std::int32_t output, std::string& out) const {
     if (output >= 0) {
-        return std::nullopt;
+        return false;
     }
     const std::uint64_t index = static_cast<std::uint64_t>(-(static_cast<std::int64_t>(output) + 1));
     if (index >= tags_.count) {
-        return std::nullopt;
+        return false;
     }
     const std::uint32_t from = At(tags_.offset + index * 4);
     const std::uint32_t to = At(tags_.offset + index * 4 + 4);
-    if (from > to || to > tagText_.count) {
-        return std::nullopt;  // a tag's text outside the tag text
+    // A tag's text inside the tag text, and short: a tag is a word in angle brackets.
+    if (from > to || to > tagText_.count || to - from > kMaxTagBytes) {
+        return false;
     }
-    return std::string_view(reinterpret_cast<const char*>(bytes_) + tagText_.offset + from,
-                            to - from);
+    const std::size_t at = out.size();
+    out.resize(at + (to - from));
+    return bytes_->Read(std::size_t{tagText_.offset} + from, out.data() + at, to - from);
 }
 
 bool AnalysisView::IsLetter(char32_t ch) const {

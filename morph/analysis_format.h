@@ -31,7 +31,9 @@
 //
 // Every number read from the file is checked before use: the header's regions against the
 // file's size when the view is made; each state, arc, weight and tag index against its count
-// when it is read. A view never reads outside the bytes it was given.
+// when it is read. A view never reads outside the bytes it was given. Its bytes come from
+// memory or from a file read in blocks on demand (AnalysisBytes): a look-up reads a few dozen
+// blocks of a file of a megabyte or two, and a process keeps no more of it than those.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +52,8 @@ inline constexpr std::size_t kAnalysisHeaderSize = 80;
 inline constexpr std::uint32_t kNotFinal = 0xFFFFFFFFu;
 // More sections than Apertium's compilers make (they make two or three) is no analyser.
 inline constexpr std::uint32_t kMaxSections = 64;
+// A longer tag is no tag.
+inline constexpr std::uint32_t kMaxTagBytes = 256;
 
 enum class SectionKind : std::uint32_t { Standard = 0, Inconditional = 1, Postblank = 2, Preblank = 3 };
 
@@ -91,6 +95,25 @@ enum class AnalysisFault {
 };
 const char* DescribeAnalysisFault(AnalysisFault fault);
 
+// Where a view's bytes come from.
+class AnalysisBytes {
+  public:
+    virtual ~AnalysisBytes() = default;
+    // Copies n bytes from `offset`; false when they cannot all be read (the file has shrunk).
+    virtual bool Read(std::size_t offset, void* out, std::size_t n) = 0;
+};
+
+// Bytes in memory.
+class MemoryBytes : public AnalysisBytes {
+  public:
+    MemoryBytes(const unsigned char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+    bool Read(std::size_t offset, void* out, std::size_t n) override;
+
+  private:
+    const unsigned char* bytes_;
+    std::size_t size_;
+};
+
 struct AnalysisArc {
     std::int32_t input;
     std::int32_t output;
@@ -102,7 +125,8 @@ struct AnalysisArc {
 // file's numbers do not hold; a view is never built from bytes that fail Open.
 class AnalysisView {
   public:
-    AnalysisFault Open(const unsigned char* bytes, std::size_t size);
+    // The view keeps `bytes` (not its own) and reads it as it goes; `size` is the file's.
+    AnalysisFault Open(AnalysisBytes& bytes, std::size_t size);
 
     std::uint32_t SectionCount() const { return nSections_; }
     bool Section(std::uint32_t i, std::uint32_t& start, SectionKind& kind) const;
@@ -113,7 +137,8 @@ class AnalysisView {
     bool ArcsWithInput(std::uint32_t state, std::int32_t input, std::uint32_t& first,
                        std::uint32_t& end) const;
     bool Arc(std::uint32_t i, AnalysisArc& arc) const;
-    std::optional<std::string_view> Tag(std::int32_t output) const;
+    // Appends the tag's text (UTF-8) for an output below 0; false when the file has none.
+    bool Tag(std::int32_t output, std::string& out) const;
     bool IsLetter(char32_t ch) const;
 
   private:
@@ -124,7 +149,7 @@ class AnalysisView {
     bool StateField(std::uint32_t state, int field, std::uint32_t& value) const;
     std::uint32_t At(std::size_t offset) const;
 
-    const unsigned char* bytes_ = nullptr;
+    AnalysisBytes* bytes_ = nullptr;
     std::size_t size_ = 0;
     std::uint32_t nSections_ = 0;
     std::uint32_t nStates_ = 0;

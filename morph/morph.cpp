@@ -7,9 +7,11 @@
 // installed lxdict), then by the executable's run path (the build tree). Here the stream format
 // is written and parsed, with its escapes, and texts are turned between Windows-1252 and UTF-8.
 //
-// An analysis file is mapped once per process, however many transducers name it (found by its
-// device and inode), and keeps the tokens of the texts it analysed last, so that dictionaries
-// sharing an analyser share its work.
+// An analysis file is read in blocks on demand, through a small cache of its own: a look-up
+// reads a few dozen blocks, and a map of the file would show far more of it as the process's
+// memory (the system maps whole groups of cached pages). A file is opened once per process,
+// however many transducers name it (found by its device and inode), and keeps the tokens of the
+// texts it analysed last, so that dictionaries sharing an analyser share its work.
 #include "morph/morph.h"
 
 #include <dlfcn.h>
@@ -17,7 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -27,21 +32,85 @@
 #include "morph/analysis.h"
 #include "morph/module.h"
 #include "platform/cp1252.h"
-#include "platform/file_view.h"
 #include "platform/regular_file.h"
 #include "platform/replace_file.h"
 
 namespace lx::morph {
 
-// One analysis file, mapped, with the tokens of its recent texts.
+// An open file's blocks, read when first needed and kept in a cache of fixed size (each block
+// in one place, by its number).
+class BlockFile : public AnalysisBytes {
+  public:
+    static constexpr std::size_t kBlockSize = 1024;
+    static constexpr std::size_t kBlocks = 512;  // 512 KB at most
+
+    explicit BlockFile(int fd) : fd_(fd) { aBlockOf_.fill(kNoBlock); }
+    ~BlockFile() override { ::close(fd_); }
+    BlockFile(const BlockFile&) = delete;
+    BlockFile& operator=(const BlockFile&) = delete;
+
+    bool Read(std::size_t offset, void* out, std::size_t n) override {
+        auto* to = static_cast<unsigned char*>(out);
+        while (n > 0) {
+            const std::size_t block = offset / kBlockSize;
+            const std::size_t within = offset % kBlockSize;
+            const std::size_t slot = block % kBlocks;
+            if (aBlockOf_[slot] != block && !Load(block, slot)) {
+                return false;
+            }
+            const std::size_t count = std::min(n, aLength_[slot] - std::min(within, aLength_[slot]));
+            if (count == 0) {
+                return false;  // past the end the file has now
+            }
+            std::memcpy(to, data_.get() + slot * kBlockSize + within, count);
+            to += count;
+            offset += count;
+            n -= count;
+        }
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
+    bool Load(std::size_t block, std::size_t slot) {
+        if (!data_) {
+            // Left unset: only the blocks read become the process's memory.
+            data_.reset(new unsigned char[kBlocks * kBlockSize]);
+        }
+        aBlockOf_[slot] = kNoBlock;
+        std::size_t done = 0;
+        while (done < kBlockSize) {
+            const ssize_t got = ::pread(fd_, data_.get() + slot * kBlockSize + done,
+                                        kBlockSize - done,
+                                        static_cast<off_t>(block * kBlockSize + done));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        aBlockOf_[slot] = block;
+        aLength_[slot] = done;
+        return true;
+    }
+
+    int fd_;
+    std::unique_ptr<unsigned char[]> data_;  // the cached blocks, made at the first read
+    std::array<std::size_t, kBlocks> aBlockOf_{};
+    std::array<std::size_t, kBlocks> aLength_{};
+};
+
+// One analysis file, open, with the tokens of its recent texts.
 struct AnalysisFile {
-    FileView file;
+    std::unique_ptr<BlockFile> bytes;
     AnalysisView view;
+    std::size_t nSize = 0;
     dev_t device = 0;
     ino_t inode = 0;
-    std::mutex lock;  // the cache: the program's engine may run on a thread of its own
+    std::mutex lock;  // the blocks and the tokens: the program's engine may have a thread
     std::unordered_map<std::string, std::vector<Token>> recent;
-    ~AnalysisFile() { CloseFileView(file); }
 };
 
 struct Transducer {
@@ -70,7 +139,7 @@ std::shared_ptr<AnalysisFile> FindOpened(OpenAnalyses& opened, const struct stat
     for (const std::weak_ptr<AnalysisFile>& weak : opened.files) {
         std::shared_ptr<AnalysisFile> known = weak.lock();
         if (known && known->device == info.st_dev && known->inode == info.st_ino &&
-            known->file.nSize == static_cast<std::size_t>(info.st_size)) {
+            known->nSize == static_cast<std::size_t>(info.st_size)) {
             return known;
         }
     }
@@ -87,9 +156,19 @@ std::shared_ptr<AnalysisFile> OpenAnalysisFile(const std::string& path) {
             return known;
         }
     }
+    // Only a regular file is read (a pipe would keep the program waiting), and the one
+    // checked is the one read.
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    if (fd < 0) {
+        return nullptr;
+    }
     auto file = std::make_shared<AnalysisFile>();
-    if (!OpenFileView(path, file->file) || fstat(file->file.hFile, &info) != 0 ||
-        file->view.Open(file->file.lpBytes, file->file.nSize) != AnalysisFault::None) {
+    file->bytes = std::make_unique<BlockFile>(fd);
+    if (fstat(fd, &info) != 0 || info.st_size <= 0) {
+        return nullptr;
+    }
+    file->nSize = static_cast<std::size_t>(info.st_size);
+    if (file->view.Open(*file->bytes, file->nSize) != AnalysisFault::None) {
         return nullptr;
     }
     file->device = info.st_dev;

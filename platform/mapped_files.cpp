@@ -9,8 +9,6 @@
 // goes to the handler that was there before.
 #include "platform/mapped_files.h"
 
-#include <fcntl.h>
-
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,9 +21,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-
-#include "platform/file_view.h"
-#include "platform/regular_file.h"
 
 namespace lx {
 namespace {
@@ -275,41 +270,6 @@ void UnmapFile(HFILE hFile) {
         }
         delete map;
     }
-}
-
-bool OpenFileView(const std::string& utf8Path, FileView& view) {
-    view = FileView{};
-    const int fd = OpenRegularFile(utf8Path, O_RDONLY);
-    if (fd < 0) {
-        return false;
-    }
-    MapOpenedFile(fd);
-    MappedFile* map = MapOf(fd);
-    LONG lSize = 0;
-    const BYTE* lpBytes = nullptr;
-    if (map != nullptr) {
-        map->nReads = kReadsBeforeMap;  // the next count maps it
-        if (MapNow(fd, *map)) {
-            lpBytes = MappedView(fd, lSize);
-        }
-    }
-    if (lpBytes == nullptr) {
-        UnmapFile(fd);
-        close(fd);
-        return false;
-    }
-    view.lpBytes = lpBytes;
-    view.nSize = static_cast<std::size_t>(lSize);
-    view.hFile = fd;
-    return true;
-}
-
-void CloseFileView(FileView& view) {
-    if (view.hFile >= 0) {
-        UnmapFile(view.hFile);
-        close(view.hFile);
-    }
-    view = FileView{};
 }
 
 }  // namespace lx

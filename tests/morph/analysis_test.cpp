@@ -222,9 +222,10 @@ TEST(AnalysisView, HeaderFaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        lx::morph::MemoryBytes bytes(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                                     c.bytes.size());
         lx::morph::AnalysisView view;
-        EXPECT_EQ(view.Open(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size()),
-                  c.fault);
+        EXPECT_EQ(view.Open(bytes, c.bytes.size()), c.fault);
     }
 }
 
