@@ -5,9 +5,9 @@
 //
 // Word lists are UTF-8, one word a line (hunspell's *.dic lists lose their "/flags"); words
 // outside Windows-1252 are skipped, as the program cannot hold them. Each word is also tried
-// capitalised and in capitals, and every tenth word with the word after it (multiwords). Prints the counts and the
-// first differences; exit status 0 when every lemma set is equal, 1 otherwise, 2 on a bad
-// argument.
+// capitalised and in capitals, and every tenth word with the word after it (multiwords). Prints the
+// counts and the first differences; exit status 0 when every lemma set is equal, 1 otherwise, 2 on
+// a bad argument.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<std::string> words = Texts(ReadWords({argv + 3, argv + argc}));
-    lx::morph::TransducerPtr analyser = lx::morph::LoadTransducer(argv[2], lx::morph::Mode::Analysis);
+    lx::morph::TransducerPtr analyser =
+        lx::morph::LoadTransducer(argv[2], lx::morph::Mode::Analysis);
     if (!analyser || words.empty()) {
         std::fprintf(stderr, "check_analysis: no analysis file %s, or no words\n", argv[2]);
         return 2;
@@ -117,9 +118,10 @@ int main(int argc, char** argv) {
         }
     }
     using ms = std::chrono::duration<double, std::milli>;
-    std::printf("%s: %zu texts (%zu with an analysis); tokens differ for %zu, lemma sets for %zu; "
-                "lt-proc %.0f ms, ours %.0f ms\n",
-                argv[2], words.size(), nAnalysed, nTokenDiffs, nLemmaDiffs, ms(t1 - t0).count(),
-                ms(t2 - t1).count());
+    std::printf(
+        "%s: %zu texts (%zu with an analysis); tokens differ for %zu, lemma sets for %zu; "
+        "lt-proc %.0f ms, ours %.0f ms\n",
+        argv[2], words.size(), nAnalysed, nTokenDiffs, nLemmaDiffs, ms(t1 - t0).count(),
+        ms(t2 - t1).count());
     return nLemmaDiffs == 0 ? 0 : 1;
 }

@@ -20,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const lx::morph::Token& t : tokens.value_or(std::vector<lx::morph::Token>{})) {
             spelt += t.surface.size();
         }
-        if (spelt > std::string(text).size()) {
-            __builtin_trap();  // tokens are parts of the text, each read once
+        // Tokens are parts of the text, each read once; the line end the analyser is given
+        // after the text may be part of the last.
+        if (spelt > std::string(text).size() + 1) {
+            __builtin_trap();
         }
     }
     return 0;

@@ -49,9 +49,9 @@ char32_t ToLower(char32_t c) {
 // A letter or a decimal digit.
 bool IsAlnum(char32_t c) {
     return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
-           c == 0xAA || c == 0xB5 || c == 0xBA || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7) ||
-           c == 0x152 || c == 0x153 || c == 0x160 || c == 0x161 || c == 0x178 || c == 0x17D ||
-           c == 0x17E || c == 0x192;
+           c == 0xAA || c == 0xB5 || c == 0xBA ||
+           (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7) || c == 0x152 || c == 0x153 ||
+           c == 0x160 || c == 0x161 || c == 0x178 || c == 0x17D || c == 0x17E || c == 0x192;
 }
 
 bool IsSpace(char32_t c) {
@@ -107,6 +107,8 @@ class Walker {
     std::size_t last_ = 0;      // the position after the character that followed the match
     std::size_t matchLen_ = 0;  // the match's characters
     std::vector<Token> tokens_;
+    std::size_t nBytes_ = 0;  // of the analyses kept
+    bool bFull_ = false;      // kMaxAnalysesBytes was reached
 };
 
 bool Walker::Follow(const Path& path, std::int32_t input, std::vector<Path>& into) {
@@ -254,6 +256,13 @@ std::vector<std::string> Walker::Finals() const {
 }
 
 void Walker::Emit(std::size_t length, std::vector<std::string> analyses) {
+    for (const std::string& a : analyses) {
+        nBytes_ += a.size();
+    }
+    if (nBytes_ > kMaxAnalysesBytes) {
+        analyses.clear();  // a file that spells far more than any word's analyses
+        bFull_ = true;
+    }
     Token token;
     for (std::size_t i = 0; i < length && i < sf_.size(); ++i) {
         const int byte = UnicodeToCp1252(sf_[i]);
@@ -383,6 +392,9 @@ std::optional<std::vector<Token>> Walker::Run(std::string_view cp1252Text) {
         paths_ = initial;
         arena_.resize(nInitialOutputs_);
     } while (val != 0);
+    if (bFull_) {
+        return std::nullopt;
+    }
     return std::move(tokens_);
 }
 

@@ -120,8 +120,8 @@ AnalysisModel InReadingOrder(const AnalysisModel& model) {
 
 }  // namespace
 
-std::string EncodeAnalysis(const AnalysisModel& given) {
-    const AnalysisModel model = InReadingOrder(given);
+std::string EncodeAnalysis(const AnalysisModel& model) {
+    const AnalysisModel ordered = InReadingOrder(model);
     std::string out(kAnalysisHeaderSize, '\0');
     std::memcpy(out.data(), kAnalysisSignature, sizeof kAnalysisSignature);
     Set32(out, 16, kAnalysisVersion);
@@ -131,13 +131,13 @@ std::string EncodeAnalysis(const AnalysisModel& given) {
     for (char32_t ch : letters) {
         Put32(out, ch);
     }
-    BeginRegion(out, 32, model.sections.size());
-    for (const AnalysisModel::Section& s : model.sections) {
+    BeginRegion(out, 32, ordered.sections.size());
+    for (const AnalysisModel::Section& s : ordered.sections) {
         Put32(out, s.start);
         Put32(out, static_cast<std::uint32_t>(s.kind));
     }
     WeightTable weights;
-    PutStatesAndArcs(out, model, weights);
+    PutStatesAndArcs(out, ordered, weights);
     BeginRegion(out, 56, weights.values.size());
     for (double d : weights.values) {
         PutDouble(out, d);
@@ -218,8 +218,8 @@ AnalysisFault AnalysisView::Open(AnalysisBytes& bytes, std::size_t size) {
         std::size_t slot;
         std::uint64_t elementSize;
         std::uint64_t extra;  // elements beyond the count (the tags' end offset)
-    } tables[] = {{&letters_, 24, 4, 0},       {&sections_, 32, 8, 0}, {&states_, 40, kStateSize, 0},
-                  {&arcs_, 48, kArcSize, 0},   {&weights_, 56, 8, 0},  {&tags_, 64, 4, 1},
+    } tables[] = {{&letters_, 24, 4, 0},     {&sections_, 32, 8, 0}, {&states_, 40, kStateSize, 0},
+                  {&arcs_, 48, kArcSize, 0}, {&weights_, 56, 8, 0},  {&tags_, 64, 4, 1},
                   {&tagText_, 72, 1, 0}};
     for (const auto& t : tables) {
         t.region->count = At(t.slot);
@@ -326,9 +326,8 @@ bool AnalysisView::Arc(std::uint32_t i, AnalysisArc& arc) const {
     if (arc.target >= nStates_ || w >= weights_.count) {
         return false;  // a state or a weight that the file does not hold
     }
-    const std::uint64_t bits =
-        At(weights_.offset + std::size_t{w} * 8) |
-        (std::uint64_t{At(weights_.offset + std::size_t{w} * 8 + 4)} << 32);
+    const std::uint64_t bits = At(weights_.offset + std::size_t{w} * 8) |
+                               (std::uint64_t{At(weights_.offset + std::size_t{w} * 8 + 4)} << 32);
     std::memcpy(&arc.weight, &bits, sizeof arc.weight);
     return true;
 }
@@ -337,7 +336,8 @@ bool AnalysisView::Tag(std::int32_t output, std::string& out) const {
     if (output >= 0) {
         return false;
     }
-    const std::uint64_t index = static_cast<std::uint64_t>(-(static_cast<std::int64_t>(output) + 1));
+    const std::uint64_t index =
+        static_cast<std::uint64_t>(-(static_cast<std::int64_t>(output) + 1));
     if (index >= tags_.count) {
         return false;
     }

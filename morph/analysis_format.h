@@ -55,7 +55,12 @@ inline constexpr std::uint32_t kMaxSections = 64;
 // A longer tag is no tag.
 inline constexpr std::uint32_t kMaxTagBytes = 256;
 
-enum class SectionKind : std::uint32_t { Standard = 0, Inconditional = 1, Postblank = 2, Preblank = 3 };
+enum class SectionKind : std::uint32_t {
+    Standard = 0,
+    Inconditional = 1,
+    Postblank = 2,
+    Preblank = 3
+};
 
 // The analyser as the compiler builds it, before it is encoded.
 struct AnalysisModel {

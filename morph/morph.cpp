@@ -58,7 +58,8 @@ class BlockFile : public AnalysisBytes {
             if (aBlockOf_[slot] != block && !Load(block, slot)) {
                 return false;
             }
-            const std::size_t count = std::min(n, aLength_[slot] - std::min(within, aLength_[slot]));
+            const std::size_t count =
+                std::min(n, aLength_[slot] - std::min(within, aLength_[slot]));
             if (count == 0) {
                 return false;  // past the end the file has now
             }
@@ -80,9 +81,9 @@ class BlockFile : public AnalysisBytes {
         aBlockOf_[slot] = kNoBlock;
         std::size_t done = 0;
         while (done < kBlockSize) {
-            const ssize_t got = ::pread(fd_, data_.get() + slot * kBlockSize + done,
-                                        kBlockSize - done,
-                                        static_cast<off_t>(block * kBlockSize + done));
+            const ssize_t got =
+                ::pread(fd_, data_.get() + slot * kBlockSize + done, kBlockSize - done,
+                        static_cast<off_t>(block * kBlockSize + done));
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -111,6 +112,7 @@ struct AnalysisFile {
     ino_t inode = 0;
     std::mutex lock;  // the blocks and the tokens: the program's engine may have a thread
     std::unordered_map<std::string, std::vector<Token>> recent;
+    std::size_t nRecentBytes = 0;  // their size, roughly
 };
 
 struct Transducer {
@@ -121,8 +123,20 @@ struct Transducer {
 
 namespace {
 
-// Texts kept per analysis file; the cache starts again when it is full.
-constexpr std::size_t kRecentTexts = 4096;
+// The bytes of texts and tokens kept per analysis file; the cache starts again when they would
+// pass this (a few hundred texts of real words).
+constexpr std::size_t kRecentBytes = 128 * 1024;
+
+std::size_t BytesOf(const std::string& text, const std::vector<Token>& tokens) {
+    std::size_t n = text.size() + 64;
+    for (const Token& t : tokens) {
+        n += t.surface.size() + 32;
+        for (const std::string& a : t.analyses) {
+            n += a.size() + 32;
+        }
+    }
+    return n;
+}
 
 // The analysis files mapped now, by device and inode.
 struct OpenAnalyses {
@@ -322,11 +336,17 @@ std::vector<Token> Analyse(Transducer& analyser, std::string_view cp1252Text) {
         return it->second;
     }
     // A file that makes the analysis exceed its bounds gives no analysis, as none would.
-    std::vector<Token> tokens = AnalyseInPlace(file.view, cp1252Text).value_or(std::vector<Token>{});
-    if (file.recent.size() >= kRecentTexts) {
+    std::vector<Token> tokens =
+        AnalyseInPlace(file.view, cp1252Text).value_or(std::vector<Token>{});
+    const std::size_t nBytes = BytesOf(text, tokens);
+    if (file.nRecentBytes + nBytes > kRecentBytes) {
         file.recent.clear();
+        file.nRecentBytes = 0;
     }
-    file.recent.emplace(text, tokens);
+    if (nBytes <= kRecentBytes) {
+        file.recent.emplace(text, tokens);
+        file.nRecentBytes += nBytes;
+    }
     return tokens;
 }
 

@@ -120,8 +120,7 @@ TEST_F(RealDictionariesTest, InflectedWordsFindTheirLemma) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("word: ") + c.word);
-        if (!fs::exists(fs::path(folder.ProgramDir()) /
-                        (std::string(c.analyser) + ".lxa"))) {
+        if (!fs::exists(fs::path(folder.ProgramDir()) / (std::string(c.analyser) + ".lxa"))) {
             continue;  // that analyser's package is not installed
         }
         ChooseLanguage(*driver, hDlg, c.language);

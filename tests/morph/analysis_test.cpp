@@ -37,21 +37,50 @@ std::string Analysis(const RealAnalyser& a) {
 // Texts where analysers disagree most easily: capitals, several words, punctuation inside and
 // around words, digits, unknown words, a word cut by a soft hyphen, blanks.
 const std::vector<std::string> kCommonTexts = {
-    "",        " ",          "  etxean  ", "x",      "xqzw",       "123",     "a1b2",
-    "e-mail",  "l'eau",      "(etxean)",   "...",    "\"houses\"", "etx\xAD" "ean", "-",
-    "a b c d", "\xABhola\xBB", "\xBF" "Qu\xE9?", "tab\there", "x.y.z", "O'Neill", "100%",
+    "",
+    " ",
+    "  etxean  ",
+    "x",
+    "xqzw",
+    "123",
+    "a1b2",
+    "e-mail",
+    "l'eau",
+    "(etxean)",
+    "...",
+    "\"houses\"",
+    "etx\xAD"
+    "ean",
+    "-",
+    "a b c d",
+    "\xABhola\xBB",
+    "\xBF"
+    "Qu\xE9?",
+    "tab\there",
+    "x.y.z",
+    "O'Neill",
+    "100%",
 };
 
 const RealAnalyser kAnalysers[] = {
-    {"apertium-eu-en/eu-en.automorf.bin", "eu-en.lxa",
+    {"apertium-eu-en/eu-en.automorf.bin",
+     "eu-en.lxa",
      {"etxean", "Etxean", "ETXEAN", "mendira", "gizonak", "egin dut", "musua eman.", "etxekoa",
       "Donostiako", "gure etxean bizi naiz", "zer moduz?", "etxe-etxean", "EHU-ko", "1990eko"}},
-    {"apertium-eu-es/eu-es.automorf.bin", "eu-es.lxa",
+    {"apertium-eu-es/eu-es.automorf.bin",
+     "eu-es.lxa",
      {"etxekoa", "etxean", "Euskal Herrian", "ez dakit", "liburuak", "ikasleei"}},
-    {"apertium-eu-es/es-eu.automorf.bin", "es-eu.lxa",
-     {"casas", "ni\xF1os", "NI\xD1OS", "d\xE1melo", "Estados Unidos", "a pesar de", "del",
-      "al", "c\xF3mo est\xE1s", "Espa\xF1" "a", "ping\xFC" "ino", "\xE1rbol"}},
-    {"apertium-eng-spa/eng-spa.automorf.bin", "eng-spa.lxa",
+    {"apertium-eu-es/es-eu.automorf.bin",
+     "es-eu.lxa",
+     {"casas", "ni\xF1os", "NI\xD1OS", "d\xE1melo", "Estados Unidos", "a pesar de", "del", "al",
+      "c\xF3mo est\xE1s",
+      "Espa\xF1"
+      "a",
+      "ping\xFC"
+      "ino",
+      "\xE1rbol"}},
+    {"apertium-eng-spa/eng-spa.automorf.bin",
+     "eng-spa.lxa",
      {"houses", "went", "Went", "gave up", "don't", "children's", "United States", "I'm",
       "New York", "mother-in-law", "ISN'T", "e.g.", "3rd"}},
 };
@@ -136,15 +165,24 @@ TEST_F(SmallAnalyser, HostileModelsAreBounded) {
         void (*spoil)(AnalysisModel&);
     };
     const Case cases[] = {
-        {"an empty arc that loops", [](AnalysisModel& m) { m.states[1].arcs.push_back({0, 0, 1, 0.0}); }},
+        {"an empty arc that loops",
+         [](AnalysisModel& m) {
+             m.states[1].arcs.push_back({0, 0, 1, 0.0});
+         }},
         {"paths that double at every letter",
          [](AnalysisModel& m) {
              m.states[0].arcs = {{U'a', U'a', 0, 0.0}, {U'a', U'a', 0, 0.0}};
              m.states[0].finalWeight = 0.0;
          }},
         {"a start that is final (words of no letter)",
-         [](AnalysisModel& m) { m.sections[0].kind = SectionKind::Inconditional; m.states[0].finalWeight = 0.0; }},
-        {"outputs that loop on an empty arc", [](AnalysisModel& m) { m.states[3].arcs = {{0, -1, 3, 0.0}}; }},
+         [](AnalysisModel& m) {
+             m.sections[0].kind = SectionKind::Inconditional;
+             m.states[0].finalWeight = 0.0;
+         }},
+        {"outputs that loop on an empty arc",
+         [](AnalysisModel& m) {
+             m.states[3].arcs = {{0, -1, 3, 0.0}};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -611,8 +611,7 @@ namespace {
 TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
     const std::string folder = LEXARO_PROGRAM_DIR;
     std::error_code ec;
-    if (!fs::exists(folder + "/eu-en.lxa", ec) ||
-        !fs::exists(folder + "/LEXARO.EUI", ec)) {
+    if (!fs::exists(folder + "/eu-en.lxa", ec) || !fs::exists(folder + "/LEXARO.EUI", ec)) {
         GTEST_SKIP() << "the real dictionaries and analysers were not built";
     }
     struct Case {
