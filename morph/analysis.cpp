@@ -83,8 +83,8 @@ class Walker {
     bool Follow(const Path& path, std::int32_t input, std::vector<Path>& into);
     bool Close(std::vector<Path>& paths);
     bool AnyFinal(bool (*wanted)(SectionKind)) const;
-    std::vector<std::string> Finals() const;
-    bool Spell(const Path& path, std::string& out, double& cost) const;
+    std::vector<std::string> Finals();
+    bool Spell(const Path& path, std::string& out, double& cost);
     bool IsAlphabetic(char32_t c) const { return IsAlnum(c) || view_.IsLetter(c); }
     char32_t Read() { return pos_ < text_.size() ? text_[pos_++] : (++pos_, U'\0'); }
     void Emit(std::size_t length, std::vector<std::string> analyses);
@@ -165,6 +165,12 @@ bool Walker::Start() {
 }
 
 bool Walker::Step(char32_t val) {
+    // Each path is looked at for its arcs and its finality: the work counts them, whether or
+    // not they go on.
+    nWork_ += paths_.size() + 1;
+    if (nWork_ > kMaxWork) {
+        return false;
+    }
     std::vector<Path> next;
     if (val == 0) {
         paths_.clear();
@@ -198,12 +204,13 @@ bool Walker::AnyFinal(bool (*wanted)(SectionKind)) const {
 
 // The path's output in Windows-1252 and its cost (the final weight, then each output's weight
 // from the first); false when it holds a character Windows-1252 has not.
-bool Walker::Spell(const Path& path, std::string& out, double& cost) const {
+bool Walker::Spell(const Path& path, std::string& out, double& cost) {
     std::vector<std::uint32_t> chain;
     for (std::uint32_t at = path.tail; at != kNoOutput && at < arena_.size();
          at = arena_[at].parent) {
         chain.push_back(at);
     }
+    nWork_ += chain.size();  // every output is read once more for each final path
     bool ok = view_.FinalWeight(path.state, cost);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Output& o = arena_[*it];
@@ -224,7 +231,7 @@ bool Walker::Spell(const Path& path, std::string& out, double& cost) const {
 }
 
 // The analyses of the final paths: by cost (ordered as the analyser orders them), each once.
-std::vector<std::string> Walker::Finals() const {
+std::vector<std::string> Walker::Finals() {
     std::vector<std::pair<std::string, double>> found;
     for (const Path& path : paths_) {
         double weight = 0;
@@ -376,7 +383,7 @@ std::optional<std::vector<Token>> Walker::Run(std::string_view cp1252Text) {
     do {
         val = Read();
         NoteMatch(val);
-        if (!Step(val)) {
+        if (nWork_ > kMaxWork || !Step(val)) {
             return std::nullopt;
         }
         if (!paths_.empty()) {
