@@ -1,4 +1,5 @@
 #include "tests/support/engine_harness.h"
+#include "resources/program_resources.h"
 
 #include <unistd.h>
 
@@ -122,6 +123,11 @@ int EngineHarness::TopIndex() const {
 
 std::vector<lx::test::MessageBoxRecord> EngineHarness::Boxes() const {
     return driver_->MessageBoxes();
+}
+
+unsigned char DecodeSymbol() {
+    const int symbol = DecodeNextSymbol();
+    return symbol < 0 ? 0x0A : static_cast<unsigned char>(symbol);
 }
 
 }  // namespace lxtest
