@@ -38,7 +38,7 @@ check() {
 }
 
 cfg=(--config "$work/TEST.CFG")
-check "build check dump find help info lookup " "$lxdict" ""
+check "build check compile-analyser dump find help info lookup " "$lxdict" ""
 check "find " "$lxdict" fi
 check "Gaztelania Ingelesa " "$lxdict" find "${cfg[@]}" -l ""
 check "Gaztelania " "$lxdict" find "${cfg[@]}" --language Ga
@@ -51,7 +51,7 @@ check "Euskaratik " "$lxdict" find "${cfg[@]}" -l gaztelania -d ""
 check "Euskaratik Ingelesetik " "$lxdict" find "${cfg[@]}" -l Gaztelania -l ingelesa -d ""
 check "Euskaratik " "$lxdict" find "${cfg[@]}" -l gaztelania -d e
 check "--language --list " "$lxdict" find "${cfg[@]}" --l
-check "build check dump find help info lookup " "$lxdict" help ""
+check "build check compile-analyser dump find help info lookup " "$lxdict" help ""
 check "lookup " "$lxdict" help lo
 check "" "$lxdict" help lookup ""
 check "--json " "$lxdict" find --j

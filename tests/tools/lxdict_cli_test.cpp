@@ -436,7 +436,7 @@ TEST_F(CliTest, CommandLines) {
          {"lookup", "--analyser=", "FILE", "a"},
          2,
          "",
-         UsageError("lookup", "--analyser needs a transducer file (*.automorf.bin)")},
+         UsageError("lookup", "--analyser needs an analysis file (lxdict compile-analyser makes one)")},
         {"lookup, a word like an option",
          {"lookup", "FILE", "-ko"},
          2,
