@@ -855,8 +855,7 @@ namespace {
 TEST(FindRealTest, PrefixFuzzyAndNearOnTheRealDictionaries) {
     const std::string folder = LEXARO_PROGRAM_DIR;
     std::error_code ec;
-    if (!fs::exists(folder + "/es-eu.lxa", ec) ||
-        !fs::exists(folder + "/LEXARO.GEU", ec)) {
+    if (!fs::exists(folder + "/es-eu.lxa", ec) || !fs::exists(folder + "/LEXARO.GEU", ec)) {
         GTEST_SKIP() << "the real dictionaries and analysers were not built";
     }
     struct Case {

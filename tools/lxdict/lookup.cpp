@@ -364,15 +364,14 @@ int RunLookup(int argc, char** argv) {
     if (!SlotPathFor(req.file, slotPath)) {
         return RefuseFile(req.file);
     }
-    // A named analyser that cannot be used is the caller's mistake, not "no analyser". What is
-    // no regular file is refused before the loader opens it: reading a pipe would wait for ever.
-    // The one checked is kept open: the engine's load of the same file shares it.
+    // A named analyser that cannot be used is the caller's mistake, not "no analyser". The
+    // loader refuses what is no regular file without waiting on it (a pipe would wait for
+    // ever); the file it opens is kept open and the engine's load shares it: it is opened once.
     lx::morph::TransducerPtr analyser;
     if (!req.analyser.empty()) {
-        const std::string why = WhyNotAFile(req.analyser);
-        analyser = why.empty() ? lx::morph::LoadTransducer(req.analyser, lx::morph::Mode::Analysis)
-                               : nullptr;
+        analyser = lx::morph::LoadTransducer(req.analyser, lx::morph::Mode::Analysis);
         if (!analyser) {
+            const std::string why = WhyNotAFile(req.analyser);
             std::fprintf(stderr, "lxdict lookup: cannot read the analyser %s: %s\n",
                          ForErrorTerminal(req.analyser).c_str(),
                          why.empty() ? "not an analysis file (lxdict compile-analyser makes one)"
