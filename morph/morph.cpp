@@ -446,17 +446,35 @@ std::string JoinedLemma(const std::vector<Token>& tokens) {
     return nWords > 1 ? joined : "";
 }
 
+// The last part of one hyphenated word (no blank in it), or nothing: the head of a compound,
+// which is its last part (`fitxategi-izena`, `datu-basearen`).
+std::string_view LastPart(std::string_view cp1252Text) {
+    const std::size_t hyphen = cp1252Text.rfind('-');
+    if (hyphen == std::string_view::npos || cp1252Text.find(' ') != std::string_view::npos) {
+        return {};
+    }
+    const std::string_view last = cp1252Text.substr(hyphen + 1);
+    return HasLetterOrDigit(last) ? last : std::string_view{};
+}
+
 }  // namespace
 
 std::vector<std::string> Lemmas(Transducer& analyser, std::string_view cp1252Text) {
     std::vector<std::string> lemmas;
     std::vector<Token> tokens = Analyse(analyser, cp1252Text);
-    if (tokens.empty()) {
-        return lemmas;
+    if (!tokens.empty()) {
+        AddOnce(lemmas, JoinedLemma(tokens));
+        for (const std::string& analysis : tokens[0].analyses) {
+            AddOnce(lemmas, LemmaOf(analysis));
+        }
     }
-    AddOnce(lemmas, JoinedLemma(tokens));
-    for (const std::string& analysis : tokens[0].analyses) {
-        AddOnce(lemmas, LemmaOf(analysis));
+    // After the word's own lemmas, a hyphenated word's last part: as it is, then its lemmas.
+    const std::string_view last = LastPart(cp1252Text);
+    if (!last.empty()) {
+        AddOnce(lemmas, std::string(last));
+        for (std::string& lemma : Lemmas(analyser, last)) {
+            AddOnce(lemmas, std::move(lemma));
+        }
     }
     return lemmas;
 }

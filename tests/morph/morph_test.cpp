@@ -65,6 +65,12 @@ TEST(MorphLemmas, RealAnalysersGiveDictionaryForms) {
         {kEsEuAnalysis, "ni\xF1os", {"ni\xF1o"}},
         {kEsEuAnalysis, "NI\xD1OS", {"ni\xF1o"}},
         {kEsEuAnalysis, "d\xE1melo", {"dar"}},
+        // A hyphenated word: after its own lemmas, its last part as it is, then that part's
+        // lemmas (the head of a compound is its last part).
+        {kEuEnAnalysis, "fitxategi-izena", {"izena", "izen"}},
+        {kEuEnAnalysis, "datu-basearen", {"datu-base", "basearen", "base"}},
+        {kEngSpaAnalysis, "well-known", {"well known", "well", "known", "know"}},
+        {kEuEnAnalysis, "gizonak etxe-etxean", {"gizon etxe etxe", "gizon"}},
         // Unknown words and texts without a word have no lemma.
         {kEuEnAnalysis, "xqzw", {}},
         {kEuEnAnalysis, "", {}},

@@ -58,6 +58,8 @@ TEST_F(AnalyserTest, InflectedWordsShowTheirLemmaAsAnExactMatch) {
         {"gizonak", "gizon"},
         {"Neskak", "neska"},
         {"ETXEAN", "etxe"},
+        // A hyphenated word the analyser does not know whole: its last part.
+        {"xqzw-etxean", "etxe"},
         {"  lagunekin", "lagun"},
         // Several words: the first one's lemma.
         {"herrian bizi", "herri"},
