@@ -73,6 +73,7 @@ check "TEST.CFG " "$lxdict" info -- TE
 check "" "$lxdict" find etx
 check "digraph simple " "$lxdict" build --collation ""
 check "apertium " "$lxdict" build --from a
+check "stardict " "$lxdict" build --from s
 check "--strict " "$lxdict" build --st
 check "--help --version " "$lxdict" -
 check "--generator " "$lxdict" build --g

@@ -26,6 +26,7 @@
 #include "tools/lxdict/matching.h"
 #include "tools/lxdict/options.h"
 #include "tools/lxdict/shelf.h"
+#include "tools/lxdict/userconfig.h"
 #include "tools/lxdict/words.h"
 
 namespace lxdict {
@@ -219,6 +220,9 @@ void PrintList(Shelf& shelf, const FindRequest& req) {
                         ForTerminal(ToUtf8(d.label)).c_str(), d.open ? entries.c_str() : "-",
                         d.shownPath.empty() ? "-" : ForTerminal(d.shownPath).c_str());
         }
+    }
+    for (const std::string& misfit : UserMisfits()) {
+        std::fprintf(stderr, "lxdict find: %s\n", ForErrorTerminal(misfit).c_str());
     }
 }
 
