@@ -38,7 +38,7 @@ check() {
 }
 
 cfg=(--config "$work/TEST.CFG")
-check "build check compile-analyser dump find help info lookup " "$lxdict" ""
+check "add build check compile-analyser dump find help info lookup remove " "$lxdict" ""
 check "find " "$lxdict" fi
 check "Gaztelania Ingelesa " "$lxdict" find "${cfg[@]}" -l ""
 check "Gaztelania " "$lxdict" find "${cfg[@]}" --language Ga
@@ -51,7 +51,12 @@ check "Euskaratik " "$lxdict" find "${cfg[@]}" -l gaztelania -d ""
 check "Euskaratik Ingelesetik " "$lxdict" find "${cfg[@]}" -l Gaztelania -l ingelesa -d ""
 check "Euskaratik " "$lxdict" find "${cfg[@]}" -l gaztelania -d e
 check "--language --list " "$lxdict" find "${cfg[@]}" --l
-check "build check compile-analyser dump find help info lookup " "$lxdict" help ""
+check "add build check compile-analyser dump find help info lookup remove " "$lxdict" help ""
+# add and remove: their options, and the configuration's languages for --language.
+check "--analyser " "$lxdict" add --a
+check "--button " "$lxdict" add LEXARO.ADB --b
+check "Gaztelania " "$lxdict" add "${cfg[@]}" LEXARO.ADB --language G
+check "Ingelesa " "$lxdict" remove "${cfg[@]}" -l i
 check "lookup " "$lxdict" help lo
 check "" "$lxdict" help lookup ""
 check "--json " "$lxdict" find --j
@@ -78,6 +83,9 @@ check "--strict " "$lxdict" build --st
 check "--help --version " "$lxdict" -
 check "--generator " "$lxdict" build --g
 check "TEST.CFG " "$lxdict" build --generator TE
+check "--extra --extra-existing --extra-new " "$lxdict" build --ex
+check "--order " "$lxdict" build --or
+check "TEST.CFG " "$lxdict" build --extra-new TE
 check "down,pgdn down,pgup " "$lxdict" lookup --then down,pg
 check "-- --analyser --help --json --then " "$lxdict" lookup --
 check "--analyser " "$lxdict" lookup --a
