@@ -102,7 +102,9 @@ std::string SafeQuote(std::string_view text, std::size_t maxChars) {
         if (ShowsAsItself(ch)) {
             out.append(text.substr(i, len));
         } else {
-            out += "<" + Code(ch) + ">";
+            out += '<';
+            out += Code(ch);
+            out += '>';
         }
         i += len;
     }
