@@ -26,8 +26,8 @@
 #include "engine/internal.h"
 #include "engine/stream.h"
 #include "platform/headless/testdriver.h"
-#include "platform/instance.h"
-#include "platform/resource_data.h"
+#include "platform/resource/instance.h"
+#include "platform/resource/resource_data.h"
 #include "resources/program_resources.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 
 namespace lxdict {
 
