@@ -115,6 +115,10 @@ extern std::int32_t lWindowStart;
 extern std::int32_t lWindowEnd;
 
 void SearchDictionary(int slot);
+// The first entry of the current slot that does not sort before szKey under the slot's
+// collation (the last entry when every one does), with szKey's comparison against it in
+// *pnCompare; -1 when the slot's dictionary cannot be opened. Nothing is shown.
+std::int32_t LocateEntry(const char* szKey, int* pnCompare);
 void FillWindow(int row);
 void RefillWindow(int row);
 void PageBack(BOOL select);

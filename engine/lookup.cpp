@@ -168,6 +168,14 @@ void SearchDictionary(int slot) {
     EndWait(hPrevious);
 }
 
+std::int32_t LocateEntry(const char* szKey, int* pnCompare) {
+    if (!OpenDictionary()) {
+        return -1;
+    }
+    pfnCompare = aSlots[nCurrentSlot].header.collation != 0 ? CompareDigraph : CompareSimple;
+    return FindEntry(szKey, *pnCompare);
+}
+
 void FillWindow(int row) {
     PutWindowInRange();
     // The rows' index slots lie side by side, their texts too: all asked for before the first.

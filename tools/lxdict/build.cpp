@@ -18,6 +18,7 @@
 #include "platform/replace_file.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
+#include "tools/lxdict/options.h"
 #include "tools/lxdict/readers.h"
 #include "tools/lxdict/sources.h"
 
@@ -36,45 +37,52 @@ struct BuildOptions {
     std::vector<std::string> inputs;
 };
 
-// Parses the arguments; false with a problem for the usage message.
-bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& problem) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--coded") {
+enum BuildOption {
+    kCoded = kLongOnly,
+    kInvert,
+    kStrict,
+    kCollation,
+    kFrom,
+    kGenerator,
+    kPostgenerator
+};
+
+// One option's value into the options; false with the problem for a value it refuses.
+bool TakeBuildOption(BuildOptions& o, int id, const std::string& value, std::string& problem) {
+    switch (id) {
+        case kCoded:
             o.coded = true;
-        } else if (a == "--invert") {
+            return true;
+        case kInvert:
             o.invert = true;
-        } else if (a == "--strict") {
+            return true;
+        case kStrict:
             o.strict = true;
-        } else if (a == "--collation" && hasValue) {
-            const std::string v = argv[++i];
-            if (v != "simple" && v != "digraph") {
-                problem = "--collation takes simple or digraph";
-                return false;
-            }
-            o.digraph = v == "digraph";
-        } else if (a == "--from" && hasValue) {
-            o.from = argv[++i];
-            if (o.from != "tsv" && o.from != "dictd" && o.from != "apertium") {
-                problem = "--from takes tsv, dictd or apertium";
-                return false;
-            }
-        } else if (a == "--generator" && hasValue) {
-            o.generator = argv[++i];
-        } else if (a == "--postgenerator" && hasValue) {
-            o.postgenerator = argv[++i];
-        } else if (a == "-o" && hasValue) {
-            o.output = argv[++i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            problem = "unknown or incomplete option " + a;
-            return false;
-        } else {
-            o.inputs.push_back(a);
-        }
+            return true;
+        case kCollation:
+            o.digraph = value == "digraph";
+            problem = "--collation takes simple or digraph";
+            return value == "simple" || value == "digraph";
+        case kFrom:
+            o.from = value;
+            problem = "--from takes tsv, dictd or apertium";
+            return value == "tsv" || value == "dictd" || value == "apertium";
+        case kGenerator:
+            o.generator = value;
+            return true;
+        case kPostgenerator:
+            o.postgenerator = value;
+            return true;
+        default:  // 'o'
+            o.output = value;
+            return true;
     }
+}
+
+// The options and inputs, checked together; false with a problem for the usage message.
+bool CheckBuildOptions(const BuildOptions& o, std::string& problem) {
     if (o.output.empty() || o.inputs.empty()) {
-        problem = "build needs -o OUT and at least one INPUT";
+        problem = "-o OUT and at least one INPUT are needed";
         return false;
     }
     if (o.output == "-") {
@@ -347,8 +355,25 @@ int BuildFailed(const std::string& error) {
 
 int RunBuild(int argc, char** argv) {
     BuildOptions o;
-    std::string problem;
-    if (!ParseBuildOptions(argc, argv, o, problem)) {
+    int status = kExitOk;
+    const bool go = ParseCommandLine(
+        argc, argv,
+        {{"coded", kCoded, false},
+         {"invert", kInvert, false},
+         {"strict", kStrict, false},
+         {"collation", kCollation, true},
+         {"from", kFrom, true},
+         {"generator", kGenerator, true},
+         {"postgenerator", kPostgenerator, true},
+         {"output", 'o', true}},
+        [&o](int id, const std::string& value, std::string& problem) {
+            return TakeBuildOption(o, id, value, problem);
+        },
+        o.inputs, status);
+    if (!go) {
+        return status;
+    }
+    if (std::string problem; !CheckBuildOptions(o, problem)) {
         return UsageError(problem, "build");
     }
     for (const std::string& in : FilesRead(o)) {

@@ -9,6 +9,7 @@
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"
+#include "tools/lxdict/options.h"
 
 namespace lxdict {
 namespace {
@@ -55,18 +56,8 @@ void PrintEntryTsv(const std::string& headword, const std::vector<std::string>& 
 int RunDump(int argc, char** argv) {
     bool json = false;
     std::string file;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--json") {
-            json = true;
-        } else if (a.empty() || a[0] == '-' || !file.empty()) {
-            return UsageError("dump takes [--json] FILE", "dump");
-        } else {
-            file = a;
-        }
-    }
-    if (file.empty()) {
-        return UsageError("dump takes [--json] FILE", "dump");
+    if (int status = kExitOk; !ParseFileCommand(argc, argv, &json, file, status)) {
+        return status;
     }
     Inspection f;
     if (!InspectFile(file, f)) {
@@ -113,7 +104,7 @@ int RunDump(int argc, char** argv) {
     }
     const bool cut = ReportReadPastEnd("dump", file) || countPastEnd;
     StopEngineHost();
-    return std::fflush(stdout) == 0 && !unreadable && !cut ? kExitOk : kExitProblems;
+    return !unreadable && !cut ? kExitOk : kExitProblems;
 }
 
 }  // namespace lxdict

@@ -101,4 +101,11 @@ std::vector<std::string> ListRows(int controlId) {
     return rows;
 }
 
+std::string ControlText(int controlId) {
+    char buffer[256];
+    buffer[0] = '\0';
+    GetDlgItemText(hMainDlg, controlId, buffer, sizeof buffer);
+    return buffer;
+}
+
 }  // namespace lxdict

@@ -32,5 +32,7 @@ bool ReportReadPastEnd(const std::string& command, const std::string& file);
 
 // A list box's rows as the program's text (Windows-1252).
 std::vector<std::string> ListRows(int controlId);
+// A control's text as the program's text.
+std::string ControlText(int controlId);
 
 }  // namespace lxdict

@@ -10,28 +10,10 @@
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"
+#include "tools/lxdict/options.h"
 
 namespace lxdict {
 namespace {
-
-// Splits "[--json] FILE"; false for wrong usage.
-bool ParseFileArgs(int argc, char** argv, bool allowJson, bool& json, std::string& file) {
-    json = false;
-    file.clear();
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (allowJson && a == "--json") {
-            json = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return false;
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return false;
-        }
-    }
-    return !file.empty();
-}
 
 void PrintInfoJson(const Inspection& f) {
     std::printf(
@@ -89,8 +71,8 @@ bool ReadsWhole(const std::string& file, const Inspection& f) {
 int RunInfo(int argc, char** argv) {
     bool json = false;
     std::string file;
-    if (!ParseFileArgs(argc, argv, true, json, file)) {
-        return UsageError("info takes [--json] FILE", "info");
+    if (int status = kExitOk; !ParseFileCommand(argc, argv, &json, file, status)) {
+        return status;
     }
     Inspection f;
     if (!InspectFile(file, f)) {
@@ -105,10 +87,9 @@ int RunInfo(int argc, char** argv) {
 }
 
 int RunCheck(int argc, char** argv) {
-    bool json = false;
     std::string file;
-    if (!ParseFileArgs(argc, argv, false, json, file)) {
-        return UsageError("check takes FILE", "check");
+    if (int status = kExitOk; !ParseFileCommand(argc, argv, nullptr, file, status)) {
+        return status;
     }
     Inspection f;
     if (!InspectFile(file, f)) {
