@@ -5,7 +5,8 @@
 //                the last 32-bit offset, or straddling it (a file larger than offsets reach);
 //                bits 2 and 3 both set: entries spread over the whole index are read too;
 //                bit 4: the layer maps the file before the first read, so that the stream reads
-//                it in place through the view (headwords compared where they lie, prefetches);
+//                it in place through the view (headwords compared where they lie, prefetches),
+//                and no entries are spread;
 //                bit 5: the program's close follows (every slot's file closed), and a slot
 //                whose file is missing is tried
 //   bytes 2..55  up to two search words, NUL-separated
@@ -175,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string words(reinterpret_cast<const char*>(data) + 2, kSignatureSize - 2);
     PutFile(*target, kDictionarySignature, data, size, copyEnd);
     std::snprintf(aSlots[slot].path, sizeof aSlots[slot].path, "%s", target->szPath);
-    if ((data[1] & 16) != 0) {
+    const bool bMapped = (data[1] & 16) != 0;
+    if (bMapped) {
         OpenMapped(slot, target->szPath);
     }
     for (std::size_t at = 0, n = 0; at < words.size() && n < kWords; ++n) {
@@ -204,9 +206,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Entries spread over the index, twice: more places than the stream keeps blocks for, so
     // that its cache evicts, and blocks used again are protected. Only a file larger than the
     // cache can make it evict, and each entry is touched once a pass: the same few again would
-    // only cost time.
+    // only cost time. A mapped file keeps no blocks: its pages would only be faulted in.
     const bool bLarge = copyEnd != 0 || size > kStreamBlockSize * kStreamBlockCount;
-    const std::int64_t count = bLarge && (data[1] & 12) == 12 ? aSlots[slot].header.count : 0;
+    const bool bSpread = bLarge && (data[1] & 12) == 12 && !bMapped;
+    const std::int64_t count = bSpread ? aSlots[slot].header.count : 0;
     const std::int64_t reads = std::min<std::int64_t>(count, kSpreadReads);
     for (int pass = 0; pass < 2 && reads > 0 && OpenDictionary(); ++pass) {
         for (std::int64_t k = 0; k < reads; ++k) {
