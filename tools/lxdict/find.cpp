@@ -26,6 +26,7 @@
 #include "tools/lxdict/matching.h"
 #include "tools/lxdict/options.h"
 #include "tools/lxdict/shelf.h"
+#include "tools/lxdict/userconfig.h"
 #include "tools/lxdict/words.h"
 
 namespace lxdict {
@@ -220,6 +221,9 @@ void PrintList(Shelf& shelf, const FindRequest& req) {
                         d.shownPath.empty() ? "-" : ForTerminal(d.shownPath).c_str());
         }
     }
+    for (const std::string& misfit : UserMisfits()) {
+        std::fprintf(stderr, "lxdict find: %s\n", ForErrorTerminal(misfit).c_str());
+    }
 }
 
 // A word read and waiting for its look-ups.
@@ -273,7 +277,8 @@ std::string JsonLine(const Finder& f, const ShelfDictionary& d, const std::strin
     for (std::size_t i = 0; i < a.matches.size(); ++i) {
         line += i == 0 ? "" : ", ";
         AppendJsonText(line, a.matches[i].headword);
-        edits += (i == 0 ? "" : ", ") + std::to_string(a.matches[i].edits);
+        edits += i == 0 ? "" : ", ";
+        edits += std::to_string(a.matches[i].edits);
     }
     line += "]";
     if (s == Strategy::Fuzzy) {

@@ -12,6 +12,7 @@
 #include "tools/lxdict/find.h"
 #include "tools/lxdict/lookup.h"
 #include "tools/lxdict/options.h"
+#include "tools/lxdict/userdicts.h"
 
 namespace lxdict {
 
@@ -93,7 +94,23 @@ const Command kCommands[] = {
      "        under the dictionary's collation; --near shows the fifteen rows the program\n"
      "        would show, the match marked; --max N (default 20) bounds each list. Exit 0\n"
      "        when every word was found, 1 when some word was found nowhere (the nearest\n"
-     "        headword is named on standard error).\n"},
+     "        headword is named on standard error). Your own dictionaries (lxdict add) are\n"
+     "        searched and listed too; --list names on standard error those of yours that\n"
+     "        the program does not offer, and why.\n"},
+    {"add", RunAdd,
+     "  lxdict add [--config=FILE] [--analyser=FILE] DICT --language=NAME --button=LABEL\n",
+     "add     copies a dictionary, checked as check checks it, into your own folder\n"
+     "        ($XDG_DATA_HOME/lexaro/, else ~/.local/share/lexaro/) and gives it a button\n"
+     "        LABEL ('&' before its access key) in language NAME, in the LEXARO.CFG there,\n"
+     "        which the program reads after its own: no root needed. A language the program\n"
+     "        has gets the button in a place it leaves free; another language comes after\n"
+     "        the program's. --analyser FILE copies the dictionary's analyser beside it.\n"
+     "        Refused, with nothing changed: a fifth language, a sixth button of a language,\n"
+     "        a label the language has already, a new language whose name begins one the\n"
+     "        program has (exit 1); names with spaces, commas or any of [ ] = ; / \\ (exit 2).\n"},
+    {"remove", RunRemove, "  lxdict remove [--config=FILE] [--language=NAME] LABEL\n",
+     "remove  takes your button LABEL (of language NAME, when several languages have one)\n"
+     "        away, with its line and its files.\n"},
     {"help", RunHelp, "  lxdict help [COMMAND]\n  lxdict COMMAND --help\n  lxdict --version\n",
      "help    this text, or one command's part of it.\n"},
 };

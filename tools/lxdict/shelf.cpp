@@ -78,12 +78,7 @@ void AddLanguage(Shelf& shelf, const char* szLang) {
 
 }  // namespace
 
-bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error) {
-    std::error_code ec;
-    if (!fs::is_regular_file(configPath, ec)) {
-        error = configPath + ": no such configuration file";
-        return false;
-    }
+bool ReadConfigurations(const std::string& configPath, std::string& error) {
     std::string path;
     if (!ProgramPathFor(configPath, path, error) || !StartEngineHost(nullptr, error)) {
         return false;
@@ -94,7 +89,20 @@ bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error) 
     std::snprintf(szConfigPath, sizeof szConfigPath, "%s", path.c_str());
     std::snprintf(szModulePath, sizeof szModulePath, "%s", path.c_str());
     ReplaceExtension(szHelpPath, szConfigPath, "HLP");
+    FindUserConfiguration();
     LoadLanguageList();
+    return true;
+}
+
+bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(configPath, ec)) {
+        error = configPath + ": no such configuration file";
+        return false;
+    }
+    if (!ReadConfigurations(configPath, error)) {
+        return false;
+    }
     for (int l = 0; l < nLanguages; ++l) {
         AddLanguage(shelf, aszLanguages[l]);
     }

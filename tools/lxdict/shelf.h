@@ -37,7 +37,12 @@ struct Shelf {
     std::vector<std::string> languages;         // Windows-1252, every language listed
 };
 
-// Starts the engine on the headless layer and reads the configuration file (UTF-8 path).
+// Starts the engine on the headless layer and reads the configuration file (UTF-8 path), with
+// the user's own after it, as the program reads its two: the languages into aszLanguages, the
+// paths into szConfigPath and szUserConfigPath. False with the reason when the file cannot be
+// named as the program names it.
+bool ReadConfigurations(const std::string& configPath, std::string& error);
+// The same, then every language's buttons into shelf.
 // False with the reason when it cannot be read or names no dictionary.
 bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error);
 // Opens one dictionary as the program opens it; false with the reason the program refuses it.
