@@ -80,10 +80,12 @@ run_fuzz() {
 }
 
 # From an llvm-cov report on stdin, the lines and branches of the files under folder $1 (all
-# files when empty) as "lines% (covered of all) | branches% (...)".
+# files when empty; "reached": those of which a line ran) as "lines% (covered of all) |
+# branches% (...)".
 coverage_cells() {
   awk -v part="$1" '
-    $1 != "TOTAL" && $1 ~ /[.](cpp|h)$/ && index($1, part) == 1 {
+    $1 != "TOTAL" && $1 ~ /[.](cpp|h)$/ &&
+      (part == "reached" ? $9 < $8 : index($1, part) == 1) {
       lines += $8; lmiss += $9; branches += $11; bmiss += $12; found = 1
     }
     function pct(all, miss) { return all ? sprintf("%.1f%%", 100 * (all - miss) / all) : "-" }
@@ -96,7 +98,8 @@ coverage_cells() {
 
 # Replays each fuzz target's grown corpus (build/fuzz/corpus/<target>, from ./dev.sh fuzz) and
 # its seeds through the coverage build, once each, and prints line and branch coverage per
-# target, of all the code it links and of engine/, then of every target together. Reports to
+# target (of all the code it links, of the files it reached, of engine/), then of every target
+# together, folder by folder. Reports to
 # read line by line are left in build/fuzz-coverage/report/<target>/index.html.
 run_fuzz_coverage() {
   local build=build/fuzz-coverage corpora=${LEXARO_FUZZ_OUT:-build/fuzz}/corpus objects=()
@@ -104,8 +107,9 @@ run_fuzz_coverage() {
   rm -rf "$build/profiles" "$build/report"
   mkdir -p "$build/profiles" "$build/report"
   if [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
-  echo "| target | inputs | lines | branches | engine/ lines | engine/ branches |"
-  echo "|---|---|---|---|---|---|"
+  echo "| target | inputs | lines | branches | lines of the files reached | branches of those |" \
+    "engine/ lines | engine/ branches |"
+  echo "|---|---|---|---|---|---|---|---|"
   for seeds in fuzz/seeds/*/; do
     local name dirs=() inputs
     name=$(basename "$seeds")
@@ -121,7 +125,7 @@ run_fuzz_coverage() {
     local cov=(-instr-profile="$build/profiles/$name.profdata" -ignore-filename-regex="$ignore")
     report=$(llvm-cov-14 report "$build/fuzz/fuzz_$name" "${cov[@]}")
     echo "| \`$name\` | $inputs | $(coverage_cells "" <<<"$report") |" \
-      "$(coverage_cells engine/ <<<"$report") |"
+      "$(coverage_cells reached <<<"$report") | $(coverage_cells engine/ <<<"$report") |"
     llvm-cov-14 show "$build/fuzz/fuzz_$name" "${cov[@]}" -format=html \
       -output-dir="$build/report/$name"
     objects+=(-object "$build/fuzz/fuzz_$name")
