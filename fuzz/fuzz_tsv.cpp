@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<lxdict::SourceEntry> entries;
     lxdict::TsvWarnings warnings;
     const lxdict::ReadResult result = lxdict::ReadTsv(path, entries, &warnings);
-    if (!result.ok && (result.error.rfind(path + ":", 0) != 0 ||
-                       !lxfuzz::PrintableMessage(result.error))) {
+    if (!result.ok &&
+        (result.error.rfind(path + ":", 0) != 0 || !lxfuzz::PrintableMessage(result.error))) {
         __builtin_trap();  // a refusal always says where and why
     }
     for (const std::string& message : warnings.messages) {
