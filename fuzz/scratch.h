@@ -17,8 +17,9 @@ inline const lxtest::TempDir& Scratch() {
 }
 
 // A message that is safe on a terminal: no control character (an ESC would start an escape
-// code) but the line breaks between messages.
-inline bool PrintableMessage(const std::string& message) {
+// code) but the line breaks between messages. Its compares teach the fuzzer nothing about the
+// reader, and they were a twentieth of the TSV target's time: not instrumented.
+__attribute__((no_sanitize("coverage"))) inline bool PrintableMessage(const std::string& message) {
     for (const char ch : message) {
         const auto c = static_cast<unsigned char>(ch);
         if ((c < 0x20 && c != '\n') || c == 0x7F) {
