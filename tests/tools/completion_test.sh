@@ -38,7 +38,7 @@ check() {
 }
 
 cfg=(--config "$work/TEST.CFG")
-check "build check dump find help info lookup " "$lxdict" ""
+check "add build check dump find help info lookup remove " "$lxdict" ""
 check "find " "$lxdict" fi
 check "Gaztelania Ingelesa " "$lxdict" find "${cfg[@]}" -l ""
 check "Gaztelania " "$lxdict" find "${cfg[@]}" --language Ga
@@ -51,7 +51,12 @@ check "Euskaratik " "$lxdict" find "${cfg[@]}" -l gaztelania -d ""
 check "Euskaratik Ingelesetik " "$lxdict" find "${cfg[@]}" -l Gaztelania -l ingelesa -d ""
 check "Euskaratik " "$lxdict" find "${cfg[@]}" -l gaztelania -d e
 check "--language --list " "$lxdict" find "${cfg[@]}" --l
-check "build check dump find help info lookup " "$lxdict" help ""
+check "add build check dump find help info lookup remove " "$lxdict" help ""
+# add and remove: their options, and the configuration's languages for --language.
+check "--analyser " "$lxdict" add --a
+check "--button " "$lxdict" add LEXARO.ADB --b
+check "Gaztelania " "$lxdict" add "${cfg[@]}" LEXARO.ADB --language G
+check "Ingelesa " "$lxdict" remove "${cfg[@]}" -l i
 check "lookup " "$lxdict" help lo
 check "" "$lxdict" help lookup ""
 check "--json " "$lxdict" find --j
@@ -73,6 +78,7 @@ check "TEST.CFG " "$lxdict" info -- TE
 check "" "$lxdict" find etx
 check "digraph simple " "$lxdict" build --collation ""
 check "apertium " "$lxdict" build --from a
+check "stardict " "$lxdict" build --from s
 check "--strict " "$lxdict" build --st
 check "--help --version " "$lxdict" -
 check "--generator " "$lxdict" build --g

@@ -389,12 +389,17 @@ TEST_F(CliTest, CommandLines) {
          {"build", "--from", "csv", "-o", "OUT", "TSV"},
          2,
          "",
-         UsageError("build", "--from takes tsv, dictd or apertium")},
+         UsageError("build", "--from takes tsv, dictd, stardict or apertium")},
         {"build, --invert without apertium",
          {"build", "--invert", "-o", "OUT", "TSV"},
          2,
          "",
-         UsageError("build", "--invert and --generator go with --from apertium")},
+         UsageError("build", "--invert goes with --from apertium")},
+        {"build, --generator with dictd",
+         {"build", "--from", "dictd", "--generator", "G", "-o", "OUT", "D.index"},
+         2,
+         "",
+         UsageError("build", "--generator goes with --from apertium")},
         {"build, a value for a flag",
          {"build", "--coded=yes", "-o", "OUT", "TSV"},
          2,
@@ -989,7 +994,10 @@ TEST_F(CliTest, BuildNamesTheEncodingOfItsSource) {
         {"surrogate", "a\t\xED\xA0\x80\n", ":1: translation 1 is not UTF-8 (byte 1)"},
         // UTF-8 that the program cannot hold
         {"outside Windows-1252", "a\tx\xC4\x89\n",
-         ":1: translation 1 has a character outside Windows-1252 (byte 2)"},
+         ":1: translation 1 has a character outside Windows-1252: \xC4\x89 (U+0109) at byte 2"},
+        // a control character outside Windows-1252 is named by its code alone
+        {"a C1 control", "a\tx\xC2\x85\n",
+         ":1: translation 1 has a character outside Windows-1252: U+0085 at byte 2"},
         // UTF-16, with or without its mark
         {"UTF-16LE",
          std::string("\xFF\xFE"

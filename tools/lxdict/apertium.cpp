@@ -7,7 +7,8 @@
 // the source of a section's first arc is its start state. A symbol is one character, a tag such
 // as <n>, or epsilon ("ε", or "@0@" with HFST escapes, which also spell a space "@_SPACE_@").
 // Every path from the start to a final state is one pair: input side the left language, output
-// side the right one. Sections that loop (numbers, punctuation) spell no lemmas and are skipped.
+// side the right one. A loop (numbers, punctuation) spells no lemma: the states on loops are
+// left out, and the section's other paths are read.
 //
 // Each path is taken as soon as it is spelt, so memory holds the section being read and the
 // entries kept, never the list of its paths. Before a section is spelt its paths and their
@@ -21,6 +22,7 @@
 #include "tools/lxdict/apertium.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -31,6 +33,7 @@
 #include "morph/morph.h"
 #include "platform/cp1252.h"
 #include "tools/lxdict/inputfile.h"
+#include "tools/lxdict/letters.h"
 
 namespace lxdict {
 namespace {
@@ -41,33 +44,6 @@ struct Token {
     TokenKind kind;
     std::string text;  // the character, in UTF-8, for Char; the symbol itself for Tag
 };
-
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when malformed.
-std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& ch) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t len = b0 < 0x80           ? 1
-                      : (b0 >> 5) == 0x6  ? 2
-                      : (b0 >> 4) == 0xE  ? 3
-                      : (b0 >> 3) == 0x1E ? 4
-                                          : 0;
-    if (len == 0 || i + len > s.size()) {
-        return 0;
-    }
-    ch = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            return 0;
-        }
-        ch = (ch << 6) | (b & 0x3F);
-    }
-    // Overlong forms and surrogates are not characters.
-    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ch < kMin[len] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-        return 0;
-    }
-    return len;
-}
 
 bool IsValidUtf8(std::string_view s) {
     char32_t ch;
@@ -433,8 +409,8 @@ class AttReader {
     int Intern(const std::string& s);
     bool ParseState(const std::string& field, int& state) const;
     ReadResult ParseLine(const std::string& line, int nLine, Section& section);
-    void FinishSection(const Section& section, std::size_t nBytesRead);
-    bool HasCycle(const Section& section) const;
+    void FinishSection(Section& section, std::size_t nBytesRead);
+    std::size_t DropLoops(Section& section) const;
     PathCounts CountPaths(const Section& section, std::size_t nMaxPaths,
                           std::size_t nMaxSymbols) const;
     void SpellPaths(const Section& section, const std::vector<std::size_t>& aPaths);
@@ -500,7 +476,7 @@ ReadResult AttReader::ParseLine(const std::string& line, int nLine, Section& sec
     const std::vector<std::string> fields = SplitTabs(line);
     int source = 0;
     if (!ParseState(fields[0], source)) {
-        return Fail(nLine, "expected a state number, found \"" + fields[0] + "\"");
+        return Fail(nLine, "expected a state number, found \"" + SafeQuote(fields[0]) + "\"");
     }
     if (fields.size() <= 2) {
         section.aFinal[section.Dense(source)] = true;
@@ -512,7 +488,8 @@ ReadResult AttReader::ParseLine(const std::string& line, int nLine, Section& sec
     }
     int target = 0;
     if (!ParseState(fields[1], target)) {
-        return Fail(nLine, "expected a target state number, found \"" + fields[1] + "\"");
+        return Fail(nLine,
+                    "expected a target state number, found \"" + SafeQuote(fields[1]) + "\"");
     }
     if (!IsValidUtf8(fields[2]) || !IsValidUtf8(fields[3]) || fields[2].empty() ||
         fields[3].empty()) {
@@ -527,31 +504,70 @@ ReadResult AttReader::ParseLine(const std::string& line, int nLine, Section& sec
     return {true, {}};
 }
 
-// Iterative depth-first search from the start: a state met again while still on the path
-// closes a cycle.
-bool AttReader::HasCycle(const Section& section) const {
-    enum : unsigned char { kNew, kOnPath, kDone };
-    std::vector<unsigned char> aColour(section.aArcs.size(), kNew);
-    std::vector<std::pair<int, std::size_t>> stack{{section.nStart, 0}};
-    aColour[section.nStart] = kOnPath;
-    while (!stack.empty()) {
-        auto& [state, next] = stack.back();
-        const auto& arcs = section.aArcs[state];
-        if (next == arcs.size()) {
-            aColour[state] = kDone;
-            stack.pop_back();
+// The states that lie on a loop (Tarjan's strongly connected components, iteratively, from the
+// start) lose their arcs, and so do the arcs towards them: what is left spells the section's
+// paths that take no loop. A loop spells a number, a run of punctuation or a pattern of any
+// letters, never one lemma, and cutting it anywhere less would leave its letters to combine
+// without end. Returns how many states were on loops.
+std::size_t AttReader::DropLoops(Section& section) const {
+    const std::size_t n = section.aArcs.size();
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> aIndex(n, kNone);
+    std::vector<std::size_t> aLow(n, 0);
+    std::vector<bool> aOnStack(n, false);
+    std::vector<bool> aLooping(n, false);
+    std::vector<int> open;  // Tarjan's stack of states
+    std::vector<std::pair<int, std::size_t>> work{{section.nStart, 0}};
+    std::size_t nNext = 0;
+    aIndex[section.nStart] = aLow[section.nStart] = nNext++;
+    open.push_back(section.nStart);
+    aOnStack[section.nStart] = true;
+    while (!work.empty()) {
+        auto& [v, i] = work.back();
+        const auto& arcs = section.aArcs[v];
+        if (i < arcs.size()) {
+            const int w = arcs[i++].nTarget;
+            if (w == v) {
+                aLooping[v] = true;
+            }
+            if (aIndex[w] == kNone) {
+                aIndex[w] = aLow[w] = nNext++;
+                open.push_back(w);
+                aOnStack[w] = true;
+                work.push_back({w, 0});
+            } else if (aOnStack[w]) {
+                aLow[v] = std::min(aLow[v], aIndex[w]);
+            }
             continue;
         }
-        const int target = arcs[next++].nTarget;
-        if (aColour[target] == kOnPath) {
-            return true;
+        const int done = v;
+        work.pop_back();
+        if (!work.empty()) {
+            aLow[work.back().first] = std::min(aLow[work.back().first], aLow[done]);
         }
-        if (aColour[target] == kNew) {
-            aColour[target] = kOnPath;
-            stack.push_back({target, 0});
+        if (aLow[done] != aIndex[done]) {
+            continue;
+        }
+        // done is the root of a component: it loops when it has more than one state
+        const bool bLoop = open.back() != done;
+        for (int w = -1; w != done;) {
+            w = open.back();
+            open.pop_back();
+            aOnStack[w] = false;
+            aLooping[w] = aLooping[w] || bLoop;
         }
     }
-    return false;
+    std::size_t nLooping = 0;
+    for (std::size_t state = 0; state < n; ++state) {
+        nLooping += aLooping[state] ? 1 : 0;
+        // the start keeps its paths that go round none of its loops
+        if (aLooping[state] && static_cast<int>(state) != section.nStart) {
+            section.aArcs[state].clear();
+            section.aFinal[state] = false;
+        }
+        std::erase_if(section.aArcs[state], [&](const Arc& arc) { return aLooping[arc.nTarget]; });
+    }
+    return nLooping;
 }
 
 // The number of paths of an acyclic section and the symbols they spell, counted per state
@@ -665,7 +681,20 @@ std::string AttReader::CitationOf(const Side& side, const std::string& plain) {
 void AttReader::AddPair(const std::string& left, const std::string& right, int nLine) {
     const std::string& headword = options_.invert ? right : left;
     const std::string& item = options_.invert ? left : right;
-    if (headword.empty() || item.empty()) {
+    // a side without a letter is a number or punctuation, spelt by a section that loops
+    auto hasLetter = [](const std::string& s) {
+        char32_t ch = 0;
+        for (std::size_t i = 0, len = 0; i < s.size(); i += len) {
+            len = std::max<std::size_t>(DecodeUtf8(s, i, ch), 1);
+            // ASCII letters, and from U+00C0 on all but the signs x and ÷
+            if ((ch < 0x80 && std::isalpha(static_cast<int>(ch))) ||
+                (ch >= 0xC0 && ch != 0xD7 && ch != 0xF7)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!hasLetter(headword) || !hasLetter(item)) {
         ++stats_.nNoLemma;
         return;
     }
@@ -673,6 +702,7 @@ void AttReader::AddPair(const std::string& left, const std::string& right, int n
     const std::size_t nItem = Cp1252Length(item);
     if (nHead == std::string_view::npos || nItem == std::string_view::npos) {
         ++stats_.nNotCp1252;
+        stats_.letters.Add(nHead == std::string_view::npos ? headword : item);
         return;
     }
     if (nHead > kApertiumMaxHeadword || nItem > kApertiumMaxItem) {
@@ -701,18 +731,30 @@ void AttReader::AddPair(const std::string& left, const std::string& right, int n
     entry.items.push_back(item);
 }
 
-void AttReader::FinishSection(const Section& section, std::size_t nBytesRead) {
+void AttReader::FinishSection(Section& section, std::size_t nBytesRead) {
     ++stats_.nSections;
     if (section.nStart < 0) {
         return;  // no arcs: nothing to spell
     }
-    if (HasCycle(section)) {
+    if (const std::size_t nLoops = DropLoops(section); nLoops != 0) {
         ++stats_.nLoopingSections;
-        return;
+        stats_.nLoops += nLoops;
     }
     // What the file read so far allows, less what the sections before have spelt.
     const std::size_t nAllowed = kApertiumSpellingAllowance + nBytesRead - stats_.nSymbolsSpelt;
-    const PathCounts counts = CountPaths(section, options_.nMaxPaths, nAllowed);
+    PathCounts counts = CountPaths(section, options_.nMaxPaths, nAllowed);
+    if (counts.aPaths[section.nStart] > options_.nMaxPaths) {
+        // What makes a section this large is a pattern (runs of capitals, of digits) that
+        // the data writes beside its words: the start's arcs towards a tenth of the bound or
+        // more are left out, counted, and the rest is read when it fits.
+        auto& arcs = section.aArcs[section.nStart];
+        const std::size_t nBefore = arcs.size();
+        std::erase_if(arcs, [&](const Arc& arc) {
+            return counts.aPaths[arc.nTarget] > options_.nMaxPaths / 10;
+        });
+        stats_.nPatternArcs += nBefore - arcs.size();
+        counts = CountPaths(section, options_.nMaxPaths, nAllowed);
+    }
     const std::size_t nPaths = counts.aPaths[section.nStart];
     if (nPaths > options_.nMaxPaths) {
         ++stats_.nHugeSections;
@@ -824,11 +866,18 @@ std::string FormatApertiumStats(const std::string& path, const ApertiumStats& st
             text += "; " + std::to_string(n) + " " + what;
         }
     };
-    add(stats.nLoopingSections, "looping sections skipped");
+    if (stats.nLoops != 0) {
+        text += "; " + std::to_string(stats.nLoops) + " states on loops left out of " +
+                std::to_string(stats.nLoopingSections) + " sections (their other paths kept)";
+    }
+    add(stats.nPatternArcs, "patterns of over a tenth of the path bound left out");
     add(stats.nHugeSections, "sections over the path bound skipped");
     add(stats.nOverBudgetSections, "sections spelling more than the file holds skipped");
     add(stats.nNoLemma, "pairs without a plain lemma skipped");
     add(stats.nNotCp1252, "pairs with characters outside Windows-1252 skipped");
+    if (!stats.letters.Empty()) {
+        text += " (" + stats.letters.Summary() + ")";
+    }
     add(stats.nTooLong, "pairs over the length limits skipped");
     add(stats.nComma, "translations holding a comma skipped");
     add(stats.nDuplicates, "duplicate translations merged");

@@ -18,6 +18,7 @@
 #include "platform/replace_file.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
+#include "tools/lxdict/formats.h"
 #include "tools/lxdict/options.h"
 #include "tools/lxdict/readers.h"
 #include "tools/lxdict/sources.h"
@@ -32,7 +33,7 @@ struct BuildOptions {
     bool strict = false;        // the TSV warnings refuse the build
     std::string generator;      // --from apertium: the right side's *.autogen.bin
     std::string postgenerator;  // and its *.autopgen.bin
-    std::string from = "tsv";
+    const SourceFormat* format = FindSourceFormat("tsv");  // --from
     std::string output;
     std::vector<std::string> inputs;
 };
@@ -64,9 +65,9 @@ bool TakeBuildOption(BuildOptions& o, int id, const std::string& value, std::str
             problem = "--collation takes simple or digraph";
             return value == "simple" || value == "digraph";
         case kFrom:
-            o.from = value;
-            problem = "--from takes tsv, dictd or apertium";
-            return value == "tsv" || value == "dictd" || value == "apertium";
+            o.format = FindSourceFormat(value);
+            problem = "--from takes " + SourceFormatNames();
+            return o.format != nullptr;
         case kGenerator:
             o.generator = value;
             return true;
@@ -77,6 +78,32 @@ bool TakeBuildOption(BuildOptions& o, int id, const std::string& value, std::str
             o.output = value;
             return true;
     }
+}
+
+// The options and inputs that the chosen format takes.
+bool FitsTheFormat(const BuildOptions& o, std::string& problem) {
+    const SourceFormat& f = *o.format;
+    if (!f.bStandardInput && std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end()) {
+        const std::string takers =
+            SourceFormatNamesWhere([](const SourceFormat& g) { return g.bStandardInput; }, " and ");
+        problem = "--from " + std::string(f.name) +
+                  " reads a database's files by name: - (standard input) is for " + takers +
+                  " sources";
+        return false;
+    }
+    for (const auto& [used, option] :
+         {std::pair{o.invert, "--invert"}, std::pair{!o.generator.empty(), "--generator"}}) {
+        const std::string word = std::string(" ") + option + " ";  // a binding is no capture
+        auto takes = [&word](const SourceFormat& g) {
+            return (std::string(" ") + g.options + " ").find(word) != std::string::npos;
+        };
+        if (used && !takes(f)) {
+            const std::string formats = SourceFormatNamesWhere(takes, " or ");
+            problem = std::string(option) + " goes with --from " + formats;
+            return false;
+        }
+    }
+    return true;
 }
 
 // The options and inputs, checked together; false with a problem for the usage message.
@@ -91,21 +118,11 @@ bool CheckBuildOptions(const BuildOptions& o, std::string& problem) {
             "file called -)";
         return false;
     }
-    if (o.from == "dictd" && std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end()) {
-        problem =
-            "--from dictd reads a database's files by name: - (standard input) is for tsv "
-            "and apertium sources";
-        return false;
-    }
-    if ((o.invert || !o.generator.empty()) && o.from != "apertium") {
-        problem = "--invert and --generator go with --from apertium";
-        return false;
-    }
     if (!o.postgenerator.empty() && o.generator.empty()) {
         problem = "--postgenerator goes with --generator";
         return false;
     }
-    return true;
+    return FitsTheFormat(o, problem);
 }
 
 std::string Where(const SourceEntry& e) {
@@ -181,12 +198,10 @@ bool NamedPipe(const std::string& path) {
 
 // Every file the build reads, for the check that the output is none of them.
 std::vector<std::string> FilesRead(const BuildOptions& o) {
-    std::vector<std::string> files = o.inputs;
-    if (o.from == "dictd") {
-        for (const std::string& in : o.inputs) {
-            files.push_back(DictdDataPath(in));
-            const std::size_t dot = in.rfind(".dict");
-            files.push_back((dot == std::string::npos ? in : in.substr(0, dot)) + ".index");
+    std::vector<std::string> files;
+    for (const std::string& in : o.inputs) {
+        for (std::string& f : o.format->files(in)) {
+            files.push_back(std::move(f));
         }
     }
     return files;
@@ -221,7 +236,8 @@ struct Origins {
 // twice.
 bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
                  TsvWarnings& warnings, std::string& error) {
-    packed.Reserve(o.from == "tsv" ? InputBytes(o) : 0, 0);
+    packed.Reserve(o.format->bWithinInput ? InputBytes(o) : 0, 0);
+    std::size_t nExpected = 0;  // the text that the readers have said is coming
     Entry entry;
     auto add = [&](SourceEntry& src, std::string& why) {
         if (!ConvertEntry(src, o.coded, entry, why)) {
@@ -232,32 +248,17 @@ bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
         return true;
     };
     for (const std::string& in : o.inputs) {
-        ReadResult r{true, ""};
-        std::vector<SourceEntry> entries;
         origins.files.emplace_back(static_cast<std::uint32_t>(origins.lines.size()), in);
-        if (o.from == "tsv") {
-            r = ReadTsvEach(in, add, &warnings);
-        } else if (o.from == "dictd") {
-            DictdStats stats;
-            r = ReadDictd(in, entries, &stats);
-            if (r.ok) {
-                std::fprintf(
-                    stderr,
-                    "%s: %zu entries (%zu repeated headwords merged); left out: %zu "
-                    "database notes, %zu headwords, %zu translations\n",
-                    in.c_str(),
-                    stats.nEntries - stats.nSkippedInfo - stats.nSkippedEntries - stats.nMerged,
-                    stats.nMerged, stats.nSkippedInfo, stats.nSkippedEntries, stats.nSkippedItems);
-            }
-        } else {
-            r = ReadApertiumAtt(in, {o.invert, o.generator, o.postgenerator}, entries);
-        }
-        for (std::size_t i = 0; r.ok && i < entries.size(); ++i) {
-            r.ok = add(entries[i], r.error);
-        }
+        // each input's text comes on top of the inputs' before it
+        SourceRead how{{o.invert, o.generator, o.postgenerator}, &warnings, [&](std::size_t n) {
+                           nExpected += n;
+                           packed.Reserve(nExpected, 0);
+                       }};
+        const ReadResult r = o.format->read(in, how, add);
         if (!r.ok) {
-            error = r.error +
-                    (o.from != "dictd" && NamedPipe(in) ? " (give - to read standard input)" : "");
+            error = r.error + (o.format->bStandardInput && NamedPipe(in)
+                                   ? " (give - to read standard input)"
+                                   : "");
             return false;
         }
     }
@@ -392,7 +393,7 @@ int RunBuild(int argc, char** argv) {
         return BuildFailed("no entries in the input; the program refuses an empty dictionary");
     }
     entries.Sort(o.digraph);
-    if (o.from == "tsv") {
+    if (o.format->bRepeatWarnings) {
         WarnOfRepeatedHeadwords(entries, o.digraph, origins, warnings.messages);
     }
     if (!ReportWarnings(warnings.messages, o.strict, error)) {

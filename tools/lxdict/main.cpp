@@ -10,6 +10,7 @@
 
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/find.h"
+#include "tools/lxdict/formats.h"
 #include "tools/lxdict/lookup.h"
 #include "tools/lxdict/options.h"
 #include "tools/lxdict/userdicts.h"
@@ -29,36 +30,15 @@ struct Command {
 
 const Command kCommands[] = {
     {"build", RunBuild,
-     "  lxdict build [--coded] [--collation=simple|digraph] [--from=tsv|dictd|apertium]\n"
+     "  lxdict build [--coded] [--collation=simple|digraph] [--from=@FROM@]\n"
      "               [--invert] [--generator=FILE [--postgenerator=FILE]] [--strict]\n"
      "               -o OUT INPUT...\n",
      "build   writes a dictionary file from sources, sorted by the program's own comparison\n"
      "        for the collation (equal headwords keep their input order); --coded stores the\n"
      "        text Huffman-coded with a code made for the file.\n"
-     "        --from tsv (the default): UTF-8 lines \"headword<TAB>translation,translation,...\";\n"
-     "          blank lines are skipped, a UTF-8 byte-order mark too. Refused, naming file and\n"
-     "          line: text that is not UTF-8 (or is UTF-16), a character outside Windows-1252,\n"
-     "          a control character, an empty headword, a headword over 78 bytes (79 with\n"
-     "          --coded), a translation of 80 or more characters, more than 100 translations.\n"
-     "          Warned of, naming file and line: a tab in the translations, an empty\n"
-     "          translation, a space after a comma, a headword seen before; --strict refuses\n"
-     "          them.\n"
-     "        --from dictd: a dict-server database, INPUT being NAME.index (or NAME) with\n"
-     "          NAME.dict.dz or NAME.dict beside it. Kept of each definition: its lines,\n"
-     "          less the first when it repeats the headword (by the collation, with or\n"
-     "          without a /pronunciation/), each without a leading \"1.\" number, split at\n"
-     "          ',' and ';', trimmed, Unicode hyphens as '-', without repetitions. Left out\n"
-     "          and counted on standard error: the database's own 00database entries,\n"
-     "          headwords and translations with characters outside Windows-1252 or over\n"
-     "          the limits above, translations after the 100th. A headword is spelt as its\n"
-     "          definition writes it; one listed twice gets both definitions, in order.\n"
-     "        --from apertium: lt-print output of an Apertium bilingual transducer; --invert\n"
-     "          makes its right side the headwords. --generator names the right side's\n"
-     "          language's *.autogen.bin (--postgenerator its *.autopgen.bin): that side is\n"
-     "          then its citation form with the tags the data fixes (chico<n><f> is chica);\n"
-     "          forms the generator refuses stay plain lemmas and are counted.\n"
+     "@FORMATS@"
      "        OUT may not be one of the inputs; it is replaced only once fully written.\n"
-     "        INPUT - is standard input (tsv and apertium); a pipe by name is refused.\n"},
+     "        INPUT - is standard input (@STDIN@); a pipe by name is refused.\n"},
     {"info", RunInfo, "  lxdict info [--json] FILE\n",
      "info    header fields, entry count, index start, code tree size and depth, file size;\n"
      "        exit 1 when the index or the last entry reaches past the end of the file.\n"},
@@ -132,18 +112,35 @@ const Command* FindCommand(const std::string& name) {
     return nullptr;
 }
 
+// A command's text with the table of source formats filled in.
+std::string Filled(const char* text) {
+    std::string s = text;
+    const std::string stdinFormats =
+        SourceFormatNamesWhere([](const SourceFormat& f) { return f.bStandardInput; }, " and ");
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"@FORMATS@", SourceFormatsHelp()},
+          {"@FROM@", SourceFormatNames("|")},
+          {"@STDIN@", stdinFormats}}) {
+        if (const std::size_t at = s.find(mark); at != std::string::npos) {
+            s.replace(at, mark.size(), value);
+        }
+    }
+    return s;
+}
+
 std::string FullUsage() {
     std::string synopses = "Usage:\n";
     std::string descriptions;
     for (const Command& c : kCommands) {
-        synopses += c.synopsis;
-        descriptions += c.description;
+        synopses += Filled(c.synopsis);
+        descriptions += Filled(c.description);
     }
     return synopses + "\n" + descriptions + kTrailer;
 }
 
 void PrintPart(const Command& c) {
-    std::printf("Usage:\n%s\n%s%s", c.synopsis, c.description, kTrailer);
+    std::printf("Usage:\n%s\n%s%s", Filled(c.synopsis).c_str(), Filled(c.description).c_str(),
+                kTrailer);
 }
 
 // `lxdict help [COMMAND]`: a name that is no command is wrong usage, as it is without help.
