@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<lxdict::SourceEntry> entries;
     lxdict::ApertiumStats stats;
     const lxdict::ReadResult result = lxdict::ReadApertiumAttWith(path, options, entries, &stats);
-    if (!result.ok && result.error.empty()) {
-        __builtin_trap();  // a refusal always says why
+    if (!result.ok && (result.error.empty() || !lxfuzz::PrintableMessage(result.error))) {
+        __builtin_trap();  // a refusal always says why, in text safe on a terminal
     }
     return 0;
 }
