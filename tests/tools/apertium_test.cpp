@@ -580,6 +580,9 @@ TEST_F(ApertiumFiles, TheGeneratorSpellsTheRightSideBothWays) {
         {"chico<n><m><sg>", "chico"},
         {"hermano<n><m><pl>", "hermanos"},
         {"prpers<prn><subj><p1><mf><sg>", "I"},
+        {"prpers<prn><subj><p3><m><sg>", "he"},
+        {"prpers<prn><subj><p3><f><sg>", "she"},
+        {"prpers<prn><subj><p3><nt><sg>", "it"},
         {"may<n><sg>", "May"},
         {"a<det><ind><sg>", "~a"},
         {"hasta luego<ij>", "#hasta luego"},
@@ -590,6 +593,7 @@ TEST_F(ApertiumFiles, TheGeneratorSpellsTheRightSideBothWays) {
                                                      {"neskatila<n>", "chico<n><f><ND>"},
                                                      {"anai-arreba<n>", "hermano<n><m><pl>"},
                                                      {"ni<prn>", "prpers<prn><subj><p1><mf><sg>"},
+                                                     {"hura<prn>", "prpers<prn><subj><p3><GD><sg>"},
                                                      {"maiatz<n>", "may<n><ND>"},
                                                      {"bat<num>", "a<det><ind><sg>"},
                                                      {"agur<ij>", "hasta luego<ij>"},
@@ -607,17 +611,22 @@ TEST_F(ApertiumFiles, TheGeneratorSpellsTheRightSideBothWays) {
           {"neskatila", {"chica"}},
           {"anai-arreba", {"hermanos"}},
           {"ni", {"I"}},
+          {"hura", {"he"}},
           {"maiatz", {"May"}},
           {"bat", {"a"}},
           {"agur", {"hasta luego"}},
           {"erregina", {"reina"}},
           {"edozein", {"cualquier"}}}},
-        // the generated forms are the headwords: chica lists only girls, chico only a boy
+        // the generated forms are the headwords: chica lists only girls, chico only a boy; a
+        // pronoun whose gender the data leaves open is each of its forms
         {true,
          {{"chica", {"neska", "neskatila"}},
           {"chico", {"mutil"}},
           {"hermanos", {"anai-arreba"}},
           {"I", {"ni"}},
+          {"he", {"hura"}},
+          {"she", {"hura"}},
+          {"it", {"hura"}},
           {"May", {"maiatz"}},
           {"a", {"bat"}},
           {"hasta luego", {"agur"}},
@@ -633,7 +642,7 @@ TEST_F(ApertiumFiles, TheGeneratorSpellsTheRightSideBothWays) {
         auto r = lxdict::ReadApertiumAttWith(path, options, out, &stats);
         ASSERT_TRUE(r.ok) << r.error;
         ExpectEntries(out, c.entries, c.invert ? "inverted" : "forward");
-        EXPECT_EQ(stats.nGenerated, 7u);
+        EXPECT_EQ(stats.nGenerated, 8u);
         EXPECT_EQ(stats.nNotGenerated, 1u) << "hasta luego: the generator marked it unknown";
         EXPECT_EQ(stats.nNoForm, 1u) << "reina<pos>[IZE]";
         EXPECT_NE(FormatApertiumStats(path, stats, out.size())

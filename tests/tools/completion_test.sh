@@ -83,6 +83,9 @@ check "--strict " "$lxdict" build --st
 check "--help --version " "$lxdict" -
 check "--generator " "$lxdict" build --g
 check "TEST.CFG " "$lxdict" build --generator TE
+check "--extra --extra-existing --extra-new " "$lxdict" build --ex
+check "--order " "$lxdict" build --or
+check "TEST.CFG " "$lxdict" build --extra-new TE
 check "down,pgdn down,pgup " "$lxdict" lookup --then down,pg
 check "-- --analyser --help --json --then " "$lxdict" lookup --
 check "--analyser " "$lxdict" lookup --a

@@ -806,12 +806,13 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
         std::vector<std::string> args;
         std::string out;
     } const kCases[] = {
-        {{"etxean"}, "Ingelesa / Euskaratik\nhouse\n\nGaztelania / Euskaratik\ncasa\n"},
+        {{"etxean"},
+         "Ingelesa / Euskaratik\nhouse\nhome\n\nGaztelania / Euskaratik\ncasa\ninicio\n"},
         {{"-d", "gaztelaniatik", "llaves"}, "Gaztelania / Gaztelaniatik\ngiltza\n"},
         {{"--json", "-l", "ingelesa", "-d", "euskaratik", "etxean"},
          "{\"word\": \"etxean\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
          "\"found\": true, \"headword\": \"etxe\", \"via\": \"analysis\", \"lemma\": \"etxe\", "
-         "\"result\": \"house\", \"translations\": [\"house\"]}\n"},
+         "\"result\": \"house\", \"translations\": [\"house\", \"home\"]}\n"},
     };
     const lxtest::TempDir scratch("lexaro-find-real");
     const std::string& scratchPath = scratch.path();
@@ -843,7 +844,8 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
                                          scratchPath, "etxean\nllaves\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "etxean:\nBat / a\nhouse\n\nBat / c\ncasa\n\nBi / e\nhouse\n\nBi / g\ncasa\n\n"
+              "etxean:\nBat / a\nhouse\nhome\n\nBat / c\ncasa\ninicio\n\nBi / e\nhouse\nhome\n\nBi "
+              "/ g\ncasa\ninicio\n\n"
               "llaves:\nBat / d\ngiltza\n\nBi / h\ngiltza\n");
 }
 
@@ -874,7 +876,7 @@ TEST(FindRealTest, PrefixFuzzyAndNearOnTheRealDictionaries) {
          0},
         {"prefix: CH is a letter of its own, --max bounds the list",
          {"--match=prefix", "--max=3", "CHI"},
-         "Gaztelania / Gaztelaniatik\nchica\n",
+         "Gaztelania / Gaztelaniatik\nChibcha\nchica\n",
          {},
          4},
         {"near: the window the program shows for an inflected word",

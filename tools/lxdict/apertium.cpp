@@ -27,13 +27,13 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "morph/morph.h"
 #include "platform/cp1252.h"
 #include "tools/lxdict/inputfile.h"
 #include "tools/lxdict/letters.h"
+#include "tools/lxdict/ranking.h"
 
 namespace lxdict {
 namespace {
@@ -417,7 +417,10 @@ class AttReader {
     void TakePath(const std::vector<const Token*>& inputs, const std::vector<const Token*>& outputs,
                   int nLine);
     std::string CitationOf(const Side& side, const std::string& plain);
-    void AddPair(const std::string& left, const std::string& right, int nLine);
+    std::vector<std::string> OtherPronounForms(const Side& side, const std::string& first);
+    void AddPair(const std::string& left, const std::string& right, int nLine,
+                 const TranslationRank& rank);
+    void SortByRank();
 
     std::string path_;
     const ApertiumReadOptions& options_;
@@ -427,7 +430,9 @@ class AttReader {
     std::vector<SourceEntry>* out_ = nullptr;
     std::size_t nBase_ = 0;  // entries of out read before this file
     std::unordered_map<std::string, std::size_t> headwordIndex_;
-    std::vector<std::unordered_set<std::string>> seenItems_;
+    // by headword: each translation's place in its items, and the items' ranks
+    std::vector<std::unordered_map<std::string, std::size_t>> seenItems_;
+    std::vector<std::vector<TranslationRank>> ranks_;
 };
 
 int AttReader::Intern(const std::string& s) {
@@ -641,16 +646,53 @@ void AttReader::SpellPaths(const Section& section, const std::vector<std::size_t
 }
 
 // The left side stays a plain lemma (Basque has no generator); the right side is its citation
-// form when a generator is given.
+// form when a generator is given. Made headwords, the other forms of a pronoun whose gender or
+// number the data leaves open are headwords too (hura: he, and she and it).
 void AttReader::TakePath(const std::vector<const Token*>& inputs,
                          const std::vector<const Token*>& outputs, int nLine) {
     const std::string left = PlainOf(ReadSide(inputs));
     const Side rightSide = ReadSide(outputs);
     std::string right = PlainOf(rightSide);
+    std::vector<std::string> others;
     if (!left.empty() && !right.empty() && options_.generate) {
         right = CitationOf(rightSide, right);
+        if (options_.invert && !rightSide.tags.empty() && rightSide.tags.front() == "prn") {
+            others = OtherPronounForms(rightSide, right);
+        }
     }
-    AddPair(left, right, nLine);
+    TranslationRank rank;
+    if (options_.weights != nullptr && !left.empty() && !right.empty()) {
+        const Side leftSide = ReadSide(inputs);
+        rank = RankTranslation(*options_.weights, options_.invert,
+                               {left, leftSide.tags.empty() ? std::string() : leftSide.tags[0],
+                                PlainOf(rightSide), right});
+    }
+    AddPair(left, right, nLine, rank);
+    for (const std::string& other : others) {
+        AddPair(left, other, nLine, rank);
+    }
+}
+
+// The forms after the first that the generator spells for a side's open gender and number,
+// each once.
+std::vector<std::string> AttReader::OtherPronounForms(const Side& side, const std::string& first) {
+    std::vector<std::string> forms;
+    if (!IsGenerable(side)) {
+        return forms;
+    }
+    for (const std::string& form : CitationFormsOf(side)) {
+        std::optional<std::string> spelt = options_.generate(form);
+        if (!spelt) {
+            continue;
+        }
+        std::erase(*spelt, '~');
+        const std::string tidy = TidyLemma(*spelt);
+        if (spelt->find_first_of("#@<>^$\\") == std::string::npos && !tidy.empty() &&
+            tidy != first && std::find(forms.begin(), forms.end(), tidy) == forms.end()) {
+            forms.push_back(tidy);
+        }
+    }
+    return forms;
 }
 
 // The first form the generator accepts, or the plain lemma, counted, when it accepts none.
@@ -678,7 +720,9 @@ std::string AttReader::CitationOf(const Side& side, const std::string& plain) {
     return plain;
 }
 
-void AttReader::AddPair(const std::string& left, const std::string& right, int nLine) {
+// A translation met again keeps its first place and the greater of its ranks.
+void AttReader::AddPair(const std::string& left, const std::string& right, int nLine,
+                        const TranslationRank& rank) {
     const std::string& headword = options_.invert ? right : left;
     const std::string& item = options_.invert ? left : right;
     // a side without a letter is a number or punctuation, spelt by a section that loops
@@ -718,10 +762,16 @@ void AttReader::AddPair(const std::string& left, const std::string& right, int n
     if (inserted) {
         out_->push_back({headword, {}, path_, nLine});
         seenItems_.emplace_back();
+        ranks_.emplace_back();
     }
     SourceEntry& entry = (*out_)[nBase_ + it->second];
-    if (!seenItems_[it->second].insert(item).second) {
+    std::vector<TranslationRank>& ranks = ranks_[it->second];
+    const auto [seen, added] = seenItems_[it->second].try_emplace(item, entry.items.size());
+    if (!added) {
         ++stats_.nDuplicates;
+        if (seen->second < ranks.size()) {
+            ranks[seen->second] = std::max(ranks[seen->second], rank);
+        }
         return;
     }
     if (entry.items.size() == kApertiumMaxItems) {
@@ -729,6 +779,28 @@ void AttReader::AddPair(const std::string& left, const std::string& right, int n
         return;
     }
     entry.items.push_back(item);
+    ranks.push_back(rank);
+}
+
+// Each headword's translations, most chosen first; equal ranks keep the data's order.
+void AttReader::SortByRank() {
+    std::vector<std::size_t> order;
+    std::vector<std::string> items;
+    for (std::size_t e = 0; e < ranks_.size(); ++e) {
+        std::vector<TranslationRank>& ranks = ranks_[e];
+        std::vector<std::string>& entryItems = (*out_)[nBase_ + e].items;
+        order.resize(ranks.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return ranks[a] > ranks[b]; });
+        items.clear();
+        for (std::size_t i : order) {
+            items.push_back(std::move(entryItems[i]));
+        }
+        entryItems.swap(items);
+    }
 }
 
 void AttReader::FinishSection(Section& section, std::size_t nBytesRead) {
@@ -811,6 +883,9 @@ ReadResult AttReader::Read(std::vector<SourceEntry>& out) {
     FinishSection(section, nBytesRead);
     if (out.size() == nBase_) {
         return Fail(nLine, "no lemma pairs found");
+    }
+    if (options_.weights != nullptr) {
+        SortByRank();
     }
     return {true, {}};
 }
@@ -941,6 +1016,14 @@ ReadResult ReadApertiumAtt(const std::string& path, const ApertiumInput& how,
             // every form is then counted as refused, and stays a plain lemma
             options.generate = [](const std::string&) { return std::optional<std::string>(); };
         }
+    }
+    TranslationWeights weights;
+    if (!how.order.empty()) {
+        ReadResult r = ReadTranslationWeights(how.order, weights);
+        if (!r.ok) {
+            return r;
+        }
+        options.weights = &weights;
     }
     ApertiumStats stats;
     const std::size_t nBefore = out.size();

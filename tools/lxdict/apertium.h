@@ -52,9 +52,14 @@ inline constexpr std::size_t kApertiumSpellingAllowance = 1u << 20;
 // "take<vblex><inf># part".
 using FormGenerator = std::function<std::optional<std::string>(const std::string& utf8Form)>;
 
+struct TranslationWeights;
+
 struct ApertiumReadOptions {
     bool invert = false;     // the right side becomes the headword
     FormGenerator generate;  // the right side's language; empty: plain lemmas
+    // Each headword's translations in the order these weights give (see ranking.h); null:
+    // the bilingual data's order.
+    const TranslationWeights* weights = nullptr;
     std::size_t nMaxPaths = kApertiumMaxPathsPerSection;  // a section with more is skipped
 };
 

@@ -20,6 +20,7 @@
 #include "tools/lxdict/dictfile.h"
 #include "tools/lxdict/formats.h"
 #include "tools/lxdict/options.h"
+#include "tools/lxdict/ranking.h"
 #include "tools/lxdict/readers.h"
 #include "tools/lxdict/sources.h"
 
@@ -33,6 +34,10 @@ struct BuildOptions {
     bool strict = false;        // the TSV warnings refuse the build
     std::string generator;      // --from apertium: the right side's *.autogen.bin
     std::string postgenerator;  // and its *.autopgen.bin
+    std::string order;          // --from apertium: weights that order the translations
+    // --from apertium: TSV entries merged after the last input's, in the order given: --extra,
+    // --extra-new (headwords not there yet only), --extra-existing (headwords there only)
+    std::vector<std::pair<ExtraHeadwords, std::string>> extras;
     const SourceFormat* format = FindSourceFormat("tsv");  // --from
     std::string output;
     std::vector<std::string> inputs;
@@ -45,7 +50,11 @@ enum BuildOption {
     kCollation,
     kFrom,
     kGenerator,
-    kPostgenerator
+    kPostgenerator,
+    kOrder,
+    kExtra,
+    kExtraNew,
+    kExtraExisting
 };
 
 // One option's value into the options; false with the problem for a value it refuses.
@@ -74,6 +83,17 @@ bool TakeBuildOption(BuildOptions& o, int id, const std::string& value, std::str
         case kPostgenerator:
             o.postgenerator = value;
             return true;
+        case kOrder:
+            o.order = value;
+            return true;
+        case kExtra:
+        case kExtraNew:
+        case kExtraExisting:
+            o.extras.emplace_back(id == kExtra      ? ExtraHeadwords::All
+                                  : id == kExtraNew ? ExtraHeadwords::New
+                                                    : ExtraHeadwords::Existing,
+                                  value);
+            return true;
         default:  // 'o'
             o.output = value;
             return true;
@@ -92,7 +112,8 @@ bool FitsTheFormat(const BuildOptions& o, std::string& problem) {
         return false;
     }
     for (const auto& [used, option] :
-         {std::pair{o.invert, "--invert"}, std::pair{!o.generator.empty(), "--generator"}}) {
+         {std::pair{o.invert, "--invert"}, std::pair{!o.generator.empty(), "--generator"},
+          std::pair{!o.order.empty(), "--order"}, std::pair{!o.extras.empty(), "--extra"}}) {
         const std::string word = std::string(" ") + option + " ";  // a binding is no capture
         auto takes = [&word](const SourceFormat& g) {
             return (std::string(" ") + g.options + " ").find(word) != std::string::npos;
@@ -204,6 +225,12 @@ std::vector<std::string> FilesRead(const BuildOptions& o) {
             files.push_back(std::move(f));
         }
     }
+    if (!o.order.empty()) {
+        files.push_back(o.order);
+    }
+    for (const auto& extra : o.extras) {
+        files.push_back(extra.second);
+    }
     return files;
 }
 
@@ -232,6 +259,35 @@ struct Origins {
     }
 };
 
+// The entries of the second sources after the bilingual data's, counted on standard error.
+ReadResult MergeExtra(const BuildOptions& o, std::vector<SourceEntry>& entries) {
+    TranslationWeights weights;
+    if (!o.order.empty()) {
+        ReadResult r = ReadTranslationWeights(o.order, weights);
+        if (!r.ok) {
+            return r;
+        }
+    }
+    ExtraOptions options;
+    options.maxItems = kMaxItemCount;
+    options.weights = o.order.empty() ? nullptr : &weights;
+    options.invert = o.invert;
+    for (const auto& [which, path] : o.extras) {
+        options.which = which;
+        ExtraStats stats;
+        ReadResult r = MergeExtraEntries(path, options, entries, stats);
+        if (!r.ok) {
+            return r;
+        }
+        std::fprintf(stderr,
+                     "lxdict: %s: %zu new headwords, %zu translations added to headwords, %zu "
+                     "already there, %zu headwords not taken as asked\n",
+                     path.c_str(), stats.nNewHeadwords, stats.nAddedToExisting, stats.nAlreadyThere,
+                     stats.nHeadwordsLeft);
+    }
+    return {true, {}};
+}
+
 // Reads every input, each entry converted and packed as it comes, so that no entry is held
 // twice.
 bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
@@ -250,10 +306,16 @@ bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
     for (const std::string& in : o.inputs) {
         origins.files.emplace_back(static_cast<std::uint32_t>(origins.lines.size()), in);
         // each input's text comes on top of the inputs' before it
-        SourceRead how{{o.invert, o.generator, o.postgenerator}, &warnings, [&](std::size_t n) {
+        SourceRead how{{o.invert, o.generator, o.postgenerator, o.order},
+                       &warnings,
+                       [&](std::size_t n) {
                            nExpected += n;
                            packed.Reserve(nExpected, 0);
-                       }};
+                       },
+                       nullptr};
+        if (&in == &o.inputs.back() && !o.extras.empty()) {
+            how.merge = [&o](std::vector<SourceEntry>& entries) { return MergeExtra(o, entries); };
+        }
         const ReadResult r = o.format->read(in, how, add);
         if (!r.ok) {
             error = r.error + (o.format->bStandardInput && NamedPipe(in)
@@ -366,6 +428,10 @@ int RunBuild(int argc, char** argv) {
          {"from", kFrom, true},
          {"generator", kGenerator, true},
          {"postgenerator", kPostgenerator, true},
+         {"order", kOrder, true},
+         {"extra", kExtra, true},
+         {"extra-new", kExtraNew, true},
+         {"extra-existing", kExtraExisting, true},
          {"output", 'o', true}},
         [&o](int id, const std::string& value, std::string& problem) {
             return TakeBuildOption(o, id, value, problem);

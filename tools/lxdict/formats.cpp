@@ -45,6 +45,9 @@ ReadResult ReadApertiumSource(const std::string& input, const SourceRead& how,
                               const EntrySink& add) {
     std::vector<SourceEntry> entries;
     ReadResult r = ReadApertiumAtt(input, how.apertium, entries);
+    if (r.ok && how.merge) {
+        r = how.merge(entries);
+    }
     for (std::size_t i = 0; r.ok && i < entries.size(); ++i) {
         r.ok = add(entries[i], r.error);
     }
@@ -81,14 +84,20 @@ const std::vector<SourceFormat> kFormats = {
      "          translations, their markup stripped and then read as dictd definitions are;\n"
      "          t (phonetics) gives none; any other type is refused by name. Left out and\n"
      "          counted as for dictd.\n"},
-    {"apertium", "--invert --generator --postgenerator", true, false, false, JustTheInput,
-     ReadApertiumSource,
+    {"apertium",
+     "--invert --generator --postgenerator --order --extra --extra-new --extra-existing", true,
+     false, false, JustTheInput, ReadApertiumSource,
      "        --from apertium: lt-print output of an Apertium bilingual transducer; --invert\n"
      "          makes its right side the headwords. --generator names the right side's\n"
      "          language's *.autogen.bin (--postgenerator its *.autopgen.bin): that side is\n"
      "          then its citation form with the tags the data fixes (chico<n><f> is chica);\n"
      "          forms the generator refuses stay plain lemmas and are counted. A section\n"
-     "          with loops keeps its paths that take none; the loops are counted.\n"},
+     "          with loops keeps its paths that take none; the loops are counted. --order\n"
+     "          FILE puts each headword's translations in the order of the weights FILE holds\n"
+     "          (made by dicts/content/order.py); --extra FILE adds the entries of a TSV\n"
+     "          file (given again, another): a headword there gets the translations it\n"
+     "          lacks after its own; --extra-new FILE adds only the headwords that are\n"
+     "          not there yet, --extra-existing FILE only translations of those there.\n"},
 };
 
 }  // namespace

@@ -20,9 +20,12 @@ using EntrySink = std::function<bool(SourceEntry&, std::string& error)>;
 // What a build hands every reader: the options, where warnings go, and a hint of the text to
 // come, so that the entries' buffer is made once.
 struct SourceRead {
-    ApertiumInput apertium;                   // --invert, --generator, --postgenerator
+    ApertiumInput apertium;                   // --invert, --generator, --postgenerator, --order
     TsvWarnings* warnings = nullptr;          // for readers that warn (TSV)
     std::function<void(std::size_t)> expect;  // at most this many bytes of text to come
+    // Readers that hold their entries (Apertium): the second sources (--extra...) merged into
+    // them before they are handed on; empty for none.
+    std::function<ReadResult(std::vector<SourceEntry>&)> merge;
 };
 
 struct SourceFormat {

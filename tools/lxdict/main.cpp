@@ -31,7 +31,8 @@ struct Command {
 const Command kCommands[] = {
     {"build", RunBuild,
      "  lxdict build [--coded] [--collation=simple|digraph] [--from=@FROM@]\n"
-     "               [--invert] [--generator=FILE [--postgenerator=FILE]] [--strict]\n"
+     "               [--invert] [--generator=FILE [--postgenerator=FILE]] [--order=FILE]\n"
+     "               [--extra=FILE]... [--extra-new=FILE] [--extra-existing=FILE] [--strict]\n"
      "               -o OUT INPUT...\n",
      "build   writes a dictionary file from sources, sorted by the program's own comparison\n"
      "        for the collation (equal headwords keep their input order); --coded stores the\n"
