@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "morph/morph.h"
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "resources/resource.h"
 #include "tests/support/engine_harness.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "morph/morph.h"
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "tests/support/ltproc_oracle.h"
 #include "tests/support/temp_dir.h"
 

@@ -30,10 +30,10 @@
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "engine/stream.h"
+#include "platform/file/mapped_files.h"
 #include "platform/headless/testdriver.h"
-#include "platform/instance.h"
-#include "platform/mapped_files.h"
-#include "platform/resource_data.h"
+#include "platform/resource/instance.h"
+#include "platform/resource/resource_data.h"
 #include "resources/program_resources.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "fuzz/profile_values.h"
 #include "fuzz/scratch.h"
 #include "platform/headless/testdriver.h"
-#include "platform/instance.h"
+#include "platform/resource/instance.h"
 #include "resources/program_resources.h"
 
 namespace {

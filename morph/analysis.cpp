@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 
 namespace lx::morph {
 namespace {

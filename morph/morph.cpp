@@ -31,9 +31,9 @@
 
 #include "morph/analysis.h"
 #include "morph/module.h"
-#include "platform/cp1252.h"
-#include "platform/regular_file.h"
-#include "platform/replace_file.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/file/regular_file.h"
+#include "platform/file/replace_file.h"
 
 namespace lx::morph {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "tests/support/run_program.h"
 
 namespace lxtest {

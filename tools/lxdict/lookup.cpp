@@ -26,9 +26,9 @@
 
 #include "engine/engine.h"
 #include "morph/morph.h"
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "platform/headless/session.h"
-#include "platform/instance.h"
+#include "platform/resource/instance.h"
 #include "resources/resource.h"
 #include "shell/shell.h"
 #include "tools/lxdict/answer.h"

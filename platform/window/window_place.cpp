@@ -2,8 +2,8 @@
 // topmost ones in a band of their own), positions and sizes, and coordinates.
 #include <algorithm>
 
-#include "platform/window_internal.h"
-#include "platform/window_table.h"
+#include "platform/window/window_internal.h"
+#include "platform/window/window_table.h"
 
 namespace lx::core {
 

@@ -10,7 +10,7 @@
 //   image: a 40-byte bitmap header whose height counts the colour bitmap and the mask, the
 //          palette (4 bytes an entry: blue, green, red, 0), the colour rows, then the mask
 //          rows (1 bit a pixel, set = transparent); rows bottom-up, each padded to 4 bytes.
-#include "platform/icon.h"
+#include "platform/resource/icon.h"
 
 #include <utility>
 

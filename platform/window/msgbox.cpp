@@ -2,8 +2,8 @@
 // the dialog manager's modal loop.
 #include <algorithm>
 
-#include "platform/window_internal.h"
-#include "platform/window_table.h"
+#include "platform/window/window_internal.h"
+#include "platform/window/window_table.h"
 
 namespace lx::core {
 namespace {

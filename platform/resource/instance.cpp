@@ -1,5 +1,5 @@
 // Instances, the module path and the Windows directory.
-#include "platform/instance.h"
+#include "platform/resource/instance.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/cp1252.h"
-#include "platform/icon.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/resource/icon.h"
 
 namespace lx {
 namespace {

@@ -3,13 +3,13 @@
 // Between OpenClipboard and CloseClipboard the program sees one consistent clipboard: the text
 // read from the backend once, or what it emptied and set itself. What it set reaches the
 // backend when it closes the clipboard.
-#include "platform/clipboard.h"
+#include "platform/exchange/clipboard.h"
 
 #include <algorithm>
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/globalmem.h"
+#include "platform/exchange/globalmem.h"
 
 namespace lx {
 namespace {

@@ -2,9 +2,9 @@
 #include <deque>
 #include <set>
 
-#include "platform/cp1252.h"
-#include "platform/help.h"
-#include "platform/window_table.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/help/help.h"
+#include "platform/window/window_table.h"
 
 namespace lx::core {
 namespace {

@@ -2,8 +2,8 @@
 // minimising and come back with its restoring), enabling, and asking for a redraw.
 #include <vector>
 
-#include "platform/window_internal.h"
-#include "platform/window_table.h"
+#include "platform/window/window_internal.h"
+#include "platform/window/window_table.h"
 
 namespace lx::core {
 namespace {

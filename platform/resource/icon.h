@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/resource_data.h"
+#include "platform/resource/resource_data.h"
 #include "platform/winapi.h"
 
 namespace lx {

@@ -1,6 +1,6 @@
 // The focus, the active window and the mouse capture.
-#include "platform/window_internal.h"
-#include "platform/window_table.h"
+#include "platform/window/window_internal.h"
+#include "platform/window/window_table.h"
 
 namespace lx::core {
 

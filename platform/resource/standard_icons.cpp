@@ -2,7 +2,7 @@
 // The standard icons: application, hand, question, exclamation, asterisk.
 // Sixteen bytes a row, as generated, so no formatting.
 // clang-format off
-#include "platform/icon.h"
+#include "platform/resource/icon.h"
 
 namespace lx {
 namespace {

@@ -7,7 +7,7 @@
 // program (MappedView): the map's pages from there to its end are replaced by zeros, the fault's
 // instruction reads them, and the handle's reads go back to system calls. Any other bus error
 // goes to the handler that was there before.
-#include "platform/mapped_files.h"
+#include "platform/file/mapped_files.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>

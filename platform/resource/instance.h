@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/resource_data.h"
+#include "platform/resource/resource_data.h"
 #include "platform/winapi.h"
 
 namespace lx {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/window_internal.h"
-#include "platform/window_table.h"
+#include "platform/window/window_internal.h"
+#include "platform/window/window_table.h"
 
 using lx::core::Find;
 using lx::core::T;

@@ -2,8 +2,8 @@
 // text.
 #include <algorithm>
 
-#include "platform/window_internal.h"
-#include "platform/window_table.h"
+#include "platform/window/window_internal.h"
+#include "platform/window/window_table.h"
 
 namespace lx {
 namespace {

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/cp1252.h"
-#include "platform/window_internal.h"
-#include "platform/window_table.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/window/window_internal.h"
+#include "platform/window/window_table.h"
 
 namespace lx::core {
 namespace {

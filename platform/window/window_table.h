@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/resource_data.h"
+#include "platform/resource/resource_data.h"
 #include "platform/winapi.h"
 
 namespace lx::core {

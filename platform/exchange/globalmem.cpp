@@ -1,6 +1,6 @@
 // GlobalAlloc and friends. A handle names a block in a table; handles are never reused, so a
 // stale or made-up handle is refused instead of reaching another block's memory.
-#include "platform/globalmem.h"
+#include "platform/exchange/globalmem.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Cursors: the standard shapes, the current cursor and the display count.
 #include <algorithm>
 
-#include "platform/window_table.h"
+#include "platform/window/window_table.h"
 
 namespace lx::core {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/icon.h"
-#include "platform/instance.h"
+#include "platform/resource/icon.h"
+#include "platform/resource/instance.h"
 #include "platform/winapi.h"
 
 namespace lx {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp1252.h"
-#include "platform/instance.h"
-#include "platform/mapped_files.h"
-#include "platform/regular_file.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/resource/instance.h"
+#include "platform/file/mapped_files.h"
+#include "platform/file/regular_file.h"
 #include "platform/winapi.h"
 
 namespace lx {

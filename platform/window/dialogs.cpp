@@ -4,10 +4,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/cp1252.h"
-#include "platform/instance.h"
-#include "platform/window_internal.h"
-#include "platform/window_table.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/resource/instance.h"
+#include "platform/window/window_internal.h"
+#include "platform/window/window_table.h"
 
 namespace lx::core {
 namespace {

@@ -2,8 +2,8 @@
 // under the pointer (or the capture), and the window manager's commands.
 #include <array>
 
-#include "platform/window_internal.h"
-#include "platform/window_table.h"
+#include "platform/window/window_internal.h"
+#include "platform/window/window_table.h"
 
 namespace lx::core {
 namespace {

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/cp1252.h"
-#include "platform/help.h"
-#include "platform/icon.h"
-#include "platform/window_internal.h"
-#include "platform/window_table.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/help/help.h"
+#include "platform/resource/icon.h"
+#include "platform/window/window_internal.h"
+#include "platform/window/window_table.h"
 
 namespace lx::core {
 namespace {

@@ -1,6 +1,6 @@
 // WinHelp and the three-dimensional controls library: every call is recorded, and WinHelp is
 // handed to the installed help engine.
-#include "platform/help.h"
+#include "platform/help/help.h"
 
 namespace lx {
 namespace {
