@@ -9,6 +9,7 @@
 #include "fuzz/scratch.h"
 #include "platform/headless/testdriver.h"
 #include "platform/instance.h"
+#include "resources/program_resources.h"
 #include "resources/resource.h"
 
 namespace {

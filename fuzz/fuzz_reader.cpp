@@ -28,6 +28,7 @@
 #include "platform/headless/testdriver.h"
 #include "platform/instance.h"
 #include "platform/resource_data.h"
+#include "resources/program_resources.h"
 
 namespace {
 

@@ -94,6 +94,25 @@ std::string HomeDirectory() {
 
 }  // namespace
 
+namespace res {
+
+namespace {
+const Module*& RegisteredProgram() {
+    static const Module* program = nullptr;
+    return program;
+}
+}  // namespace
+
+void RegisterProgramResources(const Module* module) {
+    RegisteredProgram() = module;
+}
+
+const Module* ProgramResources() {
+    return RegisteredProgram();
+}
+
+}  // namespace res
+
 HINSTANCE RegisterInstance(const res::Module* resources) {
     if (resources == nullptr) {
         return nullptr;

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     std::string error;
     lx::desktop::OpenFailure failure = lx::desktop::OpenFailure::None;
     std::unique_ptr<lx::desktop::DesktopBackend> backend =
-        lx::desktop::OpenDesktopBackend({{}, 0, &lx::res::kProgramResources}, &error, &failure);
+        lx::desktop::OpenDesktopBackend({{}, 0, lx::res::ProgramResources()}, &error, &failure);
     if (failure == lx::desktop::OpenFailure::NoDisplay) {
         std::fputs("\tWindows-en erabili behar da programa hau.\n", stdout);
         std::fflush(stdout);
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     static lx::help::HelpWindowEngine helpEngine;
     lx::SetHelpEngine(&helpEngine);
 
-    HINSTANCE hInst = lx::RegisterInstance(&lx::res::kProgramResources);
+    HINSTANCE hInst = lx::RegisterInstance(lx::res::ProgramResources());
     std::string cmdLine = JoinArguments(argc, argv);
     int exitCode = WinMain(hInst, nullptr, cmdLine.data(), SW_SHOWNORMAL);
 

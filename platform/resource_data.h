@@ -63,8 +63,11 @@ struct Module {
     const Version* version;
 };
 
-// Defined by the program's compiled resources (resources/), found by LoadString and friends
-// through the instance handle.
-extern const Module kProgramResources;
+// The program's resources reach the layer as a loader finds an executable's: the program's
+// compiled resource script registers them when it is linked in, and the layer's entry points
+// give them to WinMain's instance. Null in a process linked without a program (the layer's own
+// tests).
+void RegisterProgramResources(const Module* module);
+const Module* ProgramResources();
 
 }  // namespace lx::res

@@ -107,7 +107,7 @@ Session::Session(std::string modulePath, std::string windowsDir) : impl_(std::ma
     ResetInstances();
     SetModulePath(modulePath);
     SetWindowsDirectory(windowsDir);
-    impl_->hInst = RegisterInstance(&res::kProgramResources);
+    impl_->hInst = RegisterInstance(res::ProgramResources());
 }
 
 Session::~Session() {

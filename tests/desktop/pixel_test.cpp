@@ -16,6 +16,7 @@
 #include "platform/desktop/painter.h"
 #include "platform/headless/testdriver.h"
 #include "platform/instance.h"
+#include "resources/program_resources.h"
 #include "resources/resource.h"
 #include "tests/desktop/png.h"
 

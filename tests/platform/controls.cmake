@@ -6,6 +6,7 @@ add_executable(platform_controls_test
   ${CMAKE_CURRENT_SOURCE_DIR}/test_controls_edit.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/test_controls_listbox.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/test_controls_support.cpp)
-target_link_libraries(platform_controls_test PRIVATE lexaro_testdriver GTest::gtest_main
+target_link_libraries(platform_controls_test PRIVATE lexaro_testdriver lexaro_program_resources
+                      GTest::gtest_main
                       lexaro_warnings)
 gtest_discover_tests(platform_controls_test DISCOVERY_MODE PRE_TEST)

@@ -8,7 +8,7 @@ add_executable(platform_services_test
   ${CMAKE_CURRENT_SOURCE_DIR}/test_resources.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/test_rc.cpp)
 target_link_libraries(platform_services_test PRIVATE lexaro_testdriver lexaro_platform
-                      lexaro_resources lxrc_core lexaro_test_support GTest::gtest_main lexaro_warnings)
+                      lexaro_program_resources lxrc_core lexaro_test_support GTest::gtest_main lexaro_warnings)
 target_compile_definitions(platform_services_test PRIVATE
                            LEXARO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LXRC_PATH="$<TARGET_FILE:lxrc>")
 add_dependencies(platform_services_test lxrc)

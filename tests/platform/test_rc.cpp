@@ -13,6 +13,7 @@
 
 #include "platform/resource_data.h"
 #include "platform/winapi.h"
+#include "resources/program_resources.h"
 #include "resources/rc/rc.h"
 #include "tests/support/temp_dir.h"
 

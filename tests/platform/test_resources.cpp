@@ -9,6 +9,7 @@
 #include "platform/instance.h"
 #include "platform/resource_data.h"
 #include "platform/winapi.h"
+#include "resources/program_resources.h"
 #include "resources/resource.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "platform/instance.h"
 #include "platform/resource_data.h"
+#include "resources/program_resources.h"
 #include "resources/resource.h"
 #include "shell/shell.h"
 #include "tests/shell/program_fixture.h"

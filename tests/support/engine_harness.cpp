@@ -1,4 +1,5 @@
 #include "tests/support/engine_harness.h"
+#include "resources/program_resources.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,6 @@
 // The engine on the headless layer, for the subcommands that show what the program shows.
 #include "tools/lxdict/engine_host.h"
+#include "resources/program_resources.h"
 
 #include <fcntl.h>
 #include <unistd.h>

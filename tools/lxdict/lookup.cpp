@@ -10,6 +10,7 @@
 // program's message loop routes them, and the headword list's own procedure pages through the
 // dictionary. All of it runs on one thread, the headless session's in-process mode.
 #include "tools/lxdict/lookup.h"
+#include "resources/program_resources.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
