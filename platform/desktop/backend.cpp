@@ -188,6 +188,7 @@ class SdlBackend final : public DesktopBackend {
     std::string programIcon_;        // the first class icon seen: the program's, for every window
     std::set<HWND> ownersToLookAt_;  // owners whose owned windows changed since the last wait
     ClipboardRead startRead_;        // the clipboard asked for at start, until the first frame
+    HWND deactivateWhenIdle_ = nullptr;  // lost the focus with a pop-up open (see FOCUS_LOST)
 };
 
 OpenFailure SdlBackend::Open(std::string* error) {
@@ -794,6 +795,9 @@ void SdlBackend::Destroy(Shown& shown) {
 
 void SdlBackend::WindowDestroyed(HWND hwnd) {
     ownersToLookAt_.erase(hwnd);
+    if (deactivateWhenIdle_ == hwnd) {
+        deactivateWhenIdle_ = nullptr;
+    }
     auto found = shown_.find(hwnd);
     if (found == shown_.end()) {
         return;
@@ -872,6 +876,12 @@ void SdlBackend::Beep() {
 }
 
 bool SdlBackend::WaitForInput() {
+    // The layer has taken what was fed before: a focus lost with a pop-up open is passed on.
+    if (HWND lost = deactivateWhenIdle_) {
+        deactivateWhenIdle_ = nullptr;
+        InputActivate(lost, false);
+        return true;
+    }
     for (;;) {
         LookAtOwners();
         RenderDirty();
@@ -1020,14 +1030,19 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             }
             return HandleMoved(*shown);
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            deactivateWhenIdle_ = nullptr;
             InputActivate(hwnd, true);
             return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // An open menu or drop-down goes with the focus, as Escape would close it: the
-            // layer's menu loop takes keys, not activation changes.
+            // layer's menu loop takes keys, not activation changes. The keys are queued, the
+            // activation is not: it waits until they have been taken, else the list would
+            // close with the focus and the Escape after it cancel the dialog.
             if (PopupShown()) {
                 InputKey(VK_ESCAPE, true, 0);
                 InputKey(VK_ESCAPE, false, 0);
+                deactivateWhenIdle_ = hwnd;
+                return true;
             }
             InputActivate(hwnd, false);
             return true;

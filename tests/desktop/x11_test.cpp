@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -432,8 +433,10 @@ TEST(NoDisplay, ProgramPrintsTheMessageAndTheReasonAndExitsWithOne) {
     ASSERT_GE(fd, 0);
     close(fd);
     const std::string cookies = pattern;
+    // The server takes every cookie of its file, whatever display the entry names.
+    const std::string named = ":" + std::to_string(AllowedDisplayNumbers(nullptr).front());
     ASSERT_EQ(
-        RunTool({"xauth", "-f", cookies, "add", ":0", ".", "0123456789abcdef0123456789abcdef"})
+        RunTool({"xauth", "-f", cookies, "add", named, ".", "0123456789abcdef0123456789abcdef"})
             .exitCode,
         0);
     Xvfb guarded("", 96, {"-auth", cookies});
@@ -472,8 +475,6 @@ TEST(TestDisplays, TheSettingNamesANumberOrARange) {
         bool malformed;
     };
     const Case cases[] = {
-        {nullptr, {}, false},
-        {"", {}, false},
         {"95", {95}, false},
         {"90-93", {90, 91, 92, 93}, false},
         {"7-7", {7}, false},
@@ -489,6 +490,16 @@ TEST(TestDisplays, TheSettingNamesANumberOrARange) {
         EXPECT_EQ(AllowedDisplayNumbers(c.setting, &malformed), c.numbers)
             << (c.setting ? c.setting : "(unset)");
         EXPECT_EQ(malformed, c.malformed) << (c.setting ? c.setting : "(unset)");
+    }
+    // Unset: every number from 100 to 999 once, never a display a person may be using.
+    for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+        std::vector<int> numbers = AllowedDisplayNumbers(unset);
+        std::sort(numbers.begin(), numbers.end());
+        ASSERT_EQ(numbers.size(), 900u);
+        EXPECT_EQ(numbers.front(), 100);
+        EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end(),
+                                     [](int a, int b) { return b != a + 1; }),
+                  numbers.end());
     }
 }
 
