@@ -390,12 +390,22 @@ TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) 
 class ProgramUnderFluxbox : public ProgramOnDesktop {
   protected:
     std::string WindowManager() const override { return "fluxbox"; }
+    // The pixels of the toolbar's right end, where the newest entry shows its title.
+    std::string EntryAtTheToolbarsEnd() {
+        return RunTool({"import", "-window", "root", "-crop", "240x14+784+751", "-depth", "8",
+                        "rgb:-"})
+            .out;
+    }
 };
 
 TEST_F(ProgramUnderFluxbox, TheToolbarEntryRestoresTheMinimisedProgram) {
+    if (!OnPath("import")) {
+        GTEST_SKIP() << "import (ImageMagick) is not installed";
+    }
     std::string window = Start();
     ASSERT_FALSE(window.empty());
     for (int round = 0; round < 2; ++round) {
+        const std::string entry = EntryAtTheToolbarsEnd();
         RunTool({"xdotool", "windowminimize", "--sync", window});
         std::string host;
         ASSERT_TRUE(Eventually([&] {
@@ -404,7 +414,9 @@ TEST_F(ProgramUnderFluxbox, TheToolbarEntryRestoresTheMinimisedProgram) {
         })) << "round "
             << round;
         EXPECT_EQ(Property(host, "WM_HINTS").find("group leader"), std::string::npos);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the toolbar redrawn
+        // The toolbar shows the icon's own entry there ("LEXARO", the dialog's was "Lexaro").
+        ASSERT_TRUE(Eventually([&] { return EntryAtTheToolbarsEnd() != entry; }))
+            << "round " << round << ": the toolbar did not change for the icon";
         RunTool({"xdotool", "mousemove", "1010", "758", "click", "1"});
         EXPECT_TRUE(Eventually([&] { return !WindowNamed("Lexaro", true).empty(); }))
             << "round " << round << ": host " << Property(host, "WM_STATE") << "dialog "

@@ -397,7 +397,10 @@ TEST_F(X11Test, AReadBegunEarlyGivesTheClipboardAsItIsWhenFinished) {
         desktop::ClipboardRead read;
         // A server still clearing up after the last client may refuse one for a moment.
         ASSERT_TRUE(Eventually([&] { return read.Begin(); }, 80));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the owner has answered
+        // The owner answers requests in turn: once it has answered one made after the read's,
+        // it has answered the read's too.
+        ASSERT_EQ(ClipboardAs("UTF8_STRING"), c.before ? c.before : "")
+            << "the owner did not answer";
         if (c.after) {
             SetClipboard(c.after, "UTF8_STRING");
         }
