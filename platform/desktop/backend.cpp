@@ -157,7 +157,7 @@ class SdlBackend final : public DesktopBackend {
     RECT OnAScreen(const RECT& rect, const FrameExtents& frame = kDefaultFrame) const;
     bool Placed(Shown& shown, int x, int y);
     bool PutBackBetweenManagers(Shown& shown, int x, int y);
-    void PutBackWhatWasLetGo();
+    bool LookAtWhatWasLetGo();
     POINT OntoAScreen(const Shown& shown);
     bool Reappeared(Shown& shown);
     bool HandleMoved(Shown& shown);
@@ -508,8 +508,8 @@ RECT SdlBackend::OnAScreen(const RECT& rect, const FrameExtents& frame) const {
 // saved position from a monitor unplugged); the layer then hears of the place taken instead.
 POINT SdlBackend::OntoAScreen(const Shown& shown) {
     FrameExtents frame{};
-    RECT fixed = OnAScreen(shown.info.rect,
-                           AskFrameExtents(shown.window, 0, frame) ? frame : kDefaultFrame);
+    RECT fixed =
+        OnAScreen(shown.info.rect, AskFrameExtents(shown.window, 0, frame) ? frame : kDefaultFrame);
     if (fixed.left != shown.info.rect.left || fixed.top != shown.info.rect.top) {
         InputMoved(shown.info.hwnd, fixed.left, fixed.top);
     }
@@ -608,23 +608,34 @@ bool SdlBackend::Placed(Shown& shown, int x, int y) {
     return true;
 }
 
+// SDL says nothing of a window let go (an unmapping, a reparenting and a mapping in a row are
+// a reparenting to it, and an icon mapped again at the root may come the same way): looked at
+// whenever the display had news SDL did not pass on. A window is put back in place; an icon
+// with no manager left to keep it is restored. True when that was fed.
+bool SdlBackend::LookAtWhatWasLetGo() {
+    bool fed = false;
+    for (auto& [hwnd, shown] : shown_) {
+        if (!shown.window || !shown.mapped || shown.info.kind != TopLevelKind::Normal ||
+            !ParentedToRoot(shown.window)) {
+            continue;
+        }
+        int x = 0, y = 0;
+        if (shown.info.minimized) {
+            if (IconLost(shown)) {
+                InputSysCommand(hwnd, SC_RESTORE);
+                fed = true;
+            }
+        } else if (!shown.unmapped && ClientPosition(shown.window, x, y)) {
+            PutBackBetweenManagers(shown, x, y);
+        }
+    }
+    return fed;
+}
+
 // A window no manager frames was let go by one (it is mapped again at the root): a manager
 // leaving puts the client where it pleases (metacity and mutter where their frame was, a title
 // bar higher, whatever its gravity), and the next one keeps it there. Nobody's move: the
 // window goes back to its place. True when the window is not framed.
-// SDL says nothing of a window let go (an unmapping, a reparenting and a mapping in a row are
-// a reparenting to it): looked at whenever the display had news SDL did not pass on.
-void SdlBackend::PutBackWhatWasLetGo() {
-    for (auto& [hwnd, shown] : shown_) {
-        int x = 0, y = 0;
-        if (shown.window && shown.mapped && !shown.unmapped && !shown.info.minimized &&
-            shown.info.kind == TopLevelKind::Normal && ParentedToRoot(shown.window) &&
-            ClientPosition(shown.window, x, y)) {
-            PutBackBetweenManagers(shown, x, y);
-        }
-    }
-}
-
 bool SdlBackend::PutBackBetweenManagers(Shown& shown, int x, int y) {
     if (!ParentedToRoot(shown.window)) {
         return false;
@@ -710,7 +721,8 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
         for (auto& [hwnd, owned] : shown_) {
             if (owned.info.owner == info.hwnd && owned.window &&
                 owned.info.kind == TopLevelKind::Normal) {
-                SDL_SetWindowAlwaysOnTop(owned.window, KeptAbove(owned.info) ? SDL_TRUE : SDL_FALSE);
+                SDL_SetWindowAlwaysOnTop(owned.window,
+                                         KeptAbove(owned.info) ? SDL_TRUE : SDL_FALSE);
             }
         }
     }
@@ -902,7 +914,9 @@ bool SdlBackend::WaitForInput() {
         if (any) {
             continue;  // window events only: draw what they uncovered, then wait
         }
-        PutBackWhatWasLetGo();
+        if (LookAtWhatWasLetGo()) {
+            return true;
+        }
         SDL_Window* window = AnyWindow();
         if (window) {
             bool timedOut = false;

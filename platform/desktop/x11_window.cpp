@@ -472,7 +472,8 @@ bool ReadFrameExtents(Display* display, ::Window window, Atom property, FrameExt
 
 bool Supported(Display* display, const char* name) {
     return HasAtom(display, DefaultRootWindow(display),
-                   XInternAtom(display, "_NET_SUPPORTED", False), XInternAtom(display, name, False));
+                   XInternAtom(display, "_NET_SUPPORTED", False),
+                   XInternAtom(display, name, False));
 }
 
 }  // namespace

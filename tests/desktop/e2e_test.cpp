@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -175,7 +176,8 @@ class ProgramOnDesktop : public ::testing::Test {
         }
         // The first frame has been drawn once the manager has given the window its state.
         if (!Eventually([&] { return Property(window, "WM_STATE").find("Normal") != npos; })) {
-            ADD_FAILURE() << "the dialog never had WM_STATE Normal: " << Property(window, "WM_STATE");
+            ADD_FAILURE() << "the dialog never had WM_STATE Normal: "
+                          << Property(window, "WM_STATE");
             return "";
         }
         if (!FocusOn(window)) {
@@ -194,8 +196,8 @@ class ProgramOnDesktop : public ::testing::Test {
             })) {
             return true;
         }
-        ADD_FAILURE() << "window " << window << " did not get the input focus; "
-                      << FocusWindow() << " has it";
+        ADD_FAILURE() << "window " << window << " did not get the input focus; " << FocusWindow()
+                      << " has it";
         return false;
     }
     // One tool run types them all, in order: the server queues them for the focus window,
@@ -236,7 +238,7 @@ class ProgramOnDesktop : public ::testing::Test {
     static constexpr std::size_t npos = std::string::npos;
     std::unique_ptr<Xvfb> server_;
     std::unique_ptr<lxtest::TempDir> folder_;
-    std::string root_;  // folder_'s path
+    std::string root_;                 // folder_'s path
     std::string programDir_ = "prog";  // under root_
     pid_t pid_ = -1;
 };
@@ -332,7 +334,8 @@ TEST_F(ProgramOnDesktop, AlwaysOnTopShowsInTheWindowStateAndIsSaved) {
     Keys({"alt+b"});
     EXPECT_TRUE(Eventually([&] {
         return Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos;
-    })) << "Alt+B did not put the dialog on top: " << Property(window, "_NET_WM_STATE");
+    })) << "Alt+B did not put the dialog on top: "
+        << Property(window, "_NET_WM_STATE");
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
     EXPECT_NE(Settings().find("Gainean=1"), std::string::npos) << Settings();
@@ -349,7 +352,8 @@ TEST_F(ProgramOnDesktop, ASavedAlwaysOnTopHoldsFromTheStart) {
     Keys({"alt+b"});  // and off again
     EXPECT_TRUE(Eventually([&] {
         return Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") == std::string::npos;
-    })) << "Alt+B did not take the dialog off the top: " << Property(window, "_NET_WM_STATE");
+    })) << "Alt+B did not take the dialog off the top: "
+        << Property(window, "_NET_WM_STATE");
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
     EXPECT_NE(Settings().find("Gainean=0"), std::string::npos) << Settings();
@@ -364,7 +368,8 @@ TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) 
     ASSERT_TRUE(Eventually([&] {
         host = WindowNamed("LEXARO", false);
         return !host.empty() && Property(host, "WM_STATE").find("Iconic") != std::string::npos;
-    })) << "the program did not become an icon: host " << host;
+    })) << "the program did not become an icon: host "
+        << host;
     EXPECT_NE(Property(host, "WM_ICON_NAME").find("\"LEXARO\""), std::string::npos);
     EXPECT_NE(Property(host, "_NET_WM_ICON").find("32"), std::string::npos) << "the icon of ICON_1";
     // As a person clicking the icon, once: the first restore must hold.
@@ -390,18 +395,32 @@ TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) 
 class ProgramUnderFluxbox : public ProgramOnDesktop {
   protected:
     std::string WindowManager() const override { return "fluxbox"; }
-    // The pixels of the toolbar's right end, where the newest entry shows its title.
+    // The innermost window at the toolbar's right end: the newest entry's button, a window
+    // fluxbox makes for each entry.
     std::string EntryAtTheToolbarsEnd() {
-        return RunTool({"import", "-window", "root", "-crop", "240x14+784+751", "-depth", "8",
-                        "rgb:-"})
-            .out;
+        std::istringstream tree(RunTool({"xwininfo", "-root", "-tree"}).out);
+        // "   0x200453 (has no name): ()  370x18+370+0  +653+749": indent, id, size, place.
+        const std::regex row(
+            R"(^( *)(0x[0-9a-f]+) .* (\d+)x(\d+)[-+]\d+[-+]\d+ +([-+]\d+)([-+]\d+)$)");
+        std::string line, found;
+        long deepest = 0;
+        while (std::getline(tree, line)) {
+            std::smatch m;
+            if (!std::regex_match(line, m, row)) {
+                continue;
+            }
+            const int w = std::stoi(m[3]), h = std::stoi(m[4]);
+            const int x = std::stoi(m[5]), y = std::stoi(m[6]);
+            if (x <= 1010 && 1010 < x + w && y <= 758 && 758 < y + h && m[1].length() >= deepest) {
+                deepest = m[1].length();
+                found = m[2];
+            }
+        }
+        return found;
     }
 };
 
 TEST_F(ProgramUnderFluxbox, TheToolbarEntryRestoresTheMinimisedProgram) {
-    if (!OnPath("import")) {
-        GTEST_SKIP() << "import (ImageMagick) is not installed";
-    }
     std::string window = Start();
     ASSERT_FALSE(window.empty());
     for (int round = 0; round < 2; ++round) {
@@ -414,9 +433,9 @@ TEST_F(ProgramUnderFluxbox, TheToolbarEntryRestoresTheMinimisedProgram) {
         })) << "round "
             << round;
         EXPECT_EQ(Property(host, "WM_HINTS").find("group leader"), std::string::npos);
-        // The toolbar shows the icon's own entry there ("LEXARO", the dialog's was "Lexaro").
+        // The toolbar has the icon's own entry there, in place of the dialog's.
         ASSERT_TRUE(Eventually([&] { return EntryAtTheToolbarsEnd() != entry; }))
-            << "round " << round << ": the toolbar did not change for the icon";
+            << "round " << round << ": no new toolbar entry for the icon";
         RunTool({"xdotool", "mousemove", "1010", "758", "click", "1"});
         EXPECT_TRUE(Eventually([&] { return !WindowNamed("Lexaro", true).empty(); }))
             << "round " << round << ": host " << Property(host, "WM_STATE") << "dialog "
@@ -435,7 +454,8 @@ TEST_F(ProgramOnDesktop, AMovedWindowOpensThereNextTime) {
     ASSERT_TRUE(Eventually([&] {
         before = RunTool({"xdotool", "getwindowgeometry", window}).out;
         return before != at;
-    })) << "the window manager did not move the window: " << at;
+    })) << "the window manager did not move the window: "
+        << at;
     // The program hears of the move before the key, which comes after it.
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
@@ -593,7 +613,8 @@ TEST_F(ProgramOnDesktop, LosingTheFocusClosesAMenuOrADropDown) {
     };
     // The program's windows on the screen: the dialog, and the pop-up while it is open.
     auto shownWindows = [] {
-        std::string ids = RunTool({"xdotool", "search", "--onlyvisible", "--classname", "lexaro"}).out;
+        std::string ids =
+            RunTool({"xdotool", "search", "--onlyvisible", "--classname", "lexaro"}).out;
         return std::count(ids.begin(), ids.end(), '\n');
     };
     for (const Case& c : cases) {
@@ -694,7 +715,8 @@ class ProgramUnderWindowManagers : public ProgramOnDesktop,
     bool Framed(const std::string& window) {
         std::string tree = RunTool({"xwininfo", "-id", window, "-tree"}).out;
         std::size_t at = tree.find("Parent window id:");
-        return at != npos && tree.substr(at, tree.find('\n', at) - at).find("(the root window)") == npos;
+        return at != npos &&
+               tree.substr(at, tree.find('\n', at) - at).find("(the root window)") == npos;
     }
     bool Above(const std::string& window) {
         return Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos;
@@ -890,11 +912,14 @@ TEST_P(ProgramUnderWindowManagers, AMoveTheManagerDoesNotTellIsSaved) {
         tree.substr(at + label.size(), tree.find(' ', at + label.size()) - at - label.size());
     // A move the manager tells of first, as a user's drag: the manager's placement is over.
     RunTool({"xdotool", "windowmove", "--sync", window, "200", "100"});
-    ASSERT_TRUE(Eventually([&] { return Placed(window) == std::pair<int, int>{200, 100}; }))
-        << "the manager did not move the window to 200,100: it is at " << PlacedText(window);
+    ASSERT_TRUE(Eventually([&] {
+        return Placed(window) == std::pair<int, int>{200, 100};
+    })) << "the manager did not move the window to 200,100: it is at "
+        << PlacedText(window);
     RunTool({"xdotool", "windowmove", parent, "120", "40"});
-    ASSERT_TRUE(Eventually([&] { return Placed(window) != std::pair<int, int>{200, 100}; }))
-        << "moving the frame did not move the window";
+    ASSERT_TRUE(Eventually([&] {
+        return Placed(window) != std::pair<int, int>{200, 100};
+    })) << "moving the frame did not move the window";
     const std::pair<int, int> seen = Placed(window);
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
@@ -1050,17 +1075,18 @@ TEST_P(ProgramPlacedByWindowManagers, AManagerRestartLeavesTheWindowInPlace) {
     server_->StopWindowManager();
     EXPECT_TRUE(Eventually([&] {
         return !Framed(window) && Placed(window) == std::pair<int, int>{300, 200};
-    })) << "let go by " << WindowManager() << ", the window is at " << PlacedText(window);
+    })) << "let go by "
+        << WindowManager() << ", the window is at " << PlacedText(window);
     ASSERT_TRUE(server_->StartWindowManager(WindowManager()));
     EXPECT_TRUE(Eventually([&] {
         return Framed(window) && Placed(window) == std::pair<int, int>{300, 200};
-    })) << "framed again: " << Framed(window) << ", at " << PlacedText(window);
+    })) << "framed again: "
+        << Framed(window) << ", at " << PlacedText(window);
     ASSERT_TRUE(FocusOn(window));
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
     EXPECT_EQ(SavedPosition(), (std::pair<int, int>{300, 200})) << Settings();
 }
-
 
 // With "Beti gainean" on, the help window opens above the dialog, not under it (a manager
 // keeps an always-on-top window in a layer above the others), and its own access keys work

@@ -100,7 +100,8 @@ long SessionOf(const std::string& pid) {
 // xclip takes the selection from its background copy: wait until it serves the text.
 void SetClipboard(const std::string& bytes, const std::string& target) {
     RunTool({"xclip", "-i", "-selection", "clipboard", "-t", target}, bytes, {}, false);
-    ASSERT_TRUE(Eventually([&] { return ClipboardAs(target) == bytes; })) << bytes;
+    ASSERT_TRUE(Eventually([&] { return ClipboardAs(target) == bytes; }))
+        << "xclip did not come to serve " << bytes << " as " << target;
 }
 
 class X11Test : public ::testing::Test {
@@ -230,7 +231,8 @@ TEST_F(X11Test, KeeperEndsWhenAnotherProgramTakesTheClipboard) {
     EXPECT_TRUE(Eventually([&] { return KeepersOnDisplay(server_.Display()) == 1; }))
         << "the first keeper gave way to the second";
     SetClipboard("besterena", "UTF8_STRING");
-    EXPECT_TRUE(Eventually([&] { return KeepersOnDisplay(server_.Display()) == 0; }));
+    EXPECT_TRUE(Eventually([&] { return KeepersOnDisplay(server_.Display()) == 0; }))
+        << "the keeper did not end when another program took the clipboard";
     EXPECT_EQ(ClipboardAs("UTF8_STRING"), "besterena");
 }
 
@@ -238,7 +240,8 @@ TEST_F(X11Test, KeeperEndsWhenTheDisplayGoesAway) {
     ASSERT_TRUE(desktop::HandTextToKeeper(kKeeper, "azkena", 5000));
     ASSERT_EQ(KeepersOnDisplay(server_.Display()), 1);
     server_.Stop();
-    EXPECT_TRUE(Eventually([&] { return KeepersOnDisplay(server_.Display()) == 0; }));
+    EXPECT_TRUE(Eventually([&] { return KeepersOnDisplay(server_.Display()) == 0; }))
+        << "the keeper did not end with its display";
 }
 
 TEST_F(X11Test, AKeeperThatCannotStartIsReportedAsAFailure) {
@@ -330,7 +333,7 @@ TEST_F(X11Test, ALargeClipboardTextArrivesFromItsFirstPiece) {
     RunTool({"xclip", "-i", "-selection", "clipboard"}, large, {}, false);
     ASSERT_TRUE(Eventually([] {
         return RunTool({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}).exitCode == 0;
-    }));
+    })) << "xclip did not come to serve the large text";
     std::string utf8;
     ASSERT_TRUE(desktop::ReadClipboardUtf8(utf8, 2000));
     ASSERT_GE(utf8.size(), 80u);
@@ -396,7 +399,7 @@ TEST_F(X11Test, AReadBegunEarlyGivesTheClipboardAsItIsWhenFinished) {
         }
         desktop::ClipboardRead read;
         // A server still clearing up after the last client may refuse one for a moment.
-        ASSERT_TRUE(Eventually([&] { return read.Begin(); }, 80));
+        ASSERT_TRUE(Eventually([&] { return read.Begin(); }, 80)) << "the server refused the read";
         // The owner answers requests in turn: once it has answered one made after the read's,
         // it has answered the read's too.
         ASSERT_EQ(ClipboardAs("UTF8_STRING"), c.before ? c.before : "")
