@@ -18,8 +18,15 @@ PACKAGES=(
   xvfb xauth openbox icewm fluxbox i3-wm metacity mutter xfwm4 dbus-daemon xdotool xclip x11-utils
   imagemagick desktop-file-utils
   lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es apertium-eng-spa dict-freedict-eng-fra dictzip
-  libxml2-dev debhelper dpkg-dev lintian
+  libxml2-dev debhelper dpkg-dev lintian appstream debootstrap
   sdcv hyperfine time fontconfig
+  python3 hunspell hunspell-eu hunspell-es hunspell-en-us iso-codes
+  libgtk-3-common libgtk2.0-common libglib2.0-data gnome-desktop3-data gsettings-desktop-schemas
+  libgtop2-common vlc-l10n evince-common nautilus-data thunar-data gnome-control-center-data
+  gnumeric-common pidgin-data transmission-common menu xdg-user-dirs shared-mime-info
+  gedit-common totem-common rhythmbox-data gnome-shell-common gnome-software-common geany-common
+  gnome-settings-daemon-common cheese-common
+  manpages manpages-es
 )
 
 as_root() {

@@ -30,7 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/format.h"
 #include "resources/resource.h"
+#include "tests/support/dictionaries.h"
 #include "tests/support/engine_harness.h"
 
 namespace {
@@ -71,7 +73,7 @@ std::string DictionaryFile(std::int64_t count, bool coded) {
         }
         std::string bytes;
         std::string error;
-        lxdict::EncodeDictionary(entries, coded, false, bytes, error);
+        lxtest::EncodeDictionary(entries, coded, false, bytes, error);
         FILE* f = std::fopen(path.c_str(), "wbx");  // the folder is ours: nobody else's name
         const bool ok =
             f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -266,6 +268,16 @@ class MmapView : public FileView {
         return n;
     }
 
+    // The bytes from an offset to the file's end, in place; null outside the file.
+    const unsigned char* At(std::int64_t at, std::size_t* avail) const {
+        if (at < 0 || static_cast<std::size_t>(at) >= size_) {
+            *avail = 0;
+            return nullptr;
+        }
+        *avail = size_ - static_cast<std::size_t>(at);
+        return base_ + at;
+    }
+
   private:
     const unsigned char* base_ = nullptr;
     std::size_t size_ = 0;
@@ -317,17 +329,16 @@ int ReadNode(Bits& bits, Layout& l) {
 }
 
 Layout ReadLayout(FileView& f) {
-    unsigned char header[64] = {};
+    unsigned char header[kHeaderSize] = {};
     f.Fetch(0, header, sizeof header);
     Layout l;
-    l.coded = (header[56] | header[57]) != 0;
-    l.count = static_cast<std::int32_t>(header[60] | (header[61] << 8) | (header[62] << 16) |
-                                        (static_cast<std::uint32_t>(header[63]) << 24));
+    l.coded = ReadLittleEndian16(header + kCodedOffset) != 0;
+    l.count = ReadLittleEndian32(header + kCountOffset);
     if (l.coded) {
         unsigned char tree[1024];
-        Bits bits{tree, f.Fetch(64, tree, sizeof tree)};
+        Bits bits{tree, f.Fetch(kHeaderSize, tree, sizeof tree)};
         ReadNode(bits, l);
-        l.index = 64 + static_cast<std::int64_t>((bits.bit + 7) / 8);
+        l.index = kHeaderSize + static_cast<std::int64_t>((bits.bit + 7) / 8);
     }
     return l;
 }
@@ -420,6 +431,114 @@ std::int32_t BaselineLookup(FileView& f, const Layout& l, const char* word) {
     return hi;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The strict floor: the same search on the map with nothing copied. A plain headword is
+// compared where it lies, up to its line end; a coded one is decoded straight from the map.
+// ---------------------------------------------------------------------------------------------
+
+// CompareSimple of word against the headword at p (n bytes at most, ended by a line end).
+int CompareInPlace(const char* word, const unsigned char* p, std::size_t n) {
+    constexpr unsigned char kSkip = 0x20;
+    const auto* a = reinterpret_cast<const unsigned char*>(word);
+    std::size_t i = 0;
+    for (;;) {
+        while (CollationKeyTable[*a] == kSkip) {
+            ++a;
+        }
+        while (i < n && p[i] != '\n' && CollationKeyTable[p[i]] == kSkip) {
+            ++i;
+        }
+        const int kb = i < n && p[i] != '\n' ? CollationKeyTable[p[i]] : 0;
+        const int d = CollationKeyTable[*a] - kb;
+        if (d != 0 || *a == '\0') {
+            return d;
+        }
+        ++a;
+        ++i;
+    }
+}
+
+// The entry's text in place and how many bytes of the file follow it.
+const unsigned char* EntryInPlace(const MmapView& f, const Layout& l, std::int32_t index,
+                                  std::size_t* avail) {
+    std::size_t slotBytes = 0;
+    const unsigned char* slot = f.At(l.index + 4 * static_cast<std::int64_t>(index), &slotBytes);
+    if (slot == nullptr || slotBytes < 4) {
+        *avail = 0;
+        return nullptr;
+    }
+    const std::int32_t at = static_cast<std::int32_t>(slot[0] | (slot[1] << 8) | (slot[2] << 16) |
+                                                      (static_cast<std::uint32_t>(slot[3]) << 24));
+    return f.At(at, avail);
+}
+
+int CompareEntry(const MmapView& f, const Layout& l, std::int32_t index, const char* word) {
+    std::size_t n = 0;
+    const unsigned char* p = EntryInPlace(f, l, index, &n);
+    if (!l.coded) {
+        return CompareInPlace(word, p, std::min<std::size_t>(n, kTextSize));
+    }
+    char text[kTextSize];
+    Decode(l, Bits{p, n}, text, kTextSize, 0x0A);
+    return CompareSimple(word, text);
+}
+
+std::int32_t StrictLookup(const MmapView& f, const Layout& l, const char* word) {
+    std::int32_t lo = 0;
+    std::int32_t hi = l.count - 1;
+    while (lo + 1 < hi) {
+        const std::int32_t mid = lo + (hi - lo) / 2;
+        if (CompareEntry(f, l, mid, word) > 0) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    // The window's rows and the match's translations, read where they lie.
+    const std::int32_t start = std::max(0, std::min(hi - 4, l.count - 15));
+    std::size_t sum = 0;
+    for (std::int32_t e = start; e < std::min(start + 15, l.count); ++e) {
+        std::size_t n = 0;
+        const unsigned char* p = EntryInPlace(f, l, e, &n);
+        if (l.coded) {
+            char text[kTextSize];
+            Decode(l, Bits{p, n}, text, kTextSize, 0x0A);
+            sum += static_cast<unsigned char>(text[0]);
+        } else if (p != nullptr) {
+            sum += *p;
+        }
+    }
+    std::size_t n = 0;
+    const unsigned char* p = EntryInPlace(f, l, hi, &n);
+    if (l.coded) {
+        static char items[8192];
+        Bits bits{p, n};
+        char text[kTextSize];
+        bits.bit = Decode(l, bits, text, kTextSize, 0x0A);
+        Decode(l, bits, items, sizeof items, 0x0A);
+        benchmark::DoNotOptimize(items);
+    } else if (p != nullptr) {
+        const void* end = std::memchr(p, 0, n);
+        benchmark::DoNotOptimize(end);
+    }
+    benchmark::DoNotOptimize(sum);
+    return hi;
+}
+
+void BM_StrictLookup(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    const bool coded = state.range(1) != 0;
+    const bool missing = state.range(2) != 0;
+    MmapView view(DictionaryFile(count, coded));
+    const Layout layout = ReadLayout(view);
+    std::uint64_t seed = 42;
+    for (auto _ : state) {
+        const std::string word = SearchWord(NextWord(seed, count), missing);
+        benchmark::DoNotOptimize(StrictLookup(view, layout, word.c_str()));
+    }
+    state.counters["peak_kb"] = PeakMemoryKb();
+}
+
 template <class View>
 void BM_Baseline(benchmark::State& state) {
     const std::int64_t count = state.range(0);
@@ -485,6 +604,7 @@ void MoveSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_EngineLookup)->Apply(Sizes);
 BENCHMARK(BM_Baseline<MmapView>)->Name("BM_MmapLookup")->Apply(Sizes);
+BENCHMARK(BM_StrictLookup)->Apply(Sizes);
 BENCHMARK(BM_Baseline<PreadView>)->Name("BM_PreadLookup")->Apply(Sizes);
 BENCHMARK(BM_EngineFirstLookup)->Apply(LargeOnly);
 BENCHMARK(BM_BaselineFirst<MmapView>)->Name("BM_MmapFirstLookup")->Apply(LargeOnly);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/format.h"
+#include "tests/support/dictionaries.h"
 #include "tools/lxdict/dictfile.h"
 #include "tools/lxdict/examine.h"
 #include "tools/lxdict/readers.h"
@@ -30,9 +32,9 @@ lxdict::Inspection CheckedFile(int count, bool flipped) {
     }
     std::string bytes;
     std::string error;
-    lxdict::EncodeDictionary(entries, false, false, bytes, error);
+    lxtest::EncodeDictionary(entries, false, false, bytes, error);
     if (flipped) {
-        bytes[56] = 1;
+        bytes[kCodedOffset] = 1;
     }
     char path[] = "/tmp/lexaro-bench-check-XXXXXX";
     const int fd = ::mkstemp(path);

@@ -2,6 +2,7 @@
 # The look-up benchmark's ratios at 1,000,000 entries, from one run whose repetitions take turns
 # (random interleaving), each figure the median of its repetitions:
 #   engine / memory-map floor, many look-ups in one process and the first of a process;
+#   engine / strict floor (the same search on the map, nothing copied: BM_StrictLookup);
 #   the engine less the dialog's share (BM_DialogWork) / floor: the look-up itself;
 #   the dialog's share / the look-up itself; and the pread baseline's time.
 #
@@ -28,14 +29,15 @@ perl -MJSON::PP -e '
     for my $missing (0, 1) {
       my $dialog = $t{"BM_DialogWork/missing:$missing"};
       my $k = "/coded:$coded/missing:$missing";
-      my ($e, $m, $p, $ef, $mf) = map { $t{$_ . $k} }
-        qw(BM_EngineLookup BM_MmapLookup BM_PreadLookup BM_EngineFirstLookup BM_MmapFirstLookup);
-      printf "%-5s %-7s many: engine %.2f us = %.2fx floor %.2f us; less the dialog " .
-             "(%.2f us) %.2fx; dialog %.2fx the look-up; pread baseline %.2f us | " .
-             "first: %.2f us = %.2fx floor %.2f us\n",
+      my ($e, $m, $s, $p, $ef, $mf) = map { $t{$_ . $k} }
+        qw(BM_EngineLookup BM_MmapLookup BM_StrictLookup BM_PreadLookup BM_EngineFirstLookup
+           BM_MmapFirstLookup);
+      printf "%-5s %-7s many: engine %.2f us = %.2fx floor %.2f us, %.2fx strict floor " .
+             "%.2f us; less the dialog (%.2f us) %.2fx floor, %.2fx strict; dialog %.2fx the " .
+             "look-up; pread baseline %.2f us | first: %.2f us = %.2fx floor %.2f us\n",
         $coded ? "coded" : "plain", $missing ? "missing" : "found",
-        $e / 1e3, $e / $m, $m / 1e3, $dialog / 1e3, ($e - $dialog) / $m,
-        $dialog / ($e - $dialog), $p / 1e3,
+        $e / 1e3, $e / $m, $m / 1e3, $e / $s, $s / 1e3, $dialog / 1e3, ($e - $dialog) / $m,
+        ($e - $dialog) / $s, $dialog / ($e - $dialog), $p / 1e3,
         $ef / 1e3, $ef / $mf, $mf / 1e3;
     }
   }

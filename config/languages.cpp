@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "engine/engine.h"
+#include "platform/cp1252.h"
 #include "resources/resource.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -21,14 +22,17 @@ bool IsSeparator(char ch) {
     return ch == ',' || ch == ' ';
 }
 
-// A button definition: its label and, after one separator, its extension.
+// A button definition as read: its label and, after one separator, its extension.
 struct ButtonDefinition {
+    char szText[kDefinitionSize];  // the definition as read
     char szLabel[kDefinitionSize];
-    const char* pszExtension;  // points into the definition; null without a separator
+    const char* pszExtension;  // points into szText; null without a separator
 };
 
-// Splits at the first separator after the first word; false when there is no first word.
-bool SplitDefinition(const char* szDefinition, ButtonDefinition& def) {
+// Splits def.szText at the first separator after the first word; false when there is no first
+// word.
+bool SplitDefinition(ButtonDefinition& def) {
+    const char* szDefinition = def.szText;
     const char* p = szDefinition;
     while (IsSeparator(*p)) {
         ++p;
@@ -53,18 +57,34 @@ bool IsPlainExtension(const char* pszExtension) {
            std::strpbrk(pszExtension, "/\\") == nullptr;
 }
 
-// The analyser that the configuration names for the dictionary with this extension, into
-// szPath (kPathSize bytes); empty for none.
-void ReadAnalyserPath(const char* pszExtension, char* szPath) {
+// A name in the user's configuration stands for a file of the user's folder and nowhere else.
+bool IsPlainName(const char* szName) {
+    return szName[0] != '\0' && std::strpbrk(szName, "/\\") == nullptr;
+}
+
+// The analyser that the configuration szConfig names for the dictionary with this extension,
+// into szPath (kPathSize bytes); empty for none. The program's may name a file anywhere; the
+// user's, only one beside its configuration.
+void ReadAnalyserPath(const char* szConfig, const char* pszExtension, char* szPath) {
     char szName[kPathSize] = "";
     szPath[0] = '\0';
     if (pszExtension != nullptr && *pszExtension != '\0') {
         GetPrivateProfileString(kAnalyserSection, pszExtension, "", szName, sizeof szName,
-                                szConfigPath);
+                                szConfig);
     }
-    if (szName[0] != '\0') {
-        ProgramFolderPath(szPath, szName);
+    const bool bUser = szConfig == szUserConfigPath;
+    if (szName[0] != '\0' && (!bUser || IsPlainName(szName))) {
+        CompanionPath(szPath, bUser ? szUserConfigPath : szModulePath, szName);
     }
+}
+
+// Definition i (0 to 4) of section szLang in the configuration szConfig; false for one without
+// a first word.
+bool ReadDefinition(const char* szConfig, const char* szLang, int i, ButtonDefinition& def) {
+    char szKey[12];
+    std::snprintf(szKey, sizeof szKey, "%d", i + 1);
+    GetPrivateProfileString(szLang, szKey, "", def.szText, sizeof def.szText, szConfig);
+    return SplitDefinition(def);
 }
 
 void ConfigureButton(int i) {
@@ -89,39 +109,11 @@ void ConfigureButton(int i) {
     }
 }
 
-}  // namespace
-
-BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath,
-                          char* szAnalyser) {
-    char szKey[12];
-    char szDefinition[kDefinitionSize];
-    std::snprintf(szKey, sizeof szKey, "%d", i + 1);
-    GetPrivateProfileString(szLang, szKey, "", szDefinition, sizeof szDefinition, szConfigPath);
-    szPath[0] = '\0';
-    szAnalyser[0] = '\0';
-    ButtonDefinition def;
-    if (!SplitDefinition(szDefinition, def)) {
-        return FALSE;
-    }
-    std::memcpy(szLabel, def.szLabel, sizeof def.szLabel);
-    ReadAnalyserPath(def.pszExtension, szAnalyser);
-    if (IsPlainExtension(def.pszExtension)) {
-        ReplaceExtension(szPath, szHelpPath, def.pszExtension);
-    }
-    return TRUE;
-}
-
-void LabelWithoutAccessMark(char* szLabel) {
-    char* pAmp = std::strchr(szLabel, '&');
-    if (pAmp != nullptr) {
-        std::memmove(pAmp, pAmp + 1, std::strlen(pAmp + 1) + 1);
-    }
-}
-
-void LoadLanguageList() {
+// Appends the names of szConfig's language list to aszLanguages while there is room. The user's
+// names that the list has already (ignoring case, as the language box finds them) join those.
+void AddLanguages(const char* szConfig, bool bSkipKnown) {
     char szList[kLanguageListSize];
-    GetPrivateProfileString(szSection, szKeyLanguages, "", szList, sizeof szList, szConfigPath);
-    nLanguages = 0;
+    GetPrivateProfileString(szSection, szKeyLanguages, "", szList, sizeof szList, szConfig);
     const char* p = szList;
     while (nLanguages < kMaxLanguages) {
         while (IsSeparator(*p)) {
@@ -140,9 +132,92 @@ void LoadLanguageList() {
         if (nName > kNameSize - 2) {
             nName = kNameSize - 2;
         }
-        std::memcpy(aszLanguages[nLanguages], pStart, nName);
-        aszLanguages[nLanguages][nName] = '\0';
-        ++nLanguages;
+        char* szName = aszLanguages[nLanguages];
+        std::memcpy(szName, pStart, nName);
+        szName[nName] = '\0';
+        bool bKnown = false;
+        for (int l = 0; bSkipKnown && l < nLanguages; ++l) {
+            bKnown = bKnown || lx::Cp1252EqualNoCase(aszLanguages[l], szName);
+        }
+        nLanguages += bKnown ? 0 : 1;
+    }
+}
+
+}  // namespace
+
+BOOL ReadDefinitionIn(const char* szConfig, const char* szLang, int i, char* szLabel,
+                      char* szExtension) {
+    ButtonDefinition def;
+    szLabel[0] = '\0';
+    szExtension[0] = '\0';
+    if (!ReadDefinition(szConfig, szLang, i, def)) {
+        return FALSE;
+    }
+    std::memcpy(szLabel, def.szLabel, sizeof def.szLabel);
+    if (def.pszExtension != nullptr) {
+        std::snprintf(szExtension, kDefinitionSize, "%s", def.pszExtension);
+    }
+    return TRUE;
+}
+
+int UserButtonKey(const char* szLang, int i) {
+    ButtonDefinition def;
+    if (szUserConfigPath[0] == '\0' || ReadDefinition(szConfigPath, szLang, i, def)) {
+        return 0;
+    }
+    // The buttons the program leaves free take the user's definitions in turn.
+    int nFree = 0;
+    for (int b = 0; b < i; ++b) {
+        nFree += ReadDefinition(szConfigPath, szLang, b, def) ? 0 : 1;
+    }
+    for (int k = 0; k < kButtonKeys; ++k) {
+        if (ReadDefinition(szUserConfigPath, szLang, k, def) && nFree-- == 0) {
+            return k + 1;
+        }
+    }
+    return 0;
+}
+
+BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath,
+                          char* szAnalyser) {
+    szPath[0] = '\0';
+    szAnalyser[0] = '\0';
+    ButtonDefinition def;
+    const int nUserKey = UserButtonKey(szLang, i);
+    const char* szConfig = nUserKey != 0 ? szUserConfigPath : szConfigPath;
+    if (!ReadDefinition(szConfig, szLang, nUserKey != 0 ? nUserKey - 1 : i, def)) {
+        return FALSE;
+    }
+    std::memcpy(szLabel, def.szLabel, sizeof def.szLabel);
+    ReadAnalyserPath(szConfig, def.pszExtension, szAnalyser);
+    if (!IsPlainExtension(def.pszExtension)) {
+        return TRUE;
+    }
+    if (nUserKey == 0) {
+        ReplaceExtension(szPath, szHelpPath, def.pszExtension);
+        return TRUE;
+    }
+    // The user's dictionary is named in full or not at all: a cut path would be another file.
+    char szName[kPathSize];
+    std::snprintf(szName, sizeof szName, "LEXARO.%s", def.pszExtension);
+    if (std::strlen(def.pszExtension) + 7 < sizeof szName) {
+        CompanionPath(szPath, szUserConfigPath, szName);
+    }
+    return TRUE;
+}
+
+void LabelWithoutAccessMark(char* szLabel) {
+    char* pAmp = std::strchr(szLabel, '&');
+    if (pAmp != nullptr) {
+        std::memmove(pAmp, pAmp + 1, std::strlen(pAmp + 1) + 1);
+    }
+}
+
+void LoadLanguageList() {
+    nLanguages = 0;
+    AddLanguages(szConfigPath, false);
+    if (szUserConfigPath[0] != '\0') {
+        AddLanguages(szUserConfigPath, true);
     }
 }
 

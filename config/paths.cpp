@@ -15,6 +15,7 @@
 char szModulePath[kPathSize];       // full path of the program file
 char szHelpPath[kPathSize];         // help file; dictionary paths are made from it
 char szConfigPath[kPathSize];       // configuration file beside the program
+char szUserConfigPath[kPathSize];   // the user's own configuration; empty when there is none
 char szSection[kNameSize];          // section in LEXARO.INI and in the configuration file
 char szKeyOnTop[kNameSize];         // settings key: always on top
 char szKeyX[kNameSize];             // settings key: left edge
@@ -32,6 +33,21 @@ constexpr std::size_t kPathChars = kPathSize - 1;  // a path buffer's characters
 
 }  // namespace
 
+void FindUserConfiguration(BOOL bEvenIfMissing) {
+    szUserConfigPath[0] = '\0';
+    const std::string user = lx::UserDataDirectory() + "/" + kUserFolder + "/" + kUserConfigFile;
+    // Without a file of the user's, nothing more is read at each change of language.
+    if (!bEvenIfMissing && !lx::PathTaken(user)) {
+        return;
+    }
+    const std::string fitting = lx::PathForBuffer(user, kPathSize);
+    // A program folder that is the user's own folder has one configuration, not two.
+    if (fitting.empty() || lx::SameFile(user, lx::Cp1252ToUtf8(szConfigPath))) {
+        return;
+    }
+    std::memcpy(szUserConfigPath, fitting.c_str(), fitting.size() + 1);
+}
+
 void ReplaceExtension(char* out, const char* base, const char* text) {
     std::size_t nBase = std::strlen(base);
     std::size_t nKeep = nBase >= 3 ? nBase - 3 : 0;
@@ -48,22 +64,26 @@ void ReplaceExtension(char* out, const char* base, const char* text) {
 }
 
 BOOL ProgramFolderPath(char* out, const char* szName) {
+    return CompanionPath(out, szModulePath, szName);
+}
+
+BOOL CompanionPath(char* out, const char* szBeside, const char* szName) {
     out[0] = '\0';
     std::size_t nFolder = 0;
     if (szName[0] != '/') {
-        const char* pSlash = std::strrchr(szModulePath, '/');
-        nFolder = pSlash != nullptr ? static_cast<std::size_t>(pSlash - szModulePath) + 1 : 0;
+        const char* pSlash = std::strrchr(szBeside, '/');
+        nFolder = pSlash != nullptr ? static_cast<std::size_t>(pSlash - szBeside) + 1 : 0;
     }
     const std::size_t nName = std::strlen(szName);
     if (nFolder + nName <= kPathChars) {
-        std::memcpy(out, szModulePath, nFolder);
+        std::memcpy(out, szBeside, nFolder);
         std::memcpy(out + nFolder, szName, nName + 1);
         return TRUE;
     }
-    // The program's own path may fit where a longer companion name does not: that file is then
-    // named through a shorter name of its folder, as the program's path would be. A cut path
-    // would name some other file.
-    const std::string joined = std::string(szModulePath, nFolder) + szName;
+    // The file beside may fit where a longer companion name does not: that file is then named
+    // through a shorter name of its folder, as the program's path would be. A cut path would
+    // name some other file.
+    const std::string joined = std::string(szBeside, nFolder) + szName;
     const std::string shorter = lx::PathForBuffer(lx::Cp1252ToUtf8(joined), kPathSize);
     if (shorter.empty()) {
         return FALSE;
@@ -77,6 +97,7 @@ void InitPaths() {
     szModulePath[sizeof szModulePath - 1] = '\0';
     ReplaceExtension(szHelpPath, szModulePath, "HLP");
     ReplaceExtension(szConfigPath, szModulePath, "CFG");
+    FindUserConfiguration();
 
     struct Name {
         UINT id;

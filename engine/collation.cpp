@@ -65,36 +65,77 @@ unsigned char Key(char c) {
     return CollationKeyTable[static_cast<unsigned char>(c)];
 }
 
-const char* SkipIgnorable(const char* p) {
-    while (Key(*p) == kIgnorable) {
+// Where a text ends: at its NUL, or at a bound (a headword compared where it lies in the file,
+// which no NUL ends). Both comparisons work on either through these.
+struct NulEnded {
+    bool AtEnd(const char* p) const { return *p == '\0'; }
+};
+struct Bounded {
+    const char* end;
+    bool AtEnd(const char* p) const { return p >= end; }
+};
+
+template <class Ends>
+const char* SkipIgnorable(const char* p, Ends e) {
+    while (!e.AtEnd(p) && Key(*p) == kIgnorable) {
         ++p;
     }
     return p;
 }
 
-unsigned char SimpleKey(const char*& p) {
-    return Key(*p);
+template <class Ends>
+unsigned char SimpleKey(const char*& p, Ends e) {
+    return e.AtEnd(p) ? 0 : Key(*p);
 }
 
-// The comparison loop shared by both collations; KeyAt may move its position forward.
-template <unsigned char (*KeyAt)(const char*&)>
-int CompareWith(const char* a, const char* b) {
-    a = SkipIgnorable(a);
-    b = SkipIgnorable(b);
+template <class Ends>
+unsigned char DigraphKeyIn(const char*& p, Ends e) {
+    if (e.AtEnd(p)) {
+        return 0;
+    }
+    const unsigned char k = Key(p[0]);
+    const bool bNext = !e.AtEnd(p + 1);
+    if (k == kKeyC && bNext && Key(p[1]) == kKeyH) {
+        ++p;
+        return kKeyCh;
+    }
+    if (k == kKeyL && bNext && Key(p[1]) == kKeyL) {
+        ++p;
+        return kKeyLl;
+    }
+    return k;
+}
+
+// The comparison loop shared by both collations; KeyAt may move its position forward. The
+// search text a always ends at its NUL; b at its NUL or at its bound.
+template <template <class> class KeyAt, class EndsB>
+int CompareWith(const char* a, const char* b, EndsB eb) {
+    const NulEnded ea;
+    a = SkipIgnorable(a, ea);
+    b = SkipIgnorable(b, eb);
     for (;;) {
-        const int ka = KeyAt(a);
-        const int kb = KeyAt(b);
+        const int ka = KeyAt<NulEnded>::Get(a, ea);
+        const int kb = KeyAt<EndsB>::Get(b, eb);
         const int d = ka - kb;
         if (d != 0) {
             return d;
         }
-        if (*a == '\0') {
+        if (ea.AtEnd(a)) {
             return 0;
         }
-        a = SkipIgnorable(a + 1);
-        b = SkipIgnorable(b + 1);
+        a = SkipIgnorable(a + 1, ea);
+        b = SkipIgnorable(b + 1, eb);
     }
 }
+
+template <class Ends>
+struct Simple {
+    static unsigned char Get(const char*& p, Ends e) { return SimpleKey(p, e); }
+};
+template <class Ends>
+struct Digraph {
+    static unsigned char Get(const char*& p, Ends e) { return DigraphKeyIn(p, e); }
+};
 
 }  // namespace
 
@@ -110,28 +151,27 @@ const unsigned char CollationKeyTable[256] = {
 };
 
 unsigned char DigraphKey(const char*& p) {
-    const unsigned char k = Key(p[0]);
-    if (k == kKeyC && Key(p[1]) == kKeyH) {
-        ++p;
-        return kKeyCh;
-    }
-    if (k == kKeyL && Key(p[1]) == kKeyL) {
-        ++p;
-        return kKeyLl;
-    }
-    return k;
+    return DigraphKeyIn(p, NulEnded{});
 }
 
 int CompareSimple(const char* a, const char* b) {
-    return CompareWith<SimpleKey>(a, b);
+    return CompareWith<Simple>(a, b, NulEnded{});
 }
 
 int CompareDigraph(const char* a, const char* b) {
-    return CompareWith<DigraphKey>(a, b);
+    return CompareWith<Digraph>(a, b, NulEnded{});
+}
+
+int CompareSimpleIn(const char* a, const char* b, const char* bEnd) {
+    return CompareWith<Simple>(a, b, Bounded{bEnd});
+}
+
+int CompareDigraphIn(const char* a, const char* b, const char* bEnd) {
+    return CompareWith<Digraph>(a, b, Bounded{bEnd});
 }
 
 void TrimSearchText() {
-    const char* p = SkipIgnorable(szSearchText);
+    const char* p = SkipIgnorable(szSearchText, NulEnded{});
     if (p != szSearchText) {
         std::memmove(szSearchText, p, std::strlen(p) + 1);
     }

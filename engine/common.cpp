@@ -11,7 +11,7 @@ HINSTANCE hInst = nullptr;  // the instance handle given to WinMain
 HWND hMainDlg = nullptr;    // the main dialog, while it exists
 
 int ShowErrorBox(UINT id) {
-    char szCaption[20];  // string 201 has room for 19 characters
+    char szCaption[20];  // IDS_ERROR_CAPTION has room for 19 characters
     char szText[60];     // the message has room for 59
     szCaption[0] = '\0';
     szText[0] = '\0';

@@ -279,11 +279,6 @@ int DecodeBits() {
 
 }  // namespace
 
-unsigned char DecodeSymbol() {
-    const int symbol = DecodeNextSymbol();
-    return symbol < 0 ? 0x0A : static_cast<unsigned char>(symbol);
-}
-
 namespace {
 
 // Symbols decoded in place into buf from n on, up to nMax and through nTerminator, as far as the
@@ -322,9 +317,10 @@ int DecodeSymbols(char* buf, int nMax, int nTerminator) {
     // In place, block by block, and one bit at a time for a code that runs on from one block
     // into the next.
     while (n < nMax && (n == 0 || static_cast<unsigned char>(buf[n - 1]) != nTerminator)) {
-        const int nBefore = n;
-        n = ViewSymbols(buf, n, nMax, nTerminator);
-        if (n > nBefore) {
+        // Taken only when it went on, so that n never goes back (nor below zero).
+        const int nAfter = ViewSymbols(buf, n, nMax, nTerminator);
+        if (nAfter > n) {
+            n = nAfter;
             continue;
         }
         const int symbol = DecodeBits();

@@ -2,6 +2,7 @@
 //
 // Every number read from a file is untrusted: a lying offset, count or index only ever makes
 // the stream meet the end of the file, which reads as the end of the text.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -47,7 +48,8 @@ BOOL ReadHeader(DictionarySlot& slot) {
     return fault == FormatFault::None ? TRUE : FALSE;
 }
 
-// Refuses the current slot's file: message 203, and the slot goes back to its reset state.
+// Refuses the current slot's file: IDS_ERROR_DICTIONARY, and the slot goes back to its reset
+// state.
 BOOL RefuseCurrentSlot() {
     ResetDictionarySlot(nCurrentSlot);
     lpCurrentStream = nullptr;
@@ -178,13 +180,82 @@ BOOL OpenDictionary() {
     return TRUE;
 }
 
-void ReadEntry(EntryRecord& rec, std::int32_t index) {
+BOOL EntryHeadwordInPlace(std::int32_t index, const char*& lpText, const char*& lpEnd,
+                          std::int32_t* lpOffset) {
+    if (CurrentSlotCoded()) {
+        return FALSE;
+    }
+    BYTE aRaw[4];
+    const std::int32_t lSlot =
+        AddOffset(aSlots[nCurrentSlot].indexOffset, 4 * static_cast<std::int64_t>(index));
+    if (!StreamViewCopy(lpCurrentStream, lSlot, aRaw, 4)) {
+        return FALSE;
+    }
+    const std::int32_t lOffset = ReadLittleEndian32(aRaw);
+    LONG nBytes = 0;
+    const BYTE* lpLine = StreamViewAt(lpCurrentStream, lOffset, &nBytes);
+    if (lpLine == nullptr) {
+        return FALSE;
+    }
+    // What ReadEntry keeps of the same bytes: the line as StreamGetLine reads it (through its
+    // 0x0A, at most kLineSize - 1 bytes), up to a NUL in it, less its last byte. Headwords are
+    // short, so one pass for both ends beats two searches.
+    const LONG nMax = std::min<LONG>(nBytes, kLineSize - 1);
+    LONG i = 0;
+    while (i < nMax && lpLine[i] != 0x0A && lpLine[i] != 0x00) {
+        ++i;
+    }
+    if (i == nBytes) {
+        return FALSE;  // a line the file's end cuts short: the stream's read reports it
+    }
+    LONG nKept = nMax - 1;
+    if (i < nMax) {
+        nKept = lpLine[i] == 0x0A ? i : std::max<LONG>(i - 1, 0);
+    }
+    lpText = reinterpret_cast<const char*>(lpLine);
+    lpEnd = lpText + nKept;
+    if (lpOffset != nullptr) {
+        *lpOffset = lOffset;
+    }
+    return TRUE;
+}
+
+namespace {
+
+// Puts the current stream at entry index's text; its offset, as SeekEntryText gives it.
+std::int32_t SeekEntry(std::int32_t index) {
     const DictionarySlot& slot = aSlots[nCurrentSlot];
     BYTE aRaw[4];
     StreamSeek(lpCurrentStream, AddOffset(slot.indexOffset, 4 * static_cast<std::int64_t>(index)));
     // An index table cut short gives no offset: the entry then reads as empty, outside the file.
-    rec.offset = StreamRead(lpCurrentStream, aRaw, 4) == 4 ? ReadLittleEndian32(aRaw) : -1;
-    StreamSeek(lpCurrentStream, rec.offset);
+    const std::int32_t lOffset =
+        StreamRead(lpCurrentStream, aRaw, 4) == 4 ? ReadLittleEndian32(aRaw) : -1;
+    StreamSeek(lpCurrentStream, lOffset);
+    return lOffset;
+}
+
+}  // namespace
+
+std::int32_t SeekEntryText(std::int32_t index) {
+    const std::int32_t lOffset = SeekEntry(index);
+    ResetBitReader();
+    return lOffset;
+}
+
+int NextEntrySymbol() {
+    return CurrentSlotCoded() ? DecodeNextSymbol() : StreamGetByte(lpCurrentStream);
+}
+
+void ReadEntry(EntryRecord& rec, std::int32_t index) {
+    const char* lpText = nullptr;
+    const char* lpEnd = nullptr;
+    if (EntryHeadwordInPlace(index, lpText, lpEnd, &rec.offset)) {
+        const auto nLength = static_cast<std::size_t>(lpEnd - lpText);
+        std::memcpy(rec.text, lpText, nLength);
+        rec.text[nLength] = '\0';
+        return;
+    }
+    rec.offset = SeekEntry(index);  // a coded line starts the bit reader afresh itself
     if (CurrentSlotCoded()) {
         ReadCodedLine(rec.text);
     } else {
@@ -247,6 +318,11 @@ void ShowTranslations(int row) {
     SendDlgItemMessage(hMainDlg, IDC_TRANSLATIONS, LB_SETCURSEL, 0, 0);
     UpdateOkButton();
     EndWait(hPrevious);
+}
+
+BOOL DictionaryReadPastEnd(int slot) {
+    const DictionaryStream* lpStream = aSlots[slot].stream;
+    return lpStream != nullptr && StreamReadPastEnd(lpStream) ? TRUE : FALSE;
 }
 
 void CloseAllDictionaries() {

@@ -1,8 +1,10 @@
 // The dictionary engine: dictionary files, slots and entry access, collation, the look-up and
 // its fifteen-row headword window, and decoding of coded text.
 //
-// Procedural, over module-level state (AppState). The engine fills the main dialog's lists and
-// fields (hMainDlg) through the layer; it knows nothing else of windows.
+// Procedural, over module-level state (AppState). Of the window system the engine uses only the
+// main dialog's controls (hMainDlg: its lists and fields through dialog item messages, the OK
+// button's enabled state, the focus), the warning box of ShowErrorBox (MessageBox with the
+// program's strings) and the wait cursor (SetCursor, ShowCursor); it makes no window of its own.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,7 @@
 extern HINSTANCE hInst;  // the instance handle given to WinMain
 extern HWND hMainDlg;    // the main dialog; 0 until created and again once destroyed
 
-int ShowErrorBox(UINT id);  // system-modal warning with string 201 as caption; returns 0
+int ShowErrorBox(UINT id);  // system-modal warning, IDS_ERROR_CAPTION its caption; returns 0
 HCURSOR BeginWait();        // hourglass on, display count up; returns the previous cursor
 void EndWait(HCURSOR hPrevious);
 
@@ -69,6 +71,17 @@ extern BOOL bSearchDone;
 
 BOOL OpenDictionary();
 void ReadEntry(EntryRecord& rec, std::int32_t index);
+// An entry's text as stored, a symbol at a time, for a checker that looks past the reader's
+// limits: SeekEntryText goes to the first symbol of entry index and gives its offset (-1 where
+// the index table is cut before its slot); NextEntrySymbol gives the next symbol, a plain file's
+// byte or a coded file's decoded symbol, or -1 at the end of the file.
+std::int32_t SeekEntryText(std::int32_t index);
+int NextEntrySymbol();
+// The headword ReadEntry would give, where it lies in the mapped file: [lpText, lpEnd), and the
+// entry's offset when lpOffset is given. FALSE for a coded file, where the file is not mapped
+// (yet), and for an entry outside the map or cut short by the file's end.
+BOOL EntryHeadwordInPlace(std::int32_t index, const char*& lpText, const char*& lpEnd,
+                          std::int32_t* lpOffset = nullptr);
 // A ReadEntry of an entry may follow: its index slot fetched meanwhile, or, where the slot has
 // come, its text (mapped files only).
 void PrefetchEntry(std::int32_t index);
@@ -77,6 +90,10 @@ void AddHeadwordRow(const EntryRecord& rec, int row);
 void ShowTranslations(int row);
 void CloseAllDictionaries();
 void ResetDictionarySlot(int slot);  // the reset state; keeps the path
+// Whether a read of the slot's open file has run past its end or outside it since it was
+// opened: a file cut short, or offsets that lie. The program reads such text as ending there;
+// the tools report it. A sound file never sets it.
+BOOL DictionaryReadPastEnd(int slot);
 
 // ---------------------------------------------------------------------------------------------
 // Collation.
@@ -84,6 +101,10 @@ void ResetDictionarySlot(int slot);  // the reset state; keeps the path
 extern const unsigned char CollationKeyTable[256];
 int CompareSimple(const char* a, const char* b);
 int CompareDigraph(const char* a, const char* b);
+// The same comparisons of a with the text [b, bEnd), which no NUL need end: a headword where it
+// lies in a mapped file.
+int CompareSimpleIn(const char* a, const char* b, const char* bEnd);
+int CompareDigraphIn(const char* a, const char* b, const char* bEnd);
 unsigned char DigraphKey(const char*& p);
 void TrimSearchText();
 
@@ -94,6 +115,10 @@ extern std::int32_t lWindowStart;
 extern std::int32_t lWindowEnd;
 
 void SearchDictionary(int slot);
+// The first entry of the current slot that does not sort before szKey under the slot's
+// collation (the last entry when every one does), with szKey's comparison against it in
+// *pnCompare; -1 when the slot's dictionary cannot be opened. Nothing is shown.
+std::int32_t LocateEntry(const char* szKey, int* pnCompare);
 void FillWindow(int row);
 void RefillWindow(int row);
 void PageBack(BOOL select);
@@ -125,6 +150,5 @@ struct BitReader {
 
 int ReadBit();
 CodeTreeNode* ReadCodeTree();
-unsigned char DecodeSymbol();
 void ReadCodedLine(char* buf);
 void FreeCodeTree(CodeTreeNode* root);

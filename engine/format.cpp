@@ -1,4 +1,4 @@
-// The one decoder of the file format's header and code tree.
+// The one decoder of the file format's header and code tree, and the header's encoder.
 #include "engine/format.h"
 
 #include <cstring>
@@ -19,6 +19,24 @@ std::int32_t ReadLittleEndian32(const unsigned char* p) {
     return static_cast<std::int32_t>(v);
 }
 
+void WriteLittleEndian16(unsigned char* p, std::uint16_t v) {
+    p[0] = static_cast<unsigned char>(v & 0xFF);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void WriteLittleEndian32(unsigned char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+    }
+}
+
+void EncodeHeader(const HeaderFields& fields, unsigned char* bytes) {
+    std::memcpy(bytes, kDictionarySignature, kSignatureSize);
+    WriteLittleEndian16(bytes + kCodedOffset, fields.coded);
+    WriteLittleEndian16(bytes + kCollationOffset, fields.collation);
+    WriteLittleEndian32(bytes + kCountOffset, static_cast<std::uint32_t>(fields.count));
+}
+
 FormatFault DecodeHeader(const unsigned char* bytes, std::size_t size, HeaderFields& out) {
     if (size < static_cast<std::size_t>(kHeaderSize)) {
         return FormatFault::TooShort;
@@ -26,9 +44,9 @@ FormatFault DecodeHeader(const unsigned char* bytes, std::size_t size, HeaderFie
     if (std::memcmp(bytes, kDictionarySignature, kSignatureSize) != 0) {
         return FormatFault::Signature;
     }
-    out.coded = ReadLittleEndian16(bytes + 56);
-    out.collation = ReadLittleEndian16(bytes + 58);
-    out.count = ReadLittleEndian32(bytes + 60);
+    out.coded = ReadLittleEndian16(bytes + kCodedOffset);
+    out.collation = ReadLittleEndian16(bytes + kCollationOffset);
+    out.count = ReadLittleEndian32(bytes + kCountOffset);
     return out.count > 0 ? FormatFault::None : FormatFault::NoEntries;
 }
 

@@ -18,6 +18,7 @@ EntryRecord recFirst;  // each row of the window is read through it
 EntryRecord recHigh;   // the search's upper bound
 EntryRecord recMid;    // the search's probe
 int (*pfnCompare)(const char*, const char*) = CompareSimple;  // the current slot's collation
+int (*pfnCompareIn)(const char*, const char*, const char*) = CompareSimpleIn;  // the same, in place
 }  // namespace
 
 namespace {
@@ -72,31 +73,38 @@ void PrefetchProbes(std::int32_t lo, std::int32_t mid, std::int32_t hi) {
     PrefetchEntryText(b);
 }
 
-// The binary search for szKey; returns the found entry and sets nCompare to its comparison.
+// szKey compared with an entry's headword: where it lies when the file is mapped, or else as
+// read into recMid.
+int CompareWithEntry(const char* szKey, std::int32_t index) {
+    const char* lpText = nullptr;
+    const char* lpEnd = nullptr;
+    if (EntryHeadwordInPlace(index, lpText, lpEnd)) {
+        return pfnCompareIn(szKey, lpText, lpEnd);
+    }
+    ReadEntry(recMid, index);
+    return pfnCompare(szKey, recMid.text);
+}
+
+// The binary search for szKey; returns the found entry, read into recHigh, and sets nCompare to
+// its comparison.
 std::int32_t FindEntry(const char* szKey, int& nCompare) {
     std::int32_t lo = 0;
     std::int32_t hi = CurrentCount() - 1;
-    ReadEntry(recHigh, hi);
     while (lo + 1 < hi) {
         const std::int32_t mid = Middle(lo, hi);
         PrefetchProbes(lo, mid, hi);
-        ReadEntry(recMid, mid);
-        if (pfnCompare(szKey, recMid.text) > 0) {
+        if (CompareWithEntry(szKey, mid) > 0) {
             lo = mid;
         } else {
             hi = mid;
-            recHigh = recMid;
         }
     }
     // The loop never compares entry 0; without this a dictionary's first headword could never
     // be found, and a text sorting before it would land on entry 1.
-    if (hi == 1 && pfnCompare(szKey, recHigh.text) <= 0) {
-        ReadEntry(recMid, 0);
-        if (pfnCompare(szKey, recMid.text) <= 0) {
-            hi = 0;
-            recHigh = recMid;
-        }
+    if (hi == 1 && CompareWithEntry(szKey, 1) <= 0 && CompareWithEntry(szKey, 0) <= 0) {
+        hi = 0;
     }
+    ReadEntry(recHigh, hi);
     nCompare = pfnCompare(szKey, recHigh.text);
     return hi;
 }
@@ -138,7 +146,9 @@ void SearchDictionary(int slot) {
         EndWait(hPrevious);
         return;
     }
-    pfnCompare = aSlots[nCurrentSlot].header.collation != 0 ? CompareDigraph : CompareSimple;
+    const bool bDigraph = aSlots[nCurrentSlot].header.collation != 0;
+    pfnCompare = bDigraph ? CompareDigraph : CompareSimple;
+    pfnCompareIn = bDigraph ? CompareDigraphIn : CompareSimpleIn;
     szLemmaUsed[0] = '\0';
     int nCompare = 0;
     std::int32_t hi = FindEntry(szSearchText, nCompare);
@@ -156,6 +166,14 @@ void SearchDictionary(int slot) {
         FocusControl(IDC_TRANSLATIONS);
     }
     EndWait(hPrevious);
+}
+
+std::int32_t LocateEntry(const char* szKey, int* pnCompare) {
+    if (!OpenDictionary()) {
+        return -1;
+    }
+    pfnCompare = aSlots[nCurrentSlot].header.collation != 0 ? CompareDigraph : CompareSimple;
+    return FindEntry(szKey, *pnCompare);
 }
 
 void FillWindow(int row) {

@@ -52,6 +52,7 @@ struct DictionaryStream {
     LONG lPos;           // the stream's position; may be negative or past the end after a seek
     LONG lFilePos;       // where the handle's own position is, -1 when not known
     BOOL bEof;           // a read met the end of the file since the last seek
+    BOOL bShort;         // a read since the open wanted bytes the file does not have
     unsigned nClock;     // counts block uses
     CacheBlock* lpLast;  // the block used last, tried first
     CacheBlock* lpPrev;  // the one used before it: an entry's index slot and its text take turns
@@ -202,8 +203,8 @@ LONG StreamTell(const DictionaryStream* lpStream) {
     return lpStream->lPos;
 }
 
-BOOL StreamEof(const DictionaryStream* lpStream) {
-    return lpStream->bEof;
+BOOL StreamReadPastEnd(const DictionaryStream* lpStream) {
+    return lpStream->bShort;
 }
 
 namespace {
@@ -269,6 +270,15 @@ BOOL StreamViewCopy(const DictionaryStream* lpStream, LONG lOffset, BYTE* lpOut,
     return TRUE;
 }
 
+const BYTE* StreamViewAt(const DictionaryStream* lpStream, LONG lOffset, LONG* lpnBytes) {
+    if (lOffset < 0 || lOffset >= lpStream->nViewSize) {
+        *lpnBytes = 0;
+        return nullptr;
+    }
+    *lpnBytes = lpStream->nViewSize - lOffset;
+    return lpStream->lpView + lOffset;
+}
+
 int StreamGetByte(DictionaryStream* lpStream) {
     // Most bytes come from the view, or else the block used last: coded text is read a byte at
     // a time. The position may be a lying offset, negative and far from the block: the
@@ -285,6 +295,7 @@ int StreamGetByte(DictionaryStream* lpStream) {
     }
     const BYTE* lpData = nullptr;
     if (BytesAt(lpStream, lpData) == 0) {
+        lpStream->bShort = TRUE;
         return -1;
     }
     ++lpStream->lPos;
@@ -305,6 +316,7 @@ UINT StreamRead(DictionaryStream* lpStream, void* lpBuffer, UINT nBytes) {
         n += nCopy;
         lpStream->lPos += static_cast<LONG>(nCopy);
     }
+    lpStream->bShort = lpStream->bShort || n < nBytes;
     return n;
 }
 
@@ -329,6 +341,8 @@ int StreamGetLine(DictionaryStream* lpStream, char* szBuffer, int nSize) {
             break;
         }
     }
+    // A line is cut short by the end of the file, not by the buffer's size or its 0x0A.
+    lpStream->bShort = lpStream->bShort || (n < nSize - 1 && (n == 0 || szBuffer[n - 1] != 0x0A));
     szBuffer[n] = '\0';
     return n;
 }

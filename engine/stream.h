@@ -26,8 +26,11 @@ DictionaryStream* StreamOpen(HFILE hFile);     // takes the handle; 0 when there
 void StreamClose(DictionaryStream* lpStream);  // closes the handle too
 void StreamSeek(DictionaryStream* lpStream, LONG lOffset);  // absolute; clears end-of-file
 LONG StreamTell(const DictionaryStream* lpStream);
-BOOL StreamEof(const DictionaryStream* lpStream);  // a read has met the end of the file
-int StreamGetByte(DictionaryStream* lpStream);     // 0..255, or -1 at the end of the file
+// Whether a read since the open wanted bytes past the end of the file (or outside it, at a lying
+// offset): a byte, a block or a line that the file cut short. A peek, which only looks, never
+// counts, so a sound file never sets it.
+BOOL StreamReadPastEnd(const DictionaryStream* lpStream);
+int StreamGetByte(DictionaryStream* lpStream);  // 0..255, or -1 at the end of the file
 UINT StreamRead(DictionaryStream* lpStream, void* lpBuffer, UINT nBytes);  // bytes read
 // The bytes from the stream's position on that it has in memory, without moving: how many, and
 // where. They are the layer's view of the file, or else the block that holds the position (read
@@ -38,6 +41,9 @@ LONG StreamPeek(DictionaryStream* lpStream, const BYTE*& lpData);
 void StreamPrefetch(const DictionaryStream* lpStream, LONG lOffset);
 // The nBytes at lOffset as the view shows them, without moving; FALSE where it does not.
 BOOL StreamViewCopy(const DictionaryStream* lpStream, LONG lOffset, BYTE* lpOut, LONG nBytes);
+// The bytes from lOffset to the file's end as the view shows them, in place: where, and how many
+// through *lpnBytes; null where the view does not show lOffset (the file not mapped yet).
+const BYTE* StreamViewAt(const DictionaryStream* lpStream, LONG lOffset, LONG* lpnBytes);
 // The line read: at most nSize - 1 bytes, stopping after a 0x0A, always NUL-terminated; an
 // empty text at the end of the file. Returns the number of bytes stored.
 int StreamGetLine(DictionaryStream* lpStream, char* szBuffer, int nSize);

@@ -1,7 +1,8 @@
 # Checks what the Debian package gives a user: the program folder with the configuration,
 # every dictionary and analyser it names, the commands, the menu entry, both manual pages (compressed), the
 # copyright file with both licences and the changelog, and no second program file beside
-# LEXARO.EXE. Run with -DDEB=<the .deb> -DDPKG_DEB=<dpkg-deb> -DWORK_DIR=<scratch folder>.
+# LEXARO.EXE, the icons and the metainfo (validated with AppStream's own tool). Run with
+# -DDEB=<the .deb> -DDPKG_DEB=<dpkg-deb> -DWORK_DIR=<scratch folder> [-DAPPSTREAMCLI=<it>].
 function(fail what)
   message(FATAL_ERROR "package test: ${what}")
 endfunction()
@@ -14,6 +15,22 @@ execute_process(COMMAND ${DPKG_DEB} --field ${DEB} Package
 if(NOT name STREQUAL "lexaro")
   fail("package name '${name}'")
 endif()
+
+# Built-Using names the exact source versions that the dictionaries and analysers come from:
+# each Apertium package, at the version installed where the package was built (here).
+execute_process(COMMAND ${DPKG_DEB} --field ${DEB} Built-Using
+                OUTPUT_VARIABLE built_using OUTPUT_STRIP_TRAILING_WHITESPACE)
+foreach(data apertium-eu-en apertium-eu-es apertium-eng-spa)
+  execute_process(COMMAND dpkg-query -f "\${source:Package} (= \${source:Version})" -W ${data}
+                  OUTPUT_VARIABLE want RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    fail("${data} is not installed here, so the package cannot have been made from it")
+  endif()
+  string(FIND "${built_using}" "${want}" at)
+  if(at LESS 0)
+    fail("Built-Using is '${built_using}', without '${want}'")
+  endif()
+endforeach()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -78,6 +95,27 @@ if(NOT status EQUAL 0)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/readme_links.cmake)
 check_readme_links("${readme}" ${doc_dir})
+
+# The icons at every size, the metainfo, and AppStream's judgement of them with the desktop
+# entry together, as a software centre finds them in the package.
+foreach(size 16 24 32 48 64 128 256)
+  if(NOT EXISTS ${WORK_DIR}/usr/share/icons/hicolor/${size}x${size}/apps/lexaro.png)
+    fail("the package lacks the ${size} x ${size} icon")
+  endif()
+endforeach()
+foreach(path usr/share/icons/hicolor/scalable/apps/lexaro.svg
+        usr/share/metainfo/example.lexaro.lexaro.metainfo.xml)
+  if(NOT EXISTS ${WORK_DIR}/${path})
+    fail("the package lacks /${path}")
+  endif()
+endforeach()
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --pedantic ${WORK_DIR}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE text)
+  if(NOT status EQUAL 0)
+    fail("appstreamcli validate-tree:\n${text}")
+  endif()
+endif()
 
 file(READ ${WORK_DIR}/usr/share/doc/lexaro/copyright copyright)
 foreach(needle "License: Expat" "License: GPL-2" "apertium-eu-en" "apertium-eu-es"

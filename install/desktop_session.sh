@@ -90,13 +90,15 @@ start_desktop() {
   eventually window_manager_runs || fail "openbox did not start"
 }
 
-# start_dialog WORD PROGRAM: copies WORD, starts PROGRAM (settings in $work/config, standard
-# error in $work/program.err) and waits until its dialog has the focus. Sets dialog_pid and
+# start_dialog WORD PROGRAM: copies WORD, starts PROGRAM (settings in $work/config, the user's
+# own dictionaries in $XDG_DATA_HOME when the caller sets it, else none, standard error in
+# $work/program.err) and waits until its dialog has the focus. Sets dialog_pid and
 # dialog_window.
 start_dialog() {
   printf '%s' "$1" | xclip -i -selection clipboard 2>/dev/null
   eventually test "$(xclip -o -selection clipboard)" = "$1" || fail "xclip does not serve"
-  XDG_CONFIG_HOME=$work/config "$2" 2>"$work/program.err" &
+  XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=${XDG_DATA_HOME:-$work/data} "$2" \
+    2>"$work/program.err" &
   dialog_pid=$!
   pids+=("$dialog_pid")
   eventually xdotool search --onlyvisible --name '^Lexaro$' ||

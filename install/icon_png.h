@@ -1,27 +1,30 @@
-// Icons for the desktop: the first image of a Windows icon file (.ico) as a PNG, so that the
-// desktop's menus show the program's own icon.
+// Icons for the desktop: the images of the program's icon file (.ico) as PNGs at each size that
+// desktops ask for, enlarged by whole factors so that they stay sharp, and as an SVG drawn from
+// the same pixels, so that the desktop's menus and software centres show the program's own icon.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/icon.h"
+
 namespace lexaro_install {
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;  // rows top to bottom, 4 bytes a pixel
-};
+// Pixels as the program's own icon decoder gives them (platform/icon.h): rows top to bottom,
+// 4 bytes a pixel, red, green, blue, alpha.
+using Image = lx::IconImage;
 
-// Decodes the largest image of an icon file: bitmaps of 1, 4, 8, 24 or 32 bits a pixel with
-// their transparency mask. False with a reason for anything else or a damaged file.
-bool DecodeIco(const std::vector<std::uint8_t>& file, Image& image, std::string& error);
+// The icon at side x side pixels: of the images given, the one that the largest whole factor
+// enlarges to fit (an exact fit first), each pixel becoming a square, centred on a transparent
+// square where it falls short. An empty image when none fits.
+Image IconAtSize(const std::vector<Image>& sources, int side);
 
-// An RGBA PNG of the image (zlib stored blocks: icons are small, and no library is needed).
+// The image as an SVG of its own size: one rectangle for each run of like pixels in a row,
+// drawn with crisp edges, so that it scales as the pixels do. Transparent pixels are left out.
+std::string EncodeSvg(const Image& image);
+
+// An RGBA PNG of the image, compressed with zlib (the same bytes for the same image).
 std::vector<std::uint8_t> EncodePng(const Image& image);
-
-// The CRC-32 of PNG chunks, exposed for the tests.
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
 
 }  // namespace lexaro_install

@@ -1,8 +1,8 @@
 # Installs the build into a fresh prefix and checks what a user gets: the program folder with
 # its configuration and every dictionary it names, the two commands, the desktop entry, the
 # icon, the manual pages and the licence. Run by CTest with -DBUILD_DIR, -DWORK_DIR,
-# -DREAL_DICTIONARIES, -DHAVE_ICON, -DHAVE_LEXARO and -DDESKTOP_FILE_VALIDATE (may be empty or
-# *-NOTFOUND).
+# -DREAL_DICTIONARIES, -DHAVE_ICON, -DICON_SIZES (comma-separated), -DHAVE_LEXARO,
+# -DDESKTOP_FILE_VALIDATE and -DAPPSTREAMCLI (these two may be empty or *-NOTFOUND).
 
 function(fail what)
   message(FATAL_ERROR "install test: ${what}")
@@ -41,11 +41,34 @@ expect_file(${prefix}/share/doc/lexaro/LICENSE)
 include(${CMAKE_CURRENT_LIST_DIR}/readme_links.cmake)
 file(READ ${prefix}/share/doc/lexaro/README.md readme)
 check_readme_links("${readme}" ${prefix}/share/doc/lexaro)
+# The icon at every hicolor size, each a PNG of that size, and the scalable one.
 if(HAVE_ICON)
-  expect_file(${prefix}/share/icons/hicolor/32x32/apps/lexaro.png)
-  file(READ ${prefix}/share/icons/hicolor/32x32/apps/lexaro.png head LIMIT 8 HEX)
-  if(NOT head STREQUAL "89504e470d0a1a0a")
-    fail("lexaro.png is not a PNG (${head})")
+  string(REPLACE "," ";" icon_sizes "${ICON_SIZES}")
+  if(NOT icon_sizes)
+    fail("no icon sizes given")
+  endif()
+  foreach(size IN LISTS icon_sizes)
+    set(png ${prefix}/share/icons/hicolor/${size}x${size}/apps/lexaro.png)
+    expect_file(${png})
+    # The signature, then the IHDR chunk: length, type, width and height (big-endian).
+    file(READ ${png} head LIMIT 24 HEX)
+    string(SUBSTRING "${head}" 0 16 signature)
+    string(SUBSTRING "${head}" 32 16 dimensions)
+    math(EXPR want_dimensions "${size}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x" "" want_dimensions "${want_dimensions}")
+    string(REPEAT "0" 8 zeros)
+    string(PREPEND want_dimensions ${zeros})
+    string(REGEX REPLACE "^.*(........)$" "\\1" want_dimensions "${want_dimensions}")
+    string(TOLOWER "${want_dimensions}${want_dimensions}" want_dimensions)
+    if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT dimensions STREQUAL want_dimensions)
+      fail("${png} is not a ${size} x ${size} PNG (${head})")
+    endif()
+  endforeach()
+  set(svg ${prefix}/share/icons/hicolor/scalable/apps/lexaro.svg)
+  expect_file(${svg})
+  file(READ ${svg} text)
+  if(NOT text MATCHES "<svg [^>]*viewBox=\"0 0 32 32\"" OR NOT text MATCHES "<rect ")
+    fail("${svg} is not the 32 x 32 icon as rectangles")
   endif()
 endif()
 if(HAVE_LEXARO)
@@ -102,6 +125,17 @@ if(DESKTOP_FILE_VALIDATE)
   run(status text ${DESKTOP_FILE_VALIDATE} ${prefix}/share/applications/lexaro.desktop)
   if(NOT status EQUAL 0)
     fail("desktop-file-validate:\n${text}")
+  endif()
+endif()
+
+# The software centres' metainfo, as AppStream's own validator judges it (no network: the
+# screenshots' addresses are not fetched).
+set(metainfo ${prefix}/share/metainfo/example.lexaro.lexaro.metainfo.xml)
+expect_file(${metainfo})
+if(APPSTREAMCLI)
+  run(status text ${APPSTREAMCLI} validate --no-net --pedantic ${metainfo})
+  if(NOT status EQUAL 0)
+    fail("appstreamcli validate:\n${text}")
   endif()
 endif()
 

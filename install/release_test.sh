@@ -5,8 +5,10 @@
 #   2. its installation into a scratch prefix, and the installed `lexaro` started on a private
 #      X server: a look-up in its first dictionary and "Bai" leave the translation that the
 #      installed lxdict gives on the clipboard, so the program found its folder;
-#   3. the Debian package (dpkg-buildpackage), its contents (deb_test.cmake) and lintian,
-#      which fails on any error or warning.
+#   3. the Debian source and binary packages (dpkg-buildpackage), the binary package's contents
+#      (deb_test.cmake: files, icons, AppStream metainfo, Built-Using) and lintian --pedantic
+#      on both, which fails on any tag but the experimental ones (debian/*lintian-overrides
+#      give the reasons for the few overridden).
 # Run from anywhere; the work happens in a temporary folder that is removed afterwards.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -95,10 +97,12 @@ try_installed_program "$prefix"
 say "the Debian package"
 export_tree "$work/package/lexaro"
 (cd "$work/package/lexaro" &&
-  DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b >"$work/package.log" 2>&1) ||
+  DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc >"$work/package.log" 2>&1) ||
   { tail -n 40 "$work/package.log"; fail "dpkg-buildpackage failed"; }
 deb=$(ls "$work"/package/lexaro_*.deb)
-cmake -DDEB="$deb" -DDPKG_DEB=dpkg-deb -DWORK_DIR="$work/deb-contents" \
+cmake -DDEB="$deb" -DDPKG_DEB=dpkg-deb -DWORK_DIR="$work/deb-contents" -DAPPSTREAMCLI=appstreamcli \
   -P "$source_dir/install/deb_test.cmake"
-lintian --fail-on error,warning "$work"/package/lexaro_*.changes
-echo "package $(basename "$deb"): lintian reports no error and no warning"
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic \
+  "$work"/package/lexaro_*.changes
+echo "packages $(basename "$work"/package/lexaro_*.dsc) and $(basename "$deb"):" \
+  "lintian --pedantic reports no tag"

@@ -32,7 +32,7 @@ bool Utf8ToCp1252Strict(std::string_view utf8, std::string& out,
 std::size_t FirstMalformedUtf8(std::string_view utf8);
 
 // Case folding of Windows-1252 letters (ASCII and the accented letters of the upper half),
-// used wherever the original system compared names ignoring case.
+// used wherever Windows compares names ignoring case.
 unsigned char Cp1252ToUpper(unsigned char byte);
 bool Cp1252EqualNoCase(std::string_view a, std::string_view b);
 

@@ -1,7 +1,7 @@
 // OpenFile and the low-level file calls, and GetModuleFileName.
 //
-// Names arrive as Windows-1252 and become UTF-8 for the system. The original file system
-// ignored letter case, and dictionaries and configuration files written for it name their
+// Names arrive as Windows-1252 and become UTF-8 for the system. Windows' file system ignores
+// letter case, and dictionaries and configuration files written for it name their
 // companions in any case, so a missing name is retried against its folder ignoring case.
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,7 +24,7 @@
 namespace lx {
 namespace {
 
-// The error codes OpenFile reports in nErrCode, as the original system numbered them.
+// The error codes OpenFile reports in nErrCode, as Windows numbers them.
 constexpr WORD kErrFileNotFound = 2;
 constexpr WORD kErrPathNotFound = 3;
 constexpr WORD kErrAccessDenied = 5;

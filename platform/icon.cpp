@@ -41,23 +41,41 @@ struct BitmapLayout {
     const unsigned char* maskRows;
 };
 
-// Picks the 32 x 32 entry when there is one, else the first; returns its offset and size.
-bool FindImage(const unsigned char* data, std::size_t size, std::size_t& offset,
-               std::size_t& length) {
+// The number of entries in the icon directory; false when it is damaged or empty.
+bool ReadDirectory(const unsigned char* data, std::size_t size, std::size_t& count) {
     if (size < kDirectorySize || Read16(data) != 0 || Read16(data + 2) != 1) {
         return false;
     }
-    const std::size_t count = Read16(data + 4);
-    if (count == 0 || size < kDirectorySize + count * kEntrySize) {
+    count = Read16(data + 4);
+    return count != 0 && size >= kDirectorySize + count * kEntrySize;
+}
+
+// An entry's width or height: 0 stands for 256.
+int SideOf(unsigned char b) {
+    return b == 0 ? kMaxSide : b;
+}
+
+// Picks the entry of the side x side image (side 0: the 32 x 32 one when there is one, else the
+// first); returns its offset and size.
+bool FindImage(const unsigned char* data, std::size_t size, int side, std::size_t& offset,
+               std::size_t& length) {
+    std::size_t count = 0;
+    if (!ReadDirectory(data, size, count)) {
         return false;
     }
-    std::size_t chosen = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    const int wanted = side == 0 ? 32 : side;
+    std::size_t chosen = count;
+    for (std::size_t i = 0; i < count && chosen == count; ++i) {
         const unsigned char* entry = data + kDirectorySize + i * kEntrySize;
-        if (entry[0] == 32 && entry[1] == 32) {
+        if (SideOf(entry[0]) == wanted && SideOf(entry[1]) == wanted) {
             chosen = i;
-            break;
         }
+    }
+    if (chosen == count) {
+        if (side != 0) {
+            return false;
+        }
+        chosen = 0;
     }
     const unsigned char* entry = data + kDirectorySize + chosen * kEntrySize;
     length = Read32(entry + 8);
@@ -131,11 +149,30 @@ bool PixelColor(const BitmapLayout& layout, const unsigned char* row, int x, uns
 
 }  // namespace
 
+std::vector<int> IconFileSides(const unsigned char* data, std::size_t size) {
+    std::vector<int> sides;
+    std::size_t count = 0;
+    if (data == nullptr || !ReadDirectory(data, size, count)) {
+        return sides;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* entry = data + kDirectorySize + i * kEntrySize;
+        if (SideOf(entry[0]) == SideOf(entry[1])) {
+            sides.push_back(SideOf(entry[0]));
+        }
+    }
+    return sides;
+}
+
 bool DecodeIconFile(const unsigned char* data, std::size_t size, IconImage& image) {
+    return DecodeIconFileImage(data, size, 0, image);
+}
+
+bool DecodeIconFileImage(const unsigned char* data, std::size_t size, int side, IconImage& image) {
     std::size_t offset = 0;
     std::size_t length = 0;
     BitmapLayout layout{};
-    if (data == nullptr || !FindImage(data, size, offset, length) ||
+    if (data == nullptr || !FindImage(data, size, side, offset, length) ||
         !ReadLayout(data + offset, length, layout)) {
         return false;
     }

@@ -24,6 +24,12 @@ struct IconImage {
 // bitmaps of 1, 4, 8, 24 and 32 bits per pixel; false for anything else or a damaged file.
 bool DecodeIcon(const res::Icon& icon, IconImage& image);
 bool DecodeIconFile(const unsigned char* data, std::size_t size, IconImage& image);
+// The image of side x side pixels of an .ico file (side 0: as DecodeIconFile); false when the
+// file has none, or it cannot be decoded.
+bool DecodeIconFileImage(const unsigned char* data, std::size_t size, int side, IconImage& image);
+// The sides of the square images in an .ico file's directory, in its order; empty when the
+// directory is damaged.
+std::vector<int> IconFileSides(const unsigned char* data, std::size_t size);
 
 // The layer's own standard icons, named "#32512" (application) to "#32516": what LoadIcon
 // gives for a null instance, and what message boxes show.

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,9 +23,10 @@ namespace {
 constexpr std::uintptr_t kFirstInstance = 0x4000;
 
 struct InstanceRegistry {
-    std::vector<const res::Module*> modules;      // the handle is kFirstInstance + index
-    std::optional<std::string> modulePath;        // SetModulePath's override
-    std::optional<std::string> windowsDirectory;  // SetWindowsDirectory's override
+    std::vector<const res::Module*> modules;       // the handle is kFirstInstance + index
+    std::optional<std::string> modulePath;         // SetModulePath's override
+    std::optional<std::string> windowsDirectory;   // SetWindowsDirectory's override
+    std::optional<std::string> userDataDirectory;  // SetUserDataDirectory's override
 };
 
 InstanceRegistry& Registry() {
@@ -249,11 +251,41 @@ std::string WindowsDirectory() {
     return HomeDirectory() + "/.config";
 }
 
+void SetUserDataDirectory(const std::string& path) {
+    Registry().userDataDirectory = path;
+}
+
+std::string UserDataDirectory() {
+    const auto& registry = Registry();
+    if (registry.userDataDirectory) {
+        return *registry.userDataDirectory;
+    }
+    // As with $XDG_CONFIG_HOME, a relative value is ignored.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return data;
+    }
+    return HomeDirectory() + "/.local/share";
+}
+
+bool PathTaken(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat infoA {};
+    struct stat infoB {};
+    return stat(a.c_str(), &infoA) == 0 && stat(b.c_str(), &infoB) == 0 &&
+           infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
 void ResetInstances() {
     auto& registry = Registry();
     registry.modules.clear();
     registry.modulePath.reset();
     registry.windowsDirectory.reset();
+    registry.userDataDirectory.reset();
     ResetIconHandles();
 }
 

@@ -37,6 +37,14 @@ std::string PathBehindAlias(const std::string& path);
 // The profile functions' Windows directory: $XDG_CONFIG_HOME, else ~/.config, unless set.
 void SetWindowsDirectory(const std::string& path);
 std::string WindowsDirectory();
+// The folder of the user's own data ($XDG_DATA_HOME, else ~/.local/share, unless set), where
+// the user's own dictionaries are kept in lexaro/.
+void SetUserDataDirectory(const std::string& path);
+std::string UserDataDirectory();
+// Whether anything has the name path (UTF-8): a file, a folder, a link (even a dangling one).
+bool PathTaken(const std::string& path);
+// Whether two paths (UTF-8) name the same existing file.
+bool SameFile(const std::string& a, const std::string& b);
 
 // Forgets every instance and override: the test driver's fresh start.
 void ResetInstances();

@@ -484,6 +484,9 @@ BOOL BeginProfileBatch(LPCSTR lpFileName) {
     }
     lx::g_batch = lx::Batch{};
     lx::g_batch.path = lx::ProfilePath(lpFileName, lx::g_batch.bBare);
+    // What a writer killed during the last exit left goes now, not only at the next save: a
+    // program that starts and is never closed would otherwise keep it for good.
+    lx::RemoveLeftoverBeside(lx::g_batch.path);
     lx::g_batch.bReadable = lx::ReadProfile(lx::g_batch.path, lx::g_batch.profile);
     lx::g_batch.bOpen = true;
     return TRUE;
@@ -502,7 +505,7 @@ BOOL EndProfileBatch() {
 UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize) {
     const std::string directory = lx::Utf8ToCp1252(lx::WindowsDirectory());
     if (lpBuffer == nullptr || uSize <= directory.size()) {
-        // Too small: the size needed, with its NUL, as the original reports it.
+        // Too small: the size needed, with its NUL, as Windows reports it.
         return static_cast<UINT>(directory.size() + 1);
     }
     std::memcpy(lpBuffer, directory.data(), directory.size() + 1);

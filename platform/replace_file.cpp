@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 
 namespace lx {
 namespace {
@@ -18,8 +18,61 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// The one name new content has before its rename, beside the file it replaces.
+std::string TemporaryFor(const std::string& target) {
+    return target + ".new";
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// The kernel's rule for links in shared folders (protected_symlinks), which a link resolved
+// here, rather than by an open, would escape: in a sticky folder anyone may write in, a link is
+// followed only when it is ours, root's or the folder owner's. Another user's link there could
+// otherwise aim a save at any file we may write.
+bool MayFollow(const std::string& link, const struct stat& linkInfo) {
+    struct stat folder {};
+    if (stat(FolderOf(link).c_str(), &folder) != 0) {
+        return false;
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    const uid_t owner = linkInfo.st_uid;
+    return !shared || owner == geteuid() || owner == 0 || owner == folder.st_uid;
+}
+
+// Follows target's links one at a time, each only as MayFollow allows (EACCES otherwise, as the
+// kernel refuses); info receives what the last one names.
+bool FollowLinks(std::string& target, struct stat& info) {
+    for (int hops = 0; hops < 40; ++hops) {
+        if (lstat(target.c_str(), &info) != 0) {
+            return false;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            return true;
+        }
+        if (!MayFollow(target, info)) {
+            errno = EACCES;
+            return false;
+        }
+        char buffer[PATH_MAX];
+        const ssize_t n = readlink(target.c_str(), buffer, sizeof buffer);
+        if (n <= 0 || n == static_cast<ssize_t>(sizeof buffer)) {
+            errno = n < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        const std::string content(buffer, static_cast<std::size_t>(n));
+        // A relative link is read from the link's own folder.
+        target = content[0] == '/' ? content : target.substr(0, target.rfind('/') + 1) + content;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 // The file a write replaces: a link stays a link, and the file it points to is replaced. Its
-// mode is kept; a new file gets the umask's. False when the path holds something else.
+// mode is kept; a new file gets the umask's. False when the path holds something else, or a
+// link that may not be followed.
 bool ReplaceTarget(const std::string& path, std::string& target, mode_t& mode) {
     target = path;
     mode = NewFileMode();
@@ -27,16 +80,8 @@ bool ReplaceTarget(const std::string& path, std::string& target, mode_t& mode) {
     if (lstat(path.c_str(), &info) != 0) {
         return errno == ENOENT;
     }
-    if (S_ISLNK(info.st_mode)) {
-        char* real = realpath(path.c_str(), nullptr);
-        if (real == nullptr) {
-            return false;
-        }
-        target = real;
-        std::free(real);
-        if (stat(target.c_str(), &info) != 0) {
-            return false;
-        }
+    if (S_ISLNK(info.st_mode) && !FollowLinks(target, info)) {
+        return false;
     }
     mode = info.st_mode & 07777;
     if (!S_ISREG(info.st_mode)) {
@@ -46,18 +91,13 @@ bool ReplaceTarget(const std::string& path, std::string& target, mode_t& mode) {
     return true;
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
 // Writers of one folder take turns. A writer that keeps the lock for seconds (one stopped in a
 // debugger) is not waited for longer: the write then goes ahead, still whole. locked says
-// whether the lock is ours.
-int LockFolder(const std::string& folder, bool& locked) {
+// whether the lock is ours; tries how often it is asked for, 10 ms apart.
+int LockFolder(const std::string& folder, int tries, bool& locked) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     locked = false;
-    for (int tries = 0; fd >= 0 && tries < 300; ++tries) {
+    for (int attempt = 0; fd >= 0 && attempt < tries; ++attempt) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
             locked = true;
             break;
@@ -78,11 +118,13 @@ std::string NameIn(const std::string& path) {
 
 // A writer killed between naming its new file and renaming it leaves that name behind. With the
 // folder's lock held no live writer is using it, so it goes, whether or not this writer then
-// writes anything. Only a regular file under our own name is taken: the name itself is
-// removed, never what a link there points to, and anything else is left to the user.
+// writes anything. Only a regular file of ours under our own name is taken: the name itself is
+// removed, never what a link there points to, and anything else (another user's file in a
+// shared folder, a link, a folder) is left alone.
 void RemoveStaleTemporary(int folderFd, const std::string& name) {
     struct stat info {};
-    if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+    if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == geteuid()) {
         unlinkat(folderFd, name.c_str(), 0);
     }
 }
@@ -150,6 +192,10 @@ bool WriteNewFile(const std::string& folder, std::string& temporary,
 
 }  // namespace
 
+std::string FileReplacement::TemporaryName() const {
+    return TemporaryFor(target_);
+}
+
 FileReplacement::~FileReplacement() {
     if (folderFd_ >= 0) {
         close(folderFd_);
@@ -161,7 +207,7 @@ bool FileReplacement::Begin(const std::string& path) {
         return false;
     }
     bool locked = false;
-    folderFd_ = LockFolder(FolderOf(target_), locked);
+    folderFd_ = LockFolder(FolderOf(target_), 300, locked);
     if (locked) {
         RemoveStaleTemporary(folderFd_, NameIn(TemporaryName()));
     }
@@ -184,6 +230,23 @@ bool FileReplacement::Commit(const std::function<bool(int fd)>& write) {
         fsync(folderFd_);
     }
     return true;
+}
+
+void RemoveLeftoverBeside(const std::string& path) {
+    std::string target;
+    mode_t mode = 0;
+    if (!ReplaceTarget(path, target, mode)) {
+        return;
+    }
+    // A writer holding the lock is alive and may be about to rename that name: it is left be.
+    bool locked = false;
+    const int folderFd = LockFolder(FolderOf(target), 1, locked);
+    if (locked) {
+        RemoveStaleTemporary(folderFd, NameIn(TemporaryFor(target)));
+    }
+    if (folderFd >= 0) {
+        close(folderFd);
+    }
 }
 
 bool WriteAllTo(int fd, const char* data, std::size_t size) {

@@ -6,9 +6,11 @@
 // A writer killed in the moment between the naming and the rename leaves that one name, which
 // the next writer of the file removes as it begins, whether or not it then writes; when
 // something else holds that name (a link, a folder), it is left alone and a spare name beside it
-// serves instead, so the write is not lost. A link stays a
-// link (the file it points to is replaced), and the file keeps its mode (a new one gets the
-// umask's). Writers of one folder take turns under a lock on the folder.
+// serves instead, so the write is not lost. A link stays a link (the file it points to is
+// replaced), except that a link in a sticky folder anyone may write in is followed only when it
+// is the user's, root's or the folder owner's, the rule the kernel keeps for opens. The file
+// keeps its mode (a new one gets the umask's). Writers of one folder take turns under a lock on
+// the folder.
 #pragma once
 
 #include <sys/types.h>
@@ -38,12 +40,16 @@ class FileReplacement {
 
   private:
     // The one name the new content has before its rename, beside the target.
-    std::string TemporaryName() const { return target_ + ".new"; }
+    std::string TemporaryName() const;
 
     std::string target_;
     mode_t mode_ = 0;
     int folderFd_ = -1;
 };
+
+// Removes what a writer killed before its rename left beside path, as Begin does, unless another
+// writer of the folder is at work; for a program's start, which may never write the file.
+void RemoveLeftoverBeside(const std::string& path);
 
 // Every byte to fd, going on after interruptions; false with errno set.
 bool WriteAllTo(int fd, const char* data, std::size_t size);

@@ -429,7 +429,6 @@ enum : int { GWL_WNDPROC = -4, GWL_ID = -12, GWL_STYLE = -16, GWL_USERDATA = -21
 // Windows
 // ---------------------------------------------------------------------------------------------
 BOOL RegisterClass(const WNDCLASS* wc);  // returns FALSE when the name is taken
-BOOL UnregisterClass(LPCSTR name, HINSTANCE hInstance);
 HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU hMenu, HINSTANCE hInstance, void* lpParam);
 BOOL DestroyWindow(HWND hwnd);
@@ -587,7 +586,8 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
 // Ours: a batch of calls on one profile. The file is read once at the start, the calls in
 // between read and change that copy, and the end applies every change to the file as it is then
 // in one replace, while other writers of its folder wait. A file over kMaxProfileBytes is
-// neither read nor replaced. One batch at a time; FALSE when one is already open.
+// neither read nor replaced. One batch at a time; FALSE when one is already open. The start of a
+// batch clears away what a writer killed before its rename left beside the file.
 inline constexpr long kMaxProfileBytes = 1L << 20;
 BOOL BeginProfileBatch(LPCSTR lpFileName);
 BOOL EndProfileBatch();  // FALSE when the changes could not be saved (the file is then as it was)

@@ -268,18 +268,6 @@ BOOL RegisterClass(const WNDCLASS* wc) {
     return TRUE;
 }
 
-BOOL UnregisterClass(LPCSTR name, HINSTANCE) {
-    lx::core::EnsureStarted();
-    auto& cs = T().classes;
-    for (auto it = cs.begin(); it != cs.end(); ++it) {
-        if (lx::Cp1252EqualNoCase(it->name, name ? name : "")) {
-            cs.erase(it);
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creation and destruction
 // ---------------------------------------------------------------------------------------------

@@ -207,22 +207,38 @@ BOOL OnCommand(HWND hDlg, int id, WORD wCode) {
     }
 }
 
-// The search text from a clipboard text of nRoom bytes: its first line (a selection made by a
-// triple click, or by `echo`, ends with its line break), control characters such as tabs and
-// escapes made spaces, and no white space at its end, cut to the search field's size.
-void CopyClipboardLine(const char* pText, std::size_t nRoom) {
+// One line of a clipboard text of nRoom bytes, from nAt, as the search text: control characters
+// such as tabs and escapes made spaces, no white space at its end, cut to the search field's
+// size. Returns where the next line starts.
+std::size_t CopyClipboardLine(const char* pText, std::size_t nAt, std::size_t nRoom) {
+    auto bLineGoesOn = [&](std::size_t n) {
+        // Never read past the block, even when the text in it lacks its NUL.
+        return n < nRoom && pText[n] != '\0' && pText[n] != '\r' && pText[n] != '\n';
+    };
     std::size_t nText = 0;
-    // Never read past the block, even when the text in it lacks its NUL.
-    while (nText < kTextSize - 1 && nText < nRoom && pText[nText] != '\0' && pText[nText] != '\r' &&
-           pText[nText] != '\n') {
-        const unsigned char c = static_cast<unsigned char>(pText[nText]);
-        szSearchText[nText] = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
-        ++nText;
+    for (; nText < kTextSize - 1 && bLineGoesOn(nAt); ++nAt) {
+        const unsigned char c = static_cast<unsigned char>(pText[nAt]);
+        szSearchText[nText++] = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
     }
     while (nText > 0 && (szSearchText[nText - 1] == ' ' || szSearchText[nText - 1] == '\xA0')) {
         --nText;
     }
     szSearchText[nText] = '\0';
+    while (bLineGoesOn(nAt)) {
+        ++nAt;
+    }
+    return nAt < nRoom && pText[nAt] != '\0' ? nAt + 1 : nRoom;
+}
+
+// The search text from a clipboard text: its first line that is not empty once trimmed. A
+// selection made by a triple click, or by `echo`, ends with a line break, and some programs
+// give one before it too.
+void CopyClipboardText(const char* pText, std::size_t nRoom) {
+    szSearchText[0] = '\0';
+    for (std::size_t nAt = 0; nAt < nRoom && szSearchText[0] == '\0';) {
+        nAt = CopyClipboardLine(pText, nAt, nRoom);
+        TrimSearchText();
+    }
 }
 
 }  // namespace
@@ -261,9 +277,8 @@ void ClipboardToSearchText() {
         const char* pText =
             hText != nullptr ? static_cast<const char*>(GlobalLock(hText)) : nullptr;
         if (pText != nullptr) {
-            CopyClipboardLine(pText, GlobalSize(hText));
+            CopyClipboardText(pText, GlobalSize(hText));
             GlobalUnlock(hText);
-            TrimSearchText();
         }
     }
     CloseClipboard();

@@ -14,7 +14,7 @@ extern HWND hMainWnd;   // the hidden host window behind the dialog
 extern BOOL bHelpUsed;  // the help engine was called; it is told to quit at the end
 
 // Steps of WinMain up to the main dialog: the host window and the dialog over it. False after
-// message 202, with nothing left open; lxdict's look-up runs the same steps.
+// IDS_ERROR_WINDOW, with nothing left open; lxdict's look-up runs the same steps.
 BOOL CreateMainWindows(HINSTANCE hInstance, HINSTANCE hPrevInstance);
 int RunMessageLoop();  // until WM_QUIT; returns its wParam
 LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

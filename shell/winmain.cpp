@@ -24,7 +24,7 @@ BOOL RegisterHostClass() {
     return RegisterClass(&wc);
 }
 
-// Message 202 and the tidy-up of a start that cannot go on.
+// IDS_ERROR_WINDOW and the tidy-up of a start that cannot go on.
 BOOL FailStart() {
     ShowErrorBox(IDS_ERROR_WINDOW);
     Ctl3dUnregister(hInst);

@@ -102,11 +102,13 @@ void Driver::Impl::PumpInProcess() {
     }
 }
 
-Session::Session(std::string modulePath, std::string windowsDir) : impl_(std::make_unique<Impl>()) {
+Session::Session(std::string modulePath, std::string windowsDir, std::string userDataDir)
+    : impl_(std::make_unique<Impl>()) {
     ResetLayer();
     ResetInstances();
     SetModulePath(modulePath);
     SetWindowsDirectory(windowsDir);
+    SetUserDataDirectory(userDataDir.empty() ? windowsDir : userDataDir);
     impl_->hInst = RegisterInstance(res::ProgramResources());
 }
 

@@ -55,8 +55,10 @@ struct CursorState {
 class Session {
   public:
     // Resets the whole layer (windows, classes, queue, clipboard, records) and makes
-    // GetModuleFileName report modulePath and the Windows directory be windowsDir.
-    Session(std::string modulePath, std::string windowsDir);
+    // GetModuleFileName report modulePath and the Windows directory be windowsDir. The user's
+    // data folder (where lexaro/LEXARO.CFG names the user's own dictionaries) is userDataDir,
+    // else windowsDir too, so that a session never sees the dictionaries of whoever runs it.
+    Session(std::string modulePath, std::string windowsDir, std::string userDataDir = "");
     ~Session();  // ends a program still running (posts WM_QUIT, then joins)
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

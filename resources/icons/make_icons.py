@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Draws the program's two icons and writes them as .ico files (32 x 32, 16 colours, 4 bits a
-pixel, with an AND mask for transparency).
+pixel, with an AND mask for transparency). The program's icon also holds a 16 x 16 image,
+drawn for that size (halving the 32 x 32 one would blur or drop its one-pixel lines), which
+the desktop's 16, 24 and 48 pixel icons are made from.
 
     python3 make_icons.py [output-folder]
     python3 make_icons.py --standard platform/standard_icons.cpp
 
-book.ico is the program's icon: a closed book with a label on its cover and its pages showing.
+book.ico is the program's icon: a closed book with a label on its cover and its pages showing,
+at 32 x 32 and at 16 x 16.
 arrow.ico is an arrow pointing right, from the search side of the main dialog to the result side.
 With --standard it writes instead the C++ source of the layer's standard icons (the ones
 LoadIcon gives for a null instance, and message boxes show).
@@ -28,8 +31,8 @@ RED, YELLOW, BLUE, WHITE = 9, 11, 12, 15
 CLEAR = None  # a transparent pixel
 
 
-def blank():
-    return [[CLEAR] * SIZE for _ in range(SIZE)]
+def blank(size=SIZE):
+    return [[CLEAR] * size for _ in range(size)]
 
 
 def fill(image, left, top, right, bottom, colour):
@@ -42,13 +45,14 @@ def fill(image, left, top, right, bottom, colour):
 def outline(image, colour):
     """Paints every drawn pixel that touches a transparent one (or the edge) in colour."""
     edges = []
-    for y in range(SIZE):
-        for x in range(SIZE):
+    size = len(image)
+    for y in range(size):
+        for x in range(size):
             if image[y][x] is CLEAR:
                 continue
             for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                 nx, ny = x + dx, y + dy
-                if not (0 <= nx < SIZE and 0 <= ny < SIZE) or image[ny][nx] is CLEAR:
+                if not (0 <= nx < size and 0 <= ny < size) or image[ny][nx] is CLEAR:
                     edges.append((x, y))
                     break
     for x, y in edges:
@@ -69,6 +73,21 @@ def book():
     fill(image, 12, 7, 20, 12, YELLOW)       # the label
     fill(image, 13, 9, 19, 9, BLACK)         # two lines of title on it
     fill(image, 14, 11, 18, 11, BLACK)
+    outline(image, BLACK)
+    return image
+
+
+def small_book():
+    """The book at 16 x 16: the same parts and colours, each line one pixel, a title of one."""
+    image = blank(16)
+    fill(image, 4, 12, 13, 14, WHITE)        # the pages below the cover
+    fill(image, 12, 2, 13, 14, WHITE)        # and beside it
+    fill(image, 5, 13, 12, 13, SILVER)       # page edges
+    fill(image, 12, 3, 12, 13, SILVER)
+    fill(image, 2, 1, 11, 12, MAROON)        # the cover
+    fill(image, 2, 1, 3, 12, RED)            # the spine, lighter
+    fill(image, 6, 3, 10, 6, YELLOW)         # the label
+    fill(image, 7, 4, 9, 4, BLACK)           # its title
     outline(image, BLACK)
     return image
 
@@ -185,25 +204,36 @@ def standard_source():
     return "\n".join(out) + "\n"
 
 
-def ico_bytes(image):
-    """One 32 x 32, 4-bit image with its AND mask; rows are stored bottom-up."""
+def bitmap_bytes(image):
+    """A square 4-bit image with its AND mask; rows are stored bottom-up, each padded to 4
+    bytes."""
+    size = len(image)
     colour_rows = b""
     mask_rows = b""
-    for y in reversed(range(SIZE)):
+    for y in reversed(range(size)):
         row = image[y]
         nibbles = [(BLACK if p is CLEAR else p) for p in row]
-        colour_rows += bytes((nibbles[x] << 4) | nibbles[x + 1] for x in range(0, SIZE, 2))
+        colour_rows += bytes((nibbles[x] << 4) | nibbles[x + 1] for x in range(0, size, 2))
+        colour_rows += bytes(-(size // 2) % 4)
         bits = 0
-        for x in range(SIZE):
+        for x in range(size):
             bits = (bits << 1) | (1 if row[x] is CLEAR else 0)
-        mask_rows += struct.pack(">I", bits)
+        mask_rows += struct.pack(">I", bits << (32 - size))
     palette = b"".join(struct.pack("BBBB", b, g, r, 0) for r, g, b in PALETTE)
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 4, 0,
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0,
                          len(colour_rows) + len(mask_rows), 0, 0, 16, 0)
-    data = header + palette + colour_rows + mask_rows
-    directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(data), 6 + 16)
-    return directory + entry + data
+    return header + palette + colour_rows + mask_rows
+
+
+def ico_bytes(*images):
+    """An icon file of the images (at most 32 x 32 each), in the order given."""
+    bitmaps = [bitmap_bytes(image) for image in images]
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for image, data in zip(images, bitmaps):
+        out += struct.pack("<BBBBHHII", len(image), len(image), 16, 0, 1, 4, len(data), offset)
+        offset += len(data)
+    return out + b"".join(bitmaps)
 
 
 def main():
@@ -212,9 +242,9 @@ def main():
             out.write(standard_source())
         return
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    for name, image in (("book.ico", book()), ("arrow.ico", arrow())):
+    for name, images in (("book.ico", (book(), small_book())), ("arrow.ico", (arrow(),))):
         with open(os.path.join(folder, name), "wb") as out:
-            out.write(ico_bytes(image))
+            out.write(ico_bytes(*images))
 
 
 if __name__ == "__main__":

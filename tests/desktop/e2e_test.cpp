@@ -148,6 +148,7 @@ class ProgramOnDesktop : public ::testing::Test {
     std::string Start(std::vector<std::string> env = {}) {
         std::string program = root_ + "/" + programDir_ + "/LEXARO.EXE";
         env.push_back("XDG_CONFIG_HOME=" + root_ + "/config");
+        env.push_back("XDG_DATA_HOME=" + root_ + "/data");  // no dictionaries of the tester's own
         std::vector<std::string> envStrings = EnvironmentWith(env);
         std::vector<char*> envp = Pointers(envStrings);
         char* const argv[] = {program.data(), nullptr};

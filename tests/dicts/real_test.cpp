@@ -74,7 +74,12 @@ TEST_F(RealDictionariesTest, EveryDictionaryAnswersWithPlainLemmas) {
         ASSERT_EQ(Rows().size(), 15u);
         ASSERT_GE(Selected(), 0);
         EXPECT_EQ(Rows()[Selected()], c.word);
-        EXPECT_EQ(Translations(), c.translations);
+        // Apertium's translations first; the catalogs' vocabulary may follow them
+        const std::vector<std::string> shown = Translations();
+        ASSERT_GE(shown.size(), c.translations.size());
+        EXPECT_EQ(std::vector<std::string>(
+                      shown.begin(), shown.begin() + static_cast<long>(c.translations.size())),
+                  c.translations);
         EXPECT_EQ(Result(), c.translations.front());
     }
     Close();
@@ -189,7 +194,7 @@ TEST_F(RealDictionariesTest, GeneratedFormsBothWays) {
         {0, 0, "maiatz", "May", nullptr},
         {0, 0, "gabon", "Christmas", nullptr},
         {0, 0, "euskara", "Basque", nullptr},
-        {0, 1, "I", "en", "ni"},
+        {0, 1, "I", "ni", "en"},
         {0, 1, "May", "maiatz", nullptr},
         {0, 1, "Christmas", "gabon", nullptr},
         {0, 1, "Basque", "euskara", "euskaldun"},

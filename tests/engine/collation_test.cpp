@@ -142,10 +142,17 @@ TEST(Compare, BothCollations) {
         {"l l", "lz", -1, -1},
     };
     for (const CompareCase& c : kCases) {
-        EXPECT_EQ(Sign(CompareSimple(c.a, c.b)), c.simple)
-            << "CompareSimple(\"" << c.a << "\", \"" << c.b << "\")";
-        EXPECT_EQ(Sign(CompareDigraph(c.a, c.b)), c.digraph)
-            << "CompareDigraph(\"" << c.a << "\", \"" << c.b << "\")";
+        SCOPED_TRACE(std::string("\"") + c.a + "\" against \"" + c.b + "\"");
+        EXPECT_EQ(Sign(CompareSimple(c.a, c.b)), c.simple);
+        EXPECT_EQ(Sign(CompareDigraph(c.a, c.b)), c.digraph);
+        // The same text where it lies in a file: bounded, with no NUL after it, and bytes past
+        // the bound that would change the answer were they read (an H after a final C, more
+        // letters after a prefix).
+        const std::string inFile = std::string(c.b) + "lhz";
+        const char* b = inFile.data();
+        const char* bEnd = b + std::strlen(c.b);
+        EXPECT_EQ(Sign(CompareSimpleIn(c.a, b, bEnd)), c.simple);
+        EXPECT_EQ(Sign(CompareDigraphIn(c.a, b, bEnd)), c.digraph);
     }
 }
 
@@ -161,9 +168,10 @@ TEST(DigraphKey, MovesOntoTheSecondLetter) {
         {"lc", 0x4D, 0}, {"h", 0x49, 0},  {"", 0x00, 0},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
         const char* p = c.text;
-        EXPECT_EQ(DigraphKey(p), c.key) << c.text;
-        EXPECT_EQ(p - c.text, c.moved) << c.text;
+        EXPECT_EQ(DigraphKey(p), c.key);
+        EXPECT_EQ(p - c.text, c.moved);
     }
 }
 

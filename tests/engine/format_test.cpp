@@ -13,6 +13,7 @@
 
 namespace {
 
+using lxtest::DecodeSymbol;
 using lxtest::TempDir;
 
 // Opens a file as the current stream, as OpenDictionary would. Mapped: its handle has been
@@ -313,8 +314,9 @@ TEST(Decode, UnreadableTrees) {
         {"more than 511 nodes", deep},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         StreamFile f(c.bytes);
-        EXPECT_EQ(ReadCodeTree(), nullptr) << c.what;
+        EXPECT_EQ(ReadCodeTree(), nullptr);
     }
 }
 
@@ -348,16 +350,88 @@ TEST(Stream, LineReadByteReadAndEnd) {
             EXPECT_EQ(n, static_cast<int>(c.line.size())) << "line at " << c.at;
             EXPECT_EQ(StreamTell(s), c.after) << "line at " << c.at;
         }
-        StreamSeek(s, 104);
-        EXPECT_EQ(StreamGetByte(s), 0xFF);
-        EXPECT_FALSE(StreamEof(s));
-        EXPECT_EQ(StreamGetByte(s), -1);
-        EXPECT_TRUE(StreamEof(s));
-        StreamSeek(s, 0);
-        EXPECT_FALSE(StreamEof(s)) << "a seek clears the end of the file";
         char four[4];
         StreamSeek(s, 103);
         EXPECT_EQ(StreamRead(s, four, 4), 2u) << "a 4-byte read cut by the end";
+    }
+}
+
+// A read that wants bytes the file does not have says so until the stream is closed, so that a
+// tool can report a file cut short; reads that find what they look for, and peeks, do not.
+TEST(Stream, AReadPastTheEndIsRememberedUntilTheClose) {
+    struct Case {
+        const char* what;
+        void (*read)(DictionaryStream* s);
+        bool bPastEnd;
+    };
+    const Case kCases[] = {
+        {"every byte, one at a time, up to the last",
+         [](DictionaryStream* s) {
+             StreamSeek(s, 0);
+             while (StreamTell(s) < 8) {
+                 StreamGetByte(s);
+             }
+         },
+         false},
+        {"a line that ends with its 0x0A at the end",
+         [](DictionaryStream* s) {
+             char line[kTextSize];
+             StreamSeek(s, 5);
+             StreamGetLine(s, line, kLineSize);
+         },
+         false},
+        {"a line cut by the buffer's size",
+         [](DictionaryStream* s) {
+             char line[4];
+             StreamSeek(s, 0);
+             StreamGetLine(s, line, sizeof line);
+         },
+         false},
+        {"a peek at the end",
+         [](DictionaryStream* s) {
+             const BYTE* lpData = nullptr;
+             StreamSeek(s, 8);
+             StreamPeek(s, lpData);
+         },
+         false},
+        {"a byte after the last",
+         [](DictionaryStream* s) {
+             StreamSeek(s, 8);
+             StreamGetByte(s);
+         },
+         true},
+        {"a byte at a negative offset",
+         [](DictionaryStream* s) {
+             StreamSeek(s, -4);
+             StreamGetByte(s);
+         },
+         true},
+        {"a block cut by the end",
+         [](DictionaryStream* s) {
+             char four[4];
+             StreamSeek(s, 6);
+             StreamRead(s, four, 4);
+         },
+         true},
+        {"a line cut by the end before its 0x0A",
+         [](DictionaryStream* s) {
+             char line[kTextSize];
+             StreamSeek(s, 0);
+             StreamGetLine(s, line, kLineSize);
+             StreamGetLine(s, line, kLineSize);
+             StreamGetLine(s, line, kLineSize);
+         },
+         true},
+    };
+    for (const bool bMapped : {false, true}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.what) + (bMapped ? ", view" : ", blocks"));
+            StreamFile f("abcd\nef\n", bMapped);
+            c.read(f.get());
+            EXPECT_EQ(StreamReadPastEnd(f.get()) != FALSE, c.bPastEnd);
+            StreamSeek(f.get(), 0);
+            EXPECT_EQ(StreamReadPastEnd(f.get()) != FALSE, c.bPastEnd) << "a seek keeps it";
+        }
     }
 }
 
@@ -409,6 +483,69 @@ TEST(Stream, FileBeyondTheLastOffset) {
     StreamSeek(s, INT32_MIN + 5);
     EXPECT_EQ(StreamGetByte(s), -1);
     StreamClose(s);
+}
+
+// A plain headword compared where it lies in the map must be exactly what ReadEntry copies out
+// of the stream, whatever the line holds: the same bytes, ended at the same place.
+TEST(Stream, HeadwordsInPlaceAreWhatTheStreamReads) {
+    const std::string kLong(90, 'x');
+    const std::vector<std::string> kLines = {
+        "etxe\nhouse",                   // the usual entry
+        "\nempty",                       // an empty headword
+        "ab\0cd\nnul",                   // a NUL inside: the text ends one byte before it
+        kLong.substr(0, 78) + "\nmax",   // the longest line that ends in 0x0A
+        kLong.substr(0, 79) + "\nlong",  // one byte more: the line is cut at 79 bytes
+        kLong,                           // no line end at all within the first 79 bytes
+        "end-of-file",                   // the last entry, cut by the file's end
+    };
+    std::string entries;
+    std::vector<std::int32_t> offsets;
+    const std::int32_t lFirst = 64 + 4 * static_cast<std::int32_t>(kLines.size());
+    for (const std::string& line : kLines) {
+        offsets.push_back(lFirst + static_cast<std::int32_t>(entries.size()));
+        entries += line;
+        entries += (&line == &kLines.back()) ? "" : std::string(1, '\0');
+    }
+    std::string file(64, '\0');
+    for (std::int32_t o : offsets) {
+        for (int k = 0; k < 4; ++k) {
+            file += static_cast<char>((o >> (8 * k)) & 0xFF);
+        }
+    }
+    file += entries;
+    DictionarySlot& slot = aSlots[nCurrentSlot];
+    const DictionarySlot saved = slot;
+    slot.header.coded = 0;
+    slot.indexOffset = 64;
+    StreamFile blocks(file, false);
+    std::vector<std::string> read;
+    for (std::size_t i = 0; i < kLines.size(); ++i) {
+        EntryRecord rec{};
+        ReadEntry(rec, static_cast<std::int32_t>(i));
+        read.push_back(rec.text);
+    }
+    StreamFile mapped(file, true);
+    // The stream takes up the layer's view at its first read after the layer has mapped it.
+    StreamSeek(mapped.get(), 0);
+    StreamGetByte(mapped.get());
+    for (std::size_t i = 0; i < kLines.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        const char* lpText = nullptr;
+        const char* lpEnd = nullptr;
+        std::int32_t lOffset = 0;
+        const bool bInPlace =
+            EntryHeadwordInPlace(static_cast<std::int32_t>(i), lpText, lpEnd, &lOffset) != FALSE;
+        // Only the line the file's end cuts short is left to the stream, which reports it.
+        EXPECT_EQ(bInPlace, i + 1 != kLines.size());
+        if (bInPlace) {
+            EXPECT_EQ(std::string(lpText, lpEnd), read[i]);
+            EXPECT_EQ(lOffset, offsets[i]);
+        }
+        EntryRecord rec{};
+        ReadEntry(rec, static_cast<std::int32_t>(i));
+        EXPECT_EQ(std::string(rec.text), read[i]);
+    }
+    slot = saved;
 }
 
 TEST(Stream, KeepsRecentBlocks) {
@@ -516,11 +653,44 @@ TEST(FormatDecoder, HeaderFaultsAreNamed) {
         {"count -1", negative, FormatFault::NoEntries},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
         HeaderFields fields;
         EXPECT_EQ(DecodeHeader(reinterpret_cast<const unsigned char*>(c.bytes.data()),
                                c.bytes.size(), fields),
-                  c.expected)
-            << c.name;
+                  c.expected);
+    }
+}
+
+// The encoder writes what the decoder reads, at the places the file's layout gives: the
+// fields' bytes, least significant first, after the 56 signature bytes.
+TEST(FormatDecoder, TheHeadersEncoderWritesWhatItsDecoderReads) {
+    struct Case {
+        const char* what;
+        HeaderFields fields;
+        std::string fieldBytes;  // bytes 56 to 63
+    };
+    const Case kCases[] = {
+        {"plain, simple", {0, 0, 3}, std::string("\0\0\0\0\x03\0\0\0", 8)},
+        {"coded, digraph", {1, 1, 0x01020304}, std::string("\x01\0\x01\0\x04\x03\x02\x01", 8)},
+        {"fields at their widest",
+         {0xFFFF, 0x8001, INT32_MAX},
+         std::string("\xFF\xFF\x01\x80\xFF\xFF\xFF\x7F", 8)},
+        {"a negative count", {1, 0, -1}, std::string("\x01\0\0\0\xFF\xFF\xFF\xFF", 8)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        unsigned char bytes[kHeaderSize];
+        EncodeHeader(c.fields, bytes);
+        const std::string encoded(reinterpret_cast<const char*>(bytes), kHeaderSize);
+        EXPECT_EQ(encoded.substr(0, kSignatureSize),
+                  std::string(kDictionarySignature, kSignatureSize));
+        EXPECT_EQ(encoded.substr(kSignatureSize), c.fieldBytes);
+        HeaderFields decoded;
+        const FormatFault fault = DecodeHeader(bytes, kHeaderSize, decoded);
+        EXPECT_EQ(fault, c.fields.count > 0 ? FormatFault::None : FormatFault::NoEntries);
+        EXPECT_EQ(decoded.coded, c.fields.coded);
+        EXPECT_EQ(decoded.collation, c.fields.collation);
+        EXPECT_EQ(decoded.count, c.fields.count);
     }
 }
 
@@ -540,11 +710,12 @@ TEST(FormatDecoder, TreeFaultsAreNamed) {
          FormatFault::TreeTooLarge, 0},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
         BitString source{c.bits};
         std::vector<FlatTreeNode> nodes;
         int depth = 0;
-        EXPECT_EQ(DecodeCodeTree(NextBitOf, &source, nodes, depth), c.expected) << c.name;
-        EXPECT_EQ(static_cast<int>(nodes.size()), c.nodes) << c.name;
+        EXPECT_EQ(DecodeCodeTree(NextBitOf, &source, nodes, depth), c.expected);
+        EXPECT_EQ(static_cast<int>(nodes.size()), c.nodes);
     }
 }
 

@@ -74,15 +74,16 @@ TEST(Lookup, ThreeEntryExample) {
         {"b", -1, {}, ""},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.word);
         EngineHarness h;
         h.UseBytes(0, lxtest::ThreeEntryExample());
         h.Search(0, c.word);
-        EXPECT_EQ(h.Rows(), std::vector<std::string>({"aita", "etxe", "ur"})) << c.word;
-        EXPECT_EQ(lWindowStart, 0) << c.word;
-        EXPECT_EQ(h.Selected(), c.selected) << c.word;
-        EXPECT_EQ(h.Translations(), c.translations) << c.word;
-        EXPECT_EQ(h.Result(), c.result) << c.word;
-        EXPECT_TRUE(h.Boxes().empty()) << c.word;
+        EXPECT_EQ(h.Rows(), std::vector<std::string>({"aita", "etxe", "ur"}));
+        EXPECT_EQ(lWindowStart, 0);
+        EXPECT_EQ(h.Selected(), c.selected);
+        EXPECT_EQ(h.Translations(), c.translations);
+        EXPECT_EQ(h.Result(), c.result);
+        EXPECT_TRUE(h.Boxes().empty());
     }
 }
 

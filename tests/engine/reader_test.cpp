@@ -95,13 +95,14 @@ TEST(Limits, HeadwordsAndItems) {
         {"spaces stay", true, {" h ", {" a "}}, {" h ", {" a "}}},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         EngineHarness h;
         const EntryView got =
             ReadOnlyEntry(h, lxtest::MakeDictionary({c.entry}, c.coded, false, false));
-        EXPECT_EQ(got.headword, c.want.headword) << c.what;
-        EXPECT_EQ(got.items, c.want.items) << c.what;
-        EXPECT_EQ(h.Result(), c.want.items.empty() ? "" : c.want.items[0]) << c.what;
-        EXPECT_TRUE(h.Boxes().empty()) << c.what;
+        EXPECT_EQ(got.headword, c.want.headword);
+        EXPECT_EQ(got.items, c.want.items);
+        EXPECT_EQ(h.Result(), c.want.items.empty() ? "" : c.want.items[0]);
+        EXPECT_TRUE(h.Boxes().empty());
     }
 }
 
@@ -124,7 +125,7 @@ TEST(Limits, PlainEntryRowOffset) {
     EXPECT_EQ(v.items, std::vector<std::string>({"A", "B"}));
 }
 
-// Every way the program refuses a file: message 203 with caption 201, every time.
+// Every way the program refuses a file: IDS_ERROR_DICTIONARY with IDS_ERROR_CAPTION, every time.
 TEST(Refusal, BadFilesShowMessage203EveryTime) {
     const std::string good = lxtest::MakeDictionary(lxtest::NumberedEntries(20), false, false);
     const std::string coded = lxtest::MakeDictionary(lxtest::NumberedEntries(20), true, false);
@@ -160,6 +161,7 @@ TEST(Refusal, BadFilesShowMessage203EveryTime) {
         {"tree of more than 511 nodes", deepTree},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         EngineHarness h;
         if (c.bytes.empty()) {
             h.UsePath(0, h.dir().path() + "/absent.dic");
@@ -169,16 +171,16 @@ TEST(Refusal, BadFilesShowMessage203EveryTime) {
         for (int attempt = 1; attempt <= 2; ++attempt) {
             h.Search(0, "hitz0005");
             const auto boxes = h.Boxes();
-            ASSERT_EQ(boxes.size(), static_cast<std::size_t>(attempt)) << c.what;
-            EXPECT_EQ(boxes.back().text, "Ez dut hiztegia aurkitu") << c.what;
-            EXPECT_EQ(boxes.back().caption, "Lexaro --- Hutsa") << c.what;
-            EXPECT_EQ(boxes.back().owner, nullptr) << c.what;
-            EXPECT_EQ(boxes.back().type, MB_SYSTEMMODAL | MB_ICONEXCLAMATION) << c.what;
-            EXPECT_TRUE(h.Rows().empty()) << c.what;
-            EXPECT_EQ(aSlots[0].header.count, 0) << c.what << ": the slot is back to its reset";
-            EXPECT_EQ(aSlots[0].codeTree, nullptr) << c.what;
+            ASSERT_EQ(boxes.size(), static_cast<std::size_t>(attempt));
+            EXPECT_EQ(boxes.back().text, "Ez dut hiztegia aurkitu");
+            EXPECT_EQ(boxes.back().caption, "Lexaro --- Hutsa");
+            EXPECT_EQ(boxes.back().owner, nullptr);
+            EXPECT_EQ(boxes.back().type, MB_SYSTEMMODAL | MB_ICONEXCLAMATION);
+            EXPECT_TRUE(h.Rows().empty());
+            EXPECT_EQ(aSlots[0].header.count, 0) << "the slot is back to its reset";
+            EXPECT_EQ(aSlots[0].codeTree, nullptr);
         }
-        EXPECT_NE(std::string(aSlots[0].path), "") << c.what << ": the path is kept";
+        EXPECT_NE(std::string(aSlots[0].path), "") << "the path is kept";
     }
 }
 

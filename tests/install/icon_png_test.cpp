@@ -1,7 +1,10 @@
-// The desktop icon's converter: icon bitmaps to PNG.
+// The desktop icon's converter: the icon's images (decoded as the program decodes them) to PNG
+// at each desktop size, and to SVG.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -9,8 +12,9 @@
 
 namespace {
 
-using lexaro_install::DecodeIco;
 using lexaro_install::EncodePng;
+using lexaro_install::EncodeSvg;
+using lexaro_install::IconAtSize;
 using lexaro_install::Image;
 
 void Put16(std::vector<std::uint8_t>& b, unsigned v) {
@@ -84,8 +88,8 @@ struct IcoFixture {
 TEST(IcoDecode, PixelsComeOutTopRowFirstWithTheMaskAsAlpha) {
     const IcoFixture ico;
     Image image;
-    std::string error;
-    ASSERT_TRUE(DecodeIco(ico.Bytes(), image, error)) << error;
+    const std::vector<std::uint8_t> bytes = ico.Bytes();
+    ASSERT_TRUE(lx::DecodeIconFile(bytes.data(), bytes.size(), image));
     ASSERT_EQ(image.width, 4);
     ASSERT_EQ(image.height, 2);
     for (int i = 0; i < 8; ++i) {
@@ -98,44 +102,8 @@ TEST(IcoDecode, PixelsComeOutTopRowFirstWithTheMaskAsAlpha) {
     }
 }
 
-TEST(IcoDecode, DamagedFilesAreRefused) {
-    struct Case {
-        const char* what;
-        long cutTo;      // -1: keep the whole file
-        std::size_t at;  // byte to change, with value
-        int value;       // -1: no change
-        std::string reason;
-    };
-    const Case cases[] = {
-        {"empty file", 0, 0, -1, "not an icon file"},
-        {"cursor, not icon", -1, 2, 2, "not an icon file"},
-        {"no images", -1, 4, 0, "empty or cut short"},
-        {"directory cut short", 12, 0, -1, "empty or cut short"},
-        {"image beyond the end", -1, 21, 0x7F, "outside the file"},
-        {"image cut short", 100, 0, -1, "outside the file"},
-        {"eight bits at 4-bit size", -1, 22 + 14, 8, "cut short"},
-        {"compressed", -1, 22 + 16, 1, "compressed"},
-        {"odd height", -1, 22 + 8, 5, "impossible size"},
-        {"zero width", -1, 22 + 4, 0, "impossible size"},
-        {"two bits a pixel", -1, 22 + 14, 2, "2 bits a pixel"},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::uint8_t> bytes = IcoFixture{}.Bytes();
-        if (c.cutTo >= 0) {
-            bytes.resize(static_cast<std::size_t>(c.cutTo));
-        }
-        if (c.value >= 0) {
-            bytes[c.at] = static_cast<std::uint8_t>(c.value);
-        }
-        Image image;
-        std::string error;
-        EXPECT_FALSE(DecodeIco(bytes, image, error)) << c.what;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": got \"" << error << "\"";
-    }
-}
-
-// Reads back the PNG our encoder writes (stored deflate blocks only), checking every CRC.
-bool ReadStoredPng(const std::vector<std::uint8_t>& png, Image& image) {
+// Reads back the PNG our encoder writes (one IDAT chunk, rows unfiltered), checking every CRC.
+bool ReadPng(const std::vector<std::uint8_t>& png, Image& image) {
     auto be32 = [&](std::size_t at) {
         return (std::uint32_t(png[at]) << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) |
                png[at + 3];
@@ -145,7 +113,7 @@ bool ReadStoredPng(const std::vector<std::uint8_t>& png, Image& image) {
     while (at + 12 <= png.size()) {
         const std::uint32_t len = be32(at);
         const std::string type(png.begin() + at + 4, png.begin() + at + 8);
-        if (lexaro_install::Crc32(&png[at + 4], len + 4) != be32(at + 8 + len)) {
+        if (crc32(0, &png[at + 4], len + 4) != be32(at + 8 + len)) {
             return false;
         }
         if (type == "IHDR") {
@@ -156,18 +124,13 @@ bool ReadStoredPng(const std::vector<std::uint8_t>& png, Image& image) {
         }
         at += 12 + len;
     }
-    std::vector<std::uint8_t> raw;
-    for (std::size_t p = 2; p + 5 <= z.size();) {
-        const bool last = z[p] & 1;
-        const std::size_t n = z[p + 1] | (z[p + 2] << 8);
-        raw.insert(raw.end(), z.begin() + p + 5, z.begin() + p + 5 + n);
-        p += 5 + n;
-        if (last) {
-            break;
-        }
+    const std::size_t stride = image.width * 4 + 1;
+    std::vector<std::uint8_t> raw(stride * image.height);
+    uLongf size = raw.size();
+    if (uncompress(raw.data(), &size, z.data(), z.size()) != Z_OK || size != raw.size()) {
+        return false;
     }
     image.rgba.clear();
-    const std::size_t stride = image.width * 4 + 1;
     for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
         if (raw[y * stride] != 0) {
             return false;
@@ -178,12 +141,12 @@ bool ReadStoredPng(const std::vector<std::uint8_t>& png, Image& image) {
     return true;
 }
 
-TEST(PngEncode, RoundTripsSmallAndMultiBlockImages) {
+TEST(PngEncode, RoundTripsSmallAndLargeImages) {
     struct Case {
         int width, height;
     };
-    // 32 x 32 is the program's icon; 200 x 100 needs more than one stored block.
-    for (const Case c : {Case{1, 1}, Case{32, 32}, Case{200, 100}}) {
+    // 32 x 32 is the program's icon; 256 x 256 the largest size installed.
+    for (const Case c : {Case{1, 1}, Case{32, 32}, Case{256, 256}}) {
         Image image;
         image.width = c.width;
         image.height = c.height;
@@ -193,18 +156,144 @@ TEST(PngEncode, RoundTripsSmallAndMultiBlockImages) {
         const std::vector<std::uint8_t> png = EncodePng(image);
         ASSERT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
         Image back;
-        ASSERT_TRUE(ReadStoredPng(png, back)) << c.width << "x" << c.height;
+        ASSERT_TRUE(ReadPng(png, back)) << c.width << "x" << c.height;
         EXPECT_EQ(back.width, c.width);
         EXPECT_EQ(back.height, c.height);
         EXPECT_EQ(back.rgba, image.rgba) << c.width << "x" << c.height;
     }
 }
 
-TEST(PngEncode, CrcOfAKnownText) {
-    const std::string text = "123456789";
-    EXPECT_EQ(
-        lexaro_install::Crc32(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-        0xCBF43926u);
+// A square image whose every pixel differs from the others: pixel i is (i, side, 255 - i),
+// opaque except pixel 0.
+Image Numbered(int side) {
+    Image image;
+    image.width = image.height = side;
+    for (int i = 0; i < side * side; ++i) {
+        image.rgba.insert(
+            image.rgba.end(),
+            {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(side),
+             static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i == 0 ? 0 : 255)});
+    }
+    return image;
+}
+
+TEST(IconAtSize, EachSizeComesFromTheImageThatAWholeFactorEnlargesBest) {
+    struct Case {
+        const char* what;
+        int side;
+        int source;  // the side of the image used
+        int factor;
+        int margin;  // transparent pixels on each side
+    };
+    // The program's icon holds a 32 x 32 and a 16 x 16 image.
+    const Case cases[] = {
+        {"16: the small image as it is", 16, 16, 1, 0},
+        {"24: the small image, centred", 24, 16, 1, 4},
+        {"32: the large image as it is", 32, 32, 1, 0},
+        {"48: the small image three times over fills it, where the large would not", 48, 16, 3, 0},
+        {"64: the large image doubled", 64, 32, 2, 0},
+        {"256: the large image eight times over", 256, 32, 8, 0},
+        {"40: the large image, centred, as no factor fits better", 40, 32, 1, 4},
+    };
+    const std::vector<Image> sources = {Numbered(32), Numbered(16)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Image icon = IconAtSize(sources, c.side);
+        ASSERT_EQ(icon.width, c.side);
+        ASSERT_EQ(icon.height, c.side);
+        const Image& source = c.source == 32 ? sources[0] : sources[1];
+        for (int y = 0; y < c.side; ++y) {
+            for (int x = 0; x < c.side; ++x) {
+                const std::uint8_t* got = &icon.rgba[(y * c.side + x) * 4];
+                const int sx = (x - c.margin) / c.factor, sy = (y - c.margin) / c.factor;
+                const bool inside =
+                    x >= c.margin && y >= c.margin && sx < c.source && sy < c.source;
+                const std::vector<std::uint8_t> want =
+                    inside ? std::vector<std::uint8_t>(&source.rgba[(sy * c.source + sx) * 4],
+                                                       &source.rgba[(sy * c.source + sx) * 4] + 4)
+                           : std::vector<std::uint8_t>{0, 0, 0, 0};
+                ASSERT_EQ(std::vector<std::uint8_t>(got, got + 4), want) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(IconAtSize(sources, 8).width, 0) << "nothing fits in 8 x 8";
+    EXPECT_EQ(IconAtSize({}, 32).width, 0) << "no images";
+}
+
+TEST(IcoDecode, GivesTheImageOfTheSideAskedForOrNone) {
+    std::vector<std::uint8_t> bytes = IcoFixture{}.Bytes();
+    EXPECT_EQ(lx::IconFileSides(bytes.data(), bytes.size()), std::vector<int>{})
+        << "a 4 x 2 image is not square";
+    IcoFixture square;
+    square.height = 4;
+    square.pixels.insert(square.pixels.end(), square.pixels.begin(), square.pixels.end());
+    square.transparent.insert(square.transparent.end(), square.transparent.begin(),
+                              square.transparent.end());
+    bytes = square.Bytes();
+    EXPECT_EQ(lx::IconFileSides(bytes.data(), bytes.size()), std::vector<int>{4});
+    Image image;
+    EXPECT_TRUE(lx::DecodeIconFileImage(bytes.data(), bytes.size(), 4, image));
+    EXPECT_EQ(image.width, 4);
+    EXPECT_FALSE(lx::DecodeIconFileImage(bytes.data(), bytes.size(), 16, image))
+        << "there is no 16 x 16 image";
+    bytes.resize(10);
+    EXPECT_EQ(lx::IconFileSides(bytes.data(), bytes.size()), std::vector<int>{})
+        << "a directory cut short";
+}
+
+// The SVG read back: every rectangle painted into a transparent image of the SVG's size.
+Image PaintSvg(const std::string& svg) {
+    Image image;
+    std::smatch m;
+    if (!std::regex_search(svg, m, std::regex(R"re(<svg [^>]*width="(\d+)" height="(\d+)")re"))) {
+        return image;
+    }
+    image.width = std::stoi(m[1]);
+    image.height = std::stoi(m[2]);
+    image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
+    const std::regex rect(
+        R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="1" fill="#([0-9a-f]{6})"/>)re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator();
+         ++it) {
+        const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]), run = std::stoi((*it)[3]);
+        const unsigned long colour = std::stoul((*it)[4], nullptr, 16);
+        for (int i = 0; i < run; ++i) {
+            std::uint8_t* px = &image.rgba[(static_cast<std::size_t>(y) * image.width + x + i) * 4];
+            px[0] = colour >> 16, px[1] = (colour >> 8) & 0xFF, px[2] = colour & 0xFF, px[3] = 255;
+        }
+    }
+    return image;
+}
+
+TEST(SvgEncode, PaintsBackToTheSamePixelsWithOneRectanglePerRun) {
+    // Runs of like pixels, transparent ones, and a row of one colour throughout.
+    Image image = Numbered(4);
+    for (int x = 0; x < 3; ++x) {
+        std::copy_n(&image.rgba[4 * 4], 4, &image.rgba[(4 + x) * 4]);  // row 1: a run of 3
+    }
+    for (int x = 0; x < 4; ++x) {
+        std::copy_n(&image.rgba[12 * 4], 4, &image.rgba[(12 + x) * 4]);  // row 3: one run
+    }
+    image.rgba[9 * 4 + 3] = 0;  // transparent in row 2
+    const std::string svg = EncodeSvg(image);
+    Image back = PaintSvg(svg);
+    // Transparent pixels come back as (0, 0, 0, 0) whatever their colour.
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        if (image.rgba[i + 3] == 0) {
+            std::fill_n(&image.rgba[i], 4, 0);
+        }
+    }
+    EXPECT_EQ(back.width, 4);
+    EXPECT_EQ(back.rgba, image.rgba) << svg;
+    // Row 0: pixel 0 is transparent, then 3 pixels; row 1: a run of 3 and one; row 2: one,
+    // a transparent one, two; row 3: one run.
+    std::size_t rects = 0;
+    for (std::size_t at = svg.find("<rect"); at != std::string::npos;
+         at = svg.find("<rect", at + 1)) {
+        ++rects;
+    }
+    EXPECT_EQ(rects, 3u + 2 + 3 + 1) << svg;
+    EXPECT_NE(svg.find("shape-rendering=\"crispEdges\""), std::string::npos);
 }
 
 }  // namespace

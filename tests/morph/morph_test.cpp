@@ -64,12 +64,13 @@ TEST(MorphLemmas, RealAnalysersGiveDictionaryForms) {
         {kEuEn + "automorf.bin", "^$/<>", {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         if (!Exists(c.analyser)) {
             GTEST_SKIP() << c.analyser << " is not installed";
         }
         lx::morph::TransducerPtr analyser = lx::morph::LoadTransducer(c.analyser, Mode::Analysis);
         ASSERT_NE(analyser, nullptr) << c.analyser;
-        EXPECT_EQ(lx::morph::Lemmas(*analyser, c.text), c.lemmas) << c.text;
+        EXPECT_EQ(lx::morph::Lemmas(*analyser, c.text), c.lemmas);
     }
 }
 
@@ -174,9 +175,10 @@ TEST(MorphLoad, BadFilesGiveNoTransducer) {
         {"garbage.bin", std::string(4096, '\xFF')},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string path = (dir / c.name).string();
         std::ofstream(path, std::ios::binary) << c.bytes;
-        EXPECT_EQ(lx::morph::LoadTransducer(path, Mode::Analysis), nullptr) << c.name;
+        EXPECT_EQ(lx::morph::LoadTransducer(path, Mode::Analysis), nullptr);
     }
     EXPECT_EQ(lx::morph::LoadTransducer((dir / "missing.bin").string(), Mode::Analysis), nullptr);
     EXPECT_EQ(lx::morph::LoadTransducer(dir.string(), Mode::Analysis), nullptr) << "a folder";

@@ -45,6 +45,7 @@ TEST_F(ButtonTest, AutoCheckBoxTogglesOnEveryPress) {
         {"BM_SETCHECK unchecked", Act::ClearCheck, false, 0},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.szName);
         HWND h = MakeCheck();
         SetFocus(h);
         ClearNotes();
@@ -65,8 +66,8 @@ TEST_F(ButtonTest, AutoCheckBoxTogglesOnEveryPress) {
                 SendMessage(h, BM_SETCHECK, BST_UNCHECKED, 0);
                 break;
         }
-        EXPECT_EQ(driver.Checked(h), c.bChecked) << c.szName;
-        EXPECT_EQ(CountNotes(kCheckId, BN_CLICKED), c.nClicked) << c.szName;
+        EXPECT_EQ(driver.Checked(h), c.bChecked);
+        EXPECT_EQ(CountNotes(kCheckId, BN_CLICKED), c.nClicked);
         DestroyWindow(h);
     }
 }
@@ -131,6 +132,7 @@ TEST_F(ButtonTest, HiddenOrDisabledButtonsTakeNoInput) {
     const Case kCases[] = {
         {"hidden", true, false}, {"disabled", false, true}, {"both", true, true}};
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.szName);
         HWND h = MakeButton();
         SetFocus(h);
         if (c.bHidden) {
@@ -145,7 +147,7 @@ TEST_F(ButtonTest, HiddenOrDisabledButtonsTakeNoInput) {
         SendMessage(h, WM_KEYUP, VK_SPACE, 0);
         SendMessage(h, WM_LBUTTONDOWN, 1, MAKELONG(5, 5));
         SendMessage(h, WM_LBUTTONUP, 0, MAKELONG(5, 5));
-        EXPECT_EQ(CountNotes(kButtonId, BN_CLICKED), 0) << c.szName;
+        EXPECT_EQ(CountNotes(kButtonId, BN_CLICKED), 0);
         DestroyWindow(h);
     }
 }

@@ -245,19 +245,20 @@ TEST_F(ComboTest, DropDownChoiceByKeys) {
          true},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.szName);
         HWND h = MakeLanguages();
         SendMessage(h, CB_SETCURSEL, 1, 0);
         driver.Key(c.open.vk, c.open.mods);
-        ASSERT_TRUE(SendMessage(h, CB_GETDROPPEDSTATE, 0, 0)) << c.szName;
+        ASSERT_TRUE(SendMessage(h, CB_GETDROPPEDSTATE, 0, 0));
         for (WPARAM vk : c.moves) {
             driver.Key(vk);
         }
-        EXPECT_EQ(driver.CurSel(h), 1) << c.szName << ": moves in the list change nothing yet";
-        EXPECT_EQ(CountNotes(kComboId, CBN_SELCHANGE), 0) << c.szName;
+        EXPECT_EQ(driver.CurSel(h), 1) << "moves in the list change nothing yet";
+        EXPECT_EQ(CountNotes(kComboId, CBN_SELCHANGE), 0);
         driver.Key(c.close);
-        EXPECT_FALSE(SendMessage(h, CB_GETDROPPEDSTATE, 0, 0)) << c.szName;
-        EXPECT_EQ(driver.CurSel(h), c.nExpected) << c.szName;
-        EXPECT_EQ(CountNotes(kComboId, CBN_SELCHANGE), c.bNotified ? 1 : 0) << c.szName;
+        EXPECT_FALSE(SendMessage(h, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_EQ(driver.CurSel(h), c.nExpected);
+        EXPECT_EQ(CountNotes(kComboId, CBN_SELCHANGE), c.bNotified ? 1 : 0);
         DestroyWindow(h);
     }
 }

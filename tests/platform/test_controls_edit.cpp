@@ -175,13 +175,14 @@ TEST_F(EditTest, EditingKeys) {
         {"delete selection", {1, 4}, {{VK_DELETE, 0}}, "aef", {1, 1}},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.szName);
         HWND h = MakeEdit("abcdef");
         SetSel(h, static_cast<long>(c.start.nStart), static_cast<long>(c.start.nEnd));
         for (const Press& p : c.keys) {
             driver.Key(p.vk, p.mods);
         }
-        EXPECT_EQ(TextOf(h), c.szText) << c.szName;
-        EXPECT_EQ(GetSel(h), c.sel) << c.szName;
+        EXPECT_EQ(TextOf(h), c.szText);
+        EXPECT_EQ(GetSel(h), c.sel);
         DestroyWindow(h);
     }
 }
@@ -329,12 +330,13 @@ TEST_F(EditTest, ClipboardKeys) {
         {"shift+insert", {VK_INSERT, lx::kModShift}, "aCLIPef", "CLIP"},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.szName);
         HWND h = MakeEdit("abcdef");
         SetSel(h, 1, 4);
         driver.SetClipboard("CLIP");
         driver.Key(c.key.vk, c.key.mods);
-        EXPECT_EQ(TextOf(h), c.szText) << c.szName;
-        EXPECT_EQ(driver.Clipboard(), c.szClip) << c.szName;
+        EXPECT_EQ(TextOf(h), c.szText);
+        EXPECT_EQ(driver.Clipboard(), c.szClip);
         DestroyWindow(h);
     }
 }

@@ -148,13 +148,13 @@ TEST_F(MainDialogTest, TheInProcessLoopRoutesEveryDialogOrOnlyTheOneNamed) {
         {"only the second dialog", lx::test::DialogRouting::OneDialog, other, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         driver.SetDialogRouting(c.routing, c.routed);
         SetActiveWindow(other);
         SetFocus(GetDlgItem(other, IDC_LANGUAGE));
         driver.Key(VK_TAB);
-        EXPECT_EQ(GetDlgCtrlID(driver.Focus()), c.tabMoves ? IDC_SEARCHTEXT : IDC_LANGUAGE)
-            << c.what;
-        EXPECT_EQ(GetParent(driver.Focus()), other) << c.what;
+        EXPECT_EQ(GetDlgCtrlID(driver.Focus()), c.tabMoves ? IDC_SEARCHTEXT : IDC_LANGUAGE);
+        EXPECT_EQ(GetParent(driver.Focus()), other);
     }
     DestroyWindow(other);
 }
@@ -228,14 +228,14 @@ TEST_F(MainDialogTest, KeysTheDialogTakesAndThoseItLeavesToTheControls) {
          false},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
         Commands().clear();
         CheckDlgButton(dlg, IDC_ALWAYSONTOP, BST_UNCHECKED);
         SetFocus(Item(k.focus));
         driver.Key(k.vk, k.mods);
-        EXPECT_EQ(CommandIds(), k.commands) << k.what;
-        EXPECT_EQ(FocusId(), k.focusAfter) << k.what;
-        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_ALWAYSONTOP) == BST_CHECKED, k.checkedAfter)
-            << k.what;
+        EXPECT_EQ(CommandIds(), k.commands);
+        EXPECT_EQ(FocusId(), k.focusAfter);
+        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_ALWAYSONTOP) == BST_CHECKED, k.checkedAfter);
     }
 }
 
@@ -370,8 +370,9 @@ TEST_F(MainDialogTest, IsDialogMessageTakesOnlyTheDialogsOwnMessages) {
         {"no window", nullptr, dlg, FALSE},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
         MSG msg{k.hwnd, WM_KEYDOWN, 'X', 0, 0, {0, 0}};
-        EXPECT_EQ(IsDialogMessage(k.dialog, &msg), k.taken) << k.what;
+        EXPECT_EQ(IsDialogMessage(k.dialog, &msg), k.taken);
     }
 }
 
@@ -433,6 +434,7 @@ TEST(HostAndDialog, RestoringGivesTheFocusBackWhateverOrderTheWindowManagerUses)
         bool activateFirst;  // the activation arrives while the host is still an icon
     };
     for (const Case& k : {Case{"restore only", false}, Case{"activate, then restore", true}}) {
+        SCOPED_TRACE(k.what);
         lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
         WNDCLASS wc{};
         wc.lpfnWndProc = HostProc;
@@ -447,15 +449,15 @@ TEST(HostAndDialog, RestoringGivesTheFocusBackWhateverOrderTheWindowManagerUses)
         SetFocus(list);
 
         driver.SysCommand(host, SC_MINIMIZE);
-        EXPECT_FALSE(driver.Visible(dlg)) << k.what;
-        EXPECT_EQ(driver.Focus(), nullptr) << k.what;
+        EXPECT_FALSE(driver.Visible(dlg));
+        EXPECT_EQ(driver.Focus(), nullptr);
         if (k.activateFirst) {
             driver.Activate(host, true);
         }
         driver.SysCommand(host, SC_RESTORE);
-        EXPECT_TRUE(driver.Visible(dlg)) << k.what;
-        EXPECT_EQ(driver.Focus(), list) << k.what;
-        EXPECT_EQ(driver.Active(), dlg) << k.what;
+        EXPECT_TRUE(driver.Visible(dlg));
+        EXPECT_EQ(driver.Focus(), list);
+        EXPECT_EQ(driver.Active(), dlg);
         gForwardTo = nullptr;
     }
 }
@@ -549,6 +551,7 @@ TEST(ModalDialog, DisablesItsOwnerUntilItEnds) {
         bool useClose;
     };
     for (const Case& k : {Case{"Bai", false}, Case{"Close", true}}) {
+        SCOPED_TRACE(k.what);
         lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
         static HWND owner;
         HINSTANCE inst = driver.Instance();
@@ -558,14 +561,14 @@ TEST(ModalDialog, DisablesItsOwnerUntilItEnds) {
             return r * 10 + (IsWindowEnabled(owner) ? 1 : 0);
         });
         HWND about = driver.FindTopLevel("LEXARO");
-        ASSERT_NE(about, nullptr) << k.what;
-        EXPECT_FALSE(driver.Enabled(owner)) << k.what;
-        EXPECT_EQ(driver.Active(), about) << k.what;
+        ASSERT_NE(about, nullptr);
+        EXPECT_FALSE(driver.Enabled(owner));
+        EXPECT_EQ(driver.Active(), about);
         // Relative to the owner, in the system font (8 x 16).
         RECT rc = driver.Rect(about);
-        EXPECT_EQ(rc.left, 100 + 60 * 8 / 4) << k.what;
-        EXPECT_EQ(rc.top, 50 + 28 * 16 / 8) << k.what;
-        EXPECT_EQ(rc.right - rc.left, 148 * 2) << k.what;
+        EXPECT_EQ(rc.left, 100 + 60 * 8 / 4);
+        EXPECT_EQ(rc.top, 50 + 28 * 16 / 8);
+        EXPECT_EQ(rc.right - rc.left, 148 * 2);
 
         driver.Key(VK_ESCAPE);
         ASSERT_TRUE(driver.Running()) << "Escape does not end this box";
@@ -577,8 +580,8 @@ TEST(ModalDialog, DisablesItsOwnerUntilItEnds) {
         } else {
             driver.Click(GetDlgItem(about, IDOK));
         }
-        EXPECT_FALSE(driver.Running()) << k.what;
-        EXPECT_EQ(driver.ExitCode(), 11) << k.what;
+        EXPECT_FALSE(driver.Running());
+        EXPECT_EQ(driver.ExitCode(), 11);
         EXPECT_FALSE(IsWindow(about));
         EXPECT_EQ(driver.Active(), owner) << "the owner is active again";
     }
@@ -598,6 +601,7 @@ TEST(MessageBoxes, SystemModalBoxBlocksTheProgramUntilAnswered) {
         bool byKey;
     };
     for (const Case& k : {Case{"OK clicked", false}, Case{"Enter", true}}) {
+        SCOPED_TRACE(k.what);
         lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
         static HWND owner;
         driver.Start([] {
@@ -605,7 +609,7 @@ TEST(MessageBoxes, SystemModalBoxBlocksTheProgramUntilAnswered) {
             return MessageBox(nullptr, "Ez dut hiztegia aurkitu", "Lexaro --- Hutsa",
                               MB_SYSTEMMODAL | MB_ICONEXCLAMATION);
         });
-        ASSERT_TRUE(driver.MessageBoxOpen()) << k.what;
+        ASSERT_TRUE(driver.MessageBoxOpen());
         lx::test::MessageBoxRecord box = driver.OpenMessageBox();
         EXPECT_EQ(box.text, "Ez dut hiztegia aurkitu");
         EXPECT_EQ(box.caption, "Lexaro --- Hutsa");
@@ -631,7 +635,7 @@ TEST(MessageBoxes, SystemModalBoxBlocksTheProgramUntilAnswered) {
         } else {
             driver.AnswerMessageBox(IDOK);
         }
-        EXPECT_FALSE(driver.Running()) << k.what;
+        EXPECT_FALSE(driver.Running());
         EXPECT_EQ(driver.ExitCode(), IDOK);
         EXPECT_FALSE(driver.MessageBoxOpen());
         EXPECT_TRUE(driver.Enabled(owner));

@@ -142,18 +142,19 @@ TEST(PopupMenu, ChoicesByMouseAndKeyboard) {
          0},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
         Got() = Received{};
         lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
         bool gray = k.grayThird;
         driver.Start([gray] { return TrackOnce(gray); });
-        ASSERT_TRUE(driver.MenuOpen()) << k.what;
+        ASSERT_TRUE(driver.MenuOpen());
         k.act(driver);
-        EXPECT_FALSE(driver.MenuOpen()) << k.what;
-        EXPECT_FALSE(driver.Running()) << k.what;
-        EXPECT_EQ(driver.ExitCode(), k.expected) << k.what;
-        EXPECT_LE(Got().commands.size(), 1u) << k.what;
+        EXPECT_FALSE(driver.MenuOpen());
+        EXPECT_FALSE(driver.Running());
+        EXPECT_EQ(driver.ExitCode(), k.expected);
+        EXPECT_LE(Got().commands.size(), 1u);
         if (!Got().lParams.empty()) {
-            EXPECT_EQ(Got().lParams[0], 0) << "a menu command: " << k.what;
+            EXPECT_EQ(Got().lParams[0], 0) << "a menu command";
         }
     }
 }
@@ -189,23 +190,24 @@ TEST(PopupMenu, AnAccessLetterSharedByItemsMovesTheHighlightRoundThem) {
          506},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
         Got() = Received{};
         lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
         driver.Start([] { return TrackOnce(false, true); });
-        ASSERT_TRUE(driver.MenuOpen()) << k.what;
+        ASSERT_TRUE(driver.MenuOpen());
         for (const Step& step : k.steps) {
             if (step.key == VK_UP || step.key == VK_DOWN) {
                 driver.Key(step.key);
             } else {
                 driver.Type(std::string(1, static_cast<char>(step.key)));
             }
-            ASSERT_TRUE(driver.MenuOpen()) << k.what;
-            EXPECT_EQ(Highlighted(driver), step.highlighted) << k.what;
+            ASSERT_TRUE(driver.MenuOpen());
+            EXPECT_EQ(Highlighted(driver), step.highlighted);
         }
-        EXPECT_TRUE(Got().commands.empty()) << k.what;
+        EXPECT_TRUE(Got().commands.empty());
         driver.Key(VK_RETURN);
-        EXPECT_FALSE(driver.MenuOpen()) << k.what;
-        EXPECT_EQ(driver.ExitCode(), k.expected) << k.what;
+        EXPECT_FALSE(driver.MenuOpen());
+        EXPECT_EQ(driver.ExitCode(), k.expected);
     }
     // A letter no other item shares still chooses at once, in the same menu.
     Got() = Received{};

@@ -314,6 +314,86 @@ TEST_F(ProfileTest, AWriteKeepsTheFilesModeAndLinks) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+TEST_F(ProfileTest, AWriteFollowsAChainOfRelativeLinksFromEachLinksFolder) {
+    fs::create_directories(dir_ + "/a/b");
+    Write("[A]\nk=v\n", "a/b/settings.ini");
+    ASSERT_EQ(symlink("b/settings.ini", Path("a/step").c_str()), 0);
+    ASSERT_EQ(symlink("a/step", Path().c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", "w", "LEXARO.INI"));
+    EXPECT_TRUE(fs::is_symlink(Path()));
+    EXPECT_TRUE(fs::is_symlink(Path("a/step")));
+    EXPECT_EQ(Read("a/b/settings.ini"), "[A]\nk=w\n");
+}
+
+// ---- links and leftovers in folders other users write in -----------------------------------
+
+// Someone who is neither us nor root, nor (unless a case says so) the folder's owner.
+constexpr uid_t kStranger = 54321;
+
+// Gives path (not what a link there names) to owner; false, for a skip, where only the
+// superuser may.
+bool GiveTo(const std::string& path, uid_t owner) {
+    return lchown(path.c_str(), owner, static_cast<gid_t>(-1)) == 0;
+}
+
+TEST_F(ProfileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhenItsOwnerIsTrusted) {
+    // The kernel's rule for opens (protected_symlinks), kept by the save too: otherwise another
+    // user's link there aims the save at any file we may write.
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        bool bStrangersFolder;
+        bool bStrangersLink;
+        bool bFollowed;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky folder anyone writes in", 01777, false, true, false},
+        {"our own link there", 01777, false, false, true},
+        {"the folder owner's link there", 01777, true, true, true},
+        {"another user's link in a folder that is not sticky", 0777, false, true, true},
+        {"another user's link in a sticky folder only its owner writes", 01755, false, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shared = Path("shared" + std::to_string(n));
+        const std::string victim = "victim" + std::to_string(n++);
+        Write("[Lexaro]\nx=1\n", victim);
+        ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+        ASSERT_EQ(symlink(Path(victim).c_str(), (shared + "/LEXARO.INI").c_str()), 0);
+        if ((c.bStrangersLink && !GiveTo(shared + "/LEXARO.INI", kStranger)) ||
+            (c.bStrangersFolder && !GiveTo(shared, kStranger))) {
+            GTEST_SKIP() << "giving a link to another user takes the superuser";
+        }
+        ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+        lx::SetWindowsDirectory(shared);
+        EXPECT_EQ(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI") != FALSE,
+                  c.bFollowed);
+        EXPECT_EQ(Read(victim), c.bFollowed ? "[Lexaro]\nx=2\n" : "[Lexaro]\nx=1\n");
+        EXPECT_TRUE(fs::is_symlink(shared + "/LEXARO.INI")) << "the link itself stays";
+        EXPECT_EQ(lxtest::FolderEntries(shared), std::vector<std::string>{"LEXARO.INI"});
+    }
+}
+
+TEST_F(ProfileTest, AnotherUsersFileUnderTheTemporaryNameInASharedFolderIsLeftAlone) {
+    // Not a leftover of ours: the write goes ahead under a spare name and their file stays.
+    const std::string shared = Path("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    lx::SetWindowsDirectory(shared);
+    Write("[Lexaro]\nx=1\n", "shared/LEXARO.INI");
+    Write("theirs", "shared/LEXARO.INI.new");
+    if (!GiveTo(Path("shared/LEXARO.INI.new"), kStranger)) {
+        GTEST_SKIP() << "giving a file to another user takes the superuser";
+    }
+    EXPECT_TRUE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI"));
+    EXPECT_EQ(Read("shared/LEXARO.INI"), "[Lexaro]\nx=2\n");
+    EXPECT_EQ(Read("shared/LEXARO.INI.new"), "theirs");
+    ASSERT_TRUE(BeginProfileBatch("LEXARO.INI"));
+    EndProfileBatch();
+    EXPECT_EQ(Read("shared/LEXARO.INI.new"), "theirs") << "a batch's start took it";
+}
+
 TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileUntouched) {
     const std::string before = "; keep me\n[Lexaro]\nx=1\n";
     Write(before);
@@ -390,20 +470,31 @@ TEST_F(ProfileTest, WhatIsNoLeftoverOfOursUnderTheTemporaryNameIsLeftAlone) {
          [](const std::string& path, const std::string&) { fs::create_directory(path); }},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Write("[Lexaro]\nx=1\n");
         Write("precious", "VICTIM");
         c.make(Path("LEXARO.INI.new"), Path("VICTIM"));
-        EXPECT_TRUE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI")) << c.what;
-        EXPECT_EQ(Read(), "[Lexaro]\nx=2\n") << c.what;
-        EXPECT_EQ(Read("VICTIM"), "precious") << c.what;
-        EXPECT_TRUE(fs::exists(fs::symlink_status(Path("LEXARO.INI.new")))) << c.what;
-        EXPECT_EQ(Entries(), (std::vector<std::string>{"LEXARO.INI", "LEXARO.INI.new", "VICTIM"}))
-            << c.what;
+        EXPECT_TRUE(WritePrivateProfileString("Lexaro", "x", "2", "LEXARO.INI"));
+        EXPECT_EQ(Read(), "[Lexaro]\nx=2\n");
+        EXPECT_EQ(Read("VICTIM"), "precious");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(Path("LEXARO.INI.new"))));
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"LEXARO.INI", "LEXARO.INI.new", "VICTIM"}));
         fs::remove(Path("LEXARO.INI.new"));
     }
 }
 
 // ---- batches and sizes --------------------------------------------------------------------
+
+TEST_F(ProfileTest, ABatchsStartClearsAwayWhatAKilledWriterLeft) {
+    // A start reads its settings in a batch and may never write them.
+    Write("[Lexaro]\nx=1\n");
+    Write("half a fi", "LEXARO.INI.new");
+    ASSERT_TRUE(BeginProfileBatch("LEXARO.INI"));
+    EXPECT_EQ(GetPrivateProfileInt("Lexaro", "x", 0, "LEXARO.INI"), 1u);
+    EndProfileBatch();
+    EXPECT_EQ(Entries(), std::vector<std::string>{"LEXARO.INI"});
+    EXPECT_EQ(Read(), "[Lexaro]\nx=1\n");
+}
 
 TEST_F(ProfileTest, ABatchReadsOnceAndAppliesItsChangesInOneReplace) {
     Write("[Lexaro]\nx=1\ny=1\n");

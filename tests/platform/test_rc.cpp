@@ -281,9 +281,10 @@ TEST(ResourceCompiler, StyleNamesHaveTheLayersValues) {
         {"IDCANCEL", IDCANCEL},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto value = lxrc::NamedConstant(c.name);
-        ASSERT_TRUE(value.has_value()) << c.name;
-        EXPECT_EQ(*value, c.value) << c.name;
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(*value, c.value);
     }
     EXPECT_FALSE(lxrc::NamedConstant("WS_FOO").has_value());
     EXPECT_FALSE(lxrc::NamedConstant("ws_popup").has_value());

@@ -223,15 +223,38 @@ TEST_F(ResourcesTest, InstancesAreDistinctFromStrayValues) {
 
 // ---- icons --------------------------------------------------------------------------------
 
+// The place and length of an icon file's 32 x 32 bitmap, from its directory (the program's
+// icon holds a 16 x 16 image too).
+struct BitmapPlace {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+BitmapPlace Bitmap32(const unsigned char* data) {
+    const auto read32 = [](const unsigned char* p) {
+        return static_cast<std::size_t>(p[0] | (p[1] << 8) | (p[2] << 16)) |
+               (static_cast<std::size_t>(p[3]) << 24);
+    };
+    const std::size_t count = data[4] | (data[5] << 8);
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* entry = data + 6 + 16 * i;
+        if (entry[0] == 32 && entry[1] == 32) {
+            return {read32(entry + 12), read32(entry + 8)};
+        }
+    }
+    return {};
+}
+
 TEST_F(ResourcesTest, IconsAre32By32In16ColoursWithTransparency) {
     for (const char* name : {"ICON_1", "ICON_2"}) {
         const lx::res::Icon* icon = lx::FindIcon(hInst_, name);
         ASSERT_NE(icon, nullptr) << name;
         ASSERT_GT(icon->size, 62u) << name;
-        EXPECT_EQ(icon->data[6], 32) << name;       // directory: width
-        EXPECT_EQ(icon->data[7], 32) << name;       // height
-        EXPECT_EQ(icon->data[8], 16) << name;       // colours
-        EXPECT_EQ(icon->data[22 + 14], 4) << name;  // bitmap: 4 bits a pixel
+        EXPECT_EQ(icon->data[6], 32) << name;  // directory: width
+        EXPECT_EQ(icon->data[7], 32) << name;  // height
+        EXPECT_EQ(icon->data[8], 16) << name;  // colours
+        const BitmapPlace bitmap = Bitmap32(icon->data);
+        ASSERT_NE(bitmap.offset, 0u) << name << ": no 32 x 32 image";
+        EXPECT_EQ(icon->data[bitmap.offset + 14], 4) << name;  // bitmap: 4 bits a pixel
         lx::IconImage image;
         ASSERT_TRUE(lx::DecodeIcon(*icon, image)) << name;
         EXPECT_EQ(image.width, 32);
@@ -330,6 +353,9 @@ TEST_F(ResourcesTest, DamagedIconsAreRefused) {
     const lx::res::Icon* icon = lx::FindIcon(hInst_, "ICON_1");
     ASSERT_NE(icon, nullptr);
     const std::vector<unsigned char> good(icon->data, icon->data + icon->size);
+    const BitmapPlace bitmap = Bitmap32(icon->data);
+    const std::size_t at = bitmap.offset;
+    ASSERT_NE(at, 0u);
     struct Case {
         const char* what;
         std::size_t at;  // byte to set
@@ -339,19 +365,22 @@ TEST_F(ResourcesTest, DamagedIconsAreRefused) {
     const Case cases[] = {
         {"cut inside the directory", 0, 0, 10},
         {"cut inside the bitmap", 0, 0, 200},
-        {"cut inside the mask", 0, 0, good.size() - 1},
+        {"cut inside the mask", 0, 0, at + bitmap.size - 1},
         {"not an icon (cursor type)", 2, 2, 0},
         {"no images", 4, 0, 0},
         {"image offset beyond the file", 6 + 15, 0x7F, 0},
         {"image size beyond the file", 6 + 11, 0x7F, 0},
-        {"three bits a pixel", 22 + 14, 3, 0},
-        {"compressed", 22 + 16, 1, 0},
-        {"two planes", 22 + 12, 2, 0},
-        {"odd double height", 22 + 8, 63, 0},
-        {"too wide", 22 + 5, 0x10, 0},
-        {"more colours than 4 bits hold", 22 + 32, 17, 0},
+        {"three bits a pixel", at + 14, 3, 0},
+        {"eight bits a pixel, more than the image holds", at + 14, 8, 0},
+        {"zero width", at + 4, 0, 0},
+        {"compressed", at + 16, 1, 0},
+        {"two planes", at + 12, 2, 0},
+        {"odd double height", at + 8, 63, 0},
+        {"too wide", at + 5, 0x10, 0},
+        {"more colours than 4 bits hold", at + 32, 17, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::vector<unsigned char> bytes = good;
         if (c.keep != 0) {
             bytes.resize(c.keep);
@@ -359,11 +388,11 @@ TEST_F(ResourcesTest, DamagedIconsAreRefused) {
             bytes[c.at] = c.value;
         }
         lx::IconImage image;
-        EXPECT_FALSE(lx::DecodeIconFile(bytes.data(), bytes.size(), image)) << c.what;
+        EXPECT_FALSE(lx::DecodeIconFile(bytes.data(), bytes.size(), image));
     }
     // A palette of two colours with pixels that use colour 9.
     std::vector<unsigned char> bytes = good;
-    bytes[22 + 32] = 2;
+    bytes[at + 32] = 2;
     lx::IconImage image;
     EXPECT_FALSE(lx::DecodeIconFile(bytes.data(), bytes.size(), image));
     EXPECT_FALSE(lx::DecodeIconFile(nullptr, 0, image));

@@ -153,13 +153,14 @@ TEST_F(WindowsTest, ZOrderAndTopmostBands) {
         {"c to the bottom", c, HWND_BOTTOM, {b, a, c}, {false, false, false}},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
         if (k.hwnd) {
             SetWindowPos(k.hwnd, k.after, 0, 0, 0, 0, keep);
         }
-        EXPECT_EQ(driver.TopLevels(), k.expected) << k.what;
-        EXPECT_EQ(driver.Topmost(a), k.topmost[0]) << k.what;
-        EXPECT_EQ(driver.Topmost(b), k.topmost[1]) << k.what;
-        EXPECT_EQ(driver.Topmost(c), k.topmost[2]) << k.what;
+        EXPECT_EQ(driver.TopLevels(), k.expected);
+        EXPECT_EQ(driver.Topmost(a), k.topmost[0]);
+        EXPECT_EQ(driver.Topmost(b), k.topmost[1]);
+        EXPECT_EQ(driver.Topmost(c), k.topmost[2]);
     }
 }
 

@@ -81,12 +81,18 @@ TEST_F(DialogTest, ClipboardTextArrivesTrimmedAndCut) {
         {true, "  " + std::string(90, 'b'), std::string(78, 'b')},  // cut at 80, then trimmed
         {true, "", ""},
         {false, "", ""},
-        // Only the first line, without the break a triple click or `echo` leaves behind.
+        // Only the first line that is not empty once trimmed, without the break a triple click
+        // or `echo` leaves before or after it.
         {true, "neskak\n", "neskak"},
         {true, "neskak\r\n", "neskak"},
         {true, "etxe\rhouse", "etxe"},
         {true, "  etxe  \nhouse\n", "etxe"},
-        {true, "\netxe", ""},
+        {true, "\netxe", "etxe"},
+        {true, "\r\n\r\n  etxe\r\nhouse", "etxe"},
+        {true, " \t\n\xA0\n-- \netxe\nhouse", "etxe"},  // blank, or nothing a search keeps
+        {true, "\n\n\n", ""},
+        {true, std::string(200, ' ') + "\netxe", "etxe"},  // a blank line longer than the field
+        {true, std::string("\n\0etxe", 6), ""},            // the text ends at its NUL
         // Other control characters become spaces; white space at the end goes.
         {true, "etxe\tan\x1B[31m", "etxe an [31m"},
         {true, "etxe\t\x7F \t", "etxe"},

@@ -44,14 +44,21 @@ struct JsonCase {
 TEST_F(LookupTest, LookUpsInTheThreeEntryExample) {
     std::string file = ThreeEntries();
     const JsonCase cases[] = {
-        {"etxe", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
-                 R"("translations": ["house", "home"], "result": "house"})"},
-        {"aita", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 0, )"
-                 R"("translations": ["father"], "result": "father"})"},
+        {"etxe",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
+         R"("found": true, "headword": "etxe", "via": "exact", "lemma": null, "result": "house", )"
+         R"("translations": ["house", "home"]})"},
+        {"aita",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 0, )"
+         R"("found": true, "headword": "aita", "via": "exact", "lemma": null, "result": "father", )"
+         R"("translations": ["father"]})"},
         {"zazpi", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": null, )"
-                  R"("translations": [], "result": ""})"},
-        {"  ETXE", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
-                   R"("translations": ["house", "home"], "result": "house"})"},
+                  R"("found": false, "headword": null, "via": null, "lemma": null, "result": "", )"
+                  R"("translations": [], "nearest": "ur"})"},
+        {"  ETXE",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
+         R"("found": true, "headword": "etxe", "via": "exact", "lemma": null, "result": "house", )"
+         R"("translations": ["house", "home"]})"},
     };
     for (const JsonCase& c : cases) {
         SCOPED_TRACE(std::string("word: '") + c.word + "'");
@@ -70,14 +77,22 @@ TEST_F(LookupTest, AnAnalyserFindsLemmasAndTheJsonNamesThem) {
     }
     std::string file = ThreeEntries();
     const JsonCase cases[] = {
-        {"etxean", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
-                   R"("translations": ["house", "home"], "result": "house", "lemma": "etxe"})"},
-        {"Aitarekin", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 0, )"
-                      R"("translations": ["father"], "result": "father", "lemma": "aita"})"},
-        {"etxe", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
-                 R"("translations": ["house", "home"], "result": "house", "lemma": null})"},
-        {"mendira", R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": null, )"
-                    R"("translations": [], "result": "", "lemma": null})"},
+        {"etxean",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
+         R"("found": true, "headword": "etxe", "via": "analysis", "lemma": "etxe", "result": "house", )"
+         R"("translations": ["house", "home"]})"},
+        {"Aitarekin",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 0, )"
+         R"("found": true, "headword": "aita", "via": "analysis", "lemma": "aita", "result": "father", )"
+         R"("translations": ["father"]})"},
+        {"etxe",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": 1, )"
+         R"("found": true, "headword": "etxe", "via": "exact", "lemma": null, "result": "house", )"
+         R"("translations": ["house", "home"]})"},
+        {"mendira",
+         R"({"start": 0, "rows": ["aita", "etxe", "ur"], "selected": null, )"
+         R"("found": false, "headword": null, "via": null, "lemma": null, "result": "", )"
+         R"("translations": [], "nearest": "ur"})"},
     };
     for (const JsonCase& c : cases) {
         SCOPED_TRACE(std::string("word: '") + c.word + "'");
@@ -164,7 +179,7 @@ TEST_F(LookupTest, ActionsPageThroughTheDictionaryAsTheListDoes) {
             << run.out;
         EXPECT_NE(run.out.find(std::string("\"selected\": ") + c.selected + ","), std::string::npos)
             << run.out;
-        EXPECT_NE(run.out.find(std::string("\"result\": \"") + c.result + "\"}"), std::string::npos)
+        EXPECT_NE(run.out.find(std::string("\"result\": \"") + c.result + "\","), std::string::npos)
             << run.out;
     }
 }

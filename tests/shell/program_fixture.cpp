@@ -77,6 +77,18 @@ std::string ProgramFolder::ProgramDir() const {
 std::string ProgramFolder::WindowsDir() const {
     return root_ + "/win";
 }
+std::string ProgramFolder::UserDataDir() const {
+    return root_ + "/data";
+}
+std::string ProgramFolder::UserFolder() const {
+    return UserDataDir() + "/lexaro";
+}
+
+void ProgramFolder::WriteUserFile(const std::string& name, const std::string& bytes) const {
+    fs::create_directories(UserFolder());
+    WriteBytes(fs::path(UserFolder()) / name, bytes);
+}
+
 std::string ProgramFolder::ModulePath() const {
     return ProgramDir() + "/LEXARO.EXE";
 }
@@ -128,7 +140,8 @@ ProgramTest::~ProgramTest() {
 
 void ProgramTest::Start() {
     driver.reset();
-    driver = std::make_unique<lx::test::Driver>(folder.ModulePath(), folder.WindowsDir());
+    driver = std::make_unique<lx::test::Driver>(folder.ModulePath(), folder.WindowsDir(),
+                                                folder.UserDataDir());
     driver->Start();
     hDlg = driver->FindTopLevel("Lexaro");
     ASSERT_NE(hDlg, nullptr) << "the main dialog is not shown";

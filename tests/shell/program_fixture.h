@@ -41,6 +41,9 @@ class ProgramFolder {
     std::string ModulePath() const;  // .../prog/LEXARO.EXE
     std::string ProgramDir() const;
     std::string WindowsDir() const;
+    std::string UserDataDir() const;  // the user's data folder ($XDG_DATA_HOME)
+    std::string UserFolder() const;   // its lexaro/, where the user's own dictionaries are
+    void WriteUserFile(const std::string& name, const std::string& bytes) const;
 
     void WriteProgramFile(const std::string& name, const std::string& bytes) const;
     void RemoveProgramFile(const std::string& name) const;

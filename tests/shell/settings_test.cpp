@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,9 +39,8 @@ void SetSettings(int n) {
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-settings");
+        dir_ = scratch_->path();
         lx::SetWindowsDirectory(dir_);
         std::strcpy(szSection, "Lexaro");
         std::strcpy(szKeyX, "x");
@@ -49,7 +49,7 @@ class SettingsTest : public ::testing::Test {
         std::strcpy(szKeyLastLanguage, "Azken hizkuntza");
     }
     void TearDown() override {
-        fs::remove_all(dir_);
+        scratch_.reset();
         lx::ResetInstances();
     }
 
@@ -92,6 +92,7 @@ class SettingsTest : public ::testing::Test {
         return -1;
     }
 
+    std::unique_ptr<lxtest::TempDir> scratch_;
     std::string dir_;
 };
 

@@ -18,6 +18,8 @@
 namespace shelltest {
 namespace {
 
+namespace fs = std::filesystem;
+
 class StartupTest : public ProgramTest {
   protected:
     StartupTest() {
@@ -60,6 +62,16 @@ TEST_F(StartupTest, SettingsAreReadBackAndWrittenNormalised) {
     EXPECT_EQ(folder.Setting("Gainean"), "1");
     EXPECT_EQ(folder.Setting("x"), "30");
     EXPECT_EQ(folder.Setting("Azken hizkuntza"), "Gaztelania");
+}
+
+TEST_F(StartupTest, AStartClearsAwayWhatASaveKilledDuringTheLastExitLeft) {
+    folder.WriteSettings("[Lexaro]\nx=30\ny=40\n");
+    const fs::path leftover = fs::path(folder.WindowsDir()) / "LEXARO.INI.new";
+    std::ofstream(leftover, std::ios::binary) << "[Lexaro]\nx=3";
+    Start();
+    EXPECT_FALSE(fs::exists(leftover)) << "the half-written save is still there after the start";
+    EXPECT_EQ(DialogCorner().x, 30) << "the settings are read from LEXARO.INI, not the leftover";
+    Close();
 }
 
 TEST_F(StartupTest, LastLanguageIsChosenAgainByName) {

@@ -1,8 +1,10 @@
 #include "tests/support/dictionaries.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/engine.h"
 #include "engine/format.h"
 
 namespace lxtest {
@@ -15,7 +17,30 @@ void PutLong(std::string& s, std::size_t at, std::int32_t v) {
     }
 }
 
+bool AppendToString(void* context, const char* data, std::size_t size, std::string&) {
+    static_cast<std::string*>(context)->append(data, size);
+    return true;
+}
+
 }  // namespace
+
+void SortEntries(std::vector<lxdict::Entry>& entries, bool digraph) {
+    auto compare = digraph ? CompareDigraph : CompareSimple;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [compare](const lxdict::Entry& a, const lxdict::Entry& b) {
+                         return compare(a.headword.c_str(), b.headword.c_str()) < 0;
+                     });
+}
+
+bool EncodeDictionary(const std::vector<lxdict::Entry>& sorted, bool coded, bool digraph,
+                      std::string& out, std::string& error) {
+    lxdict::PackedEntries packed;
+    for (const lxdict::Entry& e : sorted) {
+        packed.Add(e);
+    }
+    out.clear();
+    return lxdict::WriteDictionary(packed, coded, digraph, AppendToString, &out, error);
+}
 
 std::string ThreeEntryExample() {
     std::string s(kDictionarySignature, kSignatureSize);
@@ -38,11 +63,11 @@ std::string ExampleEntryBytes() {
 std::string MakeDictionary(std::vector<lxdict::Entry> entries, bool coded, bool digraph,
                            bool sort) {
     if (sort) {
-        lxdict::SortEntries(entries, digraph);
+        SortEntries(entries, digraph);
     }
     std::string out;
     std::string error;
-    if (!lxdict::EncodeDictionary(entries, coded, digraph, out, error)) {
+    if (!EncodeDictionary(entries, coded, digraph, out, error)) {
         throw std::runtime_error(error);
     }
     return out;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/format.h"
 #include "tools/lxdict/dictfile.h"
 
 namespace lxtest {
@@ -15,6 +16,14 @@ std::string ThreeEntryExample();
 // The code tree of the coded worked example (0x0A = 0, 'a' = 10, 'b' = 11) and its entry.
 std::string ExampleTreeBytes();   // 0x82 0xA6 0x13 0x10
 std::string ExampleEntryBytes();  // "ab" 0x0A "ba" 0x0A coded: 0xB7 0x00
+
+// Sorts by the engine's comparison for the collation; entries that compare equal keep their
+// order (as lxdict's build sorts).
+void SortEntries(std::vector<lxdict::Entry>& entries, bool digraph);
+// The whole file for entries already sorted, through lxdict's writer. False (with a reason)
+// when it would not fit the format's 32-bit offsets.
+bool EncodeDictionary(const std::vector<lxdict::Entry>& sorted, bool coded, bool digraph,
+                      std::string& out, std::string& error);
 
 // A dictionary file from entries (Windows-1252), sorted by the collation unless told not to.
 std::string MakeDictionary(std::vector<lxdict::Entry> entries, bool coded, bool digraph,
@@ -29,7 +38,7 @@ class DictionaryBytes {
     explicit DictionaryBytes(std::string bytes) : bytes_(std::move(bytes)) {}
     void SetByte(std::size_t at, unsigned char value) { bytes_.at(at) = static_cast<char>(value); }
     void SetLong(std::size_t at, std::int32_t value);
-    void SetCount(std::int32_t count) { SetLong(60, count); }
+    void SetCount(std::int32_t count) { SetLong(kCountOffset, count); }
     void Truncate(std::size_t size) { bytes_.resize(size); }
     std::int32_t Long(std::size_t at) const;
     const std::string& bytes() const { return bytes_; }

@@ -125,4 +125,9 @@ std::vector<lx::test::MessageBoxRecord> EngineHarness::Boxes() const {
     return driver_->MessageBoxes();
 }
 
+unsigned char DecodeSymbol() {
+    const int symbol = DecodeNextSymbol();
+    return symbol < 0 ? 0x0A : static_cast<unsigned char>(symbol);
+}
+
 }  // namespace lxtest

@@ -47,4 +47,7 @@ class EngineHarness {
     std::unique_ptr<lx::test::Driver> driver_;
 };
 
+// The next symbol of the current stream, as the reader takes one: 0x0A at the end of the file.
+unsigned char DecodeSymbol();
+
 }  // namespace lxtest

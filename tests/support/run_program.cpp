@@ -18,14 +18,14 @@ std::string ReadAll(const std::string& path) {
 }
 
 ProgramRun Run(const std::vector<std::string>& args, const std::string& scratchDir,
-               const std::string* input) {
+               const std::string* input, const std::string* stdoutPath = nullptr) {
     std::vector<std::string> all = args;
     std::vector<char*> argv;
     for (std::string& a : all) {
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    const std::string outPath = scratchDir + "/.run-out";
+    const std::string outPath = stdoutPath != nullptr ? *stdoutPath : scratchDir + "/.run-out";
     const std::string errPath = scratchDir + "/.run-err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -46,7 +46,7 @@ ProgramRun Run(const std::vector<std::string>& args, const std::string& scratchD
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadAll(outPath);
+    run.out = stdoutPath != nullptr ? "" : ReadAll(outPath);
     run.err = ReadAll(errPath);
     return run;
 }
@@ -60,6 +60,11 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& s
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& scratchDir,
                       const std::string& input) {
     return Run(args, scratchDir, &input);
+}
+
+ProgramRun RunProgramWritingTo(const std::vector<std::string>& args, const std::string& scratchDir,
+                               const std::string& input, const std::string& stdoutPath) {
+    return Run(args, scratchDir, &input, &stdoutPath);
 }
 
 }  // namespace lxtest

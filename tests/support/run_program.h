@@ -20,4 +20,9 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& s
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& scratchDir,
                       const std::string& input);
 
+// The same with standard output going to stdoutPath (such as /dev/full, for write errors);
+// its `out` is then empty.
+ProgramRun RunProgramWritingTo(const std::vector<std::string>& args, const std::string& scratchDir,
+                               const std::string& input, const std::string& stdoutPath);
+
 }  // namespace lxtest

@@ -12,6 +12,7 @@ endif()
 
 add_executable(tools_apertium_test
   ${CMAKE_CURRENT_LIST_DIR}/apertium_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ranking_test.cpp
   ${_lexaro_root}/tools/lxdict/apertium.cpp)
 target_include_directories(tools_apertium_test PRIVATE ${_lexaro_root})
 target_compile_definitions(tools_apertium_test PRIVATE

@@ -338,44 +338,55 @@ TEST_F(ApertiumFiles, AHeadwordKeepsItsFirstHundredTranslations) {
 
 // ---- loops and explosion ------------------------------------------------------------------
 
-TEST_F(ApertiumFiles, LoopingAndExplodingSectionsAreSkipped) {
-    // 2^12 paths through a ladder of twelve diamonds
-    std::string ladder;
-    for (int i = 0; i < 12; ++i) {
-        ladder += std::to_string(i) + "\t" + std::to_string(i + 1) + "\ta\ta\n";
-        ladder += std::to_string(i) + "\t" + std::to_string(i + 1) + "\tb\tb\n";
+// A ladder of n diamonds from state `from`: 2^n paths of a and b, ending in a final state.
+std::string Ladder(int from, int n) {
+    std::string text;
+    for (int i = from; i < from + n; ++i) {
+        for (const char* c : {"a", "b"}) {
+            text += std::to_string(i) + "\t" + std::to_string(i + 1) + "\t" + c + "\t" + c + "\n";
+        }
     }
-    ladder += "12\n";
-    // a cycle not through the start state: 0 -> 1 -> 2 -> 1
-    const std::string cycle = "0\t1\tx\tx\n1\t2\ty\ty\n2\t1\tz\tz\n2\n";
-    const std::string selfLoop = "0\t0\t1\t1\n0\n";
-    const std::string text =
-        ladder + "--\n" + cycle + "--\n" + selfLoop + "--\n" + WordPair("ur", "water");
+    return text + std::to_string(from + n) + "\n";
+}
+
+TEST_F(ApertiumFiles, LoopsAndPatternsAreLeftOutTheirWordsKept) {
+    // a loop not through the start state: 0 -> 1 -> 2 -> 1, beside a path "xy" that takes none
+    const std::string cycle = "0\t1\tx\tx\n1\t2\ty\ty\n2\t1\tz\tz\n2\n0\t5\tx\tx\n5\t6\ty\ty\n6\n";
+    // digits spelt by a loop at the start, beside a word that takes no loop
+    const std::string selfLoop = "0\t0\t1\t1\n0\t3\tb\tb\n3\t4\te\te\n4\n";
+    // 2^12 paths of a pattern from the start, beside the word "ox"
+    const std::string pattern = Ladder(0, 12) + "0\t100\to\to\n100\t101\tx\tx\n101\n";
+    // no arc of the start leads to a tenth of the bound, but all of them to more than it
+    std::string wide;  // the start's arcs come first: the first arc's source is the start
+    for (const char c : std::string("abcdefghijklmnopqrst")) {
+        wide += std::string("0\t1\t") + c + "\t" + c + "\n";
+    }
+    wide += Ladder(1, 6);
+    const std::string text = cycle + "--\n" + selfLoop + "--\n" + pattern + "--\n" + wide + "--\n" +
+                             WordPair("ur", "water");
     std::vector<SourceEntry> out;
     ApertiumStats stats;
     auto r = lxdict::ReadApertiumAttStats(Write("bad.att", text), false, out, &stats, 1000);
     ASSERT_TRUE(r.ok) << r.error;
-    ExpectEntries(out, {{"ur", {"water"}}}, "only the sound section");
-    EXPECT_EQ(stats.nHugeSections, 1u);
+    ExpectEntries(out, {{"xy", {"xy"}}, {"be", {"be"}}, {"ox", {"ox"}}, {"ur", {"water"}}},
+                  "the words beside loops and patterns, and the sound section");
     EXPECT_EQ(stats.nLoopingSections, 2u);
+    EXPECT_EQ(stats.nLoops, 3u) << "states 1 and 2, and the digits' state 0";
+    EXPECT_EQ(stats.nPatternArcs, 2u) << "the a and b arcs of the pattern's start";
+    EXPECT_EQ(stats.nHugeSections, 1u) << "the wide section";
 
-    // twenty diamonds, a million paths, are over the default bound
-    std::string tall;
-    for (int i = 0; i < 20; ++i) {
-        tall += std::to_string(i) + "\t" + std::to_string(i + 1) + "\ta\ta\n";
-        tall += std::to_string(i) + "\t" + std::to_string(i + 1) + "\tb\tb\n";
-    }
-    tall += "20\n--\n" + WordPair("ur", "water");
+    // twenty diamonds, a million paths, are a pattern under the default bound
     out.clear();
     stats = {};
-    r = lxdict::ReadApertiumAttStats(Write("tall.att", tall), false, out, &stats);
+    r = lxdict::ReadApertiumAttStats(
+        Write("tall.att", Ladder(0, 20) + "--\n" + WordPair("ur", "water")), false, out, &stats);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(out.size(), 1u);
-    EXPECT_EQ(stats.nHugeSections, 1u);
+    EXPECT_EQ(stats.nPatternArcs, 2u);
 
-    // the same ladder within the bound is read whole
+    // the ladder within the bound is read whole
     out.clear();
-    r = lxdict::ReadApertiumAttStats(Write("ladder.att", ladder), false, out, &stats, 5000);
+    r = lxdict::ReadApertiumAttStats(Write("ladder.att", Ladder(0, 12)), false, out, &stats, 5000);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(out.size(), 4096u);
 }
@@ -445,11 +456,14 @@ TEST(ApertiumSummary, NamesEveryCountThatIsNotZero) {
     ApertiumStats stats;
     stats.nPaths = 12;
     stats.nLoopingSections = 1;
+    stats.nLoops = 2;
     stats.nNotCp1252 = 3;
+    stats.letters.Add("\xC5\x99\xC5\x99\xCE\xA9");  // ř ř Ω
     const std::string text = lxdict::FormatApertiumStats("x.att", stats, 9);
     EXPECT_EQ(text,
-              "x.att: 12 pairs, 9 headwords; 1 looping sections skipped; 3 pairs with characters "
-              "outside Windows-1252 skipped");
+              "x.att: 12 pairs, 9 headwords; 2 states on loops left out of 1 sections (their "
+              "other paths kept); 3 pairs with characters outside Windows-1252 skipped "
+              "(\xC5\x99 (U+0159) 2, \xCE\xA9 (U+03A9) 1)");
 }
 
 }  // namespace
@@ -566,6 +580,9 @@ TEST_F(ApertiumFiles, TheGeneratorSpellsTheRightSideBothWays) {
         {"chico<n><m><sg>", "chico"},
         {"hermano<n><m><pl>", "hermanos"},
         {"prpers<prn><subj><p1><mf><sg>", "I"},
+        {"prpers<prn><subj><p3><m><sg>", "he"},
+        {"prpers<prn><subj><p3><f><sg>", "she"},
+        {"prpers<prn><subj><p3><nt><sg>", "it"},
         {"may<n><sg>", "May"},
         {"a<det><ind><sg>", "~a"},
         {"hasta luego<ij>", "#hasta luego"},
@@ -576,6 +593,7 @@ TEST_F(ApertiumFiles, TheGeneratorSpellsTheRightSideBothWays) {
                                                      {"neskatila<n>", "chico<n><f><ND>"},
                                                      {"anai-arreba<n>", "hermano<n><m><pl>"},
                                                      {"ni<prn>", "prpers<prn><subj><p1><mf><sg>"},
+                                                     {"hura<prn>", "prpers<prn><subj><p3><GD><sg>"},
                                                      {"maiatz<n>", "may<n><ND>"},
                                                      {"bat<num>", "a<det><ind><sg>"},
                                                      {"agur<ij>", "hasta luego<ij>"},
@@ -593,17 +611,22 @@ TEST_F(ApertiumFiles, TheGeneratorSpellsTheRightSideBothWays) {
           {"neskatila", {"chica"}},
           {"anai-arreba", {"hermanos"}},
           {"ni", {"I"}},
+          {"hura", {"he"}},
           {"maiatz", {"May"}},
           {"bat", {"a"}},
           {"agur", {"hasta luego"}},
           {"erregina", {"reina"}},
           {"edozein", {"cualquier"}}}},
-        // the generated forms are the headwords: chica lists only girls, chico only a boy
+        // the generated forms are the headwords: chica lists only girls, chico only a boy; a
+        // pronoun whose gender the data leaves open is each of its forms
         {true,
          {{"chica", {"neska", "neskatila"}},
           {"chico", {"mutil"}},
           {"hermanos", {"anai-arreba"}},
           {"I", {"ni"}},
+          {"he", {"hura"}},
+          {"she", {"hura"}},
+          {"it", {"hura"}},
           {"May", {"maiatz"}},
           {"a", {"bat"}},
           {"hasta luego", {"agur"}},
@@ -619,7 +642,7 @@ TEST_F(ApertiumFiles, TheGeneratorSpellsTheRightSideBothWays) {
         auto r = lxdict::ReadApertiumAttWith(path, options, out, &stats);
         ASSERT_TRUE(r.ok) << r.error;
         ExpectEntries(out, c.entries, c.invert ? "inverted" : "forward");
-        EXPECT_EQ(stats.nGenerated, 7u);
+        EXPECT_EQ(stats.nGenerated, 8u);
         EXPECT_EQ(stats.nNotGenerated, 1u) << "hasta luego: the generator marked it unknown";
         EXPECT_EQ(stats.nNoForm, 1u) << "reina<pos>[IZE]";
         EXPECT_NE(FormatApertiumStats(path, stats, out.size())

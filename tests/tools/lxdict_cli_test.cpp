@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dictionaries.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lxdict/cli.h"
@@ -90,7 +91,7 @@ std::string Joined(const std::vector<std::string>& v) {
 std::string Encoded(const std::vector<lxdict::Entry>& entries, bool coded) {
     std::string out;
     std::string error;
-    EXPECT_TRUE(lxdict::EncodeDictionary(entries, coded, false, out, error)) << error;
+    EXPECT_TRUE(lxtest::EncodeDictionary(entries, coded, false, out, error)) << error;
     return out;
 }
 
@@ -159,7 +160,7 @@ TEST_F(CliTest, LargeBuildFromSeveralInputsMatchesTheEncoder) {
         ASSERT_EQ(r.status, 0) << r.err;
         std::string expected;
         std::string error;
-        ASSERT_TRUE(lxdict::EncodeDictionary(entries, coded, false, expected, error)) << error;
+        ASSERT_TRUE(lxtest::EncodeDictionary(entries, coded, false, expected, error)) << error;
         ASSERT_GT(expected.size(), std::size_t{1} << 20);
         EXPECT_TRUE(Read(Path("large.dic")) == expected) << (coded ? "coded" : "plain");
     }
@@ -286,40 +287,258 @@ TEST_F(CliTest, FailedBuildKeepsTheOldOutput) {
     EXPECT_EQ(Read(file), before);
 }
 
-TEST_F(CliTest, WrongUsageExitsWith2) {
-    const std::string file = Build("a\tb\n", {});
-    const std::vector<std::vector<std::string>> kCases = {
-        {},
-        {"frobnicate"},
-        {"build"},
-        {"build", Path("x.tsv")},
-        {"build", "-o", Path("x.dic")},
-        {"build", "--collation", "spanish", "-o", Path("x.dic"), Path("x.tsv")},
-        {"build", "--from", "csv", "-o", Path("x.dic"), Path("x.tsv")},
-        {"build", "--invert", "-o", Path("x.dic"), Path("x.tsv")},
-        {"build", "--generator", Path("g.bin"), "-o", Path("x.dic"), Path("x.tsv")},
-        {"build", "--from", "apertium", "--postgenerator", Path("p.bin"), "-o", Path("x.dic"),
-         Path("x.att")},
-        {"info"},
-        {"info", file, file},
-        {"info", "--bogus", file},
-        {"dump"},
-        {"check"},
-        {"check", "--json", file},
-        {"help", "frobnicate"},
-        {"frobnicate", "--help"},
+// A usage error as GNU tools give it: one line naming the command and the problem, then where
+// the help is.
+std::string UsageError(const std::string& command, const std::string& problem) {
+    const std::string who = command.empty() ? "lxdict" : "lxdict " + command;
+    return who + ": " + problem + "\nTry '" + who + " --help' for more information.\n";
+}
+
+// Command lines and what they give: the exit status, standard output (a part of it; empty:
+// nothing), standard error (all of it). "FILE" stands for a small dictionary, "OUT" for a
+// file build may write, "TSV" for a source.
+TEST_F(CliTest, CommandLines) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+        std::string notOut = "";  // must not be in standard output
     };
-    for (const auto& args : kCases) {
-        const Outcome r = Lxdict(args);
-        EXPECT_EQ(r.status, 2) << Joined(args);
-        EXPECT_EQ(r.out, "") << Joined(args);
-        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << Joined(args);
-        if (args.size() > 0 && (args[0] == "frobnicate" || args[0] == "help")) {
-            EXPECT_NE(r.err.find("unknown command \"frobnicate\""), std::string::npos)
-                << Joined(args) << r.err;
+    const Case kCases[] = {
+        // Commands.
+        {"no command", {}, 2, "", UsageError("", "no command given")},
+        {"an unknown command",
+         {"frobnicate"},
+         2,
+         "",
+         UsageError("", "unknown command \"frobnicate\"")},
+        {"an unknown command's help",
+         {"frobnicate", "--help"},
+         2,
+         "",
+         UsageError("", "unknown command \"frobnicate\"")},
+        {"help of an unknown command",
+         {"help", "frobnicate"},
+         2,
+         "",
+         UsageError("", "unknown command \"frobnicate\"")},
+        {"help of two commands",
+         {"help", "info", "dump"},
+         2,
+         "",
+         UsageError("help", "help takes at most one COMMAND")},
+
+        // Help, for every command, long and short, wherever it stands.
+        {"--help", {"--help"}, 0, "  lxdict check FILE\n", ""},
+        {"-h", {"-h"}, 0, "  lxdict check FILE\n", ""},
+        {"help", {"help"}, 0, "  lxdict build [--coded]", ""},
+        {"help help", {"help", "help"}, 0, "  lxdict check FILE", ""},
+        {"help --version", {"help", "--version"}, 0, "  lxdict --version", "", "lxdict build"},
+        {"build --help", {"build", "--help"}, 0, "  lxdict build [--coded]", "", "lxdict info"},
+        {"build -h after options",
+         {"build", "-o", "OUT", "-h"},
+         0,
+         "--strict",
+         "",
+         "lookup  the main"},
+        {"info -h", {"info", "-h"}, 0, "  lxdict info [--json] FILE\n", "", "build   writes"},
+        {"dump --help", {"dump", "--help"}, 0, "  lxdict dump [--json] FILE\n", "", "lxdict info"},
+        {"check -h", {"check", "-h"}, 0, "check   signature", "", "  lxdict dump"},
+        {"lookup -h", {"lookup", "-h"}, 0, "lookup  the main dialog", "", "  lxdict build"},
+        {"find -h", {"find", "-h"}, 0, "  lxdict find [--config=FILE]", "", "  lxdict build"},
+        {"help find", {"help", "find"}, 0, "--match prefix", "", "  lxdict build"},
+        {"--help of a command says how options are written",
+         {"info", "--help"},
+         0,
+         "--name=VALUE",
+         ""},
+
+        // Values: --name=value, --name value, short ones attached, options after operands.
+        {"--json after the file", {"info", "FILE", "--json"}, 0, "\"count\": 2", ""},
+        {"-- ends the options", {"info", "--", "FILE"}, 0, "entries:      2", ""},
+        {"an abbreviation", {"info", "--js", "FILE"}, 0, "\"count\": 2", ""},
+        {"--then=", {"lookup", "--then=down", "FILE", "a"}, 0, ">        1  c\n", ""},
+        {"--then after the word",
+         {"lookup", "FILE", "a", "--then", "down"},
+         0,
+         ">        1  c\n",
+         ""},
+        {"-oFILE and --collation=", {"build", "--collation=digraph", "-oOUT", "TSV"}, 0, "", ""},
+        {"--output=", {"build", "--coded", "--output=OUT", "TSV"}, 0, "", ""},
+        {"--from=", {"build", "--from=tsv", "-o", "OUT", "--", "TSV"}, 0, "", ""},
+
+        // Wrong usage: one line, then where the help is.
+        {"build without output",
+         {"build", "TSV"},
+         2,
+         "",
+         UsageError("build", "-o OUT and at least one INPUT are needed")},
+        {"build, -o without its value",
+         {"build", "TSV", "-o"},
+         2,
+         "",
+         UsageError("build", "option -o needs a value")},
+        {"build, a collation it lacks",
+         {"build", "--collation=spanish", "-o", "OUT", "TSV"},
+         2,
+         "",
+         UsageError("build", "--collation takes simple or digraph")},
+        {"build, a format it lacks",
+         {"build", "--from", "csv", "-o", "OUT", "TSV"},
+         2,
+         "",
+         UsageError("build", "--from takes tsv, dictd, stardict or apertium")},
+        {"build, --invert without apertium",
+         {"build", "--invert", "-o", "OUT", "TSV"},
+         2,
+         "",
+         UsageError("build", "--invert goes with --from apertium")},
+        {"build, --generator with dictd",
+         {"build", "--from", "dictd", "--generator", "G", "-o", "OUT", "D.index"},
+         2,
+         "",
+         UsageError("build", "--generator goes with --from apertium")},
+        {"build, a value for a flag",
+         {"build", "--coded=yes", "-o", "OUT", "TSV"},
+         2,
+         "",
+         UsageError("build", "option --coded takes no value")},
+        {"info without a file", {"info"}, 2, "", UsageError("info", "no FILE given")},
+        {"info with two files",
+         {"info", "FILE", "FILE"},
+         2,
+         "",
+         UsageError("info", "one FILE at a time (2 given)")},
+        {"info, an unknown option",
+         {"info", "--bogus", "FILE"},
+         2,
+         "",
+         UsageError("info", "unknown option --bogus")},
+        {"info, an unknown short option",
+         {"info", "-x", "FILE"},
+         2,
+         "",
+         UsageError("info", "unknown option -x")},
+        {"dump without a file", {"dump"}, 2, "", UsageError("dump", "no FILE given")},
+        {"check takes no --json",
+         {"check", "--json", "FILE"},
+         2,
+         "",
+         UsageError("check", "unknown option --json")},
+        {"lookup without a word",
+         {"lookup", "FILE"},
+         2,
+         "",
+         UsageError("lookup", "a FILE and a WORD are needed (- for standard input)")},
+        {"lookup, an unknown action",
+         {"lookup", "--then=jump", "FILE", "a"},
+         2,
+         "",
+         UsageError("lookup", "unknown action 'jump' (up, down, pgup, pgdn, sbup, sbdown)")},
+        {"lookup, an empty analyser",
+         {"lookup", "--analyser=", "FILE", "a"},
+         2,
+         "",
+         UsageError("lookup", "--analyser needs a transducer file (*.automorf.bin)")},
+        {"lookup, a word like an option",
+         {"lookup", "FILE", "-ko"},
+         2,
+         "",
+         UsageError("lookup", "unknown option -k")},
+        {"find, --config without its value",
+         {"find", "--config"},
+         2,
+         "",
+         UsageError("find", "option --config needs a value")},
+        {"find, a strategy it lacks",
+         {"find", "--match=near", "x"},
+         2,
+         "",
+         UsageError("find", "--match takes exact, prefix or fuzzy")},
+        {"find, --max 0",
+         {"find", "--max=0", "x"},
+         2,
+         "",
+         UsageError("find", "--max takes a number of headwords from 1 to 100000")},
+        {"find, --max not a number",
+         {"find", "--max", "many", "x"},
+         2,
+         "",
+         UsageError("find", "--max takes a number of headwords from 1 to 100000")},
+        {"find, an ambiguous abbreviation",
+         {"find", "--l", "x"},
+         2,
+         "",
+         UsageError("find", "option --l is ambiguous (--language, --list)")},
+    };
+    const std::string file = Build("a\tb\nc\td\n", {});
+    const std::string tsv = Write("in.tsv", "x\ty\n");
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args;
+        for (std::string a : c.args) {
+            for (const auto& [name, path] : {std::pair<std::string, std::string>{"FILE", file},
+                                             {"OUT", Path("new.dic")},
+                                             {"TSV", tsv}}) {
+                if (const std::size_t at = a.find(name); at != std::string::npos) {
+                    a.replace(at, name.size(), path);
+                }
+            }
+            args.push_back(a);
         }
+        const Outcome r = Lxdict(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.out.empty()) {
+            EXPECT_EQ(r.out, "");
+        } else {
+            EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        }
+        if (!c.notOut.empty()) {
+            EXPECT_EQ(r.out.find(c.notOut), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(r.err, c.err);
     }
-    EXPECT_EQ(Lxdict({"help"}).status, 0);
+    const Outcome version = Lxdict({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("lxdict (Lexaro) ") + LXDICT_VERSION + "\n");
+}
+
+// Output that cannot be written (a full disk) is a failure with a message, for every command
+// that writes, help and version included; nothing else is said.
+TEST_F(CliTest, AFailedWriteOfTheOutputIsAnError) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+    };
+    const Case kCases[] = {
+        {"--help", {"--help"}, ""},
+        {"--version", {"--version"}, ""},
+        {"a command's help", {"find", "-h"}, ""},
+        {"info", {"info", "FILE"}, ""},
+        {"info --json", {"info", "--json", "FILE"}, ""},
+        {"check", {"check", "FILE"}, ""},
+        {"dump", {"dump", "FILE"}, ""},
+        {"dump --json", {"dump", "--json", "FILE"}, ""},
+        {"lookup", {"lookup", "FILE", "a"}, ""},
+        {"lookup of standard input", {"lookup", "FILE", "-"}, "a\nc\n"},
+        {"lookup --json of standard input", {"lookup", "--json", "FILE", "-"}, "a\nc\n"},
+    };
+    const std::string file = Build("a\tb\nc\td\n", {});
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {LXDICT_PATH};
+        for (const std::string& a : c.args) {
+            args.push_back(a == "FILE" ? file : a);
+        }
+        const Outcome r = lxtest::RunProgramWritingTo(args, dir_, c.input, "/dev/full");
+        EXPECT_EQ(r.status, 1);
+        // With the reason where the last write tells it (an earlier one may have failed).
+        EXPECT_EQ(r.err.rfind("lxdict: cannot write the output", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
 }
 
 TEST_F(CliTest, RefusedFilesForEverySubcommand) {
@@ -420,10 +639,67 @@ TEST_F(CliTest, DumpStopsWhereTheIndexTableEnds) {
     bytes[62] = '\xFF';
     bytes[63] = '\x7F';  // a count of 2147483647
     const Outcome r = Lxdict({"dump", Write("lying.dic", bytes)});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << "the file says it holds more than it does: " << r.err;
     EXPECT_NE(r.err.find("the index table holds"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.substr(0, 8), "a\tb\nc\td\n");
     EXPECT_LT(r.out.size(), 100u);
+}
+
+TEST_F(CliTest, AFileCutShortIsReportedByEveryCommandThatReadsIt) {
+    // What the program's reader meets past the end reads as empty text: a dump fed back to
+    // build would lose those entries without a word.
+    std::vector<lxdict::Entry> entries;
+    for (int i = 0; i < 300; ++i) {
+        entries.push_back({"hitz" + std::to_string(1000 + i), {"word", "another word"}});
+    }
+    for (const bool coded : {false, true}) {
+        const std::string whole = Encoded(entries, coded);
+        const std::string sound = Write(coded ? "sound.cod" : "sound.pla", whole);
+        struct Case {
+            const char* what;
+            std::size_t keep;  // bytes kept of the whole file
+        };
+        const Case kCases[] = {
+            {"cut in the entries' middle", whole.size() / 2 + 1000},
+            {"only the last byte cut", whole.size() - 1},
+        };
+        for (const Case& c : kCases) {
+            const std::string cut = Write("cut.dic", whole.substr(0, c.keep));
+            for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", cut},
+                                                         {"dump", "--json", cut},
+                                                         {"info", cut},
+                                                         {"lookup", cut, "hitz1299"}}) {
+                SCOPED_TRACE(std::string(c.what) + (coded ? ", coded: " : ", plain: ") +
+                             Joined(args));
+                const Outcome r = Lxdict(args);
+                EXPECT_EQ(r.status, 1) << r.err;
+                EXPECT_NE(r.err.find("cut short"), std::string::npos) << r.err;
+            }
+        }
+        // Cut inside the index table: whatever the look-up, its search reads index slots
+        // beyond the end.
+        for (const auto& [keep, args] :
+             {std::pair<std::size_t, std::vector<std::string>>{100, {"info", "CUT"}},
+              {100, {"dump", "CUT"}},
+              {100, {"lookup", "CUT", "hitz1000"}}}) {
+            std::vector<std::string> line = args;
+            std::replace(line.begin(), line.end(), std::string("CUT"),
+                         Write("cut.dic", whole.substr(0, keep)));
+            SCOPED_TRACE(std::to_string(keep) + (coded ? " bytes, coded: " : " bytes, plain: ") +
+                         Joined(line));
+            const Outcome r = Lxdict(line);
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_NE(r.err.find("past the end of the file"), std::string::npos) << r.err;
+        }
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", sound},
+                                                     {"info", sound},
+                                                     {"lookup", sound, "hitz1299"}}) {
+            SCOPED_TRACE(std::string(coded ? "sound, coded: " : "sound, plain: ") + Joined(args));
+            const Outcome r = Lxdict(args);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+        }
+    }
 }
 
 // A dict-server database of three definitions and its own information entry.
@@ -718,7 +994,10 @@ TEST_F(CliTest, BuildNamesTheEncodingOfItsSource) {
         {"surrogate", "a\t\xED\xA0\x80\n", ":1: translation 1 is not UTF-8 (byte 1)"},
         // UTF-8 that the program cannot hold
         {"outside Windows-1252", "a\tx\xC4\x89\n",
-         ":1: translation 1 has a character outside Windows-1252 (byte 2)"},
+         ":1: translation 1 has a character outside Windows-1252: \xC4\x89 (U+0109) at byte 2"},
+        // a control character outside Windows-1252 is named by its code alone
+        {"a C1 control", "a\tx\xC2\x85\n",
+         ":1: translation 1 has a character outside Windows-1252: U+0085 at byte 2"},
         // UTF-16, with or without its mark
         {"UTF-16LE",
          std::string("\xFF\xFE"
@@ -815,36 +1094,6 @@ TEST_F(CliTest, BuildWarnsOfSpreadsheetSlipsAndStrictRefusesThem) {
     EXPECT_EQ(ok.err, "");
 }
 
-TEST_F(CliTest, HelpOfOneCommandAndTheVersion) {
-    struct Case {
-        std::vector<std::string> args;
-        const char* shows;     // in standard output
-        const char* notShown;  // another command's part, absent
-    };
-    const Case kCases[] = {
-        {{"build", "--help"}, "  lxdict build [--coded]", "  lxdict info"},
-        {{"build", "-o", "x.dic", "--help"}, "--strict", "lookup  the main"},
-        {{"info", "--help"}, "  lxdict info [--json] FILE\n", "build   writes"},
-        {{"check", "--help"}, "check   signature", "  lxdict dump"},
-        {{"help", "lookup"}, "lookup  the main dialog", "  lxdict build"},
-        {{"help"}, "  lxdict build", ""},
-        {{"--help"}, "  lxdict check FILE", ""},
-        {{"help", "help"}, "  lxdict check FILE", ""},
-        {{"help", "--version"}, "  lxdict --version", "  lxdict build"},
-    };
-    for (const Case& c : kCases) {
-        const Outcome r = Lxdict(c.args);
-        EXPECT_EQ(r.status, 0) << Joined(c.args);
-        EXPECT_NE(r.out.find(c.shows), std::string::npos) << Joined(c.args) << r.out;
-        if (*c.notShown != '\0') {
-            EXPECT_EQ(r.out.find(c.notShown), std::string::npos) << Joined(c.args) << r.out;
-        }
-    }
-    const Outcome version = Lxdict({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("lxdict (Lexaro) ") + LXDICT_VERSION + "\n");
-}
-
 // The paragraph of one exit status in the manual page's EXIT STATUS section.
 std::string ManualOnStatus(const std::string& page, int status) {
     const std::size_t section = page.find(".SH EXIT STATUS");
@@ -876,6 +1125,9 @@ TEST_F(CliTest, TheManualPageGivesTheExitStatusOfEachOutcome) {
          {"build", "-o", Path("x.dic"), Write("bad.tsv", "\tb\n")},
          "refused a source"},
         {"problems found", {"check", Write("lying.dic", lying)}, "found problems"},
+        {"a file cut short",
+         {"info", Write("cut.dic", Read(good).substr(0, Read(good).size() - 1))},
+         "read past the end of the file"},
         {"wrong usage", {"info"}, "Wrong usage"},
         {"a file the program refuses", {"info", Path("absent.dic")}, "would refuse"},
         {"a word that is not UTF-8", {"lookup", good, "ni\xF1o"}, "not UTF-8 text"},

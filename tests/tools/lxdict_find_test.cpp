@@ -7,13 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -48,9 +51,8 @@ const char kConfig[] =
 class FindTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lexaro-find-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        scratch_ = std::make_unique<lxtest::TempDir>("lexaro-find");
+        dir_ = scratch_->path();
         for (const Source& s : kSources) {
             const std::string tsv = Write(std::string("src.") + s.extension + ".tsv", s.tsv);
             std::vector<std::string> args = {"build"};
@@ -61,10 +63,7 @@ class FindTest : public ::testing::Test {
         }
         Write("LEXARO.CFG", kConfig);
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { scratch_.reset(); }
 
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -86,6 +85,20 @@ class FindTest : public ::testing::Test {
         return Lxdict(args, input);
     }
 
+    // Runs find as a case says, with that configuration, and checks what it gives.
+    template <typename C>
+    void ExpectFind(const C& c, const std::string& config = "LEXARO.CFG") const {
+        const Outcome r = Find(c.args, c.input, config);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        }
+    }
+
+    std::unique_ptr<lxtest::TempDir> scratch_;
     std::string dir_;
 };
 
@@ -221,35 +234,40 @@ TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
          "",
          0,
          "{\"word\": \"etxe\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
-         "\"found\": true, \"headword\": \"etxe\", \"translations\": [\"house\", \"home\"]}\n"
+         "\"found\": true, \"headword\": \"etxe\", \"via\": \"exact\", \"lemma\": null, "
+         "\"result\": \"house\", \"translations\": [\"house\", \"home\"]}\n"
          "{\"word\": \"etxe\", \"language\": \"Ingelesa\", \"dictionary\": \"Ingelesetik\", "
-         "\"found\": false, \"nearest\": \"house\", \"translations\": []}\n",
+         "\"found\": false, \"headword\": null, \"via\": null, \"lemma\": null, \"result\": \"\", "
+         "\"translations\": [], \"nearest\": \"house\"}\n",
          ""},
         {"--json, a word the program cannot hold",
          {"--json", "-d", "ingelesetik", "\xCE\xA9"},
          "",
          1,
          "{\"word\": \"\xCE\xA9\", \"language\": \"Ingelesa\", \"dictionary\": \"Ingelesetik\", "
-         "\"found\": false, \"nearest\": null, \"translations\": []}\n",
+         "\"found\": false, \"headword\": null, \"via\": null, \"lemma\": null, \"result\": \"\", "
+         "\"translations\": [], \"nearest\": null}\n",
          "outside Windows-1252"},
         {"--json, a word that is not UTF-8: still UTF-8 output",
          {"--json", "-d", "ingelesetik", "-"},
          "ni\xF1os\n",
          1,
          "{\"word\": \"ni\xEF\xBF\xBDos\", \"language\": \"Ingelesa\", \"dictionary\": "
-         "\"Ingelesetik\", \"found\": false, \"nearest\": null, \"translations\": []}\n",
+         "\"Ingelesetik\", \"found\": false, \"headword\": null, \"via\": null, \"lemma\": null, "
+         "\"result\": \"\", \"translations\": [], \"nearest\": null}\n",
          "not UTF-8"},
         {"--json, standard input",
          {"--json", "-d", "ingelesetik", "-"},
          "mountain\n",
          0,
          "{\"word\": \"mountain\", \"language\": \"Ingelesa\", \"dictionary\": \"Ingelesetik\", "
-         "\"found\": true, \"headword\": \"mountain\", \"translations\": [\"mendi\"]}\n",
+         "\"found\": true, \"headword\": \"mountain\", \"via\": \"exact\", \"lemma\": null, "
+         "\"result\": \"mendi\", \"translations\": [\"mendi\"]}\n",
          ""},
 
         // Wrong usage: exit 2.
-        {"no word", {}, "", 2, "", "find takes"},
-        {"--list with a word", {"--list", "etxe"}, "", 2, "", "find takes"},
+        {"no word", {}, "", 2, "", "lxdict find: no WORD given"},
+        {"--list with a word", {"--list", "etxe"}, "", 2, "", "lxdict find: --list takes no WORD"},
         {"an unknown language",
          {"-l", "Frantsesa", "etxe"},
          "",
@@ -264,19 +282,188 @@ TEST_F(FindTest, LooksWordsUpInEveryDictionary) {
          "",
          "the languages chosen with -l have no such dictionary button (they have Euskaratik, "
          "Gaztelaniatik)"},
-        {"-l without its value", {"etxe", "-l"}, "", 2, "", "-l needs a value"},
+        {"-l without its value", {"etxe", "-l"}, "", 2, "", "option -l needs a value"},
         {"an unknown option", {"--fast", "etxe"}, "", 2, "", "unknown option --fast"},
     };
     for (const FindCase& c : kCases) {
-        const Outcome r = Find(c.args, c.input);
-        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
-        EXPECT_EQ(r.out, c.out) << c.what;
-        if (c.err.empty()) {
-            EXPECT_EQ(r.err, "") << c.what;
-        } else {
-            EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << "\n" << r.err;
-        }
+        SCOPED_TRACE(c.what);
+        ExpectFind(c);
     }
+}
+
+// Beyond the exact look-up: headwords that begin with the word, headwords a few edits from it
+// (closest first), and the window the program would show; the program's folding of case and
+// accents, and the digraph collation's letters, hold in all of them.
+TEST_F(FindTest, PrefixFuzzyAndNearMatches) {
+    // Headwords one and two edits from "etxe" and "etxeak", in a configuration of their own.
+    const std::string tsv = Write("rank.tsv",
+                                  "etxe\ta\netxea\tb\netxeak\tc\netze\td\ntxe\te\n"
+                                  "etxebizitza\tf\nEtxe\tg\nmendi\th\n");
+    ASSERT_EQ(Lxdict({"build", "-o", Path("RANK.EUI"), tsv}).status, 0);
+    Write("RANK.CFG", "[Lexaro]\nHizkuntzak=Ingelesa\n[Ingelesa]\n1=&Euskaratik,EUI\n");
+    const FindCase kRanked[] = {
+        {"fuzzy: one edit for a short word, the word itself first, then in order",
+         {"--match=fuzzy", "etxe"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\netxe\nEtxe\netxea\netze\ntxe\n",
+         ""},
+        {"fuzzy: case and accents fold as the program folds them",
+         {"--match=fuzzy", "\xC3\x89TXE"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\netxe\nEtxe\netxea\netze\ntxe\n",
+         ""},
+        {"fuzzy: two edits for a longer word, closest first",
+         {"--match", "fuzzy", "etxeak"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\netxeak\netxea\netxe\nEtxe\n",
+         ""},
+        {"fuzzy: words of standard input, the headwords read once for all",
+         {"--match=fuzzy", "-"},
+         "etxe\netxeak\n",
+         0,
+         "etxe:\nIngelesa / Euskaratik\netxe\nEtxe\netxea\netze\ntxe\n\n"
+         "etxeak:\nIngelesa / Euskaratik\netxeak\netxea\netxe\nEtxe\n",
+         ""},
+        {"fuzzy: --max",
+         {"--match=fuzzy", "--max=2", "etxeak"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\netxeak\netxea\n",
+         ""},
+        {"fuzzy: a swap is one edit",
+         {"--match=fuzzy", "mnedi"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\nmendi\n",
+         ""},
+        {"fuzzy: nothing near",
+         {"--match=fuzzy", "zzzz"},
+         "",
+         1,
+         "",
+         "no headword is within 1 edit of \"zzzz\""},
+        {"fuzzy, JSON: the edits beside the headwords",
+         {"--json", "--match=fuzzy", "--max=3", "etxeak"},
+         "",
+         0,
+         "{\"word\": \"etxeak\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
+         "\"match\": \"fuzzy\", \"found\": true, \"headwords\": [\"etxeak\", \"etxea\", \"etxe\"], "
+         "\"edits\": [0, 1, 2]}\n",
+         ""},
+        {"prefix: in order, --max",
+         {"--match=prefix", "--max", "3", "ETX"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\netxe\nEtxe\netxea\n",
+         ""},
+        {"prefix: the whole run",
+         {"--match=prefix", "etxe"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\netxe\nEtxe\netxea\netxeak\netxebizitza\n",
+         ""},
+    };
+    for (const FindCase& c : kRanked) {
+        SCOPED_TRACE(c.what);
+        ExpectFind(c, "RANK.CFG");
+    }
+    const FindCase kCases[] = {
+        {"prefix: in every dictionary that has some",
+         {"--match=prefix", "m"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\nmendi\n\nIngelesa / Ingelesetik\nmountain\n\n"
+         "Gaztelania / Euskaratik\nmendi\n",
+         ""},
+        {"prefix: accents fold",
+         {"--match=prefix", "-d", "ingelesetik", "H\xC3\x93"},
+         "",
+         0,
+         "Ingelesa / Ingelesetik\nhouse\n",
+         ""},
+        {"prefix: under the digraph collation L is not LL",
+         {"--match=prefix", "-d", "gaztelaniatik", "l"},
+         "",
+         0,
+         "Gaztelania / Gaztelaniatik\nlocal\n",
+         ""},
+        {"prefix: and LL is a letter",
+         {"--match=prefix", "-d", "gaztelaniatik", "LL"},
+         "",
+         0,
+         "Gaztelania / Gaztelaniatik\nllave\n",
+         ""},
+        {"prefix: none", {"--match=prefix", "zz"}, "", 1, "", "no headword begins with \"zz\""},
+        {"prefix, JSON",
+         {"--json", "--match=prefix", "-d", "gaztelaniatik", "l"},
+         "",
+         0,
+         "{\"word\": \"l\", \"language\": \"Gaztelania\", \"dictionary\": \"Gaztelaniatik\", "
+         "\"match\": \"prefix\", \"found\": true, \"headwords\": [\"local\"]}\n",
+         ""},
+        {"fuzzy: under the digraph collation LL is one letter",
+         {"--match=fuzzy", "-d", "gaztelaniatik", "lave"},
+         "",
+         0,
+         "Gaztelania / Gaztelaniatik\nllave\n",
+         ""},
+        {"near: the window, the match marked",
+         {"--near", "-d", "gaztelaniatik", "llave"},
+         "",
+         0,
+         "Gaztelania / Gaztelaniatik\n         0  casa\n         1  local\n>        2  llave\n",
+         ""},
+        {"near: nothing marked when nothing matches",
+         {"--near", "-l", "ingelesa", "-d", "ingelesetik", "hose"},
+         "",
+         1,
+         "Ingelesa / Ingelesetik\n         0  house\n         1  mountain\n",
+         "\"hose\" not found; nearest headword: \"house\""},
+        {"near, JSON: the window and the look-up's members",
+         {"--near", "--json", "-d", "gaztelaniatik", "llave"},
+         "",
+         0,
+         "{\"word\": \"llave\", \"language\": \"Gaztelania\", \"dictionary\": \"Gaztelaniatik\", "
+         "\"start\": 0, \"rows\": [\"casa\", \"local\", \"llave\"], \"selected\": 2, "
+         "\"found\": true, \"headword\": \"llave\", \"via\": \"exact\", \"lemma\": null, "
+         "\"result\": \"giltza\", \"translations\": [\"giltza\"]}\n",
+         ""},
+
+        // Options as GNU tools take them.
+        {"short options bundled with their values",
+         {"-lingelesa", "-deuskaratik", "etxe"},
+         "",
+         0,
+         "Ingelesa / Euskaratik\nhouse\nhome\n",
+         ""},
+        {"--name=value",
+         {"--language=gaztelania", "--dictionary=euskaratik", "etxe"},
+         "",
+         0,
+         "Gaztelania / Euskaratik\ncasa\n",
+         ""},
+        {"options after the words",
+         {"etxe", "-l", "gaztelania"},
+         "",
+         0,
+         "Gaztelania / Euskaratik\ncasa\n",
+         ""},
+    };
+    for (const FindCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ExpectFind(c);
+    }
+    // --config=FILE, and output that cannot be written.
+    const Outcome r = Lxdict({"find", "--config=" + Path("RANK.CFG"), "mendi"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Ingelesa / Euskaratik\nh\n");
+    const Outcome full = lxtest::RunProgramWritingTo(
+        {LXDICT_PATH, "find", "--config", Path("LEXARO.CFG"), "etxe"}, dir_, "", "/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("lxdict: cannot write the output"), std::string::npos) << full.err;
 }
 
 TEST_F(FindTest, ListsTheConfigurationsDictionaries) {
@@ -619,31 +806,33 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
         std::vector<std::string> args;
         std::string out;
     } const kCases[] = {
-        {{"etxean"}, "Ingelesa / Euskaratik\nhouse\n\nGaztelania / Euskaratik\ncasa\n"},
+        {{"etxean"},
+         "Ingelesa / Euskaratik\nhouse\nhome\n\nGaztelania / Euskaratik\ncasa\ninicio\n"},
         {{"-d", "gaztelaniatik", "llaves"}, "Gaztelania / Gaztelaniatik\ngiltza\n"},
         {{"--json", "-l", "ingelesa", "-d", "euskaratik", "etxean"},
          "{\"word\": \"etxean\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
-         "\"found\": true, \"headword\": \"etxe\", \"translations\": [\"house\"]}\n"},
+         "\"found\": true, \"headword\": \"etxe\", \"via\": \"analysis\", \"lemma\": \"etxe\", "
+         "\"result\": \"house\", \"translations\": [\"house\", \"home\"]}\n"},
     };
-    char pattern[] = "/tmp/lexaro-find-real-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const lxtest::TempDir scratch("lexaro-find-real");
+    const std::string& scratchPath = scratch.path();
     for (const Case& c : kCases) {
         std::vector<std::string> argv = {LXDICT_PATH, "find", "--config", folder + "/LEXARO.CFG"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        const Outcome r = lxtest::RunProgram(argv, pattern);
+        const Outcome r = lxtest::RunProgram(argv, scratchPath);
         EXPECT_EQ(r.status, 0) << c.args.back() << "\n" << r.err;
         EXPECT_EQ(r.out, c.out) << c.args.back();
     }
 
     // Eight dictionaries in five slots, each with its analyser: a dictionary that takes a slot
     // back takes its own analyser with it.
-    const std::string many = std::string(pattern) + "/MANY";
+    const std::string many = scratchPath + "/MANY";
     for (const char* ext : {"EUI", "IEU", "EUG", "GEU"}) {
         fs::create_symlink(folder + "/LEXARO." + ext, many + "." + ext, ec);
     }
     for (const char* analyser : {"eu-en", "eng-spa", "eu-es", "es-eu"}) {
         const std::string name = std::string(analyser) + ".automorf.bin";
-        fs::create_symlink(folder + "/" + name, std::string(pattern) + "/" + name, ec);
+        fs::create_symlink(folder + "/" + name, scratchPath + "/" + name, ec);
     }
     std::ofstream(many + ".CFG") << "[Lexaro]\nHizkuntzak=Bat,Bi\n"
                                     "[Bat]\n1=&a,EUI\n2=&b,IEU\n3=&c,EUG\n4=&d,GEU\n"
@@ -652,12 +841,70 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
                                     "IEU=eng-spa.automorf.bin\nEUG=eu-es.automorf.bin\n"
                                     "GEU=es-eu.automorf.bin\n";
     const Outcome r = lxtest::RunProgram({LXDICT_PATH, "find", "--config", many + ".CFG", "-"},
-                                         pattern, "etxean\nllaves\n");
+                                         scratchPath, "etxean\nllaves\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "etxean:\nBat / a\nhouse\n\nBat / c\ncasa\n\nBi / e\nhouse\n\nBi / g\ncasa\n\n"
+              "etxean:\nBat / a\nhouse\nhome\n\nBat / c\ncasa\ninicio\n\nBi / e\nhouse\nhome\n\nBi "
+              "/ g\ncasa\ninicio\n\n"
               "llaves:\nBat / d\ngiltza\n\nBi / h\ngiltza\n");
-    fs::remove_all(pattern, ec);
+}
+
+}  // namespace
+
+namespace {
+
+// The strategies beyond exact on the program folder's own dictionaries: accents folded in a
+// fuzzy match, the digraph letters in a prefix, and the window with an inflected word's lemma.
+TEST(FindRealTest, PrefixFuzzyAndNearOnTheRealDictionaries) {
+    const std::string folder = LEXARO_PROGRAM_DIR;
+    std::error_code ec;
+    if (!fs::exists(folder + "/es-eu.automorf.bin", ec) ||
+        !fs::exists(folder + "/LEXARO.GEU", ec)) {
+        GTEST_SKIP() << "the real dictionaries and analysers were not built";
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string starts;                 // the output's beginning
+        std::vector<std::string> contains;  // further parts of it
+        std::size_t lines;                  // 0: any number
+    } const kCases[] = {
+        {"fuzzy, accents folded: the word with its accent first",
+         {"--match=fuzzy", "cancion"},
+         "Gaztelania / Gaztelaniatik\ncanci\xC3\xB3n\n",
+         {"\nsanci\xC3\xB3n\n"},
+         0},
+        {"prefix: CH is a letter of its own, --max bounds the list",
+         {"--match=prefix", "--max=3", "CHI"},
+         "Gaztelania / Gaztelaniatik\nChibcha\nchica\n",
+         {},
+         4},
+        {"near: the window the program shows for an inflected word",
+         {"--near", "--json", "llaves"},
+         "{\"word\": \"llaves\", \"language\": \"Gaztelania\", \"dictionary\": \"Gaztelaniatik\", ",
+         {"\"selected\": 4, \"found\": true, \"headword\": \"llave\", \"via\": \"analysis\", "
+          "\"lemma\": \"llave\", \"result\": \"giltza\""},
+         1},
+    };
+    const lxtest::TempDir scratch("lexaro-find-real");
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> argv = {
+            LXDICT_PATH, "find",       "--config", folder + "/LEXARO.CFG",
+            "-l",        "gaztelania", "-d",       "gaztelaniatik"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const Outcome r = lxtest::RunProgram(argv, scratch.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
+        for (const std::string& part : c.contains) {
+            EXPECT_NE(r.out.find(part), std::string::npos) << r.out;
+        }
+        if (c.lines != 0) {
+            EXPECT_EQ(static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n')),
+                      c.lines)
+                << r.out;
+        }
+    }
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // the source of a section's first arc is its start state. A symbol is one character, a tag such
 // as <n>, or epsilon ("ε", or "@0@" with HFST escapes, which also spell a space "@_SPACE_@").
 // Every path from the start to a final state is one pair: input side the left language, output
-// side the right one. Sections that loop (numbers, punctuation) spell no lemmas and are skipped.
+// side the right one. A loop (numbers, punctuation) spells no lemma: the states on loops are
+// left out, and the section's other paths are read.
 //
 // Each path is taken as soon as it is spelt, so memory holds the section being read and the
 // entries kept, never the list of its paths. Before a section is spelt its paths and their
@@ -21,16 +22,18 @@
 #include "tools/lxdict/apertium.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "morph/morph.h"
 #include "platform/cp1252.h"
 #include "tools/lxdict/inputfile.h"
+#include "tools/lxdict/letters.h"
+#include "tools/lxdict/ranking.h"
 
 namespace lxdict {
 namespace {
@@ -41,33 +44,6 @@ struct Token {
     TokenKind kind;
     std::string text;  // the character, in UTF-8, for Char; the symbol itself for Tag
 };
-
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when malformed.
-std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& ch) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t len = b0 < 0x80           ? 1
-                      : (b0 >> 5) == 0x6  ? 2
-                      : (b0 >> 4) == 0xE  ? 3
-                      : (b0 >> 3) == 0x1E ? 4
-                                          : 0;
-    if (len == 0 || i + len > s.size()) {
-        return 0;
-    }
-    ch = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            return 0;
-        }
-        ch = (ch << 6) | (b & 0x3F);
-    }
-    // Overlong forms and surrogates are not characters.
-    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ch < kMin[len] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-        return 0;
-    }
-    return len;
-}
 
 bool IsValidUtf8(std::string_view s) {
     char32_t ch;
@@ -433,15 +409,18 @@ class AttReader {
     int Intern(const std::string& s);
     bool ParseState(const std::string& field, int& state) const;
     ReadResult ParseLine(const std::string& line, int nLine, Section& section);
-    void FinishSection(const Section& section, std::size_t nBytesRead);
-    bool HasCycle(const Section& section) const;
+    void FinishSection(Section& section, std::size_t nBytesRead);
+    std::size_t DropLoops(Section& section) const;
     PathCounts CountPaths(const Section& section, std::size_t nMaxPaths,
                           std::size_t nMaxSymbols) const;
     void SpellPaths(const Section& section, const std::vector<std::size_t>& aPaths);
     void TakePath(const std::vector<const Token*>& inputs, const std::vector<const Token*>& outputs,
                   int nLine);
     std::string CitationOf(const Side& side, const std::string& plain);
-    void AddPair(const std::string& left, const std::string& right, int nLine);
+    std::vector<std::string> OtherPronounForms(const Side& side, const std::string& first);
+    void AddPair(const std::string& left, const std::string& right, int nLine,
+                 const TranslationRank& rank);
+    void SortByRank();
 
     std::string path_;
     const ApertiumReadOptions& options_;
@@ -451,7 +430,9 @@ class AttReader {
     std::vector<SourceEntry>* out_ = nullptr;
     std::size_t nBase_ = 0;  // entries of out read before this file
     std::unordered_map<std::string, std::size_t> headwordIndex_;
-    std::vector<std::unordered_set<std::string>> seenItems_;
+    // by headword: each translation's place in its items, and the items' ranks
+    std::vector<std::unordered_map<std::string, std::size_t>> seenItems_;
+    std::vector<std::vector<TranslationRank>> ranks_;
 };
 
 int AttReader::Intern(const std::string& s) {
@@ -500,7 +481,7 @@ ReadResult AttReader::ParseLine(const std::string& line, int nLine, Section& sec
     const std::vector<std::string> fields = SplitTabs(line);
     int source = 0;
     if (!ParseState(fields[0], source)) {
-        return Fail(nLine, "expected a state number, found \"" + fields[0] + "\"");
+        return Fail(nLine, "expected a state number, found \"" + SafeQuote(fields[0]) + "\"");
     }
     if (fields.size() <= 2) {
         section.aFinal[section.Dense(source)] = true;
@@ -512,7 +493,8 @@ ReadResult AttReader::ParseLine(const std::string& line, int nLine, Section& sec
     }
     int target = 0;
     if (!ParseState(fields[1], target)) {
-        return Fail(nLine, "expected a target state number, found \"" + fields[1] + "\"");
+        return Fail(nLine,
+                    "expected a target state number, found \"" + SafeQuote(fields[1]) + "\"");
     }
     if (!IsValidUtf8(fields[2]) || !IsValidUtf8(fields[3]) || fields[2].empty() ||
         fields[3].empty()) {
@@ -527,31 +509,70 @@ ReadResult AttReader::ParseLine(const std::string& line, int nLine, Section& sec
     return {true, {}};
 }
 
-// Iterative depth-first search from the start: a state met again while still on the path
-// closes a cycle.
-bool AttReader::HasCycle(const Section& section) const {
-    enum : unsigned char { kNew, kOnPath, kDone };
-    std::vector<unsigned char> aColour(section.aArcs.size(), kNew);
-    std::vector<std::pair<int, std::size_t>> stack{{section.nStart, 0}};
-    aColour[section.nStart] = kOnPath;
-    while (!stack.empty()) {
-        auto& [state, next] = stack.back();
-        const auto& arcs = section.aArcs[state];
-        if (next == arcs.size()) {
-            aColour[state] = kDone;
-            stack.pop_back();
+// The states that lie on a loop (Tarjan's strongly connected components, iteratively, from the
+// start) lose their arcs, and so do the arcs towards them: what is left spells the section's
+// paths that take no loop. A loop spells a number, a run of punctuation or a pattern of any
+// letters, never one lemma, and cutting it anywhere less would leave its letters to combine
+// without end. Returns how many states were on loops.
+std::size_t AttReader::DropLoops(Section& section) const {
+    const std::size_t n = section.aArcs.size();
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> aIndex(n, kNone);
+    std::vector<std::size_t> aLow(n, 0);
+    std::vector<bool> aOnStack(n, false);
+    std::vector<bool> aLooping(n, false);
+    std::vector<int> open;  // Tarjan's stack of states
+    std::vector<std::pair<int, std::size_t>> work{{section.nStart, 0}};
+    std::size_t nNext = 0;
+    aIndex[section.nStart] = aLow[section.nStart] = nNext++;
+    open.push_back(section.nStart);
+    aOnStack[section.nStart] = true;
+    while (!work.empty()) {
+        auto& [v, i] = work.back();
+        const auto& arcs = section.aArcs[v];
+        if (i < arcs.size()) {
+            const int w = arcs[i++].nTarget;
+            if (w == v) {
+                aLooping[v] = true;
+            }
+            if (aIndex[w] == kNone) {
+                aIndex[w] = aLow[w] = nNext++;
+                open.push_back(w);
+                aOnStack[w] = true;
+                work.push_back({w, 0});
+            } else if (aOnStack[w]) {
+                aLow[v] = std::min(aLow[v], aIndex[w]);
+            }
             continue;
         }
-        const int target = arcs[next++].nTarget;
-        if (aColour[target] == kOnPath) {
-            return true;
+        const int done = v;
+        work.pop_back();
+        if (!work.empty()) {
+            aLow[work.back().first] = std::min(aLow[work.back().first], aLow[done]);
         }
-        if (aColour[target] == kNew) {
-            aColour[target] = kOnPath;
-            stack.push_back({target, 0});
+        if (aLow[done] != aIndex[done]) {
+            continue;
+        }
+        // done is the root of a component: it loops when it has more than one state
+        const bool bLoop = open.back() != done;
+        for (int w = -1; w != done;) {
+            w = open.back();
+            open.pop_back();
+            aOnStack[w] = false;
+            aLooping[w] = aLooping[w] || bLoop;
         }
     }
-    return false;
+    std::size_t nLooping = 0;
+    for (std::size_t state = 0; state < n; ++state) {
+        nLooping += aLooping[state] ? 1 : 0;
+        // the start keeps its paths that go round none of its loops
+        if (aLooping[state] && static_cast<int>(state) != section.nStart) {
+            section.aArcs[state].clear();
+            section.aFinal[state] = false;
+        }
+        std::erase_if(section.aArcs[state], [&](const Arc& arc) { return aLooping[arc.nTarget]; });
+    }
+    return nLooping;
 }
 
 // The number of paths of an acyclic section and the symbols they spell, counted per state
@@ -625,16 +646,53 @@ void AttReader::SpellPaths(const Section& section, const std::vector<std::size_t
 }
 
 // The left side stays a plain lemma (Basque has no generator); the right side is its citation
-// form when a generator is given.
+// form when a generator is given. Made headwords, the other forms of a pronoun whose gender or
+// number the data leaves open are headwords too (hura: he, and she and it).
 void AttReader::TakePath(const std::vector<const Token*>& inputs,
                          const std::vector<const Token*>& outputs, int nLine) {
     const std::string left = PlainOf(ReadSide(inputs));
     const Side rightSide = ReadSide(outputs);
     std::string right = PlainOf(rightSide);
+    std::vector<std::string> others;
     if (!left.empty() && !right.empty() && options_.generate) {
         right = CitationOf(rightSide, right);
+        if (options_.invert && !rightSide.tags.empty() && rightSide.tags.front() == "prn") {
+            others = OtherPronounForms(rightSide, right);
+        }
     }
-    AddPair(left, right, nLine);
+    TranslationRank rank;
+    if (options_.weights != nullptr && !left.empty() && !right.empty()) {
+        const Side leftSide = ReadSide(inputs);
+        rank = RankTranslation(*options_.weights, options_.invert,
+                               {left, leftSide.tags.empty() ? std::string() : leftSide.tags[0],
+                                PlainOf(rightSide), right});
+    }
+    AddPair(left, right, nLine, rank);
+    for (const std::string& other : others) {
+        AddPair(left, other, nLine, rank);
+    }
+}
+
+// The forms after the first that the generator spells for a side's open gender and number,
+// each once.
+std::vector<std::string> AttReader::OtherPronounForms(const Side& side, const std::string& first) {
+    std::vector<std::string> forms;
+    if (!IsGenerable(side)) {
+        return forms;
+    }
+    for (const std::string& form : CitationFormsOf(side)) {
+        std::optional<std::string> spelt = options_.generate(form);
+        if (!spelt) {
+            continue;
+        }
+        std::erase(*spelt, '~');
+        const std::string tidy = TidyLemma(*spelt);
+        if (spelt->find_first_of("#@<>^$\\") == std::string::npos && !tidy.empty() &&
+            tidy != first && std::find(forms.begin(), forms.end(), tidy) == forms.end()) {
+            forms.push_back(tidy);
+        }
+    }
+    return forms;
 }
 
 // The first form the generator accepts, or the plain lemma, counted, when it accepts none.
@@ -662,10 +720,25 @@ std::string AttReader::CitationOf(const Side& side, const std::string& plain) {
     return plain;
 }
 
-void AttReader::AddPair(const std::string& left, const std::string& right, int nLine) {
+// A translation met again keeps its first place and the greater of its ranks.
+void AttReader::AddPair(const std::string& left, const std::string& right, int nLine,
+                        const TranslationRank& rank) {
     const std::string& headword = options_.invert ? right : left;
     const std::string& item = options_.invert ? left : right;
-    if (headword.empty() || item.empty()) {
+    // a side without a letter is a number or punctuation, spelt by a section that loops
+    auto hasLetter = [](const std::string& s) {
+        char32_t ch = 0;
+        for (std::size_t i = 0, len = 0; i < s.size(); i += len) {
+            len = std::max<std::size_t>(DecodeUtf8(s, i, ch), 1);
+            // ASCII letters, and from U+00C0 on all but the signs x and ÷
+            if ((ch < 0x80 && std::isalpha(static_cast<int>(ch))) ||
+                (ch >= 0xC0 && ch != 0xD7 && ch != 0xF7)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!hasLetter(headword) || !hasLetter(item)) {
         ++stats_.nNoLemma;
         return;
     }
@@ -673,6 +746,7 @@ void AttReader::AddPair(const std::string& left, const std::string& right, int n
     const std::size_t nItem = Cp1252Length(item);
     if (nHead == std::string_view::npos || nItem == std::string_view::npos) {
         ++stats_.nNotCp1252;
+        stats_.letters.Add(nHead == std::string_view::npos ? headword : item);
         return;
     }
     if (nHead > kApertiumMaxHeadword || nItem > kApertiumMaxItem) {
@@ -688,10 +762,16 @@ void AttReader::AddPair(const std::string& left, const std::string& right, int n
     if (inserted) {
         out_->push_back({headword, {}, path_, nLine});
         seenItems_.emplace_back();
+        ranks_.emplace_back();
     }
     SourceEntry& entry = (*out_)[nBase_ + it->second];
-    if (!seenItems_[it->second].insert(item).second) {
+    std::vector<TranslationRank>& ranks = ranks_[it->second];
+    const auto [seen, added] = seenItems_[it->second].try_emplace(item, entry.items.size());
+    if (!added) {
         ++stats_.nDuplicates;
+        if (seen->second < ranks.size()) {
+            ranks[seen->second] = std::max(ranks[seen->second], rank);
+        }
         return;
     }
     if (entry.items.size() == kApertiumMaxItems) {
@@ -699,20 +779,54 @@ void AttReader::AddPair(const std::string& left, const std::string& right, int n
         return;
     }
     entry.items.push_back(item);
+    ranks.push_back(rank);
 }
 
-void AttReader::FinishSection(const Section& section, std::size_t nBytesRead) {
+// Each headword's translations, most chosen first; equal ranks keep the data's order.
+void AttReader::SortByRank() {
+    std::vector<std::size_t> order;
+    std::vector<std::string> items;
+    for (std::size_t e = 0; e < ranks_.size(); ++e) {
+        std::vector<TranslationRank>& ranks = ranks_[e];
+        std::vector<std::string>& entryItems = (*out_)[nBase_ + e].items;
+        order.resize(ranks.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return ranks[a] > ranks[b]; });
+        items.clear();
+        for (std::size_t i : order) {
+            items.push_back(std::move(entryItems[i]));
+        }
+        entryItems.swap(items);
+    }
+}
+
+void AttReader::FinishSection(Section& section, std::size_t nBytesRead) {
     ++stats_.nSections;
     if (section.nStart < 0) {
         return;  // no arcs: nothing to spell
     }
-    if (HasCycle(section)) {
+    if (const std::size_t nLoops = DropLoops(section); nLoops != 0) {
         ++stats_.nLoopingSections;
-        return;
+        stats_.nLoops += nLoops;
     }
     // What the file read so far allows, less what the sections before have spelt.
     const std::size_t nAllowed = kApertiumSpellingAllowance + nBytesRead - stats_.nSymbolsSpelt;
-    const PathCounts counts = CountPaths(section, options_.nMaxPaths, nAllowed);
+    PathCounts counts = CountPaths(section, options_.nMaxPaths, nAllowed);
+    if (counts.aPaths[section.nStart] > options_.nMaxPaths) {
+        // What makes a section this large is a pattern (runs of capitals, of digits) that
+        // the data writes beside its words: the start's arcs towards a tenth of the bound or
+        // more are left out, counted, and the rest is read when it fits.
+        auto& arcs = section.aArcs[section.nStart];
+        const std::size_t nBefore = arcs.size();
+        std::erase_if(arcs, [&](const Arc& arc) {
+            return counts.aPaths[arc.nTarget] > options_.nMaxPaths / 10;
+        });
+        stats_.nPatternArcs += nBefore - arcs.size();
+        counts = CountPaths(section, options_.nMaxPaths, nAllowed);
+    }
     const std::size_t nPaths = counts.aPaths[section.nStart];
     if (nPaths > options_.nMaxPaths) {
         ++stats_.nHugeSections;
@@ -770,6 +884,9 @@ ReadResult AttReader::Read(std::vector<SourceEntry>& out) {
     if (out.size() == nBase_) {
         return Fail(nLine, "no lemma pairs found");
     }
+    if (options_.weights != nullptr) {
+        SortByRank();
+    }
     return {true, {}};
 }
 
@@ -824,11 +941,18 @@ std::string FormatApertiumStats(const std::string& path, const ApertiumStats& st
             text += "; " + std::to_string(n) + " " + what;
         }
     };
-    add(stats.nLoopingSections, "looping sections skipped");
+    if (stats.nLoops != 0) {
+        text += "; " + std::to_string(stats.nLoops) + " states on loops left out of " +
+                std::to_string(stats.nLoopingSections) + " sections (their other paths kept)";
+    }
+    add(stats.nPatternArcs, "patterns of over a tenth of the path bound left out");
     add(stats.nHugeSections, "sections over the path bound skipped");
     add(stats.nOverBudgetSections, "sections spelling more than the file holds skipped");
     add(stats.nNoLemma, "pairs without a plain lemma skipped");
     add(stats.nNotCp1252, "pairs with characters outside Windows-1252 skipped");
+    if (!stats.letters.Empty()) {
+        text += " (" + stats.letters.Summary() + ")";
+    }
     add(stats.nTooLong, "pairs over the length limits skipped");
     add(stats.nComma, "translations holding a comma skipped");
     add(stats.nDuplicates, "duplicate translations merged");
@@ -892,6 +1016,14 @@ ReadResult ReadApertiumAtt(const std::string& path, const ApertiumInput& how,
             // every form is then counted as refused, and stays a plain lemma
             options.generate = [](const std::string&) { return std::optional<std::string>(); };
         }
+    }
+    TranslationWeights weights;
+    if (!how.order.empty()) {
+        ReadResult r = ReadTranslationWeights(how.order, weights);
+        if (!r.ok) {
+            return r;
+        }
+        options.weights = &weights;
     }
     ApertiumStats stats;
     const std::size_t nBefore = out.size();

@@ -8,19 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "tools/lxdict/letters.h"
 #include "tools/lxdict/sources.h"
 
 namespace lxdict {
 
 struct ApertiumStats {
     std::size_t nSections = 0;            // transducer sections in the file
-    std::size_t nLoopingSections = 0;     // sections with a cycle (numbers, punctuation): skipped
+    std::size_t nLoopingSections = 0;     // sections with loops (numbers, punctuation)
+    std::size_t nLoops = 0;               // states on loops, left out: the rest is read
+    std::size_t nPatternArcs = 0;         // arcs of a section's start towards a tenth of the bound
     std::size_t nHugeSections = 0;        // sections with more paths than the bound: skipped
     std::size_t nOverBudgetSections = 0;  // sections that would spell more than the file allows
     std::size_t nPaths = 0;               // paths read from the sections kept
     std::size_t nSymbolsSpelt = 0;        // symbols walked to spell those paths
     std::size_t nNoLemma = 0;             // a side with only tags, or joined lexical units
     std::size_t nNotCp1252 = 0;           // a side with a character outside Windows-1252
+    LetterTally letters;                  // those characters, by count
     std::size_t nTooLong = 0;             // a headword or a translation over the reader's limits
     std::size_t nComma = 0;               // a translation that holds a ',' (it would split)
     std::size_t nDuplicates = 0;          // a translation already listed for its headword
@@ -48,9 +52,14 @@ inline constexpr std::size_t kApertiumSpellingAllowance = 1u << 20;
 // "take<vblex><inf># part".
 using FormGenerator = std::function<std::optional<std::string>(const std::string& utf8Form)>;
 
+struct TranslationWeights;
+
 struct ApertiumReadOptions {
     bool invert = false;     // the right side becomes the headword
     FormGenerator generate;  // the right side's language; empty: plain lemmas
+    // Each headword's translations in the order these weights give (see ranking.h); null:
+    // the bilingual data's order.
+    const TranslationWeights* weights = nullptr;
     std::size_t nMaxPaths = kApertiumMaxPathsPerSection;  // a section with more is skipped
 };
 

@@ -18,6 +18,9 @@
 #include "platform/replace_file.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
+#include "tools/lxdict/formats.h"
+#include "tools/lxdict/options.h"
+#include "tools/lxdict/ranking.h"
 #include "tools/lxdict/readers.h"
 #include "tools/lxdict/sources.h"
 
@@ -31,50 +34,103 @@ struct BuildOptions {
     bool strict = false;        // the TSV warnings refuse the build
     std::string generator;      // --from apertium: the right side's *.autogen.bin
     std::string postgenerator;  // and its *.autopgen.bin
-    std::string from = "tsv";
+    std::string order;          // --from apertium: weights that order the translations
+    // --from apertium: TSV entries merged after the last input's, in the order given: --extra,
+    // --extra-new (headwords not there yet only), --extra-existing (headwords there only)
+    std::vector<std::pair<ExtraHeadwords, std::string>> extras;
+    const SourceFormat* format = FindSourceFormat("tsv");  // --from
     std::string output;
     std::vector<std::string> inputs;
 };
 
-// Parses the arguments; false with a problem for the usage message.
-bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& problem) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--coded") {
+enum BuildOption {
+    kCoded = kLongOnly,
+    kInvert,
+    kStrict,
+    kCollation,
+    kFrom,
+    kGenerator,
+    kPostgenerator,
+    kOrder,
+    kExtra,
+    kExtraNew,
+    kExtraExisting
+};
+
+// One option's value into the options; false with the problem for a value it refuses.
+bool TakeBuildOption(BuildOptions& o, int id, const std::string& value, std::string& problem) {
+    switch (id) {
+        case kCoded:
             o.coded = true;
-        } else if (a == "--invert") {
+            return true;
+        case kInvert:
             o.invert = true;
-        } else if (a == "--strict") {
+            return true;
+        case kStrict:
             o.strict = true;
-        } else if (a == "--collation" && hasValue) {
-            const std::string v = argv[++i];
-            if (v != "simple" && v != "digraph") {
-                problem = "--collation takes simple or digraph";
-                return false;
-            }
-            o.digraph = v == "digraph";
-        } else if (a == "--from" && hasValue) {
-            o.from = argv[++i];
-            if (o.from != "tsv" && o.from != "dictd" && o.from != "apertium") {
-                problem = "--from takes tsv, dictd or apertium";
-                return false;
-            }
-        } else if (a == "--generator" && hasValue) {
-            o.generator = argv[++i];
-        } else if (a == "--postgenerator" && hasValue) {
-            o.postgenerator = argv[++i];
-        } else if (a == "-o" && hasValue) {
-            o.output = argv[++i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            problem = "unknown or incomplete option " + a;
+            return true;
+        case kCollation:
+            o.digraph = value == "digraph";
+            problem = "--collation takes simple or digraph";
+            return value == "simple" || value == "digraph";
+        case kFrom:
+            o.format = FindSourceFormat(value);
+            problem = "--from takes " + SourceFormatNames();
+            return o.format != nullptr;
+        case kGenerator:
+            o.generator = value;
+            return true;
+        case kPostgenerator:
+            o.postgenerator = value;
+            return true;
+        case kOrder:
+            o.order = value;
+            return true;
+        case kExtra:
+        case kExtraNew:
+        case kExtraExisting:
+            o.extras.emplace_back(id == kExtra      ? ExtraHeadwords::All
+                                  : id == kExtraNew ? ExtraHeadwords::New
+                                                    : ExtraHeadwords::Existing,
+                                  value);
+            return true;
+        default:  // 'o'
+            o.output = value;
+            return true;
+    }
+}
+
+// The options and inputs that the chosen format takes.
+bool FitsTheFormat(const BuildOptions& o, std::string& problem) {
+    const SourceFormat& f = *o.format;
+    if (!f.bStandardInput && std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end()) {
+        const std::string takers =
+            SourceFormatNamesWhere([](const SourceFormat& g) { return g.bStandardInput; }, " and ");
+        problem = "--from " + std::string(f.name) +
+                  " reads a database's files by name: - (standard input) is for " + takers +
+                  " sources";
+        return false;
+    }
+    for (const auto& [used, option] :
+         {std::pair{o.invert, "--invert"}, std::pair{!o.generator.empty(), "--generator"},
+          std::pair{!o.order.empty(), "--order"}, std::pair{!o.extras.empty(), "--extra"}}) {
+        const std::string word = std::string(" ") + option + " ";  // a binding is no capture
+        auto takes = [&word](const SourceFormat& g) {
+            return (std::string(" ") + g.options + " ").find(word) != std::string::npos;
+        };
+        if (used && !takes(f)) {
+            const std::string formats = SourceFormatNamesWhere(takes, " or ");
+            problem = std::string(option) + " goes with --from " + formats;
             return false;
-        } else {
-            o.inputs.push_back(a);
         }
     }
+    return true;
+}
+
+// The options and inputs, checked together; false with a problem for the usage message.
+bool CheckBuildOptions(const BuildOptions& o, std::string& problem) {
     if (o.output.empty() || o.inputs.empty()) {
-        problem = "build needs -o OUT and at least one INPUT";
+        problem = "-o OUT and at least one INPUT are needed";
         return false;
     }
     if (o.output == "-") {
@@ -83,21 +139,11 @@ bool ParseBuildOptions(int argc, char** argv, BuildOptions& o, std::string& prob
             "file called -)";
         return false;
     }
-    if (o.from == "dictd" && std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end()) {
-        problem =
-            "--from dictd reads a database's files by name: - (standard input) is for tsv "
-            "and apertium sources";
-        return false;
-    }
-    if ((o.invert || !o.generator.empty()) && o.from != "apertium") {
-        problem = "--invert and --generator go with --from apertium";
-        return false;
-    }
     if (!o.postgenerator.empty() && o.generator.empty()) {
         problem = "--postgenerator goes with --generator";
         return false;
     }
-    return true;
+    return FitsTheFormat(o, problem);
 }
 
 std::string Where(const SourceEntry& e) {
@@ -173,13 +219,17 @@ bool NamedPipe(const std::string& path) {
 
 // Every file the build reads, for the check that the output is none of them.
 std::vector<std::string> FilesRead(const BuildOptions& o) {
-    std::vector<std::string> files = o.inputs;
-    if (o.from == "dictd") {
-        for (const std::string& in : o.inputs) {
-            files.push_back(DictdDataPath(in));
-            const std::size_t dot = in.rfind(".dict");
-            files.push_back((dot == std::string::npos ? in : in.substr(0, dot)) + ".index");
+    std::vector<std::string> files;
+    for (const std::string& in : o.inputs) {
+        for (std::string& f : o.format->files(in)) {
+            files.push_back(std::move(f));
         }
+    }
+    if (!o.order.empty()) {
+        files.push_back(o.order);
+    }
+    for (const auto& extra : o.extras) {
+        files.push_back(extra.second);
     }
     return files;
 }
@@ -209,11 +259,41 @@ struct Origins {
     }
 };
 
+// The entries of the second sources after the bilingual data's, counted on standard error.
+ReadResult MergeExtra(const BuildOptions& o, std::vector<SourceEntry>& entries) {
+    TranslationWeights weights;
+    if (!o.order.empty()) {
+        ReadResult r = ReadTranslationWeights(o.order, weights);
+        if (!r.ok) {
+            return r;
+        }
+    }
+    ExtraOptions options;
+    options.maxItems = kMaxItemCount;
+    options.weights = o.order.empty() ? nullptr : &weights;
+    options.invert = o.invert;
+    for (const auto& [which, path] : o.extras) {
+        options.which = which;
+        ExtraStats stats;
+        ReadResult r = MergeExtraEntries(path, options, entries, stats);
+        if (!r.ok) {
+            return r;
+        }
+        std::fprintf(stderr,
+                     "lxdict: %s: %zu new headwords, %zu translations added to headwords, %zu "
+                     "already there, %zu headwords not taken as asked\n",
+                     path.c_str(), stats.nNewHeadwords, stats.nAddedToExisting, stats.nAlreadyThere,
+                     stats.nHeadwordsLeft);
+    }
+    return {true, {}};
+}
+
 // Reads every input, each entry converted and packed as it comes, so that no entry is held
 // twice.
 bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
                  TsvWarnings& warnings, std::string& error) {
-    packed.Reserve(o.from == "tsv" ? InputBytes(o) : 0, 0);
+    packed.Reserve(o.format->bWithinInput ? InputBytes(o) : 0, 0);
+    std::size_t nExpected = 0;  // the text that the readers have said is coming
     Entry entry;
     auto add = [&](SourceEntry& src, std::string& why) {
         if (!ConvertEntry(src, o.coded, entry, why)) {
@@ -224,32 +304,23 @@ bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
         return true;
     };
     for (const std::string& in : o.inputs) {
-        ReadResult r{true, ""};
-        std::vector<SourceEntry> entries;
         origins.files.emplace_back(static_cast<std::uint32_t>(origins.lines.size()), in);
-        if (o.from == "tsv") {
-            r = ReadTsvEach(in, add, &warnings);
-        } else if (o.from == "dictd") {
-            DictdStats stats;
-            r = ReadDictd(in, entries, &stats);
-            if (r.ok) {
-                std::fprintf(
-                    stderr,
-                    "%s: %zu entries (%zu repeated headwords merged); left out: %zu "
-                    "database notes, %zu headwords, %zu translations\n",
-                    in.c_str(),
-                    stats.nEntries - stats.nSkippedInfo - stats.nSkippedEntries - stats.nMerged,
-                    stats.nMerged, stats.nSkippedInfo, stats.nSkippedEntries, stats.nSkippedItems);
-            }
-        } else {
-            r = ReadApertiumAtt(in, {o.invert, o.generator, o.postgenerator}, entries);
+        // each input's text comes on top of the inputs' before it
+        SourceRead how{{o.invert, o.generator, o.postgenerator, o.order},
+                       &warnings,
+                       [&](std::size_t n) {
+                           nExpected += n;
+                           packed.Reserve(nExpected, 0);
+                       },
+                       nullptr};
+        if (&in == &o.inputs.back() && !o.extras.empty()) {
+            how.merge = [&o](std::vector<SourceEntry>& entries) { return MergeExtra(o, entries); };
         }
-        for (std::size_t i = 0; r.ok && i < entries.size(); ++i) {
-            r.ok = add(entries[i], r.error);
-        }
+        const ReadResult r = o.format->read(in, how, add);
         if (!r.ok) {
-            error = r.error +
-                    (o.from != "dictd" && NamedPipe(in) ? " (give - to read standard input)" : "");
+            error = r.error + (o.format->bStandardInput && NamedPipe(in)
+                                   ? " (give - to read standard input)"
+                                   : "");
             return false;
         }
     }
@@ -347,8 +418,29 @@ int BuildFailed(const std::string& error) {
 
 int RunBuild(int argc, char** argv) {
     BuildOptions o;
-    std::string problem;
-    if (!ParseBuildOptions(argc, argv, o, problem)) {
+    int status = kExitOk;
+    const bool go = ParseCommandLine(
+        argc, argv,
+        {{"coded", kCoded, false},
+         {"invert", kInvert, false},
+         {"strict", kStrict, false},
+         {"collation", kCollation, true},
+         {"from", kFrom, true},
+         {"generator", kGenerator, true},
+         {"postgenerator", kPostgenerator, true},
+         {"order", kOrder, true},
+         {"extra", kExtra, true},
+         {"extra-new", kExtraNew, true},
+         {"extra-existing", kExtraExisting, true},
+         {"output", 'o', true}},
+        [&o](int id, const std::string& value, std::string& problem) {
+            return TakeBuildOption(o, id, value, problem);
+        },
+        o.inputs, status);
+    if (!go) {
+        return status;
+    }
+    if (std::string problem; !CheckBuildOptions(o, problem)) {
         return UsageError(problem, "build");
     }
     for (const std::string& in : FilesRead(o)) {
@@ -367,7 +459,7 @@ int RunBuild(int argc, char** argv) {
         return BuildFailed("no entries in the input; the program refuses an empty dictionary");
     }
     entries.Sort(o.digraph);
-    if (o.from == "tsv") {
+    if (o.format->bRepeatWarnings) {
         WarnOfRepeatedHeadwords(entries, o.digraph, origins, warnings.messages);
     }
     if (!ReportWarnings(warnings.messages, o.strict, error)) {

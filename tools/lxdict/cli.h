@@ -6,10 +6,10 @@
 namespace lxdict {
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitProblems = 1;  // `check` found problems
+inline constexpr int kExitProblems = 1;  // problems found (check), a word not found, no output
 inline constexpr int kExitRefused = 2;   // wrong usage, or a file the program would refuse
 
-// The program's own message for a dictionary it refuses (string 203).
+// The program's own message for a dictionary it refuses (IDS_ERROR_DICTIONARY).
 inline constexpr const char* kRefusedMessage = "Ez dut hiztegia aurkitu";
 
 // Each takes its arguments with argv[0] the subcommand's name.
@@ -20,10 +20,9 @@ int RunCheck(int argc, char** argv);
 
 // Prints "Ez dut hiztegia aurkitu: <reason>" on standard error; returns kExitRefused.
 int Refuse(const std::string& reason);
-// Prints the problem and the usage on standard error: the command's own part when a command is
-// named, so that the problem stays in view; returns kExitRefused.
+// Prints "lxdict COMMAND: PROBLEM" and where the help is on standard error, as GNU tools do, so
+// that the problem is not lost in the usage; returns kExitRefused.
 int UsageError(const std::string& problem, const std::string& command = "");
-void PrintUsage(bool toStdout);
 
 // A JSON string literal for UTF-8 text, quotes included; control characters escaped, and each
 // byte that is not UTF-8 given as U+FFFD, so that the output is always UTF-8.

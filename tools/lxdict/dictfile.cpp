@@ -10,10 +10,10 @@
 namespace lxdict {
 namespace {
 
-void PutLittleEndian(std::string& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    }
+void PutLittleEndian32(std::string& out, std::uint32_t v) {
+    unsigned char bytes[4];
+    WriteLittleEndian32(bytes, v);
+    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 // Bits packed most significant first.
@@ -76,17 +76,6 @@ bool EncodeText(BitWriter& bits, const HuffmanCode& code, const std::string& tex
         bits.Put(bitsOfC);
     }
     return true;
-}
-
-std::string JoinItems(const std::vector<std::string>& items) {
-    std::string s;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i != 0) {
-            s.push_back(',');
-        }
-        s += items[i];
-    }
-    return s;
 }
 
 // The symbol frequencies of entries as a coded file stores them: headword, 0x0A, the items
@@ -160,22 +149,10 @@ class PieceWriter {
     std::string buffer_;
 };
 
-bool AppendToString(void* context, const char* data, std::size_t size, std::string&) {
-    static_cast<std::string*>(context)->append(data, size);
-    return true;
-}
-
 const char kTooLarge[] =
     "the dictionary would be larger than 2 GB, past the format's 32-bit offsets";
 
 }  // namespace
-
-void SortEntries(std::vector<Entry>& entries, bool digraph) {
-    auto compare = digraph ? CompareDigraph : CompareSimple;
-    std::stable_sort(entries.begin(), entries.end(), [compare](const Entry& a, const Entry& b) {
-        return compare(a.headword.c_str(), b.headword.c_str()) < 0;
-    });
-}
 
 HuffmanCode BuildHuffmanCode(const std::array<std::uint64_t, 256>& frequencies) {
     std::vector<Node> nodes;
@@ -247,10 +224,12 @@ bool WriteDictionary(const PackedEntries& sorted, bool coded, bool digraph, Byte
     const std::size_t count = sorted.Count();
     PieceWriter writer(sink, context);
     std::string& out = writer.Buffer();
-    out.assign(kDictionarySignature, kSignatureSize);
-    PutLittleEndian(out, coded ? 1 : 0, 2);
-    PutLittleEndian(out, digraph ? 1 : 0, 2);
-    PutLittleEndian(out, static_cast<std::uint32_t>(count), 4);
+    unsigned char header[kHeaderSize];
+    // A count beyond the field's range is refused below, once the file's size is known too.
+    EncodeHeader({static_cast<std::uint16_t>(coded ? 1 : 0),
+                  static_cast<std::uint16_t>(digraph ? 1 : 0), static_cast<std::int32_t>(count)},
+                 header);
+    out.assign(reinterpret_cast<const char*>(header), kHeaderSize);
     HuffmanCode code;
     if (coded) {
         code = BuildHuffmanCode(CountSymbols(sorted));
@@ -271,7 +250,7 @@ bool WriteDictionary(const PackedEntries& sorted, bool coded, bool digraph, Byte
             error = kTooLarge;
             return false;
         }
-        PutLittleEndian(out, static_cast<std::uint32_t>(at), 4);
+        PutLittleEndian32(out, static_cast<std::uint32_t>(at));
         at += size;
         if (!writer.Flush(false, error)) {
             return false;
@@ -288,21 +267,6 @@ bool WriteDictionary(const PackedEntries& sorted, bool coded, bool digraph, Byte
         }
     }
     return writer.Flush(true, error);
-}
-
-bool EncodeDictionary(const std::vector<Entry>& sorted, bool coded, bool digraph, std::string& out,
-                      std::string& error) {
-    PackedEntries packed;
-    std::size_t nText = 0;
-    for (const Entry& e : sorted) {
-        nText += e.headword.size() + 2 + JoinItems(e.items).size();
-    }
-    packed.Reserve(nText, sorted.size());
-    for (const Entry& e : sorted) {
-        packed.Add(e);
-    }
-    out.clear();
-    return WriteDictionary(packed, coded, digraph, AppendToString, &out, error);
 }
 
 }  // namespace lxdict

@@ -22,10 +22,6 @@ inline constexpr std::size_t kMaxCodedHeadword = 79;  // symbols before the 0x0A
 inline constexpr std::size_t kMaxItemChars = 79;      // an item of 80 would end the list
 inline constexpr std::size_t kMaxItemCount = 100;
 
-// Sorts by the engine's comparison for the collation; entries that compare equal keep their
-// order.
-void SortEntries(std::vector<Entry>& entries, bool digraph);
-
 // A Huffman code over byte symbols: an optimal prefix code for the frequencies.
 struct HuffmanCode {
     std::array<std::vector<bool>, 256> codes;  // empty for a symbol that does not occur
@@ -35,11 +31,6 @@ struct HuffmanCode {
 // Symbols with a frequency of 0 get no code. With a single symbol in use a second leaf is
 // added, so that every symbol still takes one bit (a one-leaf tree would decode without end).
 HuffmanCode BuildHuffmanCode(const std::array<std::uint64_t, 256>& frequencies);
-
-// The whole file for entries already sorted. False (with a reason) when it would not fit the
-// format's 32-bit offsets.
-bool EncodeDictionary(const std::vector<Entry>& sorted, bool coded, bool digraph, std::string& out,
-                      std::string& error);
 
 // Entries packed into one buffer, a few bytes per entry beyond their text, for sources of
 // millions of entries: each is its headword, 0x00, its items joined by ',', 0x00.
@@ -67,8 +58,9 @@ class PackedEntries {
 // Receives the file's bytes in order; false when they could not be kept (the reason in error).
 using ByteSink = bool (*)(void* context, const char* data, std::size_t size, std::string& error);
 
-// Writes the file for entries in their current order, a piece at a time; the same bytes as
-// EncodeDictionary gives, without holding the file in memory.
+// Writes the file for entries in their current order, a piece at a time, without holding it in
+// memory. False (with a reason) when it would not fit the format's 32-bit offsets, or the sink
+// fails.
 bool WriteDictionary(const PackedEntries& sorted, bool coded, bool digraph, ByteSink sink,
                      void* context, std::string& error);
 

@@ -9,6 +9,7 @@
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"
+#include "tools/lxdict/options.h"
 
 namespace lxdict {
 namespace {
@@ -55,18 +56,8 @@ void PrintEntryTsv(const std::string& headword, const std::vector<std::string>& 
 int RunDump(int argc, char** argv) {
     bool json = false;
     std::string file;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--json") {
-            json = true;
-        } else if (a.empty() || a[0] == '-' || !file.empty()) {
-            return UsageError("dump takes [--json] FILE", "dump");
-        } else {
-            file = a;
-        }
-    }
-    if (file.empty()) {
-        return UsageError("dump takes [--json] FILE", "dump");
+    if (int status = kExitOk; !ParseFileCommand(argc, argv, &json, file, status)) {
+        return status;
     }
     Inspection f;
     if (!InspectFile(file, f)) {
@@ -82,7 +73,9 @@ int RunDump(int argc, char** argv) {
     // of them: the dump stops where the table ends, and says so.
     std::int32_t count = aSlots[0].header.count;
     const std::int64_t inFile = (static_cast<std::int64_t>(f.bytes.size()) - f.indexOffset) / 4;
-    if (count > inFile) {
+    // The entries past the table's end would be reads past the end of the file.
+    const bool countPastEnd = count > inFile;
+    if (countPastEnd) {
         std::fprintf(stderr,
                      "lxdict dump: %s: the count says %d entries, the index table holds %lld\n",
                      file.c_str(), count, static_cast<long long>(inFile < 0 ? 0 : inFile));
@@ -109,8 +102,9 @@ int RunDump(int argc, char** argv) {
             PrintEntryTsv(rec.text, items);
         }
     }
+    const bool cut = ReportReadPastEnd("dump", file) || countPastEnd;
     StopEngineHost();
-    return std::fflush(stdout) == 0 && !unreadable ? kExitOk : kExitProblems;
+    return !unreadable && !cut ? kExitOk : kExitProblems;
 }
 
 }  // namespace lxdict

@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/engine.h"
 #include "platform/cp1252.h"
 #include "platform/instance.h"
 #include "resources/resource.h"
+#include "tools/lxdict/cli.h"
 
 namespace lxdict {
 namespace {
@@ -70,6 +72,17 @@ bool OpenInSlot0(const std::string& path, std::string& error) {
         error = path + ": refused by the program";
         return false;
     }
+    return true;
+}
+
+bool ReportReadPastEnd(const std::string& command, const std::string& file) {
+    if (!DictionaryReadPastEnd(0)) {
+        return false;
+    }
+    const std::string message = "lxdict " + command + ": " + file +
+                                ": cut short: the program's reader ran past the end of the file "
+                                "(`lxdict check` names the entries)\n";
+    std::fputs(ForErrorTerminal(message).c_str(), stderr);
     return true;
 }
 

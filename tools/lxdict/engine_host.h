@@ -25,6 +25,11 @@ bool SlotPathFor(const std::string& file, std::string& slotPath);
 // it cannot be named in the slot or the program refuses it (the box it shows is answered).
 bool OpenInSlot0(const std::string& path, std::string& error);
 
+// After a command's reads of slot 0: when one ran past the end of the file or outside it
+// (DictionaryReadPastEnd), says so on standard error, naming the command and the file, and
+// returns true. What the command showed is then incomplete.
+bool ReportReadPastEnd(const std::string& command, const std::string& file);
+
 // A list box's rows as the program's text (Windows-1252).
 std::vector<std::string> ListRows(int controlId);
 // A control's text as the program's text.

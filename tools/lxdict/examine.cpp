@@ -1,4 +1,5 @@
-// The tool's own reader of dictionary files, over the whole file in memory.
+// The tool's look at dictionary files: the header and the code tree from the whole file in
+// memory, through the format's decoder, and the entries through the program's own reader.
 #include "tools/lxdict/examine.h"
 
 #include <cstring>
@@ -6,6 +7,7 @@
 #include "engine/engine.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
+#include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/inputfile.h"
 
 namespace lxdict {
@@ -17,11 +19,6 @@ namespace {
 constexpr std::size_t kMaxHeadwordScan = 256;
 // The check stops after this many problems.
 constexpr std::size_t kMaxProblems = 100;
-
-std::uint32_t Le32(const std::string& b, std::size_t at) {
-    return static_cast<std::uint32_t>(
-        ReadLittleEndian32(reinterpret_cast<const unsigned char*>(b.data() + at)));
-}
 
 // Bits of the file, most significant first, from a byte position.
 class BitCursor {
@@ -45,32 +42,6 @@ class BitCursor {
 int NextCursorBit(void* cursor) {
     return static_cast<BitCursor*>(cursor)->Next();
 }
-
-// The next symbol of an entry: a byte, or a coded symbol; -1 at the end of the file.
-class SymbolReader {
-  public:
-    SymbolReader(const Inspection& f, std::size_t at) : f_(f), bits_(f.bytes, at), at_(at) {}
-    int Next() {
-        if (f_.coded == 0) {
-            return at_ < f_.bytes.size() ? static_cast<unsigned char>(f_.bytes[at_++]) : -1;
-        }
-        int node = 0;
-        while (f_.tree[static_cast<std::size_t>(node)].child0 >= 0) {
-            const int b = bits_.Next();
-            if (b < 0) {
-                return -1;
-            }
-            const FlatTreeNode& n = f_.tree[static_cast<std::size_t>(node)];
-            node = b != 0 ? n.child1 : n.child0;
-        }
-        return f_.tree[static_cast<std::size_t>(node)].symbol;
-    }
-
-  private:
-    const Inspection& f_;
-    BitCursor bits_;
-    std::size_t at_;
-};
 
 int TreeLeaves(const std::vector<FlatTreeNode>& tree) {
     int n = 0;
@@ -128,6 +99,7 @@ void CheckLimits(const Inspection& f, std::int32_t i, const RawEntry& e,
 
 bool InspectFile(const std::string& path, Inspection& out) {
     std::string reason;
+    out.path = path;
     if (!ReadInputFile(path, kMaxDictionaryBytes, out.bytes, reason)) {
         return Refused(out, Refusal::NotFound, reason);
     }
@@ -173,13 +145,12 @@ RawEntry ReadRawEntry(const Inspection& f, std::int32_t i) {
     if (slot + 4 > static_cast<std::int64_t>(f.bytes.size())) {
         return e;
     }
-    e.offset = static_cast<std::int32_t>(Le32(f.bytes, static_cast<std::size_t>(slot)));
+    e.offset = SeekEntryText(i);
     if (e.offset < 0 || e.offset >= static_cast<std::int64_t>(f.bytes.size())) {
         return e;
     }
-    SymbolReader r(f, static_cast<std::size_t>(e.offset));
     const int terminator = f.coded != 0 ? 0x0A : 0x00;
-    for (int c; (c = r.Next()) >= 0;) {
+    for (int c; (c = NextEntrySymbol()) >= 0;) {
         if (c == 0x0A) {
             e.headwordEnded = true;
             break;
@@ -195,7 +166,7 @@ RawEntry ReadRawEntry(const Inspection& f, std::int32_t i) {
         return e;
     }
     e.items.emplace_back();
-    for (int c; (c = r.Next()) >= 0;) {
+    for (int c; (c = NextEntrySymbol()) >= 0;) {
         if (c == terminator) {
             e.translationsEnded = true;
             break;
@@ -222,8 +193,9 @@ std::string ShownHeadword(const Inspection& f, const RawEntry& e) {
     return shown.substr(0, f.coded != 0 ? kMaxCodedHeadword : kMaxPlainHeadword);
 }
 
-std::vector<std::string> CheckDictionary(const Inspection& f) {
-    std::vector<std::string> problems;
+namespace {
+
+void CheckEntries(const Inspection& f, std::vector<std::string>& problems) {
     const std::int64_t size = static_cast<std::int64_t>(f.bytes.size());
     const std::int64_t indexEnd = f.indexOffset + 4 * static_cast<std::int64_t>(f.count);
     if (indexEnd > size) {
@@ -261,6 +233,20 @@ std::vector<std::string> CheckDictionary(const Inspection& f) {
         }
         previous = shown;
     }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckDictionary(const Inspection& f) {
+    // The entries are read by the program's own reader, in slot 0, only further than it goes.
+    std::string error;
+    std::vector<std::string> problems;
+    if (!StartEngineHost(nullptr, error) || !OpenInSlot0(f.path, error)) {
+        problems.push_back(error);
+    } else {
+        CheckEntries(f, problems);
+    }
+    StopEngineHost();
     return problems;
 }
 

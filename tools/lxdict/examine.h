@@ -1,6 +1,7 @@
 // The tool's own look at a dictionary file, held whole in memory: the header checks the
 // program makes (with the reason for a refusal), the code tree's shape, and a "check
-// everything" pass over the index and the entries for producers.
+// everything" pass over the index and the entries for producers, which reads the entries
+// through the program's engine (SeekEntryText, NextEntrySymbol) further than it would.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ enum class Refusal { None, NotFound, TooShort, WrongSignature, BadTree, NoEntrie
 
 struct Inspection {
     Refusal refusal = Refusal::None;
+    std::string path;    // the file, as named
     std::string reason;  // plain words, for "Ez dut hiztegia aurkitu: <reason>"
     std::string bytes;   // the whole file
     std::uint16_t coded = 0;
@@ -40,13 +42,14 @@ struct RawEntry {
     bool cut = false;                // reading stopped where the program's reader stops
 };
 
-// Reads entry i raw, no further than the program's reader would go.
+// Reads entry i raw through the engine, whose slot 0 holds the file, no further than the
+// program's reader would go.
 RawEntry ReadRawEntry(const Inspection& f, std::int32_t i);
 
 // The headword as the program shows it: cut to 78 bytes (79 symbols in coded files).
 std::string ShownHeadword(const Inspection& f, const RawEntry& e);
 
-// Every problem of the file, in words; empty when sound.
+// Every problem of the file, in words; empty when sound. Runs the engine (engine_host.h).
 std::vector<std::string> CheckDictionary(const Inspection& f);
 
 }  // namespace lxdict

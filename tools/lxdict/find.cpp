@@ -1,15 +1,17 @@
-// `lxdict find [--config FILE] [-l LANGUAGE]... [-d LABEL]... [--json] WORD... | -` and
-// `lxdict find --list`.
+// `lxdict find [--config=FILE] [-l LANGUAGE]... [-d LABEL]... [--json]
+// [--match=exact|prefix|fuzzy | --near] [--max=N] WORD... | -` and `lxdict find --list`.
 //
 // Each word is looked up by the program's own search in every chosen dictionary of the
 // configuration; a dictionary that has it gives a block headed "Language / Button" with its
-// translations, one a line. With several words, each word's blocks follow a line "word:". The
-// program's text is Windows-1252: a word with a character outside it cannot be in any dictionary
-// and is reported as not found.
+// translations, one a line (with --near, the window of rows the program shows; with --match
+// prefix or fuzzy, the headwords that matched). With several words, each word's blocks follow a
+// line "word:". The program's text is Windows-1252: a word with a character outside it cannot
+// be in any dictionary and is reported as not found.
 #include "tools/lxdict/find.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -21,7 +23,10 @@
 #include "platform/cp1252.h"
 #include "platform/instance.h"
 #include "tools/lxdict/cli.h"
+#include "tools/lxdict/matching.h"
+#include "tools/lxdict/options.h"
 #include "tools/lxdict/shelf.h"
+#include "tools/lxdict/userconfig.h"
 #include "tools/lxdict/words.h"
 
 namespace lxdict {
@@ -29,61 +34,81 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How a word is matched: the program's own look-up, with the rows it shows for --near.
+enum class Strategy { Exact, Prefix, Fuzzy, Near };
+
 struct FindRequest {
     std::string config;                  // UTF-8; empty for the installed one
     std::vector<std::string> languages;  // -l, UTF-8
     std::vector<std::string> labels;     // -d, UTF-8
     std::vector<std::string> words;      // UTF-8; "-" stands for standard input
+    Strategy strategy = Strategy::Exact;
+    std::size_t max = 20;  // prefix and fuzzy: the most headwords listed per dictionary
     bool json = false;
     bool list = false;
 };
 
-const char kFindUsage[] =
-    "find takes [--config FILE] [-l LANGUAGE] [-d LABEL] [--json] WORD... (- for standard "
-    "input), or --list";
+enum FindOption { kConfig = kLongOnly, kJson, kList, kMatch, kNear, kMax };
 
-// An option's value: the next argument.
-bool TakeValue(int argc, char** argv, int& i, std::string& value, std::string& problem) {
-    if (i + 1 >= argc) {
-        problem = std::string(argv[i]) + " needs a value";
-        return false;
-    }
-    value = argv[++i];
-    return true;
-}
-
-bool ParseFind(int argc, char** argv, FindRequest& req, std::string& problem) {
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        std::string value;
-        if (!options || arg == "-" || arg.empty() || arg[0] != '-') {
-            req.words.push_back(arg);
-        } else if (arg == "--") {
-            options = false;
-        } else if (arg == "--json") {
+bool TakeFindOption(FindRequest& req, int id, const std::string& value, std::string& problem) {
+    switch (id) {
+        case kConfig:
+            req.config = value;
+            return true;
+        case 'l':
+            req.languages.push_back(value);
+            return true;
+        case 'd':
+            req.labels.push_back(value);
+            return true;
+        case kJson:
             req.json = true;
-        } else if (arg == "--list") {
+            return true;
+        case kList:
             req.list = true;
-        } else if (arg == "--config" || arg == "-l" || arg == "--language" || arg == "-d" ||
-                   arg == "--dictionary") {
-            if (!TakeValue(argc, argv, i, value, problem)) {
-                return false;
-            }
-            if (arg == "--config") {
-                req.config = value;
-            } else if (arg == "-l" || arg == "--language") {
-                req.languages.push_back(value);
-            } else {
-                req.labels.push_back(value);
-            }
-        } else {
-            problem = "unknown option " + arg;
-            return false;
+            return true;
+        case kNear:
+            req.strategy = Strategy::Near;
+            return true;
+        case kMatch:
+            req.strategy = value == "prefix"  ? Strategy::Prefix
+                           : value == "fuzzy" ? Strategy::Fuzzy
+                                              : Strategy::Exact;
+            problem = "--match takes exact, prefix or fuzzy";
+            return value == "exact" || value == "prefix" || value == "fuzzy";
+        default: {  // kMax
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(value.c_str(), &end, 10);
+            req.max = n;
+            problem = "--max takes a number of headwords from 1 to 100000";
+            return !value.empty() && value[0] != '-' && *end == '\0' && n >= 1 && n <= 100000;
         }
     }
+}
+
+// The request from the command line; false when the command is done, with its status.
+bool ParseFind(int argc, char** argv, FindRequest& req, int& status) {
+    if (!ParseCommandLine(
+            argc, argv,
+            {{"config", kConfig, true},
+             {"language", 'l', true},
+             {"dictionary", 'd', true},
+             {"json", kJson, false},
+             {"list", kList, false},
+             {"match", kMatch, true},
+             {"near", kNear, false},
+             {"max", kMax, true}},
+            [&req](int id, const std::string& value, std::string& problem) {
+                return TakeFindOption(req, id, value, problem);
+            },
+            req.words, status)) {
+        return false;
+    }
     if (req.list == !req.words.empty()) {
-        problem = kFindUsage;
+        status = UsageError(req.list ? "--list takes no WORD"
+                                     : "no WORD given (- reads them "
+                                       "from standard input)",
+                            "find");
         return false;
     }
     return true;
@@ -177,7 +202,7 @@ std::vector<std::size_t> OpenChosen(Shelf& shelf, const FindRequest& req) {
     return chosen;
 }
 
-int PrintList(Shelf& shelf, const FindRequest& req) {
+void PrintList(Shelf& shelf, const FindRequest& req) {
     OpenChosen(shelf, req);
     for (std::size_t i = 0; i < shelf.dictionaries.size(); ++i) {
         const ShelfDictionary& d = shelf.dictionaries[i];
@@ -196,7 +221,9 @@ int PrintList(Shelf& shelf, const FindRequest& req) {
                         d.shownPath.empty() ? "-" : ForTerminal(d.shownPath).c_str());
         }
     }
-    return std::fflush(stdout) == 0 ? kExitOk : kExitRefused;
+    for (const std::string& misfit : UserMisfits()) {
+        std::fprintf(stderr, "lxdict find: %s\n", ForErrorTerminal(misfit).c_str());
+    }
 }
 
 // A word read and waiting for its look-ups.
@@ -213,38 +240,81 @@ struct PendingWord {
 // for each dictionary that comes into it.
 struct Finder {
     Shelf& shelf;
-    std::vector<std::size_t> chosen;  // the open dictionaries searched
-    bool json = false;
-    bool named = false;                // several words: each word's blocks are headed by it
-    bool anyBlock = false;             // a block was printed; the next one follows a blank line
-    bool wordShown = false;            // the current word's heading was printed
-    bool anyMissing = false;           // some word was found nowhere
-    std::vector<PendingWord> pending;  // read, not yet looked up
-    std::vector<Answer> answers;       // word w in dictionary k at w * chosen.size() + k
+    const FindRequest& req;
+    std::vector<std::size_t> chosen;    // the open dictionaries searched
+    bool named = false;                 // several words: each word's blocks are headed by it
+    bool anyBlock = false;              // a block was printed; the next one follows a blank line
+    bool wordShown = false;             // the current word's heading was printed
+    bool anyMissing = false;            // some word was found nowhere
+    std::vector<PendingWord> pending;   // read, not yet looked up
+    std::vector<Answer> answers;        // word w in dictionary k at w * chosen.size() + k
+    std::vector<KeyedHeadwords> keyed;  // fuzzy: each chosen dictionary's, once read
 };
 
 // A batch is answered when it is this long, or before the words run out or input is awaited.
 constexpr std::size_t kBatchWords = 1024;
 
-void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word, const Answer& a) {
-    if (f.json) {
-        std::string items;
-        for (const std::string& t : a.translations) {
-            items += (items.empty() ? "" : ", ") + JsonString(ToUtf8(t));
-        }
-        const std::string other = a.found ? "\"headword\": " + JsonString(ToUtf8(a.headword))
-                                  : a.nearest.empty()
-                                      ? std::string("\"nearest\": null")
-                                      : "\"nearest\": " + JsonString(ToUtf8(a.nearest));
-        std::printf(
-            "{\"word\": %s, \"language\": %s, \"dictionary\": %s, \"found\": %s, %s, "
-            "\"translations\": [%s]}\n",
-            JsonString(word).c_str(), JsonString(ToUtf8(d.language)).c_str(),
-            JsonString(ToUtf8(d.label)).c_str(), a.found ? "true" : "false", other.c_str(),
-            items.c_str());
-        return;
+bool ListsHeadwords(Strategy s) {
+    return s == Strategy::Prefix || s == Strategy::Fuzzy;
+}
+
+// The JSON object of one word in one dictionary.
+std::string JsonLine(const Finder& f, const ShelfDictionary& d, const std::string& word,
+                     const Answer& a) {
+    std::string line = "{\"word\": " + JsonString(word) + ", \"language\": ";
+    AppendJsonText(line, d.language);
+    line += ", \"dictionary\": ";
+    AppendJsonText(line, d.label);
+    const Strategy s = f.req.strategy;
+    if (!ListsHeadwords(s)) {
+        AppendAnswerJson(line, a, s == Strategy::Near);
+        return line + "}\n";
+    }
+    line += s == Strategy::Prefix ? ", \"match\": \"prefix\"" : ", \"match\": \"fuzzy\"";
+    line +=
+        a.found ? ", \"found\": true, \"headwords\": [" : ", \"found\": false, \"headwords\": [";
+    std::string edits;
+    for (std::size_t i = 0; i < a.matches.size(); ++i) {
+        line += i == 0 ? "" : ", ";
+        AppendJsonText(line, a.matches[i].headword);
+        edits += i == 0 ? "" : ", ";
+        edits += std::to_string(a.matches[i].edits);
+    }
+    line += "]";
+    if (s == Strategy::Fuzzy) {
+        line += ", \"edits\": [" + edits + "]";
+    }
+    return line + "}\n";
+}
+
+// The lines of one dictionary's block, under its heading; empty when it has no block.
+std::string BlockBody(const Finder& f, const Answer& a) {
+    std::string body;
+    if (f.req.strategy == Strategy::Near) {
+        return WindowText(a);
     }
     if (!a.found) {
+        return body;
+    }
+    if (ListsHeadwords(f.req.strategy)) {
+        for (const Match& m : a.matches) {
+            body += ForTerminal(ToUtf8(m.headword)) + "\n";
+        }
+        return body;
+    }
+    for (const std::string& t : a.translations) {
+        body += ForTerminal(ToUtf8(t)) + "\n";
+    }
+    return body;
+}
+
+void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word, const Answer& a) {
+    if (f.req.json) {
+        std::fputs(JsonLine(f, d, word, a).c_str(), stdout);
+        return;
+    }
+    const std::string body = BlockBody(f, a);
+    if (body.empty()) {
         return;
     }
     std::string block = f.anyBlock ? "\n" : "";
@@ -252,12 +322,30 @@ void PrintFound(Finder& f, const ShelfDictionary& d, const std::string& word, co
         block += ForTerminal(word) + ":\n";
         f.wordShown = true;
     }
-    block += ForTerminal(Heading(d)) + "\n";
-    for (const std::string& t : a.translations) {
-        block += ForTerminal(ToUtf8(t)) + "\n";
-    }
+    block += ForTerminal(Heading(d)) + "\n" + body;
     std::fputs(block.c_str(), stdout);
     f.anyBlock = true;
+}
+
+// Says on standard error that no dictionary had the word, with what was near it.
+void ReportMissing(const Finder& f, const PendingWord& p, const Answer* nearest,
+                   const ShelfDictionary* nearestIn) {
+    const std::string word = ForErrorTerminal(p.word);
+    if (!p.holdable) {
+        ReportUnholdable("find", p.word, p.at);
+    } else if (f.req.strategy == Strategy::Prefix) {
+        std::fprintf(stderr, "lxdict find: no headword begins with \"%s\"\n", word.c_str());
+    } else if (f.req.strategy == Strategy::Fuzzy) {
+        const int limit = FuzzyLimit(CollationKeys(p.text.c_str(), false).size());
+        std::fprintf(stderr, "lxdict find: no headword is within %d edit%s of \"%s\"\n", limit,
+                     limit == 1 ? "" : "s", word.c_str());
+    } else if (nearest != nullptr) {
+        std::fprintf(stderr, "lxdict find: \"%s\" not found; nearest headword: \"%s\" (%s)\n",
+                     word.c_str(), ForErrorTerminal(ToUtf8(nearest->nearest)).c_str(),
+                     ForErrorTerminal(Heading(*nearestIn)).c_str());
+    } else {
+        std::fprintf(stderr, "lxdict find: \"%s\" not found\n", word.c_str());
+    }
 }
 
 // Prints what the dictionaries gave for a word, and when none had it, why or what is near.
@@ -275,20 +363,34 @@ void Report(Finder& f, const PendingWord& p, const Answer* answers) {
             nearestIn = &d;
         }
     }
-    if (found) {
+    if (!found) {
+        f.anyMissing = true;
+        ReportMissing(f, p, nearest, nearestIn);
+    }
+}
+
+// One word's answer in the k-th chosen dictionary, by the request's strategy.
+void Search(Finder& f, std::size_t k, const std::string& text, Answer& a) {
+    const Strategy s = f.req.strategy;
+    if (!ListsHeadwords(s)) {
+        SearchShelf(f.shelf, f.chosen[k], text, s == Strategy::Near, a);
         return;
     }
-    f.anyMissing = true;
-    const std::string word = ForErrorTerminal(p.word);
-    if (!p.holdable) {
-        ReportUnholdable("find", p.word, p.at);
-    } else if (nearest != nullptr) {
-        std::fprintf(stderr, "lxdict find: \"%s\" not found; nearest headword: \"%s\" (%s)\n",
-                     word.c_str(), ForErrorTerminal(ToUtf8(nearest->nearest)).c_str(),
-                     ForErrorTerminal(Heading(*nearestIn)).c_str());
-    } else {
-        std::fprintf(stderr, "lxdict find: \"%s\" not found\n", word.c_str());
+    a = Answer{};
+    if (!SelectShelfDictionary(f.shelf, f.chosen[k])) {
+        return;
     }
+    if (s == Strategy::Prefix) {
+        a.matches = PrefixMatches(text, f.req.max);
+    } else {
+        // Each word is measured against every headword: they are read once per run.
+        f.keyed.resize(f.chosen.size());
+        if (f.keyed[k].texts.empty()) {
+            f.keyed[k] = ReadKeyedHeadwords();
+        }
+        a.matches = FuzzyMatches(text, f.keyed[k], f.req.max);
+    }
+    a.found = !a.matches.empty();
 }
 
 void AnswerPending(Finder& f) {
@@ -297,7 +399,7 @@ void AnswerPending(Finder& f) {
     for (std::size_t k = 0; k < nDicts; ++k) {
         for (std::size_t w = 0; w < f.pending.size(); ++w) {
             if (f.pending[w].holdable) {
-                SearchShelf(f.shelf, f.chosen[k], f.pending[w].text, f.answers[w * nDicts + k]);
+                Search(f, k, f.pending[w].text, f.answers[w * nDicts + k]);
             }
         }
     }
@@ -310,6 +412,8 @@ void AnswerPending(Finder& f) {
 void Take(Finder& f, const std::string& word) {
     PendingWord p{word, "", false};
     p.holdable = lx::Utf8ToCp1252Strict(word, p.text, &p.at);
+    // The search field holds 79 characters.
+    p.text.resize(std::min<std::size_t>(p.text.size(), kTextSize - 2));
     f.pending.push_back(std::move(p));
     if (f.pending.size() >= kBatchWords) {
         AnswerPending(f);
@@ -321,13 +425,30 @@ bool Blank(const std::string& line) {
     return line.find_first_not_of(" \t") == std::string::npos;
 }
 
+// The words looked up and their answers printed; false when standard input could not be read.
+bool FindWords(Finder& f) {
+    const bool read = ForEachWord(
+        f.req.words,
+        [&f](const std::string& word, bool fromInput) {
+            if (!fromInput || !Blank(word)) {
+                Take(f, word);
+            }
+            return std::ferror(stdout) == 0;  // output that cannot be written ends the run
+        },
+        [&f] { AnswerPending(f); });
+    AnswerPending(f);
+    if (!read) {
+        std::fprintf(stderr, "lxdict find: standard input could not be read\n");
+    }
+    return read;
+}
+
 }  // namespace
 
 int RunFind(int argc, char** argv) {
     FindRequest req;
-    std::string problem;
-    if (!ParseFind(argc, argv, req, problem)) {
-        return UsageError(problem, "find");
+    if (int status = kExitOk; !ParseFind(argc, argv, req, status)) {
+        return status;
     }
     const std::string config = req.config.empty() ? InstalledConfiguration() : req.config;
     Shelf shelf;
@@ -337,16 +458,16 @@ int RunFind(int argc, char** argv) {
         std::fprintf(stderr, "lxdict find: %s\n", error.c_str());
         return kExitRefused;
     }
-    if (!CheckChoices(shelf, req, problem)) {
+    if (std::string problem; !CheckChoices(shelf, req, problem)) {
         CloseShelf(shelf);
         return UsageError(problem, "find");
     }
     if (req.list) {
-        const int status = PrintList(shelf, req);
+        PrintList(shelf, req);
         CloseShelf(shelf);
-        return status;
+        return kExitOk;
     }
-    Finder f{shelf, OpenChosen(shelf, req), req.json};
+    Finder f{shelf, req, OpenChosen(shelf, req)};
     // As grep names files only when given several: one word alone keeps its plain blocks.
     f.named = req.words.size() > 1 ||
               std::find(req.words.begin(), req.words.end(), "-") != req.words.end();
@@ -355,21 +476,9 @@ int RunFind(int argc, char** argv) {
         std::fprintf(stderr, "lxdict find: none of the chosen dictionaries can be read\n");
         return kExitRefused;
     }
-    const bool read = ForEachWord(
-        req.words,
-        [&f](const std::string& word, bool fromInput) {
-            if (!fromInput || !Blank(word)) {
-                Take(f, word);
-            }
-            return true;
-        },
-        [&f] { AnswerPending(f); });
-    AnswerPending(f);
+    const bool read = FindWords(f);
     CloseShelf(shelf);
     if (!read) {
-        std::fprintf(stderr, "lxdict find: standard input could not be read\n");
-    }
-    if (std::fflush(stdout) != 0 || !read) {
         return kExitRefused;
     }
     return f.anyMissing ? kExitProblems : kExitOk;

@@ -1,33 +1,19 @@
 // `lxdict info` and `lxdict check`: what a file's header says, and whether the whole file is
 // sound for the program.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "tools/lxdict/cli.h"
+#include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"
+#include "tools/lxdict/options.h"
 
 namespace lxdict {
 namespace {
-
-// Splits "[--json] FILE"; false for wrong usage.
-bool ParseFileArgs(int argc, char** argv, bool allowJson, bool& json, std::string& file) {
-    json = false;
-    file.clear();
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (allowJson && a == "--json") {
-            json = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return false;
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return false;
-        }
-    }
-    return !file.empty();
-}
 
 void PrintInfoJson(const Inspection& f) {
     std::printf(
@@ -53,13 +39,40 @@ void PrintInfoText(const Inspection& f) {
     std::printf("file size:    %zu bytes\n", f.bytes.size());
 }
 
+// Whether the program's reader finds the whole file: every entry's index slot and headword, and
+// the translations of the entry that lies last, where a file cut short is cut. A count beyond
+// the index table is read one slot past its end, which is enough to say so. False, said on
+// standard error, when a read ran past the end of the file.
+bool ReadsWhole(const std::string& file, const Inspection& f) {
+    std::string error;
+    if (!StartEngineHost(nullptr, error) || !OpenInSlot0(file, error)) {
+        StopEngineHost();
+        return true;  // InspectFile has just accepted it; nothing more to say
+    }
+    const std::int64_t inFile = (static_cast<std::int64_t>(f.bytes.size()) - f.indexOffset) / 4;
+    const std::int64_t count =
+        std::min<std::int64_t>(f.count, std::max<std::int64_t>(inFile, 0) + 1);
+    EntryRecord last{-1, {}};
+    for (std::int32_t n = 0; n < count; ++n) {
+        EntryRecord rec;
+        ReadEntry(rec, n);
+        last = rec.offset >= last.offset ? rec : last;
+    }
+    bSearchDone = TRUE;
+    AddHeadwordRow(last, 0);
+    ShowTranslations(0);
+    const bool cut = ReportReadPastEnd("info", file);
+    StopEngineHost();
+    return !cut;
+}
+
 }  // namespace
 
 int RunInfo(int argc, char** argv) {
     bool json = false;
     std::string file;
-    if (!ParseFileArgs(argc, argv, true, json, file)) {
-        return UsageError("info takes [--json] FILE", "info");
+    if (int status = kExitOk; !ParseFileCommand(argc, argv, &json, file, status)) {
+        return status;
     }
     Inspection f;
     if (!InspectFile(file, f)) {
@@ -70,14 +83,13 @@ int RunInfo(int argc, char** argv) {
     } else {
         PrintInfoText(f);
     }
-    return kExitOk;
+    return ReadsWhole(file, f) ? kExitOk : kExitProblems;
 }
 
 int RunCheck(int argc, char** argv) {
-    bool json = false;
     std::string file;
-    if (!ParseFileArgs(argc, argv, false, json, file)) {
-        return UsageError("check takes FILE", "check");
+    if (int status = kExitOk; !ParseFileCommand(argc, argv, nullptr, file, status)) {
+        return status;
     }
     Inspection f;
     if (!InspectFile(file, f)) {

@@ -31,10 +31,12 @@
 #include "platform/instance.h"
 #include "resources/resource.h"
 #include "shell/shell.h"
+#include "tools/lxdict/answer.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"
 #include "tools/lxdict/inputfile.h"
+#include "tools/lxdict/options.h"
 #include "tools/lxdict/words.h"
 
 namespace lxdict {
@@ -49,7 +51,8 @@ struct Request {
     std::string file;  // UTF-8, as given
     std::string word;  // UTF-8, as given
     std::vector<Action> actions;
-    std::string analyser;  // UTF-8; empty for none
+    std::string analyser;               // UTF-8; empty for none
+    std::vector<std::string> operands;  // FILE and WORD, as given
 };
 
 struct ActionName {
@@ -85,43 +88,35 @@ bool ParseActions(const std::string& list, std::vector<Action>& out, std::string
     return true;
 }
 
-bool ParseRequest(int argc, char** argv, Request& req, std::string& problem) {
-    int nPositional = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--json") {
+enum LookupOption { kJson = kLongOnly, kThen, kAnalyser };
+
+// The request from the command line; false when the command is done, with its status.
+bool ParseRequest(int argc, char** argv, Request& req, int& status) {
+    std::vector<std::string>& operands = req.operands;
+    const auto take = [&req](int id, const std::string& value, std::string& problem) {
+        if (id == kJson) {
             req.json = true;
-        } else if (arg == "--then") {
-            if (i + 1 >= argc) {
-                problem = "--then needs a list of actions";
-                return false;
-            }
-            if (!ParseActions(argv[++i], req.actions, problem)) {
-                return false;
-            }
-        } else if (arg == "--analyser") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                problem = "--analyser needs a transducer file (*.automorf.bin)";
-                return false;
-            }
-            req.analyser = argv[++i];
-        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            problem = "unknown option " + arg;
-            return false;
-        } else if (nPositional == 0) {
-            req.file = arg;
-            ++nPositional;
-        } else if (nPositional == 1) {
-            req.word = arg;
-            ++nPositional;
-        } else {
-            ++nPositional;
+            return true;
         }
-    }
-    if (nPositional != 2) {
-        problem = "lookup takes a FILE and a WORD";
+        if (id == kThen) {
+            return ParseActions(value, req.actions, problem);
+        }
+        problem = "--analyser needs a transducer file (*.automorf.bin)";
+        req.analyser = value;
+        return !value.empty();
+    };
+    if (!ParseCommandLine(
+            argc, argv,
+            {{"json", kJson, false}, {"then", kThen, true}, {"analyser", kAnalyser, true}}, take,
+            operands, status)) {
         return false;
     }
+    if (operands.size() != 2) {
+        status = UsageError("a FILE and a WORD are needed (- for standard input)", "lookup");
+        return false;
+    }
+    req.file = operands[0];
+    req.word = operands[1];
     return true;
 }
 
@@ -218,67 +213,25 @@ void DoAction(lx::headless::Session& session, HWND hList, Action action) {
     }
 }
 
-struct Window {
-    long start = 0;
-    std::vector<std::string> rows;  // UTF-8
-    int selected = -1;
-    std::vector<std::string> translations;
-    std::string result;
-    std::string lemma;  // UTF-8; the analyser's lemma that was shown, empty for none
-};
-
-Window ReadWindow(const lx::headless::Session& session, HWND hDlg) {
-    Window w;
-    w.start = lWindowStart;
-    HWND hList = GetDlgItem(hDlg, IDC_HEADWORDS);
-    for (const std::string& row : session.Items(hList)) {
-        w.rows.push_back(ToUtf8(row));
-    }
-    w.selected = session.CurSel(hList);
-    for (const std::string& item : session.Items(GetDlgItem(hDlg, IDC_TRANSLATIONS))) {
-        w.translations.push_back(ToUtf8(item));
-    }
-    w.result = ToUtf8(session.Text(GetDlgItem(hDlg, IDC_RESULTTEXT)));
-    w.lemma = ToUtf8(szLemmaUsed);
-    return w;
+void PrintJson(const Answer& a) {
+    std::string line = "{";
+    line.reserve(1024);  // a window of fifteen rows and its translations, mostly
+    AppendAnswerJson(line, a, true);
+    line.erase(1, 2);  // the members begin with ", "
+    line += "}\n";
+    std::fputs(line.c_str(), stdout);
 }
 
-std::string JsonList(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        out += (i == 0 ? "" : ", ") + JsonString(items[i]);
+void PrintReadable(const Answer& a) {
+    std::string out = WindowText(a) + "\ntranslations:\n";
+    for (const std::string& item : a.translations) {
+        out += "  " + ForTerminal(ToUtf8(item)) + "\n";
     }
-    return out + "]";
-}
-
-// With an analyser, "lemma" says which of its lemmas was shown (null for none).
-void PrintJson(const Window& w, bool withLemma) {
-    std::string selected = w.selected >= 0 ? std::to_string(w.selected) : "null";
-    std::string lemma;
-    if (withLemma) {
-        lemma = ", \"lemma\": " + (w.lemma.empty() ? std::string("null") : JsonString(w.lemma));
+    out += "result: " + ForTerminal(ToUtf8(a.result)) + "\n";
+    if (!a.lemma.empty()) {
+        out += "lemma: " + ForTerminal(ToUtf8(a.lemma)) + "\n";
     }
-    std::printf(
-        "{\"start\": %ld, \"rows\": %s, \"selected\": %s, \"translations\": %s, "
-        "\"result\": %s%s}\n",
-        w.start, JsonList(w.rows).c_str(), selected.c_str(), JsonList(w.translations).c_str(),
-        JsonString(w.result).c_str(), lemma.c_str());
-}
-
-void PrintReadable(const Window& w) {
-    for (std::size_t r = 0; r < w.rows.size(); ++r) {
-        bool selected = static_cast<int>(r) == w.selected;
-        std::printf("%s %8ld  %s\n", selected ? ">" : " ", w.start + static_cast<long>(r),
-                    ForTerminal(w.rows[r]).c_str());
-    }
-    std::printf("\ntranslations:\n");
-    for (const std::string& item : w.translations) {
-        std::printf("  %s\n", ForTerminal(item).c_str());
-    }
-    std::printf("result: %s\n", ForTerminal(w.result).c_str());
-    if (!w.lemma.empty()) {
-        std::printf("lemma: %s\n", ForTerminal(w.lemma).c_str());
-    }
+    std::fputs(out.c_str(), stdout);
 }
 
 // Bytes that are not UTF-8, or a letter outside Windows-1252, cannot be typed into the search
@@ -323,13 +276,57 @@ std::string AnalyserForEngine(const std::string& utf8) {
     return fd < 0 ? lx::Utf8ToCp1252(utf8) : "/proc/self/fd/" + std::to_string(fd);
 }
 
+// One run of look-ups and what it met.
+struct LookupRun {
+    const Request& req;
+    lx::headless::Session& session;
+    bool batch = false;          // words from standard input
+    bool refused = false;        // the program refused the file
+    bool anyUnholdable = false;  // a word could not go into the search field
+};
+
+// One word looked up and its output written; false to stop.
+bool LookUp(LookupRun& run, const std::string& word) {
+    const Request& req = run.req;
+    if (!Holdable(word, run.batch, req.json)) {
+        run.anyUnholdable = true;
+        return true;
+    }
+    SearchFor(word);
+    run.session.RunUntilIdle();
+    if (Refused(run.session)) {
+        run.refused = true;
+        return false;
+    }
+    Answer answer;
+    if (run.batch && !req.json && req.actions.empty()) {
+        answer.result = ControlText(IDC_RESULTTEXT);
+    } else {
+        // What the search found, and after the actions what the dialog shows.
+        ReadAnswer(0, req.actions.empty(), answer);
+        for (Action action : req.actions) {
+            DoAction(run.session, GetDlgItem(hMainDlg, IDC_HEADWORDS), action);
+        }
+        if (!req.actions.empty()) {
+            ReadShown(answer);
+        }
+    }
+    if (req.json) {
+        PrintJson(answer);
+    } else if (!run.batch) {
+        PrintReadable(answer);
+    } else {
+        std::printf("%s\n", ForTerminal(ToUtf8(answer.result)).c_str());
+    }
+    return std::ferror(stdout) == 0;  // output that cannot be written ends the run
+}
+
 // The program started once, then each word looked up as the dialog looks it up: `lookup FILE
 // WORD` prints its window, `lookup FILE -` one result a line for each line of standard input.
 // The program runs on this thread (the session's in-process mode), so a word costs its look-up
 // and no hand-over between threads, which on a busy machine costs more than the look-up.
 int RunWords(const Request& req, const std::string& slotPath, const std::string& shownFile,
              const ScratchFolder& scratch) {
-    const bool batch = req.word == "-";
     lx::headless::Session session(scratch.path() + "/LEXARO.EXE", scratch.path());
     HINSTANCE hInstance = lx::RegisterInstance(&lx::res::kProgramResources);
     if (!CreateMainWindows(hInstance, nullptr)) {
@@ -339,53 +336,27 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
     std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
     SetSlotAnalyser(0, AnalyserForEngine(req.analyser).c_str());
     session.RunUntilIdle();
-    HWND hList = GetDlgItem(hMainDlg, IDC_HEADWORDS);
-    bool refused = false;
-    bool anyUnholdable = false;
-    const bool read = ForEachWord({req.word}, [&](const std::string& word, bool) {
-        if (!Holdable(word, batch, req.json)) {
-            anyUnholdable = true;
-            return true;
-        }
-        SearchFor(word);
-        session.RunUntilIdle();
-        if (Refused(session)) {
-            refused = true;
-            return false;
-        }
-        for (Action action : req.actions) {
-            DoAction(session, hList, action);
-        }
-        if (req.json) {
-            PrintJson(ReadWindow(session, hMainDlg), !req.analyser.empty());
-        } else if (!batch) {
-            PrintReadable(ReadWindow(session, hMainDlg));
-        } else {
-            const std::string result = ToUtf8(session.Text(GetDlgItem(hMainDlg, IDC_RESULTTEXT)));
-            std::printf("%s\n", ForTerminal(result).c_str());
-        }
-        return true;
-    });
+    LookupRun run{req, session, req.word == "-"};
+    const bool read = ForEachWord(
+        {req.word}, [&run](const std::string& word, bool) { return LookUp(run, word); });
+    const bool cut = !run.refused && ReportReadPastEnd("lookup", shownFile);
     CloseAllDictionaries();
-    if (refused) {
+    if (run.refused) {
         return RefuseFile(shownFile);
     }
     if (!read) {
         std::fputs("lxdict lookup: standard input could not be read\n", stderr);
-    }
-    if (std::fflush(stdout) != 0 || !read) {
         return kExitRefused;
     }
-    return anyUnholdable ? kExitProblems : kExitOk;
+    return run.anyUnholdable || cut ? kExitProblems : kExitOk;
 }
 
 }  // namespace
 
 int RunLookup(int argc, char** argv) {
     Request req;
-    std::string problem;
-    if (!ParseRequest(argc, argv, req, problem)) {
-        return UsageError(problem, "lookup");
+    if (int status = kExitOk; !ParseRequest(argc, argv, req, status)) {
+        return status;
     }
     std::error_code ec;
     std::string absoluteFile = fs::absolute(req.file, ec).string();

@@ -76,48 +76,9 @@ void AddLanguage(Shelf& shelf, const char* szLang) {
     }
 }
 
-// The leading characters two texts have in common, letters compared by their sort keys.
-int CommonStart(const char* a, const char* b) {
-    int n = 0;
-    while (a[n] != '\0' && CollationKeyTable[static_cast<unsigned char>(a[n])] ==
-                               CollationKeyTable[static_cast<unsigned char>(b[n])]) {
-        ++n;
-    }
-    return n;
-}
-
-// Of the window's rows around where the search text would stand, the one that shares the
-// longest start with it (the following one on a tie).
-void FindNearest(int slot, Answer& answer) {
-    const int nRows = static_cast<int>(lWindowEnd - lWindowStart + 1);
-    if (aSlots[slot].header.count <= 0 || nRows <= 0) {
-        return;
-    }
-    auto compare = aSlots[slot].header.collation != 0 ? CompareDigraph : CompareSimple;
-    int after = 0;
-    while (after < nRows && after < kWindowRows && compare(szSearchText, aszRowText[after]) > 0) {
-        ++after;
-    }
-    for (int r : {after, after - 1}) {
-        if (r < 0 || r >= nRows || r >= kWindowRows) {
-            continue;
-        }
-        const int n = CommonStart(szSearchText, aszRowText[r]);
-        if (n > answer.nearness) {
-            answer.nearness = n;
-            answer.nearest = aszRowText[r];
-        }
-    }
-}
-
 }  // namespace
 
-bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error) {
-    std::error_code ec;
-    if (!fs::is_regular_file(configPath, ec)) {
-        error = configPath + ": no such configuration file";
-        return false;
-    }
+bool ReadConfigurations(const std::string& configPath, std::string& error) {
     std::string path;
     if (!ProgramPathFor(configPath, path, error) || !StartEngineHost(nullptr, error)) {
         return false;
@@ -128,7 +89,20 @@ bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error) 
     std::snprintf(szConfigPath, sizeof szConfigPath, "%s", path.c_str());
     std::snprintf(szModulePath, sizeof szModulePath, "%s", path.c_str());
     ReplaceExtension(szHelpPath, szConfigPath, "HLP");
+    FindUserConfiguration();
     LoadLanguageList();
+    return true;
+}
+
+bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(configPath, ec)) {
+        error = configPath + ": no such configuration file";
+        return false;
+    }
+    if (!ReadConfigurations(configPath, error)) {
+        return false;
+    }
     for (int l = 0; l < nLanguages; ++l) {
         AddLanguage(shelf, aszLanguages[l]);
     }
@@ -159,22 +133,21 @@ bool OpenShelfDictionary(Shelf& shelf, std::size_t i, std::string& reason) {
     return true;
 }
 
-void SearchShelf(Shelf& shelf, std::size_t i, const std::string& word, Answer& answer) {
+void SearchShelf(Shelf& shelf, std::size_t i, const std::string& word, bool window,
+                 Answer& answer) {
     const ShelfDictionary& d = shelf.dictionaries[i];
     EnterSlot(shelf, i);
     // The search field holds 79 characters; the dialog reads it into szSearchText.
     std::snprintf(szSearchText, sizeof szSearchText - 1, "%s", word.c_str());
     bSearchDone = TRUE;
     SearchDictionary(d.slot);
-    const LRESULT row = SendDlgItemMessage(hMainDlg, IDC_HEADWORDS, LB_GETCURSEL, 0, 0);
-    answer = Answer{};
-    if (row >= 0 && row < kWindowRows) {
-        answer.found = true;
-        answer.headword = aszRowText[row];
-        answer.translations = ListRows(IDC_TRANSLATIONS);
-    } else {
-        FindNearest(d.slot, answer);
-    }
+    ReadAnswer(d.slot, window, answer);
+}
+
+bool SelectShelfDictionary(Shelf& shelf, std::size_t i) {
+    EnterSlot(shelf, i);
+    nCurrentSlot = shelf.dictionaries[i].slot;
+    return OpenDictionary() != FALSE;  // its stream and code tree become the engine's current
 }
 
 void CloseShelf(Shelf& shelf) {

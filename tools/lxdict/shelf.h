@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tools/lxdict/answer.h"
 
 namespace lxdict {
 
@@ -36,22 +37,22 @@ struct Shelf {
     std::vector<std::string> languages;         // Windows-1252, every language listed
 };
 
-// What one dictionary gives for a word.
-struct Answer {
-    bool found = false;
-    std::string headword;                   // Windows-1252: the entry found
-    std::vector<std::string> translations;  // Windows-1252, as the translations list shows them
-    std::string nearest;                    // not found: the closest headword in the window
-    int nearness = -1;                      // its leading characters in common with the word
-};
-
-// Starts the engine on the headless layer and reads the configuration file (UTF-8 path).
+// Starts the engine on the headless layer and reads the configuration file (UTF-8 path), with
+// the user's own after it, as the program reads its two: the languages into aszLanguages, the
+// paths into szConfigPath and szUserConfigPath. False with the reason when the file cannot be
+// named as the program names it.
+bool ReadConfigurations(const std::string& configPath, std::string& error);
+// The same, then every language's buttons into shelf.
 // False with the reason when it cannot be read or names no dictionary.
 bool LoadShelf(const std::string& configPath, Shelf& shelf, std::string& error);
 // Opens one dictionary as the program opens it; false with the reason the program refuses it.
 bool OpenShelfDictionary(Shelf& shelf, std::size_t i, std::string& reason);
-// The program's look-up of word (Windows-1252) in an open dictionary.
-void SearchShelf(Shelf& shelf, std::size_t i, const std::string& word, Answer& answer);
+// The program's look-up of word (Windows-1252) in an open dictionary; with window, the
+// headword window's rows in the answer too.
+void SearchShelf(Shelf& shelf, std::size_t i, const std::string& word, bool window, Answer& answer);
+// Makes an open dictionary the engine's current one, for reading its entries; false when the
+// program cannot read it.
+bool SelectShelfDictionary(Shelf& shelf, std::size_t i);
 // Closes every dictionary and the engine.
 void CloseShelf(Shelf& shelf);
 

@@ -23,6 +23,7 @@ struct ApertiumInput {
     bool invert = false;        // the right side becomes the headword
     std::string generator;      // the right side's language's *.autogen.bin, or empty
     std::string postgenerator;  // its *.autopgen.bin, or empty
+    std::string order;          // weights that order each headword's translations, or empty
 };
 
 // Apertium bilingual data in AT&T text form (the output of lt-print on an .autobil.bin): lemma

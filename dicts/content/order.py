@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Weights that order a dictionary's translations as translators choose them.
+
+Runs Apertium's own pipeline (analyser, tagger, pre-transfer, and the bilingual transducer)
+over the Basque text of the training catalogs and counts, for each source lemma, the target
+lemma the pipeline chooses (the first the bilingual transducer gives), the parts of speech the
+tagger gives, and how often each word of the target language's text occurs. `lxdict build
+--from apertium --order FILE` reads the result:
+
+    pair    SOURCE  TARGET  N   the pipeline chose TARGET for SOURCE (a lemma, or a word as
+                                written) N times
+    pos     SOURCE  POS     N   the tagger read SOURCE as POS N times
+    anypos  POS     N       the tagger gave POS N times in all
+    source  LEMMA   N       the source lemma's frequency
+    target  WORD    N       the target word's frequency in the target language's text
+
+With --units and --forms it also writes, for `lxdict build --extra` and `--extra-existing`,
+the translations that the pipeline gives units of several words, as translations of their
+first word, and words as written.
+
+Usage: order.py --pair eu-en --apertium /usr/share/apertium -o eu-en.order
+           [--units eu-en.units] [--forms eu-en.forms] [--packages packages.txt]
+"""
+
+import argparse
+import collections
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pipeline  # noqa: E402
+import sources  # noqa: E402
+
+
+def training_messages(packages, language):
+    """The cleaned messages of the training catalogs in `language` with their cleaned English
+    originals, each message once; iso-codes' name lists are vocabulary, not prose."""
+    found = []
+    seen = set()
+    for (_, domain), by_lang in sorted(sources.catalogs(packages, {language}).items()):
+        if domain.startswith("iso_"):
+            continue
+        for (_, msgid), strs in sorted(by_lang.get(language, {}).items()):
+            text = sources.clean_message(strs[0]) if strs and strs[0] else ""
+            if text and text not in seen:
+                seen.add(text)
+                found.append((text, sources.clean_message(msgid)))
+    return found
+
+
+def count_choices(units, chosen, counts):
+    """Counts one text's units. A unit of several words (behar dut: behar izan, "need") also
+    counts for its first word, the headword a reader who points at that word finds."""
+    pairs, pos, anypos, source, first_words, forms = counts
+    for surface, reading in units:
+        if reading is None:
+            continue
+        lemma, tag = pipeline.split_reading(reading)
+        if not lemma or not tag or tag in pipeline.PUNCTUATION:
+            continue
+        pos[(lemma, tag)] += 1
+        anypos[tag] += 1
+        source[lemma] += 1
+        targets = chosen.get(reading) or []
+        if not targets:
+            continue
+        pairs[(lemma, targets[0])] += 1
+        # a word that is a headword of its own as written (guztiak beside guzti)
+        written = surface.lower()
+        if written != lemma and " " not in written:
+            pairs[(written, targets[0])] += 1
+            forms[(written, targets[0])] += 1
+        first = lemma.split(" ")[0]
+        if first != lemma and " " in surface and surface.split(" ")[0].lower() == first:
+            pairs[(first, targets[0])] += 1
+            first_words[(first, targets[0])] += 1
+
+
+def word_counts(texts):
+    counts = collections.Counter()
+    for t in texts:
+        for w in sources.running_words(t):
+            counts[w.lower()] += 1
+    return counts
+
+
+MIN_UNIT_CHOICES = 3
+MIN_FORM_CHOICES = 5
+
+
+def write_choices(path, choices, minimum):
+    """Choices as entries for `lxdict build --extra`: the translations of units of several
+    words as translations of their first word (ezin izan, "be unable to", at ezin), or of words
+    as written (guztiak, "todo", a headword beside guzti). The order puts them where the counts
+    say."""
+    table = {}
+    for (first, target), n in choices.items():
+        if n >= minimum and "," not in target:
+            table.setdefault(first, []).append((-n, target))
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        for first in sorted(table):
+            f.write("%s\t%s\n" % (first, ",".join(t for _, t in sorted(table[first]))))
+    os.replace(tmp, path)
+
+
+def write_weights(path, comment, counts, target):
+    pairs, pos, anypos, source = counts[:4]
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write("# " + comment + "\n")
+        for kind, table in (("pair", pairs), ("pos", pos)):
+            for (a, b), n in sorted(table.items()):
+                f.write("%s\t%s\t%s\t%d\n" % (kind, a, b, n))
+        for kind, table in (("anypos", anypos), ("source", source), ("target", target)):
+            for a, n in sorted(table.items()):
+                f.write("%s\t%s\t%d\n" % (kind, a, n))
+    os.replace(tmp, path)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--pair", required=True, choices=["eu-en", "eu-es"])
+    ap.add_argument("--apertium", default="/usr/share/apertium")
+    ap.add_argument("--packages", default=None, help="the package lists (packages.txt)")
+    ap.add_argument("-o", "--output", required=True)
+    ap.add_argument("--units", help="where to write the first words' translations of units")
+    ap.add_argument("--forms", help="where to write the translations of words as written")
+    args = ap.parse_args()
+    lists = sources.read_package_list(*([args.packages] if args.packages else []))
+    packages = lists.get("train", [])
+    messages = training_messages(packages, "eu")
+    basque = [m[0] for m in messages]
+    if args.pair == "eu-en":
+        target_text = [m[1] for m in messages]
+    else:
+        target_text = [m[0] for m in training_messages(packages, "es")]
+    counts = tuple(collections.Counter() for _ in range(6))
+    if basque:
+        tagged = pipeline.tag(basque, args.apertium, args.pair)
+        readings = [r for units in tagged for _, r in units if r]
+        chosen = pipeline.translations(readings, args.apertium, args.pair)
+        for units in tagged:
+            count_choices(units, chosen, counts)
+    target = word_counts(target_text)
+    comment = ("%s: %d messages, %d words tagged; made by dicts/content/order.py from the "
+               "packages of dicts/content/packages.txt" % (args.pair, len(basque),
+                                                          sum(counts[3].values())))
+    write_weights(args.output, comment, counts, target)
+    if args.units:
+        write_choices(args.units, counts[4], MIN_UNIT_CHOICES)
+    if args.forms:
+        write_choices(args.forms, counts[5], MIN_FORM_CHOICES)
+    print("%s: %d messages, %d lemma pairs, %d target words"
+          % (args.output, len(basque), len(counts[0]), len(target)), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,126 @@
+"""The text readers and filters of the content programs (dicts/content)."""
+
+import os
+import struct
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "dicts", "content"))
+import pipeline  # noqa: E402
+import sources  # noqa: E402
+import vocab  # noqa: E402
+
+
+def mo_bytes(messages, big_endian=False):
+    """A compiled catalog of (msgid, msgstr) pairs, the header first as msgfmt writes it."""
+    order = ">" if big_endian else "<"
+    entries = sorted([("", "Content-Type: text/plain; charset=UTF-8\n")] + messages)
+    ids = [k.encode() for k, _ in entries]
+    strs = [v.encode() for _, v in entries]
+    n = len(entries)
+    start = 28 + 16 * n
+    blob, offsets = b"", []
+    for s in ids + strs:
+        offsets.append((len(s), start + len(blob)))
+        blob += s + b"\0"
+    head = struct.pack(order + "7I", 0x950412DE, 0, n, 28, 28 + 8 * n, 0, 0)
+    table = b"".join(struct.pack(order + "2I", *o) for o in offsets)
+    return head + table + blob
+
+
+class CatalogTest(unittest.TestCase):
+    def test_reads_contexts_plurals_and_both_byte_orders(self):
+        messages = [("File", "Fitxategia"), ("menu\x04Open", "Ireki"),
+                    ("%d file\x00%d files", "fitxategi %d\x00%d fitxategi")]
+        for big in (False, True):
+            with self.subTest(big_endian=big), tempfile.NamedTemporaryFile(suffix=".mo") as f:
+                f.write(mo_bytes(messages, big))
+                f.flush()
+                got = sources.read_mo(f.name)
+                self.assertEqual(got[("", "File")], ["Fitxategia"])
+                self.assertEqual(got[("menu", "Open")], ["Ireki"])
+                self.assertEqual(got[("", "%d file")], ["fitxategi %d", "%d fitxategi"])
+                self.assertNotIn(("", ""), got)
+
+    def test_what_is_no_catalog_gives_nothing(self):
+        for data in (b"", b"not a catalog at all, just text", struct.pack("<7I", 0x950412DE,
+                                                                          0, 5, 999, 999, 0, 0)):
+            with self.subTest(data=data[:8]), tempfile.NamedTemporaryFile() as f:
+                f.write(data)
+                f.flush()
+                self.assertEqual(sources.read_mo(f.name), {})
+
+
+class TextTest(unittest.TestCase):
+    def test_messages_lose_accelerators_markup_and_placeholders(self):
+        cases = [("_Open File", "Open File"), ("&Save as…", "Save as…"), ("Fi_txategia", "Fitxategia"),
+                 ("<b>Bold</b> %s text", "Bold text"), ("Delete {name}?", "Delete ?"),
+                 ("Line\\none", "Line one")]
+        for raw, want in cases:
+            with self.subTest(raw=raw):
+                self.assertEqual(sources.clean_message(raw), want)
+
+    def test_running_words_keep_inner_hyphens(self):
+        self.assertEqual(sources.running_words("fitxategi-izena, don't 42 x2 ñu"),
+                         ["fitxategi-izena", "don't", "x", "ñu"])
+
+    def test_readings_give_lemma_and_part_of_speech(self):
+        cases = [("izan<vbsint><pri><NR_HU>", ("izan", "vbsint")),
+                 ("take<vblex><inf># part", ("take part", "vblex")),
+                 ("Etxe<n>+ko<post>", ("etxe", "n")),
+                 ("herri__village<n>", ("herri", "n")),
+                 ("behar_izan<vbper>", ("behar izan", "vbper"))]
+        for reading, want in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual(pipeline.split_reading(reading), want)
+
+
+class FakeReducer:
+    def __init__(self, lemmas):
+        self.lemmas = lemmas
+
+    def lemma(self, word):
+        return self.lemmas.get(word.lower())
+
+
+class FilterTest(unittest.TestCase):
+    def test_short_strings_only(self):
+        for text, want in [("Open File", "Open File"), ("Save:", "Save"), ("a b c d", None),
+                           ("Page 2", None), ("", None), ("Open…", "Open")]:
+            with self.subTest(text=text):
+                self.assertEqual(vocab.phrase(text), want)
+
+    def test_phrases_reduce_to_lemmas_or_are_left_out(self):
+        eu = FakeReducer({"fitxategia": "fitxategi", "berria": "berri"})
+        self.assertEqual(vocab.reduce_phrase("Fitxategia", eu, False), "fitxategi")
+        self.assertEqual(vocab.reduce_phrase("Fitxategi berria", eu, False), "fitxategi berri")
+        self.assertIsNone(vocab.reduce_phrase("Zerbait ezezaguna", eu, False))
+        es = FakeReducer({"archivos": "archivo", "recientes": "reciente", "barra": "barra"})
+        self.assertEqual(vocab.reduce_spanish("Archivos recientes", es), "archivo reciente")
+        self.assertEqual(vocab.reduce_spanish("Barra de herramientas", es),
+                         "barra de herramientas")
+        self.assertIsNone(vocab.reduce_spanish("Cosas raras", es))
+
+    def test_a_sentence_for_a_single_word_is_left_out(self):
+        self.assertTrue(vocab.alike("fitxategi", "file"))
+        self.assertTrue(vocab.alike("klik egin", "click"))
+        self.assertFalse(vocab.alike("hau eduki", "contains"))
+
+    def test_sources_agree_through_apertiums_pairs(self):
+        bidix = {"en-es": {"run": {"ejecutar"}}, "eu-es": {"ireki": {"abrir"}},
+                 "eu-en": {"etxe": {"house"}}}
+        self.assertTrue(vocab.agreeing("run", "exekutatu", "ejecutar", bidix))
+        self.assertTrue(vocab.agreeing("open", "ireki", "abrir", bidix))
+        self.assertTrue(vocab.agreeing("house", "etxe", "casa", bidix))
+        self.assertFalse(vocab.agreeing("home", "hasiera", "inicio", bidix))
+
+    def test_text_the_code_page_cannot_hold_is_left_out(self):
+        self.assertTrue(vocab.cp1252("árbol"))
+        self.assertFalse(vocab.cp1252("Ελλάδα"))
+        self.assertFalse(vocab.cp1252("a, b"))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,191 @@
+#include "tools/lxdict/ranking.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_set>
+#include <utility>
+
+#include "tools/lxdict/inputfile.h"
+#include "tools/lxdict/readers.h"
+
+namespace lxdict {
+namespace {
+
+std::vector<std::string> SplitFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos) {
+            return fields;
+        }
+        start = tab + 1;
+    }
+}
+
+bool ParseCount(const std::string& s, std::uint64_t& n) {
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+std::uint64_t CountOf(const std::unordered_map<std::string, std::uint64_t>& table,
+                      const std::string& key) {
+    const auto it = table.find(key);
+    return it == table.end() ? 0 : it->second;
+}
+
+// The table of a line's kind and its key; null for an unknown kind or the wrong field count.
+std::unordered_map<std::string, std::uint64_t>* TableOf(TranslationWeights& w,
+                                                        const std::vector<std::string>& f,
+                                                        std::string& key) {
+    const std::string& kind = f[0];
+    if (f.size() == 4 && (kind == "pair" || kind == "pos")) {
+        key = f[1] + '\t' + f[2];
+        return kind == "pair" ? &w.pairs : &w.pos;
+    }
+    if (f.size() == 3 && (kind == "anypos" || kind == "source" || kind == "target")) {
+        key = f[1];
+        return kind == "anypos" ? &w.anyPos : kind == "source" ? &w.source : &w.target;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ReadResult ReadTranslationWeights(const std::string& path, TranslationWeights& out) {
+    InputLines in;
+    std::string reason;
+    if (!in.Open(path, kMaxDictionaryBytes, reason)) {
+        return {false, reason};
+    }
+    std::string line;
+    int nLine = 0;
+    while (in.Next(line)) {
+        ++nLine;
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const std::vector<std::string> fields = SplitFields(line);
+        std::string key;
+        auto* table = TableOf(out, fields, key);
+        std::uint64_t n = 0;
+        if (table == nullptr || !ParseCount(fields.back(), n)) {
+            return {false, path + ":" + std::to_string(nLine) +
+                               ": expected pair, pos, anypos, source or target with its fields "
+                               "and a count"};
+        }
+        (*table)[key] += n;
+    }
+    if (!in.Failed().empty()) {
+        return {false, in.Failed()};
+    }
+    return {true, {}};
+}
+
+std::string LowerUtf8(const std::string& s) {
+    std::string out = s;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c + 32);
+        } else if (c == 0xC3 && i + 1 < out.size()) {
+            // U+00C0..U+00DE but the multiplication sign: their lower case is 0x20 on
+            const auto d = static_cast<unsigned char>(out[i + 1]);
+            if (d >= 0x80 && d <= 0x9E && d != 0x97) {
+                out[i + 1] = static_cast<char>(d + 0x20);
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
+TranslationRank RankTranslation(const TranslationWeights& weights, bool invert,
+                                const RankedPair& pair) {
+    const TranslationWeights& w = weights;
+    const RankedPair& p = pair;
+    const std::string basque = LowerUtf8(p.basqueLemma);
+    TranslationRank rank;
+    rank.nChosen = CountOf(w.pairs, basque + '\t' + LowerUtf8(p.otherLemma));
+    if (invert) {
+        // the Basque word a reader of the other language is most likely to want
+        rank.nPos = CountOf(w.source, basque);
+        rank.nWord = CountOf(w.pos, basque + '\t' + p.basquePos);
+    } else {
+        rank.nPos = CountOf(w.pos, basque + '\t' + p.basquePos);
+        rank.nWord = CountOf(w.target, LowerUtf8(p.otherForm));
+    }
+    rank.nAnyPos = CountOf(w.anyPos, p.basquePos);
+    return rank;
+}
+
+namespace {
+
+// The entry's translations by the times the translator chose them, stably.
+void SortByChoice(const TranslationWeights& w, bool invert, SourceEntry& entry) {
+    const std::string head = LowerUtf8(entry.headword);
+    auto chosen = [&](const std::string& item) {
+        const std::string other = LowerUtf8(item);
+        return CountOf(w.pairs, invert ? other + '\t' + head : head + '\t' + other);
+    };
+    std::vector<std::pair<std::uint64_t, std::size_t>> keys;
+    for (std::size_t i = 0; i < entry.items.size(); ++i) {
+        keys.emplace_back(chosen(entry.items[i]), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> items;
+    for (const auto& k : keys) {
+        items.push_back(std::move(entry.items[k.second]));
+    }
+    entry.items.swap(items);
+}
+
+}  // namespace
+
+ReadResult MergeExtraEntries(const std::string& path, const ExtraOptions& options,
+                             std::vector<SourceEntry>& entries, ExtraStats& stats) {
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        index.try_emplace(entries[i].headword, i);
+    }
+    std::vector<SourceEntry> extra;
+    ReadResult r = ReadTsv(path, extra);
+    if (!r.ok) {
+        return r;
+    }
+    for (SourceEntry& e : extra) {
+        const auto found = index.find(e.headword);
+        const bool bThere = found != index.end();
+        if (bThere ? options.which == ExtraHeadwords::New
+                   : options.which == ExtraHeadwords::Existing) {
+            ++stats.nHeadwordsLeft;
+            continue;
+        }
+        if (!bThere) {
+            index.emplace(e.headword, entries.size());
+            ++stats.nNewHeadwords;
+            entries.push_back(std::move(e));
+            continue;
+        }
+        const auto it = found;
+        SourceEntry& to = entries[it->second];
+        std::unordered_set<std::string> have(to.items.begin(), to.items.end());
+        for (std::string& item : e.items) {
+            if (have.count(item) != 0) {
+                ++stats.nAlreadyThere;
+            } else if (to.items.size() < options.maxItems && !item.empty()) {
+                have.insert(item);
+                to.items.push_back(std::move(item));
+                ++stats.nAddedToExisting;
+            }
+        }
+        if (options.weights != nullptr) {
+            SortByChoice(*options.weights, options.invert, to);
+        }
+    }
+    return {true, {}};
+}
+
+}  // namespace lxdict
