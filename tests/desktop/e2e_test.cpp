@@ -878,11 +878,15 @@ TEST_P(ProgramUnderWindowManagers, TheFixedSizeDialogIsNeitherResizedNorMaximise
     for (const Asked& ask : asked) {
         const std::string& state = ask.state;
         ASSERT_TRUE(lx::desktop::AskWindowState(std::stoul(window), state, ask.second, ask.moveTo));
-        // The manager's answer, and ours to it, take a moment.
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        ASSERT_TRUE(desktop::WindowManagerHasTakenEarlierRequests(20000))
+            << WindowManager() << " did not answer a request after " << state;
         if (ask.moveTo) {
-            Eventually(
-                [&] { return Property(window, "_NET_WM_STATE").find(state) == std::string::npos; });
+            ASSERT_TRUE(Eventually([&] {
+                return Property(window, "_NET_WM_STATE").find(state) == std::string::npos;
+            })) << state
+                << " was not taken back: " << Property(window, "_NET_WM_STATE");
+            // The program looks at a window leaving such a state on a timer of its own (the
+            // manager may send nothing more): no event tells that it has, so it is given time.
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
             seen = Placed(window);
         }
