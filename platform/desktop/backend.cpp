@@ -400,6 +400,9 @@ void SdlBackend::Create(Shown& shown) {
     }
     SetIcon(shown);
     AttachRenderer(shown);
+    if (normal) {
+        WatchManager(shown.window);
+    }
     // SDL wrote the state with the window, the always-on-top flag included.
     Map(shown, false);
     if (info.minimized) {
@@ -521,6 +524,7 @@ POINT SdlBackend::OntoAScreen(const Shown& shown) {
 // icon (or was to make one when it went) is restored: the dialog comes back and the host goes.
 // A window the layer hides is hidden again. The pair stays one window, managed or not.
 bool SdlBackend::Reappeared(Shown& shown) {
+    WatchManager(shown.window);  // perhaps a new one
     if (!shown.mapped) {
         Withdraw(shown.window);
         return false;

@@ -449,6 +449,16 @@ bool ManagerRuns(SDL_Window* window) {
     return h.display && ManagerRuns(h.display);
 }
 
+void WatchManager(SDL_Window* window) {
+    X11Handles h = HandlesOf(window);
+    Atom check = h.display ? XInternAtom(h.display, "_NET_SUPPORTING_WM_CHECK", False) : 0;
+    long child = 0;
+    if (check && ReadLong(h.display, DefaultRootWindow(h.display), check, XA_WINDOW, child)) {
+        XSelectInput(h.display, static_cast<::Window>(child), StructureNotifyMask);
+        XFlush(h.display);
+    }
+}
+
 namespace {
 
 bool ReadFrameExtents(Display* display, ::Window window, Atom property, FrameExtents& extents) {

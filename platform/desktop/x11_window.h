@@ -85,6 +85,9 @@ bool LeaveSizeStates(SDL_Window* window);
 bool IconifiedByManager(SDL_Window* window);
 // Whether a window manager runs (the EWMH check window is there).
 bool ManagerRuns(SDL_Window* window);
+// The display wakes the program when the running manager goes (its check window is
+// destroyed): a manager killed leaves no other word, and SDL passes on nothing of it.
+void WatchManager(SDL_Window* window);
 void FlushDisplay(SDL_Window* window);
 // Blocks until the display connection of the window has something to read; false when the
 // connection is gone. (Waiting here rather than in SDL_WaitEvent keeps SDL from waking itself
