@@ -188,7 +188,9 @@ class SdlBackend final : public DesktopBackend {
     std::string programIcon_;        // the first class icon seen: the program's, for every window
     std::set<HWND> ownersToLookAt_;  // owners whose owned windows changed since the last wait
     ClipboardRead startRead_;        // the clipboard asked for at start, until the first frame
-    HWND deactivateWhenIdle_ = nullptr;  // lost the focus with a pop-up open (see FOCUS_LOST)
+    HWND deactivateWhenIdle_ = nullptr;
+    HWND active_ = nullptr;  // the window the layer was last told has the focus  // lost the focus
+                             // with a pop-up open (see FOCUS_LOST)
 };
 
 OpenFailure SdlBackend::Open(std::string* error) {
@@ -377,7 +379,7 @@ void SdlBackend::Create(Shown& shown) {
     if (normal && (rect.left != info.rect.left || rect.top != info.rect.top) &&
         AskFrameExtents(shown.window, kFrameExtentsTimeoutMs, frame)) {
         rect = OnAScreen(info.rect, frame);
-        SDL_SetWindowPosition(shown.window, rect.left, rect.top);
+        MoveClientTo(shown.window, rect.left, rect.top);
     }
     SetWindowClass(shown.window, kWindowName, kWindowClass);
     LeaveWindowGroup(shown.window);
@@ -814,6 +816,9 @@ void SdlBackend::WindowDestroyed(HWND hwnd) {
     if (deactivateWhenIdle_ == hwnd) {
         deactivateWhenIdle_ = nullptr;
     }
+    if (active_ == hwnd) {
+        active_ = nullptr;
+    }
     auto found = shown_.find(hwnd);
     if (found == shown_.end()) {
         return;
@@ -896,6 +901,7 @@ bool SdlBackend::WaitForInput() {
     if (HWND lost = deactivateWhenIdle_) {
         deactivateWhenIdle_ = nullptr;
         InputActivate(lost, false);
+        active_ = nullptr;
         return true;
     }
     for (;;) {
@@ -1050,6 +1056,7 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             deactivateWhenIdle_ = nullptr;
             InputActivate(hwnd, true);
+            active_ = hwnd;
             return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // An open menu or drop-down goes with the focus, as Escape would close it: the
@@ -1063,6 +1070,7 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
                 return true;
             }
             InputActivate(hwnd, false);
+            active_ = nullptr;
             return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             KeepFixedSize(*shown, event.data1, event.data2);
@@ -1078,6 +1086,18 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
 
 bool SdlBackend::HandleKey(const SDL_KeyboardEvent& event) {
     bool down = event.type == SDL_KEYDOWN;
+    // The server gives keys to the window with the input focus: one of ours has it, whatever
+    // SDL passed on (it drops a focus that comes back at the end of a manager's grab).
+    if (down && !active_) {
+        for (auto& [hwnd, shown] : shown_) {
+            if (shown.window && shown.mapped && shown.info.kind == TopLevelKind::Normal &&
+                HasInputFocus(shown.window)) {
+                InputActivate(hwnd, true);
+                active_ = hwnd;
+                break;
+            }
+        }
+    }
     KeyMapping key = MapKey(event.keysym.sym, event.keysym.mod);
     if (down) {
         suppressText_ = key.shortcut;

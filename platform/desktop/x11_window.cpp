@@ -306,6 +306,13 @@ void MoveClientTo(SDL_Window* window, int x, int y) {
     XFlush(h.display);
 }
 
+bool HasInputFocus(SDL_Window* window) {
+    X11Handles h = HandlesOf(window);
+    ::Window focus = 0;
+    int revert = 0;
+    return h.display && XGetInputFocus(h.display, &focus, &revert) && focus == h.window;
+}
+
 bool ParentedToRoot(SDL_Window* window) {
     X11Handles h = HandlesOf(window);
     ::Window root = 0, parent = 0, *children = nullptr;

@@ -58,6 +58,8 @@ struct FrameExtents {
 // answers _NET_REQUEST_FRAME_EXTENTS within timeoutMs (managers that do not offer it are not
 // asked). False when the manager says nothing.
 bool AskFrameExtents(SDL_Window* window, int timeoutMs, FrameExtents& extents);
+// Whether the window has the server's input focus now.
+bool HasInputFocus(SDL_Window* window);
 // Whether the window's parent is the root: no window manager frames it (none runs, one has
 // just let it go, or the next has not yet taken it).
 bool ParentedToRoot(SDL_Window* window);
