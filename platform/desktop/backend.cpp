@@ -82,6 +82,7 @@ struct Shown {
     bool placing = false;
     Uint64 placingUntil = 0;
     int corrections = 0;  // requests made again since the window was mapped
+    bool framed = false;  // a window manager has framed it (since let go, perhaps)
     // Where the window manager puts the client relative to where it was asked for (a manager
     // that ignores gravity): every request is corrected by it, so positions do not creep.
     int offsetX = 0;
@@ -621,8 +622,11 @@ bool SdlBackend::Placed(Shown& shown, int x, int y) {
 bool SdlBackend::LookAtWhatWasLetGo() {
     bool fed = false;
     for (auto& [hwnd, shown] : shown_) {
-        if (!shown.window || !shown.mapped || shown.info.kind != TopLevelKind::Normal ||
-            !ParentedToRoot(shown.window)) {
+        if (!shown.window || !shown.mapped || shown.info.kind != TopLevelKind::Normal) {
+            continue;
+        }
+        if (!ParentedToRoot(shown.window)) {
+            shown.framed = true;
             continue;
         }
         int x = 0, y = 0;
@@ -642,12 +646,18 @@ bool SdlBackend::LookAtWhatWasLetGo() {
 // leaving puts the client where it pleases (metacity and mutter where their frame was, a title
 // bar higher, whatever its gravity), and the next one keeps it there. Nobody's move: the
 // window goes back to its place. True when the window is not framed.
+// A window not yet framed is left to its placement.
 bool SdlBackend::PutBackBetweenManagers(Shown& shown, int x, int y) {
     if (!ParentedToRoot(shown.window)) {
+        shown.framed = true;
         return false;
     }
-    if (x != shown.info.rect.left || y != shown.info.rect.top) {
-        MoveClientTo(shown.window, shown.info.rect.left, shown.info.rect.top);
+    if (!shown.framed) {
+        return false;
+    }
+    const RECT place = OnAScreen(shown.info.rect);
+    if (x != place.left || y != place.top) {
+        MoveClientTo(shown.window, place.left, place.top);
     }
     return true;
 }
