@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "morph/morph.h"
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "resources/resource.h"
 #include "tests/support/engine_harness.h"
 
@@ -49,10 +49,10 @@ struct Direction {
 };
 
 const Direction kDirections[] = {
-    {"EUI", "eu-en.automorf.bin", "eu", "etxean", "etxe"},
-    {"IEU", "eng-spa.automorf.bin", "en", "houses", "house"},
-    {"EUG", "eu-es.automorf.bin", "eu", "etxean", "etxe"},
-    {"GEU", "es-eu.automorf.bin", "es", "casas", "casa"},
+    {"EUI", "eu-en.lxa", "eu", "etxean", "etxe"},
+    {"IEU", "eng-spa.lxa", "en", "houses", "house"},
+    {"EUG", "eu-es.lxa", "eu", "etxean", "etxe"},
+    {"GEU", "es-eu.lxa", "es", "casas", "casa"},
 };
 
 bool Exists(const std::string& path) {

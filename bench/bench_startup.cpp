@@ -8,8 +8,10 @@
 // --benchmark_enable_random_interleaving=true (as ./dev.sh bench runs it) the repetitions of
 // the two cases take turns.
 //
-// Two cases: nothing on the clipboard, and a copied word (the usual start), whose owner the
-// program asks for the text before its dialog shows. No window manager runs: none would be
+// Three cases: nothing on the clipboard, a copied headword (the usual start), whose owner the
+// program asks for the text before its dialog shows, and a copied inflected word ("etxean"),
+// which the first dictionary's analyser turns into its headword before that first frame: its
+// analysis file is mapped and read then. No window manager runs: none would be
 // there to measure, and the frame is watched on the program's own window.
 //
 // Run: ./dev.sh bench, or build/default/bench/bench_startup. Needs Xvfb and xclip.
@@ -121,9 +123,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         state.SkipWithError("Xvfb does not start");
         return;
     }
-    const bool copiedWord = state.range(0) != 0;
-    if (copiedWord) {
-        RunTool({"xclip", "-i", "-selection", "clipboard"}, "etxe", {}, false);
+    if (state.range(0) != 0) {
+        RunTool({"xclip", "-i", "-selection", "clipboard"}, state.range(0) == 1 ? "etxe" : "etxean",
+                {}, false);
     }
     const lxtest::TempDir folder("lexaro-bench-start");
     const std::string& configHome = folder.path();
@@ -162,6 +164,7 @@ BENCHMARK(BM_StartToFirstFrame)
     ->ArgNames({"copied_word"})
     ->Args({0})
     ->Args({1})
+    ->Args({2})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)

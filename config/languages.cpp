@@ -4,7 +4,7 @@
 
 #include "config/config.h"
 #include "engine/engine.h"
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "resources/resource.h"
 
 // ---------------------------------------------------------------------------------------------

@@ -5,8 +5,8 @@
 
 #include "config/config.h"
 #include "engine/engine.h"
-#include "platform/cp1252.h"
-#include "platform/instance.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/resource/instance.h"
 #include "resources/resource.h"
 
 // ---------------------------------------------------------------------------------------------

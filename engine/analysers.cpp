@@ -7,7 +7,7 @@
 
 #include "engine/engine.h"
 #include "morph/morph.h"
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 
 // ---------------------------------------------------------------------------------------------
 // AppState: the analysers.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/scratch.h"
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "platform/headless/testdriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,7 +11,7 @@
 #include "engine/engine.h"
 #include "fuzz/scratch.h"
 #include "platform/headless/testdriver.h"
-#include "platform/instance.h"
+#include "platform/resource/instance.h"
 #include "resources/program_resources.h"
 #include "resources/resource.h"
 #include "tools/lxdict/userconfig.h"

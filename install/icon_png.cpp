@@ -1,4 +1,4 @@
-// The desktop's icons from the program's icon, which platform/icon.cpp decodes as the program
+// The desktop's icons from the program's icon, which platform/resource/icon.cpp decodes as the program
 // does: enlarged by whole factors, as PNG and as SVG.
 #include "install/icon_png.h"
 

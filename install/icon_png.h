@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/icon.h"
+#include "platform/resource/icon.h"
 
 namespace lexaro_install {
 
-// Pixels as the program's own icon decoder gives them (platform/icon.h): rows top to bottom,
+// Pixels as the program's own icon decoder gives them (platform/resource/icon.h): rows top to bottom,
 // 4 bytes a pixel, red, green, blue, alpha.
 using Image = lx::IconImage;
 

@@ -81,7 +81,7 @@ if(HAVE_LEXARO)
   file(GLOB names LIST_DIRECTORIES false RELATIVE ${program_dir} ${program_dir}/*)
   foreach(name IN LISTS names)
     if(NOT name MATCHES
-       "^(LEXARO\\.[A-Z0-9]+|WINHELP\\.HLP|[a-z-]+\\.automorf\\.bin|lexaro_lttoolbox\\.so)$")
+       "^(LEXARO\\.[A-Z0-9]+|WINHELP\\.HLP|[a-z-]+\\.lxa|lexaro_lttoolbox\\.so)$")
       fail("the program folder holds ${name}, not only LEXARO.EXE and its data")
     endif()
   endforeach()

@@ -8,7 +8,7 @@
 
 namespace lx::morph::module {
 
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
 inline constexpr char kFileName[] = "lexaro_lttoolbox.so";
 inline constexpr char kEntryName[] = "lexaro_lttoolbox_module";
 
@@ -22,6 +22,9 @@ struct Functions {
     void (*free)(void* transducer);
     // One pass over `input`; false when lttoolbox reports bad input.
     bool (*run)(void* transducer, const std::string& input, std::string& output);
+    // The analysis file (analysis_format.h) of the analyser read from an open file; false with
+    // the reason when lttoolbox cannot read it.
+    bool (*compileAnalysis)(std::FILE* file, std::string& bytes, std::string& error);
 };
 
 }  // namespace lx::morph::module

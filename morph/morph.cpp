@@ -1,33 +1,196 @@
-// The word-form interface over the lttoolbox module.
+// The word-form interface: analysis in place on analysis files, generation (and the analyser
+// compiler) through the lttoolbox module.
 //
 // lttoolbox, ICU and libxml2 are linked into a module of their own (lttoolbox_module.cpp),
-// loaded at the first transducer a program asks for: a program that never needs one neither
-// maps those libraries nor pays for their start-up. The module is looked for beside the
-// executable, in ../lib/lexaro from it (an installed lxdict), then by the executable's run path
-// (the build tree). Here the stream format is written and parsed, with its escapes, and texts
-// are turned between Windows-1252 and UTF-8.
+// loaded only by generation and by the compiler, which run at build time: the program never
+// loads it. The module is looked for beside the executable, in ../lib/lexaro from it (an
+// installed lxdict), then by the executable's run path (the build tree). Here the stream format
+// is written and parsed, with its escapes, and texts are turned between Windows-1252 and UTF-8.
+//
+// An analysis file is read in blocks on demand, through a small cache of its own: a look-up
+// reads a few dozen blocks, and a map of the file would show far more of it as the process's
+// memory (the system maps whole groups of cached pages). A file is opened once per process,
+// however many transducers name it (found by its device and inode), and keeps the tokens of the
+// texts it analysed last, so that dictionaries sharing an analyser share its work.
 #include "morph/morph.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
 
+#include "morph/analysis.h"
 #include "morph/module.h"
-#include "platform/cp1252.h"
-#include "platform/regular_file.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/file/regular_file.h"
+#include "platform/file/replace_file.h"
 
 namespace lx::morph {
 
+// An open file's blocks, read when first needed and kept in a cache of fixed size (each block
+// in one place, by its number).
+class BlockFile : public AnalysisBytes {
+  public:
+    static constexpr std::size_t kBlockSize = 1024;
+    static constexpr std::size_t kBlocks = 512;  // 512 KB at most
+
+    explicit BlockFile(int fd) : fd_(fd) { aBlockOf_.fill(kNoBlock); }
+    ~BlockFile() override { ::close(fd_); }
+    BlockFile(const BlockFile&) = delete;
+    BlockFile& operator=(const BlockFile&) = delete;
+
+    bool Read(std::size_t offset, void* out, std::size_t n) override {
+        auto* to = static_cast<unsigned char*>(out);
+        while (n > 0) {
+            const std::size_t block = offset / kBlockSize;
+            const std::size_t within = offset % kBlockSize;
+            const std::size_t slot = block % kBlocks;
+            if (aBlockOf_[slot] != block && !Load(block, slot)) {
+                return false;
+            }
+            const std::size_t count =
+                std::min(n, aLength_[slot] - std::min(within, aLength_[slot]));
+            if (count == 0) {
+                return false;  // past the end the file has now
+            }
+            std::memcpy(to, data_.get() + slot * kBlockSize + within, count);
+            to += count;
+            offset += count;
+            n -= count;
+        }
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
+    bool Load(std::size_t block, std::size_t slot) {
+        if (!data_) {
+            // Left unset: only the blocks read become the process's memory.
+            data_.reset(new unsigned char[kBlocks * kBlockSize]);
+        }
+        aBlockOf_[slot] = kNoBlock;
+        std::size_t done = 0;
+        while (done < kBlockSize) {
+            const ssize_t got =
+                ::pread(fd_, data_.get() + slot * kBlockSize + done, kBlockSize - done,
+                        static_cast<off_t>(block * kBlockSize + done));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        aBlockOf_[slot] = block;
+        aLength_[slot] = done;
+        return true;
+    }
+
+    int fd_;
+    std::unique_ptr<unsigned char[]> data_;  // the cached blocks, made at the first read
+    std::array<std::size_t, kBlocks> aBlockOf_{};
+    std::array<std::size_t, kBlocks> aLength_{};
+};
+
+// One analysis file, open, with the tokens of its recent texts.
+struct AnalysisFile {
+    std::unique_ptr<BlockFile> bytes;
+    AnalysisView view;
+    std::size_t nSize = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::mutex lock;  // the blocks and the tokens: the program's engine may have a thread
+    std::unordered_map<std::string, std::vector<Token>> recent;
+    std::size_t nRecentBytes = 0;  // their size, roughly
+};
+
 struct Transducer {
-    void* handle = nullptr;  // the module's transducer
+    void* handle = nullptr;  // the module's transducer (generation)
     Mode mode = Mode::Analysis;
+    std::shared_ptr<AnalysisFile> analysis;  // analysis
 };
 
 namespace {
+
+// The bytes of texts and tokens kept per analysis file; the cache starts again when they would
+// pass this (a few hundred texts of real words).
+constexpr std::size_t kRecentBytes = 128 * 1024;
+
+std::size_t BytesOf(const std::string& text, const std::vector<Token>& tokens) {
+    std::size_t n = text.size() + 64;
+    for (const Token& t : tokens) {
+        n += t.surface.size() + 32;
+        for (const std::string& a : t.analyses) {
+            n += a.size() + 32;
+        }
+    }
+    return n;
+}
+
+// The analysis files mapped now, by device and inode.
+struct OpenAnalyses {
+    std::mutex lock;
+    std::vector<std::weak_ptr<AnalysisFile>> files;
+};
+OpenAnalyses& Opened() {
+    static auto* opened = new OpenAnalyses;  // left for the process's end to free
+    return *opened;
+}
+
+// The file mapped already under this identity, if any; the caller holds the lock.
+std::shared_ptr<AnalysisFile> FindOpened(OpenAnalyses& opened, const struct stat& info) {
+    for (const std::weak_ptr<AnalysisFile>& weak : opened.files) {
+        std::shared_ptr<AnalysisFile> known = weak.lock();
+        if (known && known->device == info.st_dev && known->inode == info.st_ino &&
+            known->nSize == static_cast<std::size_t>(info.st_size)) {
+            return known;
+        }
+    }
+    return nullptr;
+}
+
+// The analysis file at `path`, mapped once however often it is named.
+std::shared_ptr<AnalysisFile> OpenAnalysisFile(const std::string& path) {
+    OpenAnalyses& opened = Opened();
+    std::lock_guard<std::mutex> hold(opened.lock);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (std::shared_ptr<AnalysisFile> known = FindOpened(opened, info)) {
+            return known;
+        }
+    }
+    // Only a regular file is read (a pipe would keep the program waiting), and the one
+    // checked is the one read.
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    auto file = std::make_shared<AnalysisFile>();
+    file->bytes = std::make_unique<BlockFile>(fd);
+    if (fstat(fd, &info) != 0 || info.st_size <= 0) {
+        return nullptr;
+    }
+    file->nSize = static_cast<std::size_t>(info.st_size);
+    if (file->view.Open(*file->bytes, file->nSize) != AnalysisFault::None) {
+        return nullptr;
+    }
+    file->device = info.st_dev;
+    file->inode = info.st_ino;
+    std::erase_if(opened.files, [](const auto& weak) { return weak.expired(); });
+    opened.files.push_back(file);
+    return file;
+}
 
 // The module's functions; null when it cannot be loaded (then there are no transducers).
 const module::Functions* Module() {
@@ -77,21 +240,6 @@ int PassModeOf(Mode mode) {
     }
 }
 
-// The characters that the stream format reserves; a word holding one is given escaped.
-constexpr std::string_view kReserved = "^$/<>@\\[]{}*";
-
-std::string EscapeForStream(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size() + 4);
-    for (char c : utf8) {
-        if (kReserved.find(c) != std::string_view::npos) {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out;
-}
-
 // One pass of the transducer over `utf8Input`: what it wrote (UTF-8), or nothing on bad input.
 std::optional<std::string> RunPass(Transducer& t, const std::string& utf8Input) {
     std::string out;
@@ -99,32 +247,6 @@ std::optional<std::string> RunPass(Transducer& t, const std::string& utf8Input) 
         return std::nullopt;
     }
     return out;
-}
-
-// Reads the stream format's lexical units: for each `^...$`, its `/`-separated fields with
-// escapes removed. Text between units (blanks) is skipped.
-std::vector<std::vector<std::string>> ParseUnits(std::string_view text) {
-    std::vector<std::vector<std::string>> units;
-    bool inUnit = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\\' && i + 1 < text.size()) {
-            if (inUnit) {
-                units.back().back() += text[i + 1];
-            }
-            ++i;
-        } else if (!inUnit && c == '^') {
-            inUnit = true;
-            units.push_back({std::string()});
-        } else if (inUnit && c == '$') {
-            inUnit = false;
-        } else if (inUnit && c == '/') {
-            units.back().push_back(std::string());
-        } else if (inUnit) {
-            units.back().back() += c;
-        }
-    }
-    return units;
 }
 
 // Windows-1252 of a UTF-8 text that lttoolbox wrote, or nothing when it does not fit.
@@ -150,12 +272,24 @@ bool HasTransducerHeader(FILE* file) {
 
 void TransducerDeleter::operator()(Transducer* p) const {
     if (p != nullptr) {
-        Module()->free(p->handle);  // a transducer exists only where the module was loaded
+        if (p->handle != nullptr) {
+            Module()->free(p->handle);  // a handle exists only where the module was loaded
+        }
         delete p;
     }
 }
 
 TransducerPtr LoadTransducer(const std::string& path, Mode mode) {
+    if (mode == Mode::Analysis) {
+        std::shared_ptr<AnalysisFile> file = OpenAnalysisFile(path);
+        if (!file) {
+            return nullptr;
+        }
+        TransducerPtr t(new Transducer);
+        t->mode = mode;
+        t->analysis = std::move(file);
+        return t;
+    }
     // Only a regular file is read, and lttoolbox reads the very file checked here.
     const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0) {
@@ -191,27 +325,68 @@ Transducer* Get(LazyTransducer& lazy) {
 }
 
 std::vector<Token> Analyse(Transducer& analyser, std::string_view cp1252Text) {
-    std::vector<Token> tokens;
-    if (analyser.mode != Mode::Analysis) {
-        return tokens;
+    if (analyser.mode != Mode::Analysis || !analyser.analysis) {
+        return {};
     }
-    std::optional<std::string> out = RunPass(analyser, EscapeForStream(Cp1252ToUtf8(cp1252Text)));
-    if (!out) {
-        return tokens;
+    AnalysisFile& file = *analyser.analysis;
+    const std::string text(cp1252Text);
+    std::lock_guard<std::mutex> hold(file.lock);
+    auto it = file.recent.find(text);
+    if (it != file.recent.end()) {
+        return it->second;
     }
-    for (const std::vector<std::string>& fields : ParseUnits(*out)) {
-        Token token;
-        token.surface = Utf8ToCp1252(fields[0]);
-        for (std::size_t i = 1; i < fields.size(); ++i) {
-            std::optional<std::string> analysis = ToCp1252(fields[i]);
-            // `*word` is lttoolbox's mark of an unknown word, not an analysis.
-            if (analysis && !analysis->empty() && (*analysis)[0] != '*') {
-                token.analyses.push_back(std::move(*analysis));
-            }
-        }
-        tokens.push_back(std::move(token));
+    // A file that makes the analysis exceed its bounds gives no analysis, as none would.
+    std::vector<Token> tokens =
+        AnalyseInPlace(file.view, cp1252Text).value_or(std::vector<Token>{});
+    const std::size_t nBytes = BytesOf(text, tokens);
+    if (file.nRecentBytes + nBytes > kRecentBytes) {
+        file.recent.clear();
+        file.nRecentBytes = 0;
+    }
+    if (nBytes <= kRecentBytes) {
+        file.recent.emplace(text, tokens);
+        file.nRecentBytes += nBytes;
     }
     return tokens;
+}
+
+bool CompileAnalyser(const std::string& binPath, const std::string& outPath, std::string& error) {
+    const int fd = OpenRegularFile(binPath, O_RDONLY);
+    FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        error = "cannot open it";
+        return false;
+    }
+    std::string bytes;
+    if (!HasTransducerHeader(file)) {
+        error = "not an lttoolbox transducer (no LTTB signature)";
+    } else if (Module() == nullptr) {
+        error = std::string("the lttoolbox module (") + module::kFileName + ") cannot be loaded";
+    } else {
+        Module()->compileAnalysis(file, bytes, error);
+    }
+    std::fclose(file);
+    if (bytes.empty()) {
+        return false;
+    }
+    FileReplacement out;
+    const bool ok = out.Begin(outPath) && out.Commit([&](int outFd) {
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(outFd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno != EINTR) {
+                return false;
+            }
+            done += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        return true;
+    });
+    if (!ok) {
+        error = std::string("cannot write ") + outPath + ": " + std::strerror(errno);
+    }
+    return ok;
 }
 
 std::string LemmaOf(std::string_view analysis) {
@@ -271,17 +446,35 @@ std::string JoinedLemma(const std::vector<Token>& tokens) {
     return nWords > 1 ? joined : "";
 }
 
+// The last part of one hyphenated word (no blank in it), or nothing: the head of a compound,
+// which is its last part (`fitxategi-izena`, `datu-basearen`).
+std::string_view LastPart(std::string_view cp1252Text) {
+    const std::size_t hyphen = cp1252Text.rfind('-');
+    if (hyphen == std::string_view::npos || cp1252Text.find(' ') != std::string_view::npos) {
+        return {};
+    }
+    const std::string_view last = cp1252Text.substr(hyphen + 1);
+    return HasLetterOrDigit(last) ? last : std::string_view{};
+}
+
 }  // namespace
 
 std::vector<std::string> Lemmas(Transducer& analyser, std::string_view cp1252Text) {
     std::vector<std::string> lemmas;
     std::vector<Token> tokens = Analyse(analyser, cp1252Text);
-    if (tokens.empty()) {
-        return lemmas;
+    if (!tokens.empty()) {
+        AddOnce(lemmas, JoinedLemma(tokens));
+        for (const std::string& analysis : tokens[0].analyses) {
+            AddOnce(lemmas, LemmaOf(analysis));
+        }
     }
-    AddOnce(lemmas, JoinedLemma(tokens));
-    for (const std::string& analysis : tokens[0].analyses) {
-        AddOnce(lemmas, LemmaOf(analysis));
+    // After the word's own lemmas, a hyphenated word's last part: as it is, then its lemmas.
+    const std::string_view last = LastPart(cp1252Text);
+    if (!last.empty()) {
+        AddOnce(lemmas, std::string(last));
+        for (std::string& lemma : Lemmas(analyser, last)) {
+            AddOnce(lemmas, std::move(lemma));
+        }
     }
     return lemmas;
 }

@@ -1,16 +1,20 @@
-// Word forms through lttoolbox: the one module that includes its headers.
+// Word forms: the one module that owns analysis and generation.
 //
-// Apertium's compiled transducers (.bin) analyse a surface word into lemmas with tags
-// (`etxean` -> `etxe<n>+a<det><art><sg>+an<post>`) and generate a surface word from a lemma
-// with tags (`chico<n><f><sg>` -> `chica`). Texts cross this module's edge in Windows-1252, as
-// everywhere in the program; inside they are UTF-8, as lttoolbox reads and writes them.
+// An analyser turns a surface word into lemmas with tags (`etxean` ->
+// `etxe<n>+a<det><art><sg>+an<post>`); it is an analysis file (analysis_format.h) compiled at
+// build time from Apertium's transducer (*.automorf.bin) by CompileAnalyser, and read in place,
+// checked, with nothing built at load: it answers as Apertium's analyser answers (in the
+// dictionary's case). A generator makes a surface word from a lemma with tags
+// (`chico<n><f><sg>` -> `chica`) through lttoolbox itself, in the module lexaro_lttoolbox.so,
+// which only the build's dictionary converter loads. Texts cross this module's edge in
+// Windows-1252, as everywhere in the program.
 //
 // A transducer is loaded at its first use (LazyTransducer), so a program that never needs one
-// never reads the file; lttoolbox itself lives in the module lexaro_lttoolbox.so, loaded with
-// the first transducer. A missing or unreadable file, one that is no regular file (a pipe would
-// keep the program waiting), one without lttoolbox's signature, or a
-// missing module means "no transducer". (lttoolbox does not check a file's end while loading
-// it: a damaged file that keeps the signature may take long to load or analyse wrongly.)
+// never reads the file. A missing or unreadable file, one that is no regular file (a pipe would
+// keep the program waiting), a damaged or foreign analysis file, or (for generation) a file
+// without lttoolbox's signature or a missing module means "no transducer". A damaged analysis
+// file that passes the header's checks analyses some words wrongly or not at all, within fixed
+// bounds of time and memory (analysis.h).
 #pragma once
 
 #include <memory>
@@ -22,7 +26,7 @@
 namespace lx::morph {
 
 enum class Mode {
-    Analysis,        // *.automorf.bin: surface word -> lemmas with tags
+    Analysis,        // an analysis file: surface word -> lemmas with tags
     Generation,      // *.autogen.bin: lemma with tags -> surface word
     Postgeneration,  // *.autopgen.bin: the generator's output -> its final spelling
 };
@@ -35,6 +39,10 @@ using TransducerPtr = std::unique_ptr<Transducer, TransducerDeleter>;
 
 // The transducer in `path` (a UTF-8 file name), or null when it cannot be loaded.
 TransducerPtr LoadTransducer(const std::string& path, Mode mode);
+
+// Compiles Apertium's analyser `binPath` (*.automorf.bin) into the analysis file `outPath`
+// (replaced whole), through the lttoolbox module; false with the reason otherwise.
+bool CompileAnalyser(const std::string& binPath, const std::string& outPath, std::string& error);
 
 // A transducer named now and loaded when first asked for.
 struct LazyTransducer {

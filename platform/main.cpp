@@ -7,9 +7,9 @@
 #include "platform/desktop/clipboard_x11.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/helpengine.h"
-#include "platform/help.h"
-#include "platform/instance.h"
-#include "platform/resource_data.h"
+#include "platform/help/help.h"
+#include "platform/resource/instance.h"
+#include "platform/resource/resource_data.h"
 #include "platform/winapi.h"
 
 namespace {

@@ -28,10 +28,10 @@ import pipeline  # noqa: E402
 import sources  # noqa: E402
 
 DICTIONARIES = {  # direction: (file, analyser, Apertium pair of the Basque text or None)
-    "eu-en": ("LEXARO.EUI", "eu-en.automorf.bin", "eu-en"),
-    "en-eu": ("LEXARO.IEU", "eng-spa.automorf.bin", None),
-    "eu-es": ("LEXARO.EUG", "eu-es.automorf.bin", "eu-es"),
-    "es-eu": ("LEXARO.GEU", "es-eu.automorf.bin", None),
+    "eu-en": ("LEXARO.EUI", "eu-en.lxa", "eu-en"),
+    "en-eu": ("LEXARO.IEU", "eng-spa.lxa", None),
+    "eu-es": ("LEXARO.EUG", "eu-es.lxa", "eu-es"),
+    "es-eu": ("LEXARO.GEU", "es-eu.lxa", None),
 }
 
 

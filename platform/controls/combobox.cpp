@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "platform/controls/controls_internal.h"
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 
 namespace lx::ctl {
 

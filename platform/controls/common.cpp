@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/controls/controls_internal.h"
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 
 namespace lx::ctl {
 

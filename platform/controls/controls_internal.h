@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_internal.h"
+#include "platform/window/window_internal.h"
 
 namespace lx::ctl {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/resource_data.h"
+#include "platform/resource/resource_data.h"
 
 namespace lx::desktop {
 

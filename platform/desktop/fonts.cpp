@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 
 namespace lx::desktop {
 namespace {

@@ -1,7 +1,7 @@
 // The help engine's file side: parsing our help files and finding topics by keyword.
 #include <string_view>
 
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "platform/desktop/helpengine.h"
 
 namespace lx::help {

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <iterator>
 
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "platform/desktop/helpengine.h"
-#include "platform/help.h"
-#include "platform/instance.h"
-#include "platform/regular_file.h"
-#include "platform/resource_data.h"
+#include "platform/help/help.h"
+#include "platform/resource/instance.h"
+#include "platform/file/regular_file.h"
+#include "platform/resource/resource_data.h"
 
 namespace lx::help {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/help.h"
+#include "platform/help/help.h"
 #include "platform/winapi.h"
 
 namespace lx::help {

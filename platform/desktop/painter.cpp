@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp1252.h"
-#include "platform/icon.h"
-#include "platform/window_internal.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/resource/icon.h"
+#include "platform/window/window_internal.h"
 
 namespace lx::desktop {
 namespace {

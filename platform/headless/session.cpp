@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
-#include "platform/clipboard.h"
-#include "platform/globalmem.h"
+#include "platform/exchange/clipboard.h"
+#include "platform/exchange/globalmem.h"
 #include "platform/headless/backend_headless.h"
-#include "platform/help.h"
-#include "platform/instance.h"
-#include "platform/window_internal.h"
-#include "platform/window_table.h"
+#include "platform/help/help.h"
+#include "platform/resource/instance.h"
+#include "platform/window/window_internal.h"
+#include "platform/window/window_table.h"
 
 namespace lx::headless {
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 
 namespace lxrc {
 namespace {

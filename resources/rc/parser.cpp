@@ -6,7 +6,7 @@
 #include <iterator>
 #include <set>
 
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "platform/winapi.h"
 #include "resources/rc/lexer.h"
 #include "resources/rc/rc.h"

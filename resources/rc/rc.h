@@ -1,7 +1,7 @@
 // lxrc: our resource compiler. It reads the subset of the resource-script language that the
 // program's script uses (a small preprocessor with #include, #define and #ifdef; STRINGTABLE,
 // DIALOG with its control statements, ICON, VERSIONINFO) and writes a C++ source file holding
-// the tables of platform/resource_data.h.
+// the tables of platform/resource/resource_data.h.
 //
 // Texts in a script are UTF-8; the compiled texts are Windows-1252, and a character outside
 // it is refused with the place where it stands.

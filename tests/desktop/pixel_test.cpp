@@ -15,7 +15,7 @@
 #include "platform/desktop/helpengine.h"
 #include "platform/desktop/painter.h"
 #include "platform/headless/testdriver.h"
-#include "platform/instance.h"
+#include "platform/resource/instance.h"
 #include "resources/program_resources.h"
 #include "resources/resource.h"
 #include "tests/desktop/png.h"

@@ -22,7 +22,7 @@ class RealDictionariesTest : public ProgramTest {
             fs::copy_file(fs::path(PROGRAM_DIR) / name, fs::path(folder.ProgramDir()) / name);
         }
         for (const fs::directory_entry& e : fs::directory_iterator(PROGRAM_DIR)) {
-            if (e.path().string().ends_with(".automorf.bin")) {
+            if (e.path().string().ends_with(".lxa")) {
                 fs::copy_file(e.path(), fs::path(folder.ProgramDir()) / e.path().filename());
             }
         }
@@ -125,8 +125,7 @@ TEST_F(RealDictionariesTest, InflectedWordsFindTheirLemma) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("word: ") + c.word);
-        if (!fs::exists(fs::path(folder.ProgramDir()) /
-                        (std::string(c.analyser) + ".automorf.bin"))) {
+        if (!fs::exists(fs::path(folder.ProgramDir()) / (std::string(c.analyser) + ".lxa"))) {
             continue;  // that analyser's package is not installed
         }
         ChooseLanguage(*driver, hDlg, c.language);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mapped_files.h"
+#include "platform/file/mapped_files.h"
 #include "tests/support/engine_harness.h"
 
 namespace {

@@ -22,6 +22,13 @@ const std::string kEsEu = kApertium + "apertium-eu-es/es-eu.";
 const std::string kEngSpa = kApertium + "apertium-eng-spa/eng-spa.";
 const std::string kSpaEng = kApertium + "apertium-eng-spa/spa-eng.";
 
+// The analysis files the build compiles from Apertium's analysers, in the program folder.
+const std::string kProgram = LEXARO_PROGRAM_DIR "/";
+const std::string kEuEnAnalysis = kProgram + "eu-en.lxa";
+const std::string kEuEsAnalysis = kProgram + "eu-es.lxa";
+const std::string kEsEuAnalysis = kProgram + "es-eu.lxa";
+const std::string kEngSpaAnalysis = kProgram + "eng-spa.lxa";
+
 bool Exists(const std::string& path) {
     return std::filesystem::exists(path);
 }
@@ -35,33 +42,39 @@ TEST(MorphLemmas, RealAnalysersGiveDictionaryForms) {
     };
     const Case cases[] = {
         // Basque cases and plurals; `+` joined determiners and postpositions dropped.
-        {kEuEn + "automorf.bin", "etxean", {"etxe"}},
-        {kEuEn + "automorf.bin", "mendira", {"mendi"}},
-        {kEuEn + "automorf.bin", "gizonak", {"gizon"}},
-        {kEuEs + "automorf.bin", "etxekoa", {"etxeko", "etxe"}},
+        {kEuEnAnalysis, "etxean", {"etxe"}},
+        {kEuEnAnalysis, "mendira", {"mendi"}},
+        {kEuEnAnalysis, "gizonak", {"gizon"}},
+        {kEuEsAnalysis, "etxekoa", {"etxeko", "etxe"}},
         // Capitalised at the start of a sentence, and all capitals: the dictionary's case.
-        {kEuEn + "automorf.bin", "Etxean", {"etxe"}},
-        {kEuEn + "automorf.bin", "ETXEAN", {"etxe"}},
+        {kEuEnAnalysis, "Etxean", {"etxe"}},
+        {kEuEnAnalysis, "ETXEAN", {"etxe"}},
         // Several words: their first lemmas joined (a multiword), then the first one's lemmas;
         // punctuation is no word. An unknown word leaves no joined lemma.
-        {kEuEn + "automorf.bin", "egin dut", {"egin ukan", "egin"}},
-        {kEuEn + "automorf.bin", "musua eman.", {"musu eman", "musu"}},
-        {kEuEn + "automorf.bin", "etxean.", {"etxe"}},
-        {kEuEn + "automorf.bin", "mendira xqzw", {"mendi"}},
-        {kEngSpa + "automorf.bin", "gave up", {"give up", "give"}},
+        {kEuEnAnalysis, "egin dut", {"egin ukan", "egin"}},
+        {kEuEnAnalysis, "musua eman.", {"musu eman", "musu"}},
+        {kEuEnAnalysis, "etxean.", {"etxe"}},
+        {kEuEnAnalysis, "mendira xqzw", {"mendi"}},
+        {kEngSpaAnalysis, "gave up", {"give up", "give"}},
         // English plurals and past tenses.
-        {kEngSpa + "automorf.bin", "houses", {"house"}},
-        {kEngSpa + "automorf.bin", "went", {"go"}},
-        {kEngSpa + "automorf.bin", "Went", {"go"}},
+        {kEngSpaAnalysis, "houses", {"house"}},
+        {kEngSpaAnalysis, "went", {"go"}},
+        {kEngSpaAnalysis, "Went", {"go"}},
         // Spanish plurals, verb forms, accents and enclitics.
-        {kEsEu + "automorf.bin", "casas", {"casa", "casar"}},
-        {kEsEu + "automorf.bin", "ni\xF1os", {"ni\xF1o"}},
-        {kEsEu + "automorf.bin", "NI\xD1OS", {"ni\xF1o"}},
-        {kEsEu + "automorf.bin", "d\xE1melo", {"dar"}},
+        {kEsEuAnalysis, "casas", {"casa", "casar"}},
+        {kEsEuAnalysis, "ni\xF1os", {"ni\xF1o"}},
+        {kEsEuAnalysis, "NI\xD1OS", {"ni\xF1o"}},
+        {kEsEuAnalysis, "d\xE1melo", {"dar"}},
+        // A hyphenated word: after its own lemmas, its last part as it is, then that part's
+        // lemmas (the head of a compound is its last part).
+        {kEuEnAnalysis, "fitxategi-izena", {"izena", "izen"}},
+        {kEuEnAnalysis, "datu-basearen", {"datu-base", "basearen", "base"}},
+        {kEngSpaAnalysis, "well-known", {"well known", "well", "known", "know"}},
+        {kEuEnAnalysis, "gizonak etxe-etxean", {"gizon etxe etxe", "gizon"}},
         // Unknown words and texts without a word have no lemma.
-        {kEuEn + "automorf.bin", "xqzw", {}},
-        {kEuEn + "automorf.bin", "", {}},
-        {kEuEn + "automorf.bin", "^$/<>", {}},
+        {kEuEnAnalysis, "xqzw", {}},
+        {kEuEnAnalysis, "", {}},
+        {kEuEnAnalysis, "^$/<>", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -76,7 +89,7 @@ TEST(MorphLemmas, RealAnalysersGiveDictionaryForms) {
 
 // The same transducer answers many calls in turn, each independent of the one before.
 TEST(MorphLemmas, RepeatedCallsDoNotInterfere) {
-    const std::string path = kEuEn + "automorf.bin";
+    const std::string path = kEuEnAnalysis;
     if (!Exists(path)) {
         GTEST_SKIP() << path << " is not installed";
     }
@@ -91,7 +104,7 @@ TEST(MorphLemmas, RepeatedCallsDoNotInterfere) {
 
 // The raw analyses keep their tags and every part, for callers that need them.
 TEST(MorphAnalyse, TokensKeepTagsAndOrder) {
-    const std::string path = kEuEn + "automorf.bin";
+    const std::string path = kEuEnAnalysis;
     if (!Exists(path)) {
         GTEST_SKIP() << path << " is not installed";
     }
@@ -203,7 +216,7 @@ TEST(MorphLoad, APipeIsRefusedWithoutWaiting) {
 }
 
 TEST(MorphLoad, LazyTransducerLoadsOnceAtFirstUse) {
-    const std::string path = kEuEn + "automorf.bin";
+    const std::string path = kEuEnAnalysis;
     if (!Exists(path)) {
         GTEST_SKIP() << path << " is not installed";
     }

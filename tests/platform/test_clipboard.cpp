@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/clipboard.h"
-#include "platform/globalmem.h"
+#include "platform/exchange/clipboard.h"
+#include "platform/exchange/globalmem.h"
 #include "platform/headless/testdriver.h"
 #include "platform/winapi.h"
 

@@ -10,7 +10,7 @@
 #include "platform/backend.h"
 #include "platform/headless/testdriver.h"
 #include "platform/winapi.h"
-#include "platform/window_internal.h"
+#include "platform/window/window_internal.h"
 
 namespace lxtest {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 
 namespace {
 

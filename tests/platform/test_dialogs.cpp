@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/headless/testdriver.h"
-#include "platform/instance.h"
+#include "platform/resource/instance.h"
 #include "platform/winapi.h"
-#include "platform/window_internal.h"
+#include "platform/window/window_internal.h"
 #include "resources/resource.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/cp1252.h"
-#include "platform/instance.h"
-#include "platform/mapped_files.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/resource/instance.h"
+#include "platform/file/mapped_files.h"
 #include "platform/winapi.h"
 #include "tests/support/temp_dir.h"
 

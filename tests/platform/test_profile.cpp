@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/instance.h"
+#include "platform/resource/instance.h"
 #include "platform/winapi.h"
 #include "tests/support/temp_dir.h"
 

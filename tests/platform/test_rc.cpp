@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/resource_data.h"
+#include "platform/resource/resource_data.h"
 #include "platform/winapi.h"
 #include "resources/program_resources.h"
 #include "resources/rc/rc.h"

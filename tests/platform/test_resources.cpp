@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/icon.h"
-#include "platform/instance.h"
-#include "platform/resource_data.h"
+#include "platform/resource/icon.h"
+#include "platform/resource/instance.h"
+#include "platform/resource/resource_data.h"
 #include "platform/winapi.h"
 #include "resources/program_resources.h"
 #include "resources/resource.h"

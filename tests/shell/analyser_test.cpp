@@ -1,6 +1,6 @@
 // The look-up's analysers: LEXARO.CFG's [Analizatzaileak] names one per dictionary, and a search
-// text that is not a headword is looked up by its lemmas. Runs against the Basque analyser
-// installed with apertium-eu-en; the cases that need it skip when it is absent.
+// text that is not a headword is looked up by its lemmas. Runs against the Basque analysis file
+// the build compiles from apertium-eu-en; the cases that need it skip when it is absent.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kBasqueAnalyser[] = "/usr/share/apertium/apertium-eu-en/eu-en.automorf.bin";
+const char kBasqueAnalyser[] = LEXARO_PROGRAM_DIR "/eu-en.lxa";
 
 std::string ReadFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -42,8 +42,8 @@ TEST_F(AnalyserTest, InflectedWordsShowTheirLemmaAsAnExactMatch) {
     if (!HaveAnalyser()) {
         GTEST_SKIP() << kBasqueAnalyser << " is not installed";
     }
-    CopyAnalyser("eu.automorf.bin");
-    Configure("EIN=eu.automorf.bin\n");
+    CopyAnalyser("eu.lxa");
+    Configure("EIN=eu.lxa\n");
     Start();
     struct Case {
         const char* word;
@@ -58,6 +58,8 @@ TEST_F(AnalyserTest, InflectedWordsShowTheirLemmaAsAnExactMatch) {
         {"gizonak", "gizon"},
         {"Neskak", "neska"},
         {"ETXEAN", "etxe"},
+        // A hyphenated word the analyser does not know whole: its last part.
+        {"xqzw-etxean", "etxe"},
         {"  lagunekin", "lagun"},
         // Several words: the first one's lemma.
         {"herrian bizi", "herri"},
@@ -95,12 +97,14 @@ TEST_F(AnalyserTest, WithoutAUsableAnalyserInflectedWordsLandOnTheirNeighbour) {
         const char* bytes;
     };
     const Case cases[] = {
-        {"no section line", "INE=eu.automorf.bin\n", nullptr, nullptr},
+        {"no section line", "INE=eu.lxa\n", nullptr, nullptr},
         {"a missing file", "EIN=nowhere.automorf.bin\n", nullptr, nullptr},
         {"an empty name", "EIN=\n", nullptr, nullptr},
         {"a file that is no transducer", "EIN=bad.automorf.bin\n", "bad.automorf.bin",
          "etxean etxe\n"},
         {"an empty file", "EIN=empty.automorf.bin\n", "empty.automorf.bin", ""},
+        {"Apertium's transducer, not compiled", "EIN=eu.automorf.bin\n", "eu.automorf.bin",
+         "LTTB\x01"},
         {"a name too long for a path", "EIN=" + std::string(90, 'a') + "\n", nullptr, nullptr},
     };
     for (const Case& c : cases) {
@@ -126,10 +130,10 @@ TEST_F(AnalyserTest, WithoutAUsableAnalyserInflectedWordsLandOnTheirNeighbour) {
 
 // A named pipe in the analyser's place is as good as none: the look-up does not wait on it.
 TEST_F(AnalyserTest, APipeAsTheAnalyserIsNoneAndDoesNotStopTheLookUp) {
-    Configure("EIN=eu.automorf.bin\n");
+    Configure("EIN=eu.lxa\n");
     lxtest::TempDir pipes("lxshell-pipe");
-    const std::string fifo = pipes.MakeFifo("eu.automorf.bin");
-    fs::create_symlink(fifo, folder.ProgramDir() + "/eu.automorf.bin");
+    const std::string fifo = pipes.MakeFifo("eu.lxa");
+    fs::create_symlink(fifo, folder.ProgramDir() + "/eu.lxa");
     Start();
     EXPECT_TRUE(lxtest::EndsWithoutAWriter(fifo, [&] { LookUp("etxean"); }));
     EXPECT_LT(Selected(), 0);
@@ -145,11 +149,11 @@ TEST_F(AnalyserTest, TheAnalyserIsReadAtTheFirstLookUpThatNeedsIt) {
     if (!HaveAnalyser()) {
         GTEST_SKIP() << kBasqueAnalyser << " is not installed";
     }
-    Configure("EIN=eu.automorf.bin\n");
+    Configure("EIN=eu.lxa\n");
     Start();
     LookUp("etxe");
     ASSERT_GE(Selected(), 0);
-    CopyAnalyser("eu.automorf.bin");
+    CopyAnalyser("eu.lxa");
     LookUp("mendira");
     ASSERT_GE(Selected(), 0);
     EXPECT_EQ(Rows()[Selected()], "mendi");
@@ -181,7 +185,7 @@ TEST_F(AnalyserTest, EachDictionaryTakesTheAnalyserNamedForItsExtension) {
     if (!HaveAnalyser()) {
         GTEST_SKIP() << kBasqueAnalyser << " is not installed";
     }
-    CopyAnalyser("eu.automorf.bin");
+    CopyAnalyser("eu.lxa");
     folder.WriteProgramFile("LEXARO.EGA", PlainDictionary({{"etxe", "casa"}}, 1));
     Configure("EGA=" + std::string(kBasqueAnalyser) + "\n");  // a full path
     Start();

@@ -71,7 +71,7 @@ TEST_F(LookupTest, LookUpsInTheThreeEntryExample) {
 // --analyser: a word that is no headword is looked up by its lemmas, and "lemma" says which
 // one was shown (null when the word itself was, or nothing was).
 TEST_F(LookupTest, AnAnalyserFindsLemmasAndTheJsonNamesThem) {
-    const std::string analyser = "/usr/share/apertium/apertium-eu-en/eu-en.automorf.bin";
+    const std::string analyser = LEXARO_PROGRAM_DIR "/eu-en.lxa";
     if (!std::ifstream(analyser).good()) {
         GTEST_SKIP() << analyser << " is not installed";
     }
@@ -106,7 +106,7 @@ TEST_F(LookupTest, AnAnalyserFindsLemmasAndTheJsonNamesThem) {
     EXPECT_NE(readable.out.find("\nlemma: etxe\n"), std::string::npos) << readable.out;
 
     // An analyser in a folder, or under a name, that Windows-1252 cannot spell is still read.
-    for (const char* name : {"\u0142\u00F3d\u017A/eu-en.automorf.bin", "eu-en-\u0142.bin"}) {
+    for (const char* name : {"\u0142\u00F3d\u017A/eu-en.lxa", "eu-en-\u0142.lxa"}) {
         SCOPED_TRACE(name);
         const std::filesystem::path copy = folder.ProgramDir() + "/" + name;
         std::filesystem::create_directories(copy.parent_path());
@@ -131,7 +131,7 @@ TEST_F(LookupTest, AnAnalyserThatCannotBeReadIsRefused) {
     };
     const Case cases[] = {
         {{"lookup", "--analyser", bad, file, "etxean"},
-         "cannot read the analyser " + bad + ": not a transducer"},
+         "cannot read the analyser " + bad + ": not an analysis file"},
         {{"lookup", "--analyser", none, file, "etxean"},
          "cannot read the analyser " + none + ": not found"},
         {{"lookup", "--analyser", fifo, file, "etxean"},

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "platform/instance.h"
+#include "platform/resource/instance.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

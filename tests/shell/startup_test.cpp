@@ -8,8 +8,8 @@
 
 #include "config/config.h"
 #include "engine/engine.h"
-#include "platform/instance.h"
-#include "platform/resource_data.h"
+#include "platform/resource/instance.h"
+#include "platform/resource/resource_data.h"
 #include "resources/program_resources.h"
 #include "resources/resource.h"
 #include "shell/shell.h"

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kBasqueAnalyser[] = "/usr/share/apertium/apertium-eu-en/eu-en.automorf.bin";
+const char kBasqueAnalyser[] = LEXARO_PROGRAM_DIR "/eu-en.lxa";  // compiled by the build
 
 class UserConfigTest : public ProgramTest {
   protected:

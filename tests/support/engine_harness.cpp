@@ -10,8 +10,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/instance.h"
-#include "platform/resource_data.h"
+#include "platform/resource/instance.h"
+#include "platform/resource/resource_data.h"
 #include "resources/resource.h"
 
 namespace lxtest {

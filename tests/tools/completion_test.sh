@@ -38,7 +38,7 @@ check() {
 }
 
 cfg=(--config "$work/TEST.CFG")
-check "add build check dump find help info lookup remove " "$lxdict" ""
+check "add build check compile-analyser dump find help info lookup remove " "$lxdict" ""
 check "find " "$lxdict" fi
 check "Gaztelania Ingelesa " "$lxdict" find "${cfg[@]}" -l ""
 check "Gaztelania " "$lxdict" find "${cfg[@]}" --language Ga
@@ -51,7 +51,7 @@ check "Euskaratik " "$lxdict" find "${cfg[@]}" -l gaztelania -d ""
 check "Euskaratik Ingelesetik " "$lxdict" find "${cfg[@]}" -l Gaztelania -l ingelesa -d ""
 check "Euskaratik " "$lxdict" find "${cfg[@]}" -l gaztelania -d e
 check "--language --list " "$lxdict" find "${cfg[@]}" --l
-check "add build check dump find help info lookup remove " "$lxdict" help ""
+check "add build check compile-analyser dump find help info lookup remove " "$lxdict" help ""
 # add and remove: their options, and the configuration's languages for --language.
 check "--analyser " "$lxdict" add --a
 check "--button " "$lxdict" add LEXARO.ADB --b

@@ -798,8 +798,7 @@ namespace {
 TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
     const std::string folder = LEXARO_PROGRAM_DIR;
     std::error_code ec;
-    if (!fs::exists(folder + "/eu-en.automorf.bin", ec) ||
-        !fs::exists(folder + "/LEXARO.EUI", ec)) {
+    if (!fs::exists(folder + "/eu-en.lxa", ec) || !fs::exists(folder + "/LEXARO.EUI", ec)) {
         GTEST_SKIP() << "the real dictionaries and analysers were not built";
     }
     struct Case {
@@ -831,15 +830,15 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
         fs::create_symlink(folder + "/LEXARO." + ext, many + "." + ext, ec);
     }
     for (const char* analyser : {"eu-en", "eng-spa", "eu-es", "es-eu"}) {
-        const std::string name = std::string(analyser) + ".automorf.bin";
+        const std::string name = std::string(analyser) + ".lxa";
         fs::create_symlink(folder + "/" + name, scratchPath + "/" + name, ec);
     }
     std::ofstream(many + ".CFG") << "[Lexaro]\nHizkuntzak=Bat,Bi\n"
                                     "[Bat]\n1=&a,EUI\n2=&b,IEU\n3=&c,EUG\n4=&d,GEU\n"
                                     "[Bi]\n1=&e,EUI\n2=&f,IEU\n3=&g,EUG\n4=&h,GEU\n"
-                                    "[Analizatzaileak]\nEUI=eu-en.automorf.bin\n"
-                                    "IEU=eng-spa.automorf.bin\nEUG=eu-es.automorf.bin\n"
-                                    "GEU=es-eu.automorf.bin\n";
+                                    "[Analizatzaileak]\nEUI=eu-en.lxa\n"
+                                    "IEU=eng-spa.lxa\nEUG=eu-es.lxa\n"
+                                    "GEU=es-eu.lxa\n";
     const Outcome r = lxtest::RunProgram({LXDICT_PATH, "find", "--config", many + ".CFG", "-"},
                                          scratchPath, "etxean\nllaves\n");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -858,8 +857,7 @@ namespace {
 TEST(FindRealTest, PrefixFuzzyAndNearOnTheRealDictionaries) {
     const std::string folder = LEXARO_PROGRAM_DIR;
     std::error_code ec;
-    if (!fs::exists(folder + "/es-eu.automorf.bin", ec) ||
-        !fs::exists(folder + "/LEXARO.GEU", ec)) {
+    if (!fs::exists(folder + "/es-eu.lxa", ec) || !fs::exists(folder + "/LEXARO.GEU", ec)) {
         GTEST_SKIP() << "the real dictionaries and analysers were not built";
     }
     struct Case {

@@ -144,7 +144,7 @@ TEST_F(UserDictionaryTest, AFreeDictPackageBecomesAButtonAndAnAnswerWithoutTouch
 }
 
 TEST_F(UserDictionaryTest, AnAnalyserGoesBesideItsDictionaryAndFindsInflectedWords) {
-    const char kEnglishAnalyser[] = "/usr/share/apertium/apertium-eng-spa/eng-spa.automorf.bin";
+    const char kEnglishAnalyser[] = LEXARO_PROGRAM_DIR "/eng-spa.lxa";  // compiled by the build
     if (!fs::exists(kEnglishAnalyser)) {
         GTEST_SKIP() << kEnglishAnalyser << " is not installed";
     }

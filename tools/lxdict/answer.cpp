@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/engine.h"
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "resources/resource.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/engine_host.h"

@@ -30,7 +30,7 @@
 #include <utility>
 
 #include "morph/morph.h"
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "tools/lxdict/inputfile.h"
 #include "tools/lxdict/letters.h"
 #include "tools/lxdict/ranking.h"

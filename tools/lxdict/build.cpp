@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/cp1252.h"
-#include "platform/replace_file.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/file/replace_file.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/dictfile.h"
 #include "tools/lxdict/formats.h"

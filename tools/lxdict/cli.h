@@ -17,6 +17,7 @@ int RunBuild(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunDump(int argc, char** argv);
 int RunCheck(int argc, char** argv);
+int RunCompileAnalyser(int argc, char** argv);
 
 // Prints "Ez dut hiztegia aurkitu: <reason>" on standard error; returns kExitRefused.
 int Refuse(const std::string& reason);

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "platform/cp1252.h"
-#include "platform/instance.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/resource/instance.h"
 #include "resources/resource.h"
 #include "tools/lxdict/cli.h"
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "config/config.h"
-#include "platform/cp1252.h"
-#include "platform/instance.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/resource/instance.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/matching.h"
 #include "tools/lxdict/options.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 
 namespace lxdict {
 
@@ -102,7 +102,9 @@ std::string SafeQuote(std::string_view text, std::size_t maxChars) {
         if (ShowsAsItself(ch)) {
             out.append(text.substr(i, len));
         } else {
-            out += "<" + Code(ch) + ">";
+            out += '<';
+            out += Code(ch);
+            out += '>';
         }
         i += len;
     }

@@ -26,9 +26,9 @@
 
 #include "engine/engine.h"
 #include "morph/morph.h"
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "platform/headless/session.h"
-#include "platform/instance.h"
+#include "platform/resource/instance.h"
 #include "resources/resource.h"
 #include "shell/shell.h"
 #include "tools/lxdict/answer.h"
@@ -101,7 +101,7 @@ bool ParseRequest(int argc, char** argv, Request& req, int& status) {
         if (id == kThen) {
             return ParseActions(value, req.actions, problem);
         }
-        problem = "--analyser needs a transducer file (*.automorf.bin)";
+        problem = "--analyser needs an analysis file (lxdict compile-analyser makes one)";
         req.analyser = value;
         return !value.empty();
     };
@@ -364,14 +364,18 @@ int RunLookup(int argc, char** argv) {
     if (!SlotPathFor(req.file, slotPath)) {
         return RefuseFile(req.file);
     }
-    // A named analyser that cannot be used is the caller's mistake, not "no analyser". What is
-    // no regular file is refused before the loader opens it: reading a pipe would wait for ever.
+    // A named analyser that cannot be used is the caller's mistake, not "no analyser". The
+    // loader refuses what is no regular file without waiting on it (a pipe would wait for
+    // ever); the file it opens is kept open and the engine's load shares it: it is opened once.
+    lx::morph::TransducerPtr analyser;
     if (!req.analyser.empty()) {
-        const std::string why = WhyNotAFile(req.analyser);
-        if (!why.empty() || !lx::morph::LoadTransducer(req.analyser, lx::morph::Mode::Analysis)) {
+        analyser = lx::morph::LoadTransducer(req.analyser, lx::morph::Mode::Analysis);
+        if (!analyser) {
+            const std::string why = WhyNotAFile(req.analyser);
             std::fprintf(stderr, "lxdict lookup: cannot read the analyser %s: %s\n",
                          ForErrorTerminal(req.analyser).c_str(),
-                         why.empty() ? "not a transducer" : why.c_str());
+                         why.empty() ? "not an analysis file (lxdict compile-analyser makes one)"
+                                     : why.c_str());
             return kExitRefused;
         }
     }

@@ -52,7 +52,7 @@ const Command kCommands[] = {
      "lookup  the main dialog's look-up of WORD; --then up,down,pgup,pgdn,sbup,sbdown. With -\n"
      "        each line of standard input is looked up in turn: one line of output for each,\n"
      "        the result field's text or with --json the look-up's object.\n"
-     "        --analyser FILE: an Apertium analyser (*.automorf.bin) of the headwords'\n"
+     "        --analyser FILE: an analysis file (see compile-analyser) of the headwords'\n"
      "        language; a WORD that is no headword is looked up by its lemmas (\"via\":\n"
      "        \"analysis\" and the \"lemma\" in the JSON). A word that is not UTF-8 is named on\n"
      "        standard error and gives exit 1 (with -, an empty line or {\"error\": ...}, and\n"
@@ -60,6 +60,9 @@ const Command kCommands[] = {
     {"check", RunCheck, "  lxdict check FILE\n",
      "check   signature, count, offsets, order and limits; exit 0 when sound, 1 otherwise;\n"
      "        stops after 100 problems.\n"},
+    {"compile-analyser", RunCompileAnalyser, "  lxdict compile-analyser BIN OUT\n",
+     "compile-analyser  the analysis file OUT (replaced whole) of an Apertium analyser BIN\n"
+     "        (*.automorf.bin), for --analyser and LEXARO.CFG; needs lttoolbox (its module).\n"},
     {"find", RunFind,
      "  lxdict find [--config=FILE] [-l LANGUAGE] [-d LABEL] [--json]\n"
      "              [--match=exact|prefix|fuzzy | --near] [--max=N] WORD... | -\n"

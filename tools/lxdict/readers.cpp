@@ -14,7 +14,7 @@
 #include <unordered_set>
 
 #include "engine/engine.h"
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "tools/lxdict/dictdata.h"
 #include "tools/lxdict/dictfile.h"
 #include "tools/lxdict/inputfile.h"

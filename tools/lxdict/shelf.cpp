@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "config/config.h"
-#include "platform/cp1252.h"
-#include "platform/instance.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/resource/instance.h"
 #include "resources/resource.h"
 #include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "tools/lxdict/cli.h"
 
 namespace lxdict {

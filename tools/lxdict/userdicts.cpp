@@ -18,9 +18,9 @@
 
 #include "config/config.h"
 #include "morph/morph.h"
-#include "platform/cp1252.h"
-#include "platform/instance.h"
-#include "platform/replace_file.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/resource/instance.h"
+#include "platform/file/replace_file.h"
 #include "tools/lxdict/cli.h"
 #include "tools/lxdict/engine_host.h"
 #include "tools/lxdict/examine.h"

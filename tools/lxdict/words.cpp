@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/cp1252.h"
+#include "platform/exchange/cp1252.h"
 #include "tools/lxdict/cli.h"
 
 namespace lxdict {
