@@ -12,7 +12,6 @@
 #include <set>
 #include <string>
 
-#include "platform/exchange/cp1252.h"
 #include "platform/desktop/clipboard_x11.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/display_scale.h"
@@ -20,6 +19,7 @@
 #include "platform/desktop/input_map.h"
 #include "platform/desktop/painter.h"
 #include "platform/desktop/x11_window.h"
+#include "platform/exchange/cp1252.h"
 #include "platform/resource/icon.h"
 
 namespace lx::desktop {
