@@ -16,7 +16,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   clang-format clang-tidy googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation2 libx11-dev libxfixes-dev
-  xvfb xauth openbox xdotool xclip x11-utils imagemagick desktop-file-utils
+  xvfb xauth openbox icewm fluxbox i3-wm metacity mutter xfwm4 dbus-daemon xdotool xclip x11-utils
+  imagemagick desktop-file-utils
   lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es apertium-eng-spa dict-freedict-eng-fra dictzip
   llvm-14 libxml2-dev debhelper dpkg-dev lintian appstream debootstrap
   sdcv hyperfine time fontconfig
