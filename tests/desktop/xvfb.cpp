@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -208,7 +210,8 @@ bool Xvfb::StartWindowManager(const std::string& name) {
 }
 
 // The command line of each manager the tests run under: no session manager, no compositor
-// where it can go, and i3 with a configuration of its own (it asks for one otherwise).
+// where it can go, i3 with a configuration of its own (it asks for one otherwise) and fluxbox
+// with one that sets no wallpaper.
 std::vector<std::string> Xvfb::ManagerCommand(const std::string& name) {
     if (!files_) {
         files_ = std::make_unique<lxtest::TempDir>("lexaro-wm");
@@ -219,6 +222,17 @@ std::vector<std::string> Xvfb::ManagerCommand(const std::string& name) {
     if (name == "i3") {
         return {name, "-c",
                 files_->Write("i3.config", "font pango:monospace 8\nfocus_follows_mouse no\n")};
+    }
+    if (name == "fluxbox") {
+        // Debian's settings (its toolbar, as the tests find their entries there), but without
+        // a wallpaper: setting one fails under Xvfb and pops up a message window that takes the
+        // focus from the program at a random moment.
+        std::ifstream debian("/etc/X11/fluxbox/init");
+        std::ostringstream init;
+        init << debian.rdbuf()
+             << "\nsession.styleOverlay: " << files_->Write("fluxbox.overlay", "background: none\n")
+             << "\n";
+        return {name, "-rc", files_->Write("fluxbox.init", init.str())};
     }
     if (name == "metacity") {
         return {name, "--replace", "--sm-disable", "--no-composite"};

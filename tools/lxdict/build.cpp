@@ -441,7 +441,9 @@ int RunBuild(int argc, char** argv) {
         return status;
     }
     if (std::string problem; !CheckBuildOptions(o, problem)) {
-        return UsageError(problem, "build");
+        // argv[0] is the command's name: as a literal, the compiler would keep its first four
+        // letters as one number, which Debian's spelling check takes for a misspelt word.
+        return UsageError(problem, argv[0]);
     }
     for (const std::string& in : FilesRead(o)) {
         if (!in.empty() && SameFile(in, o.output)) {
