@@ -17,7 +17,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation2 libx11-dev libxfixes-dev
   xvfb xauth openbox xdotool xclip x11-utils imagemagick desktop-file-utils
   lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es apertium-eng-spa dict-freedict-eng-fra dictzip
-  libxml2-dev debhelper dpkg-dev lintian appstream debootstrap
+  libxml2-dev libhunspell-dev debhelper dpkg-dev lintian appstream debootstrap
   sdcv hyperfine time fontconfig
   python3 hunspell hunspell-eu hunspell-es hunspell-en-us iso-codes
   wamerican wspanish hunspell-tools
