@@ -5,6 +5,7 @@
 #   ./dev.sh sanitize   the same tests in the ASan + UBSan build
 #   ./dev.sh fuzz [S]   run every fuzz target at once for S seconds (default 60)
 #   ./dev.sh fuzz-long H  every fuzz target for H hours on all cores (LEXARO_FUZZ_JOBS=N: N)
+#   ./dev.sh fuzz-coverage  line and branch coverage of every fuzz target's corpus and seeds
 #   ./dev.sh bench      build and run the benchmarks (look-ups, start-up, whole processes,
 #                       analysers, Apertium converter, lxdict on bad input)
 #   ./dev.sh lint       clang-format and clang-tidy (.clang-tidy) over every source file
@@ -15,9 +16,10 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   clang-format clang-tidy googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation2 libx11-dev libxfixes-dev
-  xvfb xauth openbox xdotool xclip x11-utils imagemagick desktop-file-utils
+  xvfb xauth openbox icewm fluxbox i3-wm metacity mutter xfwm4 dbus-daemon xdotool xclip x11-utils
+  imagemagick desktop-file-utils
   lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es apertium-eng-spa dict-freedict-eng-fra dictzip
-  libxml2-dev libhunspell-dev debhelper dpkg-dev lintian appstream debootstrap
+  llvm-14 libxml2-dev libhunspell-dev debhelper dpkg-dev lintian appstream debootstrap
   sdcv hyperfine time fontconfig
   python3 hunspell hunspell-eu hunspell-es hunspell-en-us iso-codes
   wamerican wspanish hunspell-tools
@@ -86,6 +88,73 @@ run_fuzz() {
   return $status
 }
 
+# From an llvm-cov report on stdin, the lines and branches of the files under folder $1 (all
+# files when empty; "reached": those of which a line ran) as "lines% (covered of all) |
+# branches% (...)".
+coverage_cells() {
+  awk -v part="$1" '
+    $1 != "TOTAL" && $1 ~ /[.](cpp|h)$/ &&
+      (part == "reached" ? $9 < $8 : index($1, part) == 1) {
+      lines += $8; lmiss += $9; branches += $11; bmiss += $12; found = 1
+    }
+    function pct(all, miss) { return all ? sprintf("%.1f%%", 100 * (all - miss) / all) : "-" }
+    END {
+      if (!found) { print "- | -"; exit }
+      printf "%s (%d of %d) | %s (%d of %d)\n", pct(lines, lmiss), lines - lmiss, lines,
+        pct(branches, bmiss), branches - bmiss, branches
+    }'
+}
+
+# Replays each fuzz target's grown corpus (build/fuzz/corpus/<target>, from ./dev.sh fuzz) and
+# its seeds through the coverage build, once each, and prints line and branch coverage per
+# target (of all the code it links, of the files it reached, of engine/), then of every target
+# together, folder by folder. Reports to
+# read line by line are left in build/fuzz-coverage/report/<target>/index.html.
+run_fuzz_coverage() {
+  local build=build/fuzz-coverage corpora=${LEXARO_FUZZ_OUT:-build/fuzz}/corpus objects=()
+  local ignore='(^|/)(fuzz|tests)/|^/usr/' report
+  rm -rf "$build/profiles" "$build/report"
+  mkdir -p "$build/profiles" "$build/report"
+  if [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+  echo "| target | inputs | lines | branches | lines of the files reached | branches of those |" \
+    "engine/ lines | engine/ branches |"
+  echo "|---|---|---|---|---|---|---|---|"
+  for seeds in fuzz/seeds/*/; do
+    local name dirs=() inputs
+    name=$(basename "$seeds")
+    dirs=("$seeds")
+    if [ -d "$corpora/$name" ]; then dirs+=("$corpora/$name"); fi
+    inputs=$(find "${dirs[@]}" -type f | wc -l)
+    # -runs=0: every input once, no mutation, none cut short (the longest sets -max_len).
+    LLVM_PROFILE_FILE="$build/profiles/$name-%p.profraw" "$build/fuzz/fuzz_$name" -runs=0 \
+      -timeout=60 -rss_limit_mb=4096 "${dirs[@]}" >"$build/profiles/$name.log" 2>&1 ||
+      { echo "fuzz_$name failed on its corpus: see $build/profiles/$name.log" >&2; return 1; }
+    llvm-profdata-14 merge -sparse "$build/profiles/$name"-*.profraw \
+      -o "$build/profiles/$name.profdata"
+    local cov=(-instr-profile="$build/profiles/$name.profdata" -ignore-filename-regex="$ignore")
+    report=$(llvm-cov-14 report "$build/fuzz/fuzz_$name" "${cov[@]}")
+    echo "| \`$name\` | $inputs | $(coverage_cells "" <<<"$report") |" \
+      "$(coverage_cells reached <<<"$report") | $(coverage_cells engine/ <<<"$report") |"
+    llvm-cov-14 show "$build/fuzz/fuzz_$name" "${cov[@]}" -format=html \
+      -output-dir="$build/report/$name"
+    objects+=(-object "$build/fuzz/fuzz_$name")
+  done
+  llvm-profdata-14 merge -sparse "$build/profiles"/*.profdata -o "$build/profiles/all.profdata"
+  local cov=(-instr-profile="$build/profiles/all.profdata" -ignore-filename-regex="$ignore")
+  # Each target's own LLVMFuzzerTestOneInput has the same name and other code: llvm-cov warns
+  # of their mismatched data, in fuzz/, which the figures leave out.
+  report=$(llvm-cov-14 report "${objects[@]}" "${cov[@]}" 2>/dev/null)
+  echo
+  echo "| all targets together | lines | branches |"
+  echo "|---|---|---|"
+  for part in config engine morph platform resources shell tools; do
+    echo "| \`$part/\` | $(coverage_cells "$part/" <<<"$report") |"
+  done
+  echo "| everything | $(coverage_cells "" <<<"$report") |"
+  llvm-cov-14 show "${objects[@]}" "${cov[@]}" -format=html -output-dir="$build/report/all" \
+    2>/dev/null
+}
+
 case "${1:-}" in
   run)
     install_packages
@@ -111,6 +180,11 @@ case "${1:-}" in
     install_packages
     build fuzz
     run_fuzz "$(awk "BEGIN { printf \"%d\", ${2:?hours} * 3600 }")" "${LEXARO_FUZZ_JOBS:-$(nproc)}"
+    ;;
+  fuzz-coverage)
+    install_packages
+    build fuzz-coverage
+    run_fuzz_coverage
     ;;
   lint)
     install_packages

@@ -33,6 +33,7 @@
 
 #include "platform/desktop/selection_probe.h"
 #include "tests/desktop/xvfb.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -126,8 +127,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         RunTool({"xclip", "-i", "-selection", "clipboard"}, state.range(0) == 1 ? "etxe" : "etxean",
                 {}, false);
     }
-    char pattern[] = "/tmp/lexaro-bench-start-XXXXXX";
-    const std::string configHome = mkdtemp(pattern);
+    const lxtest::TempDir folder("lexaro-bench-start");
+    const std::string& configHome = folder.path();
     std::vector<double> programMs, floorMs;
     long programKb = 0, floorKb = 0;
     bool floorFirst = true;
@@ -157,7 +158,6 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["peak_rss_MB"] = static_cast<double>(programKb) / 1024.0;
     state.counters["floor_peak_rss_MB"] = static_cast<double>(floorKb) / 1024.0;
     state.counters["extra_peak_MB"] = static_cast<double>(programKb - floorKb) / 1024.0;
-    std::filesystem::remove_all(configHome);
 }
 
 BENCHMARK(BM_StartToFirstFrame)

@@ -3,7 +3,12 @@
 //   byte 0       the slot (0..4)
 //   byte 1       bits 0-1: where a second copy of the input goes: none, past 128 KB, ending at
 //                the last 32-bit offset, or straddling it (a file larger than offsets reach);
-//                bits 2 and 3 both set: entries spread over the whole index are read too
+//                bits 2 and 3 both set: entries spread over the whole index are read too;
+//                bit 4: the layer maps the file before the first read, so that the stream reads
+//                it in place through the view (headwords compared where they lie, prefetches),
+//                and no entries are spread;
+//                bit 5: the program's close follows (every slot's file closed), and a slot
+//                whose file is missing is tried
 //   bytes 2..55  up to two search words, NUL-separated
 // The file lives in memory (a memfd, sparse where the copy leaves a gap); the engine reads it
 // through its own stream, and looks words up, shows the translations of the rows on show and pages.
@@ -25,6 +30,7 @@
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "engine/stream.h"
+#include "platform/file/mapped_files.h"
 #include "platform/headless/testdriver.h"
 #include "platform/resource/instance.h"
 #include "platform/resource/resource_data.h"
@@ -115,6 +121,36 @@ void PutFile(Target& t, const char* params, const std::uint8_t* data, std::size_
     t.held[1] = now[1];
 }
 
+// The slot's stream on a handle that the layer has mapped already, as a handle read often is:
+// reads of no bytes count as reads and make no system call.
+void OpenMapped(int slot, const char* szPath) {
+    OFSTRUCT of;
+    const HFILE hFile = OpenFile(szPath, &of, OF_READ);
+    if (hFile == HFILE_ERROR) {
+        return;  // the engine's own open then fails as well, and says so
+    }
+    char c = 0;
+    for (int i = 0; i <= lx::kReadsBeforeMap; ++i) {
+        _lread(hFile, &c, 0);
+    }
+    aSlots[slot].stream = StreamOpen(hFile);
+    if (aSlots[slot].stream == nullptr) {
+        _lclose(hFile);
+    }
+}
+
+// A look-up in another slot, whose file is not there: refused with the dictionary error.
+void SearchMissing(int slot) {
+    const int other = (slot + 1) % kSlotCount;
+    std::snprintf(aSlots[other].path, sizeof aSlots[other].path, "/nonexistent/MISSING.DIC");
+    bSearchDone = TRUE;
+    SearchDictionary(other);
+    if (aSlots[other].stream != nullptr) {
+        __builtin_trap();  // a file that cannot be opened leaves nothing open
+    }
+    ResetDictionarySlot(other);
+}
+
 // The stream's blocks that reading an entry starts with, its index slot's and its text's, without
 // decoding the text: the window's rows have read whole entries already.
 void TouchEntry(std::int32_t indexOffset, std::int64_t index) {
@@ -140,6 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string words(reinterpret_cast<const char*>(data) + 2, kSignatureSize - 2);
     PutFile(*target, kDictionarySignature, data, size, copyEnd);
     std::snprintf(aSlots[slot].path, sizeof aSlots[slot].path, "%s", target->szPath);
+    const bool bMapped = (data[1] & 16) != 0;
+    if (bMapped) {
+        OpenMapped(slot, target->szPath);
+    }
     for (std::size_t at = 0, n = 0; at < words.size() && n < kWords; ++n) {
         std::snprintf(szSearchText, sizeof szSearchText, "%s", words.c_str() + at);
         at += std::strlen(words.c_str() + at) + 1;
@@ -166,13 +206,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Entries spread over the index, twice: more places than the stream keeps blocks for, so
     // that its cache evicts, and blocks used again are protected. Only a file larger than the
     // cache can make it evict, and each entry is touched once a pass: the same few again would
-    // only cost time.
+    // only cost time. A mapped file keeps no blocks: its pages would only be faulted in.
     const bool bLarge = copyEnd != 0 || size > kStreamBlockSize * kStreamBlockCount;
-    const std::int64_t count = bLarge && (data[1] & 12) == 12 ? aSlots[slot].header.count : 0;
+    const bool bSpread = bLarge && (data[1] & 12) == 12 && !bMapped;
+    const std::int64_t count = bSpread ? aSlots[slot].header.count : 0;
     const std::int64_t reads = std::min<std::int64_t>(count, kSpreadReads);
     for (int pass = 0; pass < 2 && reads > 0 && OpenDictionary(); ++pass) {
         for (std::int64_t k = 0; k < reads; ++k) {
             TouchEntry(aSlots[slot].indexOffset, count * k / reads);
+        }
+    }
+    if ((data[1] & 32) != 0) {
+        SearchMissing(slot);
+        CloseAllDictionaries();
+        if (aSlots[slot].stream != nullptr) {
+            __builtin_trap();  // the close leaves no file open
         }
     }
     // Nothing of this input outlives it (the leak check runs whenever something does).

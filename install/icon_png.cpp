@@ -1,5 +1,5 @@
-// The desktop's icons from the program's icon, which platform/resource/icon.cpp decodes as the program
-// does: enlarged by whole factors, as PNG and as SVG.
+// The desktop's icons from the program's icon, which platform/resource/icon.cpp decodes as the
+// program does: enlarged by whole factors, as PNG and as SVG.
 #include "install/icon_png.h"
 
 #include <zlib.h>

@@ -11,8 +11,8 @@
 
 namespace lexaro_install {
 
-// Pixels as the program's own icon decoder gives them (platform/resource/icon.h): rows top to bottom,
-// 4 bytes a pixel, red, green, blue, alpha.
+// Pixels as the program's own icon decoder gives them (platform/resource/icon.h): rows top to
+// bottom, 4 bytes a pixel, red, green, blue, alpha.
 using Image = lx::IconImage;
 
 // The icon at side x side pixels: of the images given, the one that the largest whole factor

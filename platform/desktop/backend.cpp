@@ -12,7 +12,6 @@
 #include <set>
 #include <string>
 
-#include "platform/exchange/cp1252.h"
 #include "platform/desktop/clipboard_x11.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/display_scale.h"
@@ -20,6 +19,7 @@
 #include "platform/desktop/input_map.h"
 #include "platform/desktop/painter.h"
 #include "platform/desktop/x11_window.h"
+#include "platform/exchange/cp1252.h"
 #include "platform/resource/icon.h"
 
 namespace lx::desktop {
@@ -38,6 +38,8 @@ constexpr const char* kWindowClass = "Lexaro";
 // A window manager that ignores the gravity hint places the frame where the client was asked
 // for: the client then lands by the frame's size away. Larger differences are someone's move.
 constexpr int kMaxFrameOffset = 64;
+// How often a placement is corrected before what the manager does is taken as its last word.
+constexpr int kMaxCorrections = 3;
 // How often a window still waiting to be shown is looked after.
 constexpr int kMapCheckMs = 250;
 // How long a minimised window shown again while its manager still seemed to keep the icon is
@@ -46,9 +48,14 @@ constexpr Uint64 kIconCheckMs = 2000;
 // How long after a window is first mapped the manager's placement is told from a user's move
 // (its synthetic ConfigureNotify may come after the first exposure).
 constexpr Uint64 kPlacementMs = 1500;
-// Room kept for the window manager's frame when a window is brought onto a screen.
+// Room kept for the window manager's frame when a window is brought onto a screen, unless
+// the manager says what its frame takes.
 constexpr int kFrameSide = 4;
 constexpr int kFrameTop = 24;
+constexpr FrameExtents kDefaultFrame{kFrameSide, kFrameSide, kFrameTop, kFrameSide};
+// How long a window brought onto a screen waits for the manager to say how large its frame
+// will be (only managers that offer to are asked).
+constexpr int kFrameExtentsTimeoutMs = 500;
 
 // The largest of the dialogs, in pixels at the DPI of `fonts`, with room for a frame.
 PixelSize LargestDialog(const res::Module& resources, const Fonts& fonts) {
@@ -74,6 +81,8 @@ struct Shown {
     // tick (a window the manager leaves in place reports no placement at all).
     bool placing = false;
     Uint64 placingUntil = 0;
+    int corrections = 0;  // requests made again since the window was mapped
+    bool framed = false;  // a window manager has framed it (since let go, perhaps)
     // Where the window manager puts the client relative to where it was asked for (a manager
     // that ignores gravity): every request is corrected by it, so positions do not creep.
     int offsetX = 0;
@@ -138,6 +147,7 @@ class SdlBackend final : public DesktopBackend {
     bool LeavingSizeStates();
     void Apply(const TopLevelInfo& info);
     bool CoveredByOwnedWindow(const TopLevelInfo& info) const;
+    bool KeptAbove(const TopLevelInfo& info) const;
     void Destroy(Shown& shown);
     void AttachRenderer(Shown& shown);
     void SetIcon(Shown& shown);
@@ -145,8 +155,10 @@ class SdlBackend final : public DesktopBackend {
     // stateAsShown: the window state is first brought to what the layer shows (always on top
     // or not), which may have changed while it was hidden.
     void Map(Shown& shown, bool stateAsShown = true);
-    RECT OnAScreen(const RECT& rect) const;
+    RECT OnAScreen(const RECT& rect, const FrameExtents& frame = kDefaultFrame) const;
     bool Placed(Shown& shown, int x, int y);
+    bool PutBackBetweenManagers(Shown& shown, int x, int y);
+    bool LookAtWhatWasLetGo();
     POINT OntoAScreen(const Shown& shown);
     bool Reappeared(Shown& shown);
     bool HandleMoved(Shown& shown);
@@ -177,6 +189,9 @@ class SdlBackend final : public DesktopBackend {
     std::string programIcon_;        // the first class icon seen: the program's, for every window
     std::set<HWND> ownersToLookAt_;  // owners whose owned windows changed since the last wait
     ClipboardRead startRead_;        // the clipboard asked for at start, until the first frame
+    HWND deactivateWhenIdle_ = nullptr;
+    HWND active_ = nullptr;  // the window the layer was last told has the focus  // lost the focus
+                             // with a pop-up open (see FOCUS_LOST)
 };
 
 OpenFailure SdlBackend::Open(std::string* error) {
@@ -282,6 +297,18 @@ void SdlBackend::LookAtOwners() {
     }
 }
 
+// A window owned by an always-on-top window (help, a message box over the dialog) is on top
+// with it: a manager keeps a window above in a layer of its own, and some (metacity) keep a
+// transient window in its own layer, under its owner, unless it is there too.
+bool SdlBackend::KeptAbove(const TopLevelInfo& info) const {
+    if (info.topmost) {
+        return true;
+    }
+    auto owner = shown_.find(info.owner);
+    return info.owner && owner != shown_.end() && owner->second.info.topmost &&
+           owner->second.info.kind == TopLevelKind::Normal;
+}
+
 // A window that an owned window covers exactly (the program's host behind its dialog once
 // restored) is not shown: to the user and the window manager the pair is one window, with one
 // taskbar entry, as it is one window on the screen.
@@ -333,7 +360,7 @@ void SdlBackend::Create(Shown& shown) {
     if (info.kind == TopLevelKind::Popup) {
         flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
                  SDL_WINDOW_SKIP_TASKBAR;
-    } else if (info.topmost) {
+    } else if (KeptAbove(info)) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     }
     if (info.kind == TopLevelKind::Normal && info.sizingBorder) {
@@ -347,6 +374,13 @@ void SdlBackend::Create(Shown& shown) {
     shown.window = SDL_CreateWindow(title.c_str(), rect.left, rect.top, width, height, flags);
     if (!shown.window) {
         return;
+    }
+    // Brought onto a screen: with room for the frame the manager will really give it.
+    FrameExtents frame{};
+    if (normal && (rect.left != info.rect.left || rect.top != info.rect.top) &&
+        AskFrameExtents(shown.window, kFrameExtentsTimeoutMs, frame)) {
+        rect = OnAScreen(info.rect, frame);
+        MoveClientTo(shown.window, rect.left, rect.top);
     }
     SetWindowClass(shown.window, kWindowName, kWindowClass);
     LeaveWindowGroup(shown.window);
@@ -369,6 +403,9 @@ void SdlBackend::Create(Shown& shown) {
     }
     SetIcon(shown);
     AttachRenderer(shown);
+    if (normal) {
+        WatchManager(shown.window);
+    }
     // SDL wrote the state with the window, the always-on-top flag included.
     Map(shown, false);
     if (info.minimized) {
@@ -386,7 +423,7 @@ void SdlBackend::Create(Shown& shown) {
 void SdlBackend::Map(Shown& shown, bool stateAsShown) {
     if (shown.info.kind == TopLevelKind::Normal) {
         if (stateAsShown) {
-            SetAboveBeforeMapping(shown.window, shown.info.topmost);
+            SetAboveBeforeMapping(shown.window, KeptAbove(shown.info));
         }
         MapAgain(shown.window);
     } else {
@@ -441,7 +478,7 @@ bool SdlBackend::AwaitingMaps() const {
 // The rectangle moved, as little as it takes, fully onto the screen it overlaps most (the
 // first when it overlaps none: a monitor unplugged, a position from another machine), with
 // room for the frame. A rectangle already on a screen is left alone.
-RECT SdlBackend::OnAScreen(const RECT& rect) const {
+RECT SdlBackend::OnAScreen(const RECT& rect, const FrameExtents& frame) const {
     int best = -1;
     long bestArea = -1;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
@@ -466,17 +503,19 @@ RECT SdlBackend::OnAScreen(const RECT& rect) const {
         return rect;
     }
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    int x = std::clamp(static_cast<int>(rect.left), b.x + kFrameSide,
-                       std::max(b.x + kFrameSide, b.x + b.w - kFrameSide - width));
-    int y = std::clamp(static_cast<int>(rect.top), b.y + kFrameTop,
-                       std::max(b.y + kFrameTop, b.y + b.h - kFrameSide - height));
+    int x = std::clamp(static_cast<int>(rect.left), b.x + frame.left,
+                       std::max(b.x + frame.left, b.x + b.w - frame.right - width));
+    int y = std::clamp(static_cast<int>(rect.top), b.y + frame.top,
+                       std::max(b.y + frame.top, b.y + b.h - frame.bottom - height));
     return RECT{x, y, x + width, y + height};
 }
 
 // Where a window the program moves goes: where it asked, unless that is off the screens (a
 // saved position from a monitor unplugged); the layer then hears of the place taken instead.
 POINT SdlBackend::OntoAScreen(const Shown& shown) {
-    RECT fixed = OnAScreen(shown.info.rect);
+    FrameExtents frame{};
+    RECT fixed =
+        OnAScreen(shown.info.rect, AskFrameExtents(shown.window, 0, frame) ? frame : kDefaultFrame);
     if (fixed.left != shown.info.rect.left || fixed.top != shown.info.rect.top) {
         InputMoved(shown.info.hwnd, fixed.left, fixed.top);
     }
@@ -488,10 +527,12 @@ POINT SdlBackend::OntoAScreen(const Shown& shown) {
 // icon (or was to make one when it went) is restored: the dialog comes back and the host goes.
 // A window the layer hides is hidden again. The pair stays one window, managed or not.
 bool SdlBackend::Reappeared(Shown& shown) {
+    WatchManager(shown.window);  // perhaps a new one
     if (!shown.mapped) {
         Withdraw(shown.window);
         return false;
     }
+
     if (IconLost(shown)) {
         InputSysCommand(shown.info.hwnd, SC_RESTORE);
         return true;
@@ -511,7 +552,10 @@ bool SdlBackend::IconLost(const Shown& shown) {
 bool SdlBackend::HandleMoved(Shown& shown) {
     int x = 0, y = 0;
     SDL_GetWindowSize(shown.window, &x, &y);
-    if (KeepFixedSize(shown, x, y) || !ClientPosition(shown.window, x, y) || Placed(shown, x, y)) {
+    if (KeepFixedSize(shown, x, y) || !ClientPosition(shown.window, x, y)) {
+        return false;
+    }
+    if (Placed(shown, x, y) || PutBackBetweenManagers(shown, x, y)) {
         return false;
     }
     if (x == shown.info.rect.left && y == shown.info.rect.top) {
@@ -542,22 +586,79 @@ bool SdlBackend::MovedUnseen() {
     return fed;
 }
 
-// The window manager's first placement of a new window. Where it put the client elsewhere
-// than asked, by no more than a frame, it ignores gravity: the offset is kept, the window
-// asked again for its place, and the placement is nobody's move. True when it was that.
+// The window manager's placement of a new window, and its answers to the corrections that
+// follow. Where it put the client elsewhere than asked, by no more than a frame, it ignored
+// gravity: the request is corrected by that much and made again, and the placement is nobody's
+// move. Managers differ in when they ignore it: at mapping and at every move (the request
+// must then name the frame's corner), or at mapping only (i3: a move names the client's), so
+// the correction is itself corrected by what the next answer shows. True when it was that.
 bool SdlBackend::Placed(Shown& shown, int x, int y) {
     if (!shown.placing || SDL_GetTicks64() > shown.placingUntil) {
         return false;
     }
-    shown.placing = false;
-    int dx = x - shown.info.rect.left + shown.offsetX;
-    int dy = y - shown.info.rect.top + shown.offsetY;
-    if ((dx == 0 && dy == 0) || std::abs(dx) > kMaxFrameOffset || std::abs(dy) > kMaxFrameOffset) {
+    const int ex = x - shown.info.rect.left, ey = y - shown.info.rect.top;
+    if (ex == 0 && ey == 0) {
+        shown.placing = false;
+        return true;
+    }
+    if (shown.corrections >= kMaxCorrections || std::abs(ex) > kMaxFrameOffset ||
+        std::abs(ey) > kMaxFrameOffset) {
+        shown.placing = false;
         return false;
     }
-    shown.offsetX = dx;
-    shown.offsetY = dy;
-    MoveClientTo(shown.window, shown.info.rect.left - dx, shown.info.rect.top - dy);
+    ++shown.corrections;
+    shown.offsetX += ex;
+    shown.offsetY += ey;
+    shown.placingUntil = SDL_GetTicks64() + kPlacementMs;
+    MoveClientTo(shown.window, shown.info.rect.left - shown.offsetX,
+                 shown.info.rect.top - shown.offsetY);
+    return true;
+}
+
+// SDL says nothing of a window let go (an unmapping, a reparenting and a mapping in a row are
+// a reparenting to it, and an icon mapped again at the root may come the same way): looked at
+// whenever the display had news SDL did not pass on. A window is put back in place; an icon
+// with no manager left to keep it is restored. True when that was fed.
+bool SdlBackend::LookAtWhatWasLetGo() {
+    bool fed = false;
+    for (auto& [hwnd, shown] : shown_) {
+        if (!shown.window || !shown.mapped || shown.info.kind != TopLevelKind::Normal) {
+            continue;
+        }
+        if (!ParentedToRoot(shown.window)) {
+            shown.framed = true;
+            continue;
+        }
+        int x = 0, y = 0;
+        if (shown.info.minimized) {
+            if (IconLost(shown)) {
+                InputSysCommand(hwnd, SC_RESTORE);
+                fed = true;
+            }
+        } else if (!shown.unmapped && ClientPosition(shown.window, x, y)) {
+            PutBackBetweenManagers(shown, x, y);
+        }
+    }
+    return fed;
+}
+
+// A window no manager frames was let go by one (it is mapped again at the root): a manager
+// leaving puts the client where it pleases (metacity and mutter where their frame was, a title
+// bar higher, whatever its gravity), and the next one keeps it there. Nobody's move: the
+// window goes back to its place. True when the window is not framed.
+// A window not yet framed is left to its placement.
+bool SdlBackend::PutBackBetweenManagers(Shown& shown, int x, int y) {
+    if (!ParentedToRoot(shown.window)) {
+        shown.framed = true;
+        return false;
+    }
+    if (!shown.framed) {
+        return false;
+    }
+    const RECT place = OnAScreen(shown.info.rect);
+    if (x != place.left || y != place.top) {
+        MoveClientTo(shown.window, place.left, place.top);
+    }
     return true;
 }
 
@@ -632,7 +733,14 @@ void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
         }
     }
     if (info.topmost != old.topmost && info.kind != TopLevelKind::Popup) {
-        SDL_SetWindowAlwaysOnTop(shown.window, info.topmost ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowAlwaysOnTop(shown.window, KeptAbove(info) ? SDL_TRUE : SDL_FALSE);
+        for (auto& [hwnd, owned] : shown_) {
+            if (owned.info.owner == info.hwnd && owned.window &&
+                owned.info.kind == TopLevelKind::Normal) {
+                SDL_SetWindowAlwaysOnTop(owned.window,
+                                         KeptAbove(owned.info) ? SDL_TRUE : SDL_FALSE);
+            }
+        }
     }
     if (!shown.mapped) {
         Map(shown);
@@ -715,6 +823,12 @@ void SdlBackend::Destroy(Shown& shown) {
 
 void SdlBackend::WindowDestroyed(HWND hwnd) {
     ownersToLookAt_.erase(hwnd);
+    if (deactivateWhenIdle_ == hwnd) {
+        deactivateWhenIdle_ = nullptr;
+    }
+    if (active_ == hwnd) {
+        active_ = nullptr;
+    }
     auto found = shown_.find(hwnd);
     if (found == shown_.end()) {
         return;
@@ -793,6 +907,13 @@ void SdlBackend::Beep() {
 }
 
 bool SdlBackend::WaitForInput() {
+    // The layer has taken what was fed before: a focus lost with a pop-up open is passed on.
+    if (HWND lost = deactivateWhenIdle_) {
+        deactivateWhenIdle_ = nullptr;
+        InputActivate(lost, false);
+        active_ = nullptr;
+        return true;
+    }
     for (;;) {
         LookAtOwners();
         RenderDirty();
@@ -812,6 +933,9 @@ bool SdlBackend::WaitForInput() {
         }
         if (any) {
             continue;  // window events only: draw what they uncovered, then wait
+        }
+        if (LookAtWhatWasLetGo()) {
+            return true;
         }
         SDL_Window* window = AnyWindow();
         if (window) {
@@ -940,16 +1064,23 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             }
             return HandleMoved(*shown);
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            deactivateWhenIdle_ = nullptr;
             InputActivate(hwnd, true);
+            active_ = hwnd;
             return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // An open menu or drop-down goes with the focus, as Escape would close it: the
-            // layer's menu loop takes keys, not activation changes.
+            // layer's menu loop takes keys, not activation changes. The keys are queued, the
+            // activation is not: it waits until they have been taken, else the list would
+            // close with the focus and the Escape after it cancel the dialog.
             if (PopupShown()) {
                 InputKey(VK_ESCAPE, true, 0);
                 InputKey(VK_ESCAPE, false, 0);
+                deactivateWhenIdle_ = hwnd;
+                return true;
             }
             InputActivate(hwnd, false);
+            active_ = nullptr;
             return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             KeepFixedSize(*shown, event.data1, event.data2);
@@ -965,6 +1096,18 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
 
 bool SdlBackend::HandleKey(const SDL_KeyboardEvent& event) {
     bool down = event.type == SDL_KEYDOWN;
+    // The server gives keys to the window with the input focus: one of ours has it, whatever
+    // SDL passed on (it drops a focus that comes back at the end of a manager's grab).
+    if (down && !active_) {
+        for (auto& [hwnd, shown] : shown_) {
+            if (shown.window && shown.mapped && shown.info.kind == TopLevelKind::Normal &&
+                HasInputFocus(shown.window)) {
+                InputActivate(hwnd, true);
+                active_ = hwnd;
+                break;
+            }
+        }
+    }
     KeyMapping key = MapKey(event.keysym.sym, event.keysym.mod);
     if (down) {
         suppressText_ = key.shortcut;

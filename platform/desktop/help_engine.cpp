@@ -1,8 +1,8 @@
 // The help engine's file side: parsing our help files and finding topics by keyword.
 #include <string_view>
 
-#include "platform/exchange/cp1252.h"
 #include "platform/desktop/helpengine.h"
+#include "platform/exchange/cp1252.h"
 
 namespace lx::help {
 namespace {

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <iterator>
 
-#include "platform/exchange/cp1252.h"
 #include "platform/desktop/helpengine.h"
+#include "platform/exchange/cp1252.h"
+#include "platform/file/regular_file.h"
 #include "platform/help/help.h"
 #include "platform/resource/instance.h"
-#include "platform/file/regular_file.h"
 #include "platform/resource/resource_data.h"
 
 namespace lx::help {

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/desktop/clipboard_x11.h"
-#include "platform/resource/instance.h"
 #include "platform/file/replace_file.h"
+#include "platform/resource/instance.h"
 
 namespace lx::desktop {
 namespace {

@@ -368,6 +368,30 @@ bool WindowManagerShowsAWindow(int timeoutMs) {
         [probe](const XEvent& e) { return e.type == MapNotify && e.xmap.window == probe; });
 }
 
+bool WindowManagerHasTakenEarlierRequests(int timeoutMs) {
+    Connection x;
+    if (!x.Open()) {
+        return false;
+    }
+    Atom extents = XInternAtom(x.display, "_NET_FRAME_EXTENTS", False);
+    XSelectInput(x.display, x.window, PropertyChangeMask);
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = x.window;
+    ask.xclient.message_type = XInternAtom(x.display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    ask.xclient.format = 32;
+    XSendEvent(x.display, DefaultRootWindow(x.display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+    XFlush(x.display);
+    XEvent event;
+    Window probe = x.window;
+    return NextEvent(x.display, Clock::now() + std::chrono::milliseconds(timeoutMs), event,
+                     [probe, extents](const XEvent& e) {
+                         return e.type == PropertyNotify && e.xproperty.window == probe &&
+                                e.xproperty.atom == extents;
+                     });
+}
+
 namespace {
 
 // The watched window may go at any moment (the program ends): its errors end nothing here.

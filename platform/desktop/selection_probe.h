@@ -71,6 +71,11 @@ bool ConvertMultiple(const std::vector<std::string>& targets,
 // shows will it manage the next.
 bool WindowManagerShowsAWindow(int timeoutMs);
 
+// Asks the window manager a question it answers on a window of the caller's own (the frame
+// extents a window would have): managers take requests in turn, so once it has answered, it
+// has handled every request sent before. False when it did not answer in time.
+bool WindowManagerHasTakenEarlierRequests(int timeoutMs);
+
 // Asks the window manager, as a pager or a user's key would, to add a state such as
 // "_NET_WM_STATE_FULLSCREEN" to a top-level window (or both maximised ones, given twice).
 // With moveTo, a move follows at once, as a manager's tile puts the window in a half.

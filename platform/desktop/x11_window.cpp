@@ -306,6 +306,26 @@ void MoveClientTo(SDL_Window* window, int x, int y) {
     XFlush(h.display);
 }
 
+bool HasInputFocus(SDL_Window* window) {
+    X11Handles h = HandlesOf(window);
+    ::Window focus = 0;
+    int revert = 0;
+    return h.display && XGetInputFocus(h.display, &focus, &revert) && focus == h.window;
+}
+
+bool ParentedToRoot(SDL_Window* window) {
+    X11Handles h = HandlesOf(window);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!h.display || !XQueryTree(h.display, h.window, &root, &parent, &children, &count)) {
+        return false;
+    }
+    if (children) {
+        XFree(children);
+    }
+    return parent == root;
+}
+
 bool ClientPosition(SDL_Window* window, int& x, int& y) {
     X11Handles h = HandlesOf(window);
     ::Window child = 0;
@@ -434,6 +454,77 @@ bool IconifiedByManager(SDL_Window* window) {
 bool ManagerRuns(SDL_Window* window) {
     X11Handles h = HandlesOf(window);
     return h.display && ManagerRuns(h.display);
+}
+
+void WatchManager(SDL_Window* window) {
+    X11Handles h = HandlesOf(window);
+    Atom check = h.display ? XInternAtom(h.display, "_NET_SUPPORTING_WM_CHECK", False) : 0;
+    long child = 0;
+    if (check && ReadLong(h.display, DefaultRootWindow(h.display), check, XA_WINDOW, child)) {
+        XSelectInput(h.display, static_cast<::Window>(child), StructureNotifyMask);
+        XFlush(h.display);
+    }
+}
+
+namespace {
+
+bool ReadFrameExtents(Display* display, ::Window window, Atom property, FrameExtents& extents) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool ok = XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type,
+                                 &format, &count, &after, &data) == Success &&
+              data && format == 32 && count == 4;
+    if (ok) {
+        const long* v = reinterpret_cast<const long*>(data);
+        extents = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                   static_cast<int>(v[3])};
+    }
+    if (data) {
+        XFree(data);
+    }
+    return ok;
+}
+
+bool Supported(Display* display, const char* name) {
+    return HasAtom(display, DefaultRootWindow(display),
+                   XInternAtom(display, "_NET_SUPPORTED", False),
+                   XInternAtom(display, name, False));
+}
+
+}  // namespace
+
+bool AskFrameExtents(SDL_Window* window, int timeoutMs, FrameExtents& extents) {
+    X11Handles h = HandlesOf(window);
+    if (!h.display) {
+        return false;
+    }
+    Atom property = XInternAtom(h.display, "_NET_FRAME_EXTENTS", False);
+    if (ReadFrameExtents(h.display, h.window, property, extents)) {
+        return true;
+    }
+    if (timeoutMs <= 0 || !ManagerRuns(h.display) ||
+        !Supported(h.display, "_NET_REQUEST_FRAME_EXTENTS")) {
+        return false;
+    }
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = h.window;
+    e.xclient.message_type = XInternAtom(h.display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(h.display, DefaultRootWindow(h.display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(h.display);
+    // The answer is the property: read until it is there (the events stay SDL's).
+    constexpr int kStepMs = 5;
+    for (int waited = 0; waited < timeoutMs; waited += kStepMs) {
+        poll(nullptr, 0, kStepMs);
+        if (ReadFrameExtents(h.display, h.window, property, extents)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LeaveSizeStates(SDL_Window* window) {

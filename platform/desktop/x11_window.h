@@ -50,6 +50,19 @@ void MoveClientTo(SDL_Window* window, int x, int y);
 // positions from the moment of the event, and a window passed between managers (reparented to
 // the root, then put back in place) reports a corner it never stayed at.
 bool ClientPosition(SDL_Window* window, int& x, int& y);
+// What the window manager's frame adds on each side of the client (_NET_FRAME_EXTENTS).
+struct FrameExtents {
+    int left, right, top, bottom;
+};
+// The frame's extents as the manager has written them, or, for a window not yet mapped, as it
+// answers _NET_REQUEST_FRAME_EXTENTS within timeoutMs (managers that do not offer it are not
+// asked). False when the manager says nothing.
+bool AskFrameExtents(SDL_Window* window, int timeoutMs, FrameExtents& extents);
+// Whether the window has the server's input focus now.
+bool HasInputFocus(SDL_Window* window);
+// Whether the window's parent is the root: no window manager frames it (none runs, one has
+// just let it go, or the next has not yet taken it).
+bool ParentedToRoot(SDL_Window* window);
 // Hides a window whatever SDL believes its state to be (an iconified window counts as hidden
 // to SDL, which then leaves it on the desktop as an icon).
 void Withdraw(SDL_Window* window);
@@ -74,6 +87,9 @@ bool LeaveSizeStates(SDL_Window* window);
 bool IconifiedByManager(SDL_Window* window);
 // Whether a window manager runs (the EWMH check window is there).
 bool ManagerRuns(SDL_Window* window);
+// The display wakes the program when the running manager goes (its check window is
+// destroyed): a manager killed leaves no other word, and SDL passes on nothing of it.
+void WatchManager(SDL_Window* window);
 void FlushDisplay(SDL_Window* window);
 // Blocks until the display connection of the window has something to read; false when the
 // connection is gone. (Waiting here rather than in SDL_WaitEvent keeps SDL from waking itself

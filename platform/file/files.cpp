@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/exchange/cp1252.h"
-#include "platform/resource/instance.h"
 #include "platform/file/mapped_files.h"
 #include "platform/file/regular_file.h"
+#include "platform/resource/instance.h"
 #include "platform/winapi.h"
 
 namespace lx {

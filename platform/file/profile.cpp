@@ -2,8 +2,8 @@
 //
 // A profile is kept as its lines, byte for byte, so that a write changes only the line it is
 // about: every other line, comment, blank line and line ending stays as it was. A write replaces
-// the file whole (platform/file/replace_file.h), so a crash, a full disk or a kill leaves the old file
-// or the new one; a batch (BeginProfileBatch) makes many changes one replace.
+// the file whole (platform/file/replace_file.h), so a crash, a full disk or a kill leaves the old
+// file or the new one; a batch (BeginProfileBatch) makes many changes one replace.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "platform/exchange/cp1252.h"
-#include "platform/resource/instance.h"
 #include "platform/file/replace_file.h"
+#include "platform/resource/instance.h"
 #include "platform/winapi.h"
 
 namespace lx {

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "platform/desktop/selection_probe.h"
 #include "tests/desktop/xvfb.h"
 #include "tests/shell/program_fixture.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -60,6 +63,27 @@ std::string ClipboardText() {
     return RunTool({"xclip", "-o", "-selection", "clipboard"}).out;
 }
 
+std::string FocusWindow() {
+    return Trim(RunTool({"xdotool", "getwindowfocus"}).out);
+}
+
+// A number that xwininfo prints after the label, or -1.
+int InfoValue(const std::string& info, const std::string& label) {
+    std::size_t at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
+// The client area's position on the screen.
+std::pair<int, int> Placed(const std::string& window) {
+    std::string info = RunTool({"xwininfo", "-id", window}).out;
+    return {InfoValue(info, "Absolute upper-left X:"), InfoValue(info, "Absolute upper-left Y:")};
+}
+
+std::string PlacedText(const std::string& window) {
+    std::pair<int, int> at = Placed(window);
+    return std::to_string(at.first) + "," + std::to_string(at.second);
+}
+
 class ProgramOnDesktop : public ::testing::Test {
   protected:
     // The window manager of the session; the tests of what managers differ in run under more.
@@ -76,8 +100,10 @@ class ProgramOnDesktop : public ::testing::Test {
         if (!server_->Running()) {
             GTEST_SKIP() << "Xvfb does not start";
         }
-        char pattern[] = "/tmp/lexaro-e2e-XXXXXX";
-        root_ = mkdtemp(pattern);
+        ASSERT_TRUE(WindowManager().empty() || server_->ManagerRunning())
+            << WindowManager() << " did not start on " << server_->Display();
+        folder_ = std::make_unique<lxtest::TempDir>("lexaro-e2e");
+        root_ = folder_->path();
         fs::create_directories(root_ + "/prog");
         fs::create_directories(root_ + "/config");
         for (const char* name : {"LEXARO.EXE", "LEXARO.HLP", "WINHELP.HLP"}) {
@@ -95,9 +121,7 @@ class ProgramOnDesktop : public ::testing::Test {
             std::cerr << "The program's standard error:\n" << ProgramErrors() << "\n";
         }
         server_.reset();
-        if (!root_.empty()) {
-            fs::remove_all(root_);
-        }
+        folder_.reset();
     }
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
@@ -116,7 +140,8 @@ class ProgramOnDesktop : public ::testing::Test {
     }
     void SetClipboard(const std::string& text) {
         RunTool({"xclip", "-i", "-selection", "clipboard"}, text, {}, false);
-        ASSERT_TRUE(Eventually([&] { return ClipboardText() == text; }));
+        ASSERT_TRUE(Eventually([&] { return ClipboardText() == text; }))
+            << "xclip did not come to serve \"" << text << "\"";
     }
 
     // Starts the program and waits for its dialog; returns its X window id.
@@ -139,39 +164,57 @@ class ProgramOnDesktop : public ::testing::Test {
             return "";
         }
         std::string window;
-        Eventually([&] {
-            window = WindowNamed("Lexaro", true);
-            return !window.empty();
-        });
-        if (window.empty()) {
+        if (!Eventually([&] { return !(window = WindowNamed("Lexaro", true)).empty(); })) {
             int status = 0;
             bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
             if (ended) {
                 pid_ = -1;
             }
-            std::cerr << "No dialog: the program " << (ended ? "has ended" : "still runs")
-                      << "; status " << status << "\n"
-                      << RunTool({"xwininfo", "-root", "-tree"}).out << "\n";
-        } else {
-            RunTool({"xdotool", "windowactivate", "--sync", window});
-            // Keys go to the window with the input focus: wait until that is ours.
-            Eventually([&] { return Trim(RunTool({"xdotool", "getwindowfocus"}).out) == window; });
-            // The first frame has been drawn once the window has its state.
-            Eventually([&] { return RunTool({"xprop", "-id", window, "WM_STATE"}).exitCode == 0; });
+            ADD_FAILURE() << "the dialog did not show: the program "
+                          << (ended ? "has ended" : "still runs") << "; status " << status << "\n"
+                          << RunTool({"xwininfo", "-root", "-tree"}).out;
+            return "";
+        }
+        // The first frame has been drawn once the manager has given the window its state.
+        if (!Eventually([&] { return Property(window, "WM_STATE").find("Normal") != npos; })) {
+            ADD_FAILURE() << "the dialog never had WM_STATE Normal: "
+                          << Property(window, "WM_STATE");
+            return "";
+        }
+        if (!FocusOn(window)) {
+            return "";
         }
         return window;
     }
-    void Keys(const std::vector<std::string>& keys) {
-        for (const std::string& key : keys) {
-            RunTool({"xdotool", "key", "--clearmodifiers", key});
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Keys go to the window with the input focus: activated as a person would, and waited for.
+    bool FocusOn(const std::string& window) {
+        int tries = 0;
+        if (Eventually([&] {
+                if (tries++ % 40 == 0) {  // again, should a manager still starting have missed it
+                    RunTool({"xdotool", "windowactivate", window});
+                }
+                return FocusWindow() == window;
+            })) {
+            return true;
         }
+        ADD_FAILURE() << "window " << window << " did not get the input focus; " << FocusWindow()
+                      << " has it";
+        return false;
+    }
+    // One tool run types them all, in order: the server queues them for the focus window,
+    // and the program takes them in that order whatever they open or close.
+    void Keys(const std::vector<std::string>& keys) {
+        std::vector<std::string> argv{"xdotool", "key", "--clearmodifiers"};
+        argv.insert(argv.end(), keys.begin(), keys.end());
+        RunResult typed = RunTool(argv);
+        EXPECT_EQ(typed.exitCode, 0) << "xdotool did not type the keys: " << typed.err;
     }
     // Waits for the program's end; its exit code, or -1 when it is still running.
     int Ended() {
         int status = 0;
         bool ended = Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
         if (!ended) {
+            ADD_FAILURE() << "the program did not end";
             return -1;
         }
         pid_ = -1;
@@ -193,8 +236,10 @@ class ProgramOnDesktop : public ::testing::Test {
         return RunTool({"xprop", "-id", window, name}).out;
     }
 
+    static constexpr std::size_t npos = std::string::npos;
     std::unique_ptr<Xvfb> server_;
-    std::string root_;
+    std::unique_ptr<lxtest::TempDir> folder_;
+    std::string root_;                 // folder_'s path
     std::string programDir_ = "prog";  // under root_
     pid_t pid_ = -1;
 };
@@ -290,7 +335,8 @@ TEST_F(ProgramOnDesktop, AlwaysOnTopShowsInTheWindowStateAndIsSaved) {
     Keys({"alt+b"});
     EXPECT_TRUE(Eventually([&] {
         return Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos;
-    }));
+    })) << "Alt+B did not put the dialog on top: "
+        << Property(window, "_NET_WM_STATE");
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
     EXPECT_NE(Settings().find("Gainean=1"), std::string::npos) << Settings();
@@ -302,11 +348,13 @@ TEST_F(ProgramOnDesktop, ASavedAlwaysOnTopHoldsFromTheStart) {
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(Eventually([&] {
         return Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos;
-    }));
+    })) << "the saved setting did not put the dialog on top: "
+        << Property(window, "_NET_WM_STATE");
     Keys({"alt+b"});  // and off again
     EXPECT_TRUE(Eventually([&] {
         return Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") == std::string::npos;
-    }));
+    })) << "Alt+B did not take the dialog off the top: "
+        << Property(window, "_NET_WM_STATE");
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
     EXPECT_NE(Settings().find("Gainean=0"), std::string::npos) << Settings();
@@ -321,7 +369,8 @@ TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) 
     ASSERT_TRUE(Eventually([&] {
         host = WindowNamed("LEXARO", false);
         return !host.empty() && Property(host, "WM_STATE").find("Iconic") != std::string::npos;
-    }));
+    })) << "the program did not become an icon: host "
+        << host;
     EXPECT_NE(Property(host, "WM_ICON_NAME").find("\"LEXARO\""), std::string::npos);
     EXPECT_NE(Property(host, "_NET_WM_ICON").find("32"), std::string::npos) << "the icon of ICON_1";
     // As a person clicking the icon, once: the first restore must hold.
@@ -333,7 +382,8 @@ TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) 
         << Property(host, "WM_STATE") << Property(host, "_NET_WM_STATE")
         << "dialog: " << Property(window, "WM_STATE") << Property(window, "_NET_WM_STATE");
     // The host stays behind the dialog but is not a second window on the desktop.
-    EXPECT_TRUE(Eventually([&] { return WindowNamed("LEXARO", true).empty(); }));
+    EXPECT_TRUE(Eventually([&] { return WindowNamed("LEXARO", true).empty(); }))
+        << "the host stayed on the desktop beside the dialog";
     // Back where it was: neither the icon nor the withdrawn window's parking place moved it.
     EXPECT_EQ(RunTool({"xdotool", "getwindowgeometry", window}).out, placed);
     Keys({"Escape"});
@@ -346,12 +396,36 @@ TEST_F(ProgramOnDesktop, MinimiseShowsTheIconNameAndRestoreBringsTheDialogBack) 
 class ProgramUnderFluxbox : public ProgramOnDesktop {
   protected:
     std::string WindowManager() const override { return "fluxbox"; }
+    // The innermost window at the toolbar's right end: the newest entry's button, a window
+    // fluxbox makes for each entry.
+    std::string EntryAtTheToolbarsEnd() {
+        std::istringstream tree(RunTool({"xwininfo", "-root", "-tree"}).out);
+        // "   0x200453 (has no name): ()  370x18+370+0  +653+749": indent, id, size, place.
+        const std::regex row(
+            R"(^( *)(0x[0-9a-f]+) .* (\d+)x(\d+)[-+]\d+[-+]\d+ +([-+]\d+)([-+]\d+)$)");
+        std::string line, found;
+        long deepest = 0;
+        while (std::getline(tree, line)) {
+            std::smatch m;
+            if (!std::regex_match(line, m, row)) {
+                continue;
+            }
+            const int w = std::stoi(m[3]), h = std::stoi(m[4]);
+            const int x = std::stoi(m[5]), y = std::stoi(m[6]);
+            if (x <= 1010 && 1010 < x + w && y <= 758 && 758 < y + h && m[1].length() >= deepest) {
+                deepest = m[1].length();
+                found = m[2];
+            }
+        }
+        return found;
+    }
 };
 
 TEST_F(ProgramUnderFluxbox, TheToolbarEntryRestoresTheMinimisedProgram) {
     std::string window = Start();
     ASSERT_FALSE(window.empty());
     for (int round = 0; round < 2; ++round) {
+        const std::string entry = EntryAtTheToolbarsEnd();
         RunTool({"xdotool", "windowminimize", "--sync", window});
         std::string host;
         ASSERT_TRUE(Eventually([&] {
@@ -360,7 +434,9 @@ TEST_F(ProgramUnderFluxbox, TheToolbarEntryRestoresTheMinimisedProgram) {
         })) << "round "
             << round;
         EXPECT_EQ(Property(host, "WM_HINTS").find("group leader"), std::string::npos);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the toolbar redrawn
+        // The toolbar has the icon's own entry there, in place of the dialog's.
+        ASSERT_TRUE(Eventually([&] { return EntryAtTheToolbarsEnd() != entry; }))
+            << "round " << round << ": no new toolbar entry for the icon";
         RunTool({"xdotool", "mousemove", "1010", "758", "click", "1"});
         EXPECT_TRUE(Eventually([&] { return !WindowNamed("Lexaro", true).empty(); }))
             << "round " << round << ": host " << Property(host, "WM_STATE") << "dialog "
@@ -376,11 +452,12 @@ TEST_F(ProgramOnDesktop, AMovedWindowOpensThereNextTime) {
     std::string at = RunTool({"xdotool", "getwindowgeometry", window}).out;
     RunTool({"xdotool", "windowmove", "--sync", window, "300", "200"});
     std::string before;
-    Eventually([&] {
+    ASSERT_TRUE(Eventually([&] {
         before = RunTool({"xdotool", "getwindowgeometry", window}).out;
         return before != at;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    })) << "the window manager did not move the window: "
+        << at;
+    // The program hears of the move before the key, which comes after it.
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
     std::string settings = Settings();
@@ -400,12 +477,14 @@ TEST_F(ProgramOnDesktop, AMissingDictionaryIsReportedInAModalBox) {
     ASSERT_FALSE(window.empty());
     Keys({"alt+i"});  // "&Ingelesetik": its file LEXARO.INE is not there
     std::string box;
-    ASSERT_TRUE(Eventually([&] { return !(box = WindowNamed("Lexaro --- Hutsa", true)).empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !(box = WindowNamed("Lexaro --- Hutsa", true)).empty(); }))
+        << "no box said the dictionary is missing";
     EXPECT_NE(Property(box, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL"), std::string::npos);
-    RunTool({"xdotool", "windowactivate", "--sync", box});
+    ASSERT_TRUE(FocusOn(box));
     Keys({"Return"});
-    EXPECT_TRUE(Eventually([&] { return WindowNamed("Lexaro --- Hutsa", true).empty(); }));
-    RunTool({"xdotool", "windowactivate", "--sync", window});
+    EXPECT_TRUE(Eventually([&] { return WindowNamed("Lexaro --- Hutsa", true).empty(); }))
+        << "Return did not close the box";
+    ASSERT_TRUE(FocusOn(window));
     Keys({"Escape"});
     EXPECT_EQ(Ended(), 0);
 }
@@ -416,12 +495,14 @@ TEST_F(ProgramOnDesktop, TheAboutBoxIsModalForTheWindowManager) {
     // The help menu, then its last item "&Lexaro" ('l' would pick "&Laguntza sistema" first).
     Keys({"alt+l", "Up", "Return"});
     std::string about;
-    ASSERT_TRUE(Eventually([&] { return !(about = WindowNamed("LEXARO", true)).empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !(about = WindowNamed("LEXARO", true)).empty(); }))
+        << "the about box did not show";
     EXPECT_NE(Property(about, "WM_TRANSIENT_FOR").find("window id"), std::string::npos);
     EXPECT_NE(Property(about, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL"), std::string::npos);
     Keys({"Return"});
-    EXPECT_TRUE(Eventually([&] { return WindowNamed("LEXARO", true).empty(); }));
-    RunTool({"xdotool", "windowactivate", "--sync", window});
+    EXPECT_TRUE(Eventually([&] { return WindowNamed("LEXARO", true).empty(); }))
+        << "Return did not close the about box";
+    ASSERT_TRUE(FocusOn(window));
     Keys({"Escape"});
     EXPECT_EQ(Ended(), 0);
 }
@@ -430,38 +511,9 @@ TEST_F(ProgramOnDesktop, HelpOpensItsWindowAndClosesWithTheProgram) {
     std::string window = Start();
     ASSERT_FALSE(window.empty());
     Keys({"alt+l", "a"});  // "&Aurkibidea"
-    ASSERT_TRUE(Eventually([&] { return !WindowNamed("Laguntza", true).empty(); }));
-    RunTool({"xdotool", "windowactivate", "--sync", window});
-    Keys({"Escape"});
-    EXPECT_EQ(Ended(), 0);
-}
-
-// With "Beti gainean" on, the help window opens above the dialog, not under it, and its own
-// access keys work under the program's loop.
-TEST_F(ProgramOnDesktop, TheHelpWindowOpensAboveTheDialogAndTakesItsKeys) {
-    Write("config/LEXARO.INI", "[Lexaro]\nGainean=1\nx=200\ny=150\n");
-    std::string window = Start();
-    ASSERT_FALSE(window.empty());
-    Keys({"alt+l", "a"});  // "&Aurkibidea"
-    std::string help;
-    ASSERT_TRUE(Eventually([&] { return !(help = WindowNamed("Laguntza", true)).empty(); }));
-    auto stacking = [&] {
-        std::string list = RunTool({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}).out;
-        std::ostringstream d, h;
-        d << "0x" << std::hex << std::stoul(window);
-        h << "0x" << std::hex << std::stoul(help);
-        return std::make_pair(list.find(d.str()), list.find(h.str()));
-    };
-    EXPECT_TRUE(Eventually([&] {
-        auto [dialogAt, helpAt] = stacking();
-        return dialogAt != std::string::npos && helpAt != std::string::npos && helpAt > dialogAt;
-    })) << "bottom to top: "
-        << RunTool({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}).out;
-    RunTool({"xdotool", "windowactivate", "--sync", help});
-    Eventually([&] { return Trim(RunTool({"xdotool", "getwindowfocus"}).out) == help; });
-    Keys({"alt+t"});  // "I&txi"
-    EXPECT_TRUE(Eventually([&] { return WindowNamed("Laguntza", true).empty(); }));
-    RunTool({"xdotool", "windowactivate", "--sync", window});
+    ASSERT_TRUE(Eventually([&] { return !WindowNamed("Laguntza", true).empty(); }))
+        << "the help window did not show";
+    ASSERT_TRUE(FocusOn(window));
     Keys({"Escape"});
     EXPECT_EQ(Ended(), 0);
 }
@@ -535,8 +587,7 @@ TEST_F(ProgramOnDesktop, AClickElsewhereInTheDialogClosesTheMenu) {
     Keys({"alt+l"});
     // An empty place of the middle column, below the dictionary buttons.
     RunTool({"xdotool", "mousemove", "--window", window, "180", "150", "click", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    // With the menu gone, Escape is the dialog's "Ez" again.
+    // With the menu gone, Escape is the dialog's "Ez" again (it comes after the click).
     Keys({"Escape"});
     EXPECT_EQ(Ended(), 0);
 }
@@ -551,7 +602,8 @@ TEST_F(ProgramOnDesktop, LosingTheFocusClosesAMenuOrADropDown) {
                           const_cast<char*>("besterik"), const_cast<char*>("beste bat"), nullptr};
     ASSERT_EQ(posix_spawnp(&other, "xmessage", nullptr, nullptr, argv, environ), 0);
     std::string otherWindow;
-    ASSERT_TRUE(Eventually([&] { return !(otherWindow = WindowNamed("besterik", true)).empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !(otherWindow = WindowNamed("besterik", true)).empty(); }))
+        << "xmessage did not show its window";
     struct Case {
         const char* what;
         const char* opens;
@@ -560,16 +612,26 @@ TEST_F(ProgramOnDesktop, LosingTheFocusClosesAMenuOrADropDown) {
         {"the help menu", "alt+l"},
         {"the language box's list (the focus starts there)", "F4"},
     };
+    // The program's windows on the screen: the dialog, and the pop-up while it is open.
+    auto shownWindows = [] {
+        std::string ids =
+            RunTool({"xdotool", "search", "--onlyvisible", "--classname", "lexaro"}).out;
+        return std::count(ids.begin(), ids.end(), '\n');
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::string window = Start();
-        ASSERT_FALSE(window.empty()) << c.what;
+        ASSERT_FALSE(window.empty());
         Keys({c.opens});
-        RunTool({"xdotool", "windowactivate", "--sync", otherWindow});
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        RunTool({"xdotool", "windowactivate", "--sync", window});
+        ASSERT_TRUE(Eventually([&] { return shownWindows() == 2; })) << "the pop-up did not open";
+        // SDL passes on a focus lost only once it has stayed away a moment.
+        ASSERT_TRUE(FocusOn(otherWindow));
+        EXPECT_TRUE(Eventually([&] { return shownWindows() == 1; }))
+            << "the pop-up stayed open with the focus gone";
+        ASSERT_TRUE(FocusOn(window));
         // With the pop-up gone, Escape is the dialog's "Ez" again.
         Keys({"Escape"});
-        EXPECT_EQ(Ended(), 0) << c.what;
+        EXPECT_EQ(Ended(), 0);
         Stop();
     }
     kill(other, SIGKILL);
@@ -650,28 +712,41 @@ class ProgramUnderWindowManagers : public ProgramOnDesktop,
     bool Viewable(const std::string& window) {
         return RunTool({"xwininfo", "-id", window}).out.find("IsViewable") != std::string::npos;
     }
+    // Whether a manager frames the window: its parent is not the root.
+    bool Framed(const std::string& window) {
+        std::string tree = RunTool({"xwininfo", "-id", window, "-tree"}).out;
+        std::size_t at = tree.find("Parent window id:");
+        return at != npos &&
+               tree.substr(at, tree.find('\n', at) - at).find("(the root window)") == npos;
+    }
     bool Above(const std::string& window) {
         return Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos;
     }
-    // As a person clicking the icon of the minimised program.
+    // As a person clicking the icon of the minimised program; "" when it did not work.
     std::string MinimiseAndRestore(const std::string& window) {
         RunTool({"xdotool", "windowminimize", "--sync", window});
         std::string host;
-        Eventually([&] {
-            host = WindowNamed("LEXARO", false);
-            return !host.empty() && Property(host, "WM_STATE").find("Iconic") != std::string::npos;
-        });
-        if (host.empty()) {
-            return host;
+        if (!Eventually([&] {
+                host = WindowNamed("LEXARO", false);
+                return !host.empty() && Property(host, "WM_STATE").find("Iconic") != npos;
+            })) {
+            ADD_FAILURE() << "the program did not become an icon: host " << host;
+            return "";
         }
         RunTool({"xdotool", "windowactivate", host});
-        Eventually([&] { return Viewable(window) && !Viewable(host); });
+        if (!Eventually([&] { return Viewable(window) && !Viewable(host); })) {
+            ADD_FAILURE() << "the dialog did not come back in place of its icon: dialog "
+                          << Viewable(window) << ", host " << Viewable(host);
+            return "";
+        }
         return host;
     }
     // Keys go to the focus window: with no window manager, the test gives the focus itself.
     void Focus(const std::string& window) {
         RunTool({"xdotool", "windowfocus", "--sync", window});
-        Eventually([&] { return Trim(RunTool({"xdotool", "getwindowfocus"}).out) == window; });
+        EXPECT_TRUE(Eventually([&] { return FocusWindow() == window; }))
+            << "window " << window << " did not get the input focus; " << FocusWindow()
+            << " has it";
     }
     // A click on an empty place of the middle column, as a person would give the focus.
     void Click(const std::string& window) {
@@ -685,22 +760,14 @@ class ProgramUnderWindowManagers : public ProgramOnDesktop,
         };
         return {value("x"), value("y")};
     }
-    // The client area's position on the screen.
-    std::pair<int, int> Placed(const std::string& window) {
-        std::string info = RunTool({"xwininfo", "-id", window}).out;
-        auto value = [&](const std::string& label) {
-            std::size_t at = info.find(label);
-            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
-        };
-        return {value("Absolute upper-left X:"), value("Absolute upper-left Y:")};
-    }
 };
 
 TEST_P(ProgramUnderWindowManagers, AlwaysOnTopHoldsAcrossRestoresAndAWindowManagerRestart) {
     Write("config/LEXARO.INI", "[Lexaro]\nGainean=1\nx=120\ny=90\n");
     std::string window = Start();
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(Eventually([&] { return Above(window); }));
+    ASSERT_TRUE(Eventually([&] { return Above(window); }))
+        << "the saved setting did not put the dialog on top: " << Property(window, "_NET_WM_STATE");
     for (int round = 0; round < 2; ++round) {
         ASSERT_FALSE(MinimiseAndRestore(window).empty()) << "round " << round;
         EXPECT_TRUE(Eventually([&] { return Viewable(window) && Above(window); }))
@@ -736,7 +803,8 @@ TEST_P(ProgramUnderWindowManagers, EveryWindowCarriesTheProgramsIdentity) {
     // The about box: a dialog, transient and modal for the dialog.
     Keys({"alt+l", "Up", "Return"});
     std::string about;
-    ASSERT_TRUE(Eventually([&] { return !(about = WindowNamed("LEXARO", true)).empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !(about = WindowNamed("LEXARO", true)).empty(); }))
+        << "the about box did not show";
     identity(about, "the about box");
     EXPECT_NE(Property(about, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
               std::string::npos);
@@ -745,12 +813,14 @@ TEST_P(ProgramUnderWindowManagers, EveryWindowCarriesTheProgramsIdentity) {
         << Property(about, "_NET_WM_STATE");
     Focus(about);
     Keys({"Return"});
-    ASSERT_TRUE(Eventually([&] { return WindowNamed("LEXARO", true).empty(); }));
+    ASSERT_TRUE(Eventually([&] { return WindowNamed("LEXARO", true).empty(); }))
+        << "Return did not close the about box";
     // The help window: transient for the dialog, so kept above it.
     Focus(window);
     Keys({"alt+l", "a"});
     std::string help;
-    ASSERT_TRUE(Eventually([&] { return !(help = WindowNamed("Laguntza", true)).empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !(help = WindowNamed("Laguntza", true)).empty(); }))
+        << "the help window did not show";
     identity(help, "the help window");
     std::ostringstream id;
     id << std::hex << std::stoul(window);
@@ -759,42 +829,6 @@ TEST_P(ProgramUnderWindowManagers, EveryWindowCarriesTheProgramsIdentity) {
     Focus(window);
     Keys({"Escape"});
     EXPECT_EQ(Ended(), 0);
-}
-
-TEST_P(ProgramUnderWindowManagers, PositionsAreKeptOnTheScreenAndDoNotCreep) {
-    struct Case {
-        const char* saved;
-        bool kept;  // opens exactly there
-    };
-    const Case cases[] = {
-        {"x=300\ny=200\n", true},
-        {"x=5000\ny=200\n", false},  // a monitor unplugged
-        {"x=-2000\ny=-900\n", false},
-        {"x=900\ny=700\n", false},  // a sliver on the screen
-    };
-    for (const Case& c : cases) {
-        Write("config/LEXARO.INI", std::string("[Lexaro]\n") + c.saved);
-        std::pair<int, int> opened;
-        for (int start = 0; start < 2; ++start) {
-            std::string window = Start();
-            ASSERT_FALSE(window.empty()) << c.saved;
-            std::pair<int, int> at = Placed(window);
-            EXPECT_TRUE(at.first >= 0 && at.second >= 0 && at.first + 366 <= 1024 &&
-                        at.second + 216 <= 768)
-                << c.saved << at.first << "," << at.second;
-            Keys({"Escape"});
-            ASSERT_EQ(Ended(), 0) << c.saved;
-            // A start without a move saves where it opened, and opens there again.
-            EXPECT_EQ(SavedPosition(), at) << c.saved << " start " << start;
-            if (start == 0) {
-                opened = at;
-            }
-            EXPECT_EQ(at, opened) << c.saved << " start " << start;
-        }
-        if (c.kept) {
-            EXPECT_EQ(opened, (std::pair<int, int>{300, 200}));
-        }
-    }
 }
 
 // The dialog has a fixed size: no manager offers to resize or maximise it, and a full-screen
@@ -844,11 +878,15 @@ TEST_P(ProgramUnderWindowManagers, TheFixedSizeDialogIsNeitherResizedNorMaximise
     for (const Asked& ask : asked) {
         const std::string& state = ask.state;
         ASSERT_TRUE(lx::desktop::AskWindowState(std::stoul(window), state, ask.second, ask.moveTo));
-        // The manager's answer, and ours to it, take a moment.
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        ASSERT_TRUE(desktop::WindowManagerHasTakenEarlierRequests(20000))
+            << WindowManager() << " did not answer a request after " << state;
         if (ask.moveTo) {
-            Eventually(
-                [&] { return Property(window, "_NET_WM_STATE").find(state) == std::string::npos; });
+            ASSERT_TRUE(Eventually([&] {
+                return Property(window, "_NET_WM_STATE").find(state) == std::string::npos;
+            })) << state
+                << " was not taken back: " << Property(window, "_NET_WM_STATE");
+            // The program looks at a window leaving such a state on a timer of its own (the
+            // manager may send nothing more): no event tells that it has, so it is given time.
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
             seen = Placed(window);
         }
@@ -877,18 +915,23 @@ TEST_P(ProgramUnderWindowManagers, AMoveTheManagerDoesNotTellIsSaved) {
     ASSERT_NE(at, std::string::npos) << tree;
     std::string parent =
         tree.substr(at + label.size(), tree.find(' ', at + label.size()) - at - label.size());
-    // Past the manager's first placement, as a user's tile would be.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // A move the manager tells of first, as a user's drag: the manager's placement is over.
+    RunTool({"xdotool", "windowmove", "--sync", window, "200", "100"});
+    ASSERT_TRUE(Eventually([&] {
+        return Placed(window) == std::pair<int, int>{200, 100};
+    })) << "the manager did not move the window to 200,100: it is at "
+        << PlacedText(window);
     RunTool({"xdotool", "windowmove", parent, "120", "40"});
-    ASSERT_TRUE(Eventually([&] { return Placed(window) != std::pair<int, int>{300, 200}; }));
+    ASSERT_TRUE(Eventually([&] {
+        return Placed(window) != std::pair<int, int>{200, 100};
+    })) << "moving the frame did not move the window";
     const std::pair<int, int> seen = Placed(window);
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
     EXPECT_EQ(SavedPosition(), seen) << Settings();
     window = Start();
     ASSERT_FALSE(window.empty());
-    EXPECT_TRUE(Eventually([&] { return Placed(window) == seen; }))
-        << Placed(window).first << "," << Placed(window).second;
+    EXPECT_TRUE(Eventually([&] { return Placed(window) == seen; })) << PlacedText(window);
 }
 
 // The session ends under the program: the window manager first, then the server.
@@ -898,10 +941,12 @@ TEST_P(ProgramUnderWindowManagers, ALostDisplayEndsTheProgramWithoutSaving) {
     std::string window = Start();
     ASSERT_FALSE(window.empty());
     server_->StopWindowManager();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // what the program does meanwhile
+    // What the program does with its window let go.
+    ASSERT_TRUE(Eventually([&] { return !Framed(window); })) << "the manager did not let it go";
     server_->Stop();
     int status = 0;
-    ASSERT_TRUE(Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }));
+    ASSERT_TRUE(Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }))
+        << "the program did not end with its display";
     pid_ = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_EQ(Settings(), before);
@@ -952,6 +997,137 @@ TEST_P(ProgramUnderWindowManagers, AWindowManagerThatExitsLeavesOneWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Managers, ProgramUnderWindowManagers,
                          ::testing::Values("openbox", "icewm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Where the window is and what is above it, under every manager the tests know: those that
+// report their frame (_NET_FRAME_EXTENTS) and i3, which does not and ignores gravity when it
+// maps a window; metacity and mutter, which move a window they let go; xfwm4, whose frame is
+// larger than the room kept for one.
+// ---------------------------------------------------------------------------------------------
+class ProgramPlacedByWindowManagers : public ProgramUnderWindowManagers {
+  protected:
+    // The frame's rectangle on the screen (left, top, right, bottom): the client's widened by
+    // _NET_FRAME_EXTENTS, else the manager's frame window, the client's ancestor at the root.
+    std::array<int, 4> FrameOf(const std::string& window) {
+        std::string info = RunTool({"xwininfo", "-id", window}).out;
+        const int x = InfoValue(info, "Absolute upper-left X:");
+        const int y = InfoValue(info, "Absolute upper-left Y:");
+        const int w = InfoValue(info, "Width:"), h = InfoValue(info, "Height:");
+        int left = 0, right = 0, top = 0, bottom = 0;
+        if (std::sscanf(Property(window, "_NET_FRAME_EXTENTS").c_str(),
+                        "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right, &top,
+                        &bottom) == 4) {
+            return {x - left, y - top, x + w + right, y + h + bottom};
+        }
+        info = RunTool({"xwininfo", "-frame", "-id", window}).out;
+        const int fx = InfoValue(info, "Absolute upper-left X:");
+        const int fy = InfoValue(info, "Absolute upper-left Y:");
+        return {fx, fy, fx + InfoValue(info, "Width:"), fy + InfoValue(info, "Height:")};
+    }
+};
+
+// The saved place is where the window opens again, start after start; one off the screen is
+// brought fully onto it, frame and all, and then kept.
+TEST_P(ProgramPlacedByWindowManagers, PositionsAreKeptOnTheScreenAndDoNotCreep) {
+    struct Case {
+        const char* saved;
+        bool kept;  // opens exactly there
+    };
+    const Case cases[] = {
+        {"x=300\ny=200\n", true},
+        {"x=5000\ny=200\n", false},  // a monitor unplugged
+        {"x=-2000\ny=-900\n", false},
+        {"x=900\ny=700\n", false},  // a sliver on the screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        Write("config/LEXARO.INI", std::string("[Lexaro]\n") + c.saved);
+        std::pair<int, int> opened;
+        for (int start = 0; start < 3; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            std::string window = Start();
+            ASSERT_FALSE(window.empty());
+            const std::pair<int, int> at = Placed(window);
+            if (c.kept) {
+                EXPECT_EQ(at, (std::pair<int, int>{300, 200}));
+            }
+            const std::array<int, 4> frame = FrameOf(window);
+            EXPECT_TRUE(frame[0] >= 0 && frame[1] >= 0 && frame[2] <= 1024 && frame[3] <= 768)
+                << "the frame is not all on the screen: " << frame[0] << "," << frame[1] << " to "
+                << frame[2] << "," << frame[3];
+            Keys({"Escape"});
+            ASSERT_EQ(Ended(), 0);
+            // A start without a move saves where it opened, and opens there again.
+            EXPECT_EQ(SavedPosition(), at);
+            if (start == 0) {
+                opened = at;
+            }
+            EXPECT_EQ(at, opened);
+        }
+    }
+}
+
+// A manager restarted (a desktop's settings changed, an update) leaves the window where it was:
+// while none frames it, and once the next one has taken it; that place is saved.
+TEST_P(ProgramPlacedByWindowManagers, AManagerRestartLeavesTheWindowInPlace) {
+    Write("config/LEXARO.INI", "[Lexaro]\nx=300\ny=200\n");
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    ASSERT_EQ(Placed(window), (std::pair<int, int>{300, 200}));
+    server_->StopWindowManager();
+    EXPECT_TRUE(Eventually([&] {
+        return !Framed(window) && Placed(window) == std::pair<int, int>{300, 200};
+    })) << "let go by "
+        << WindowManager() << ", the window is at " << PlacedText(window);
+    ASSERT_TRUE(server_->StartWindowManager(WindowManager()));
+    EXPECT_TRUE(Eventually([&] {
+        return Framed(window) && Placed(window) == std::pair<int, int>{300, 200};
+    })) << "framed again: "
+        << Framed(window) << ", at " << PlacedText(window);
+    ASSERT_TRUE(FocusOn(window));
+    Keys({"Escape"});
+    ASSERT_EQ(Ended(), 0);
+    EXPECT_EQ(SavedPosition(), (std::pair<int, int>{300, 200})) << Settings();
+}
+
+// With "Beti gainean" on, the help window opens above the dialog, not under it (a manager
+// keeps an always-on-top window in a layer above the others), and its own access keys work
+// under the program's loop.
+TEST_P(ProgramPlacedByWindowManagers, TheHelpWindowOpensAboveTheAlwaysOnTopDialogAndTakesItsKeys) {
+    Write("config/LEXARO.INI", "[Lexaro]\nGainean=1\nx=200\ny=150\n");
+    std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    Keys({"F1"});
+    std::string help;
+    ASSERT_TRUE(Eventually([&] { return !(help = WindowNamed("Laguntza", true)).empty(); }))
+        << "F1 did not show the help window";
+    auto stacking = [&] {
+        std::string list = RunTool({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}).out;
+        std::ostringstream d, h;
+        d << "0x" << std::hex << std::stoul(window);
+        h << "0x" << std::hex << std::stoul(help);
+        return std::make_pair(list.find(d.str()), list.find(h.str()));
+    };
+    EXPECT_TRUE(Eventually([&] {
+        auto [dialogAt, helpAt] = stacking();
+        return dialogAt != std::string::npos && helpAt != std::string::npos && helpAt > dialogAt;
+    })) << "bottom to top: "
+        << RunTool({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}).out;
+    ASSERT_TRUE(FocusOn(help));
+    Keys({"alt+t"});  // "I&txi"
+    EXPECT_TRUE(Eventually([&] { return WindowNamed("Laguntza", true).empty(); }))
+        << "Alt+T did not close the help window";
+    ASSERT_TRUE(FocusOn(window));
+    Keys({"Escape"});
+    EXPECT_EQ(Ended(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ProgramPlacedByWindowManagers,
+                         ::testing::Values("openbox", "icewm", "fluxbox", "i3", "metacity",
+                                           "mutter", "xfwm4"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -99,7 +100,8 @@ long SessionOf(const std::string& pid) {
 // xclip takes the selection from its background copy: wait until it serves the text.
 void SetClipboard(const std::string& bytes, const std::string& target) {
     RunTool({"xclip", "-i", "-selection", "clipboard", "-t", target}, bytes, {}, false);
-    ASSERT_TRUE(Eventually([&] { return ClipboardAs(target) == bytes; })) << bytes;
+    ASSERT_TRUE(Eventually([&] { return ClipboardAs(target) == bytes; }))
+        << "xclip did not come to serve " << bytes << " as " << target;
 }
 
 class X11Test : public ::testing::Test {
@@ -229,7 +231,8 @@ TEST_F(X11Test, KeeperEndsWhenAnotherProgramTakesTheClipboard) {
     EXPECT_TRUE(Eventually([&] { return KeepersOnDisplay(server_.Display()) == 1; }))
         << "the first keeper gave way to the second";
     SetClipboard("besterena", "UTF8_STRING");
-    EXPECT_TRUE(Eventually([&] { return KeepersOnDisplay(server_.Display()) == 0; }));
+    EXPECT_TRUE(Eventually([&] { return KeepersOnDisplay(server_.Display()) == 0; }))
+        << "the keeper did not end when another program took the clipboard";
     EXPECT_EQ(ClipboardAs("UTF8_STRING"), "besterena");
 }
 
@@ -237,7 +240,8 @@ TEST_F(X11Test, KeeperEndsWhenTheDisplayGoesAway) {
     ASSERT_TRUE(desktop::HandTextToKeeper(kKeeper, "azkena", 5000));
     ASSERT_EQ(KeepersOnDisplay(server_.Display()), 1);
     server_.Stop();
-    EXPECT_TRUE(Eventually([&] { return KeepersOnDisplay(server_.Display()) == 0; }));
+    EXPECT_TRUE(Eventually([&] { return KeepersOnDisplay(server_.Display()) == 0; }))
+        << "the keeper did not end with its display";
 }
 
 TEST_F(X11Test, AKeeperThatCannotStartIsReportedAsAFailure) {
@@ -329,7 +333,7 @@ TEST_F(X11Test, ALargeClipboardTextArrivesFromItsFirstPiece) {
     RunTool({"xclip", "-i", "-selection", "clipboard"}, large, {}, false);
     ASSERT_TRUE(Eventually([] {
         return RunTool({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}).exitCode == 0;
-    }));
+    })) << "xclip did not come to serve the large text";
     std::string utf8;
     ASSERT_TRUE(desktop::ReadClipboardUtf8(utf8, 2000));
     ASSERT_GE(utf8.size(), 80u);
@@ -395,8 +399,11 @@ TEST_F(X11Test, AReadBegunEarlyGivesTheClipboardAsItIsWhenFinished) {
         }
         desktop::ClipboardRead read;
         // A server still clearing up after the last client may refuse one for a moment.
-        ASSERT_TRUE(Eventually([&] { return read.Begin(); }, 80));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the owner has answered
+        ASSERT_TRUE(Eventually([&] { return read.Begin(); }, 80)) << "the server refused the read";
+        // The owner answers requests in turn: once it has answered one made after the read's,
+        // it has answered the read's too.
+        ASSERT_EQ(ClipboardAs("UTF8_STRING"), c.before ? c.before : "")
+            << "the owner did not answer";
         if (c.after) {
             SetClipboard(c.after, "UTF8_STRING");
         }
@@ -432,8 +439,10 @@ TEST(NoDisplay, ProgramPrintsTheMessageAndTheReasonAndExitsWithOne) {
     ASSERT_GE(fd, 0);
     close(fd);
     const std::string cookies = pattern;
+    // The server takes every cookie of its file, whatever display the entry names.
+    const std::string named = ":" + std::to_string(AllowedDisplayNumbers(nullptr).front());
     ASSERT_EQ(
-        RunTool({"xauth", "-f", cookies, "add", ":0", ".", "0123456789abcdef0123456789abcdef"})
+        RunTool({"xauth", "-f", cookies, "add", named, ".", "0123456789abcdef0123456789abcdef"})
             .exitCode,
         0);
     Xvfb guarded("", 96, {"-auth", cookies});
@@ -472,8 +481,6 @@ TEST(TestDisplays, TheSettingNamesANumberOrARange) {
         bool malformed;
     };
     const Case cases[] = {
-        {nullptr, {}, false},
-        {"", {}, false},
         {"95", {95}, false},
         {"90-93", {90, 91, 92, 93}, false},
         {"7-7", {7}, false},
@@ -489,6 +496,16 @@ TEST(TestDisplays, TheSettingNamesANumberOrARange) {
         EXPECT_EQ(AllowedDisplayNumbers(c.setting, &malformed), c.numbers)
             << (c.setting ? c.setting : "(unset)");
         EXPECT_EQ(malformed, c.malformed) << (c.setting ? c.setting : "(unset)");
+    }
+    // Unset: every number from 100 to 999 once, never a display a person may be using.
+    for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+        std::vector<int> numbers = AllowedDisplayNumbers(unset);
+        std::sort(numbers.begin(), numbers.end());
+        ASSERT_EQ(numbers.size(), 900u);
+        EXPECT_EQ(numbers.front(), 100);
+        EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end(),
+                                     [](int a, int b) { return b != a + 1; }),
+                  numbers.end());
     }
 }
 

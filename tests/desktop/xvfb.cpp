@@ -37,12 +37,20 @@ pid_t Spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* ac
     return pid;
 }
 
+// Asks the process to end, and ends it when it has not within a few seconds.
 void StopProcess(pid_t pid) {
     if (pid <= 0) {
         return;
     }
     kill(pid, SIGTERM);
     int status = 0;
+    for (int i = 0; i < 400; ++i) {
+        if (waitpid(pid, &status, WNOHANG) != 0) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
 }
 
@@ -71,6 +79,11 @@ std::vector<int> AllowedDisplayNumbers(const char* setting, bool* malformed) {
     }
     std::vector<int> numbers;
     if (!setting || !*setting) {
+        constexpr int kFirst = 100, kCount = 900;
+        const int start = static_cast<int>(getpid() % kCount);
+        for (int i = 0; i < kCount; ++i) {
+            numbers.push_back(kFirst + (start + i) % kCount);
+        }
         return numbers;
     }
     int first = -1, last = -1;
@@ -103,9 +116,6 @@ Xvfb::Xvfb(const std::string& windowManager, int dpi, std::vector<std::string> s
         std::cerr << "LEXARO_TEST_DISPLAYS is neither a number nor a range such as 90-99\n";
         return;
     }
-    if (numbers.empty()) {
-        numbers.push_back(-1);
-    }
     bool started = false;
     for (int number : numbers) {
         if ((started = StartServer(number, dpi, serverArgs))) {
@@ -121,8 +131,8 @@ Xvfb::Xvfb(const std::string& windowManager, int dpi, std::vector<std::string> s
     }
 }
 
-// One server on the display number given (-1: any free one, which Xvfb picks); it writes the
-// number on the pipe once it accepts connections.
+// One server on the display number given; it writes the number on the pipe once it accepts
+// connections.
 bool Xvfb::StartServer(int number, int dpi, const std::vector<std::string>& serverArgs) {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -132,10 +142,7 @@ bool Xvfb::StartServer(int number, int dpi, const std::vector<std::string>& serv
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv{"Xvfb"};
-    if (number >= 0) {
-        argv.push_back(":" + std::to_string(number));
-    }
+    std::vector<std::string> argv{"Xvfb", ":" + std::to_string(number)};
     argv.insert(argv.end(), {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
                              "-dpi", std::to_string(dpi), "-nolisten", "tcp"});
     argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
@@ -165,16 +172,22 @@ bool Xvfb::StartServer(int number, int dpi, const std::vector<std::string>& serv
 // its sake.
 bool Xvfb::StartWindowManager(const std::string& name) {
     StopWindowManager();  // one at a time
-    std::vector<std::string> argv{name};
-    if (name == "openbox") {
-        argv.push_back("--sm-disable");
+    std::vector<std::string> argv = ManagerCommand(name);
+    if (argv.empty()) {
+        return false;
     }
+    // No session manager, no accessibility bus, settings in memory: each manager on its own.
+    std::vector<std::string> envStrings =
+        EnvironmentWith({"SESSION_MANAGER=", "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory",
+                         busAddress_.empty() ? std::string("DBUS_SESSION_BUS_ADDRESS=")
+                                             : "DBUS_SESSION_BUS_ADDRESS=" + busAddress_});
+    std::vector<char*> envp = Pointers(envStrings);
     for (int attempt = 0; attempt < 3; ++attempt) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        wm_ = Spawn(argv, &actions, environ);
+        wm_ = Spawn(argv, &actions, envp.data());
         posix_spawn_file_actions_destroy(&actions);
         bool announced = Eventually(
             [] {
@@ -194,6 +207,55 @@ bool Xvfb::StartWindowManager(const std::string& name) {
     return false;
 }
 
+// The command line of each manager the tests run under: no session manager, no compositor
+// where it can go, and i3 with a configuration of its own (it asks for one otherwise).
+std::vector<std::string> Xvfb::ManagerCommand(const std::string& name) {
+    if (!files_) {
+        files_ = std::make_unique<lxtest::TempDir>("lexaro-wm");
+    }
+    if (name == "openbox") {
+        return {name, "--sm-disable"};
+    }
+    if (name == "i3") {
+        return {name, "-c",
+                files_->Write("i3.config", "font pango:monospace 8\nfocus_follows_mouse no\n")};
+    }
+    if (name == "metacity") {
+        return {name, "--replace", "--sm-disable", "--no-composite"};
+    }
+    if (name == "mutter") {
+        return {name, "--replace", "--sm-disable", "--x11"};
+    }
+    if (name == "xfwm4") {
+        // It keeps its settings behind a session bus and does not start without one.
+        if (bus_ <= 0 && !StartSessionBus()) {
+            return {};
+        }
+        return {name, "--replace", "--compositor=off", "--sm-client-disable"};
+    }
+    return {name};
+}
+
+// A private session bus, for this server's manager alone.
+bool Xvfb::StartSessionBus() {
+    const std::string socket = files_->path() + "/bus";
+    const std::string address = "unix:path=" + socket;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    bus_ = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address},
+                 &actions, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (bus_ <= 0 || !Eventually([&] { return access(socket.c_str(), F_OK) == 0; }, 400)) {
+        std::cerr << "the session bus for the window manager did not start\n";
+        StopProcess(bus_);
+        bus_ = -1;
+        return false;
+    }
+    busAddress_ = address;
+    return true;
+}
+
 void Xvfb::StopWindowManager() {
     StopProcess(wm_);
     wm_ = -1;
@@ -201,8 +263,9 @@ void Xvfb::StopWindowManager() {
 
 void Xvfb::Stop() {
     StopProcess(wm_);
+    StopProcess(bus_);
     StopProcess(pid_);
-    wm_ = pid_ = -1;
+    wm_ = bus_ = pid_ = -1;
 }
 
 Xvfb::~Xvfb() {

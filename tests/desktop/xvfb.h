@@ -2,21 +2,25 @@
 // manager, and small helpers to run X tools by argument vector.
 //
 // LEXARO_TEST_DISPLAYS keeps the servers to display numbers of the machine's choosing: one
-// number ("95") or a range ("90-99"), each tried in turn until one is free. Unset, Xvfb picks
-// a free number itself.
+// number ("95") or a range ("90-99"), each tried in turn until one is free. Unset, a free
+// number from 100 up is taken, never a display a person may be using (:0 and the few after).
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace lx::desktoptest {
 
-// Waits for a condition that another process brings about: bounded, generous for a loaded
-// machine, and over as soon as the condition holds.
+// Waits for a condition that another process brings about: bounded (800 tries: 20 s and the
+// time the tries take), generous for a loaded machine, and over as soon as the condition holds.
+// Every caller asserts the result, with a message saying what did not happen.
 template <typename F>
 bool Eventually(F condition, int tries = 800) {
     for (int i = 0; i < tries; ++i) {
@@ -28,15 +32,17 @@ bool Eventually(F condition, int tries = 800) {
     return condition();
 }
 
-// The display numbers LEXARO_TEST_DISPLAYS allows, in the order to try them; empty when it is
-// unset (any free number). A malformed value allows nothing, so that a typo cannot let the
-// tests take a display number they were meant to leave alone.
+// The display numbers LEXARO_TEST_DISPLAYS allows, in the order to try them; unset, 100 to
+// 999, from a place that differs from process to process (tests start servers at once). A
+// malformed value allows nothing, so that a typo cannot let the tests take a display number
+// they were meant to leave alone.
 std::vector<int> AllowedDisplayNumbers(const char* setting, bool* malformed = nullptr);
 
 class Xvfb {
   public:
     // Starts the server and sets DISPLAY, then the window manager named (openbox, icewm,
-    // fluxbox), if any; Running() is false when Xvfb is not installed or no display is free.
+    // fluxbox, i3, metacity, mutter, xfwm4), if any; Running() is false when Xvfb is not
+    // installed or no display is free. ManagerRunning() says whether the manager started.
     // serverArgs are added to Xvfb's own ("-auth", file...).
     explicit Xvfb(const std::string& windowManager = "", int dpi = 96,
                   std::vector<std::string> serverArgs = {});
@@ -44,6 +50,7 @@ class Xvfb {
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
     bool Running() const { return pid_ > 0; }
+    bool ManagerRunning() const { return wm_ > 0; }
     // Ends the server early, as when a session ends under a program.
     void Stop();
     const std::string& Display() const { return display_; }
@@ -55,9 +62,14 @@ class Xvfb {
 
   private:
     bool StartServer(int number, int dpi, const std::vector<std::string>& serverArgs);
+    std::vector<std::string> ManagerCommand(const std::string& name);
+    bool StartSessionBus();
     pid_t pid_ = -1;
     pid_t wm_ = -1;
+    pid_t bus_ = -1;  // the session bus of a manager that needs one (xfwm4's settings)
+    std::string busAddress_;
     std::string display_;
+    std::unique_ptr<lxtest::TempDir> files_;  // the manager's configuration and bus
 };
 
 struct RunResult {

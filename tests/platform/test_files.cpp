@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/exchange/cp1252.h"
-#include "platform/resource/instance.h"
 #include "platform/file/mapped_files.h"
+#include "platform/resource/instance.h"
 #include "platform/winapi.h"
 #include "tests/support/temp_dir.h"
 
