@@ -156,14 +156,19 @@ bool ReadAnswer(int fd, int timeoutMs, std::string& answer) {
     return true;
 }
 
-// The stems of one answer that pass the checks, in Windows-1252.
-std::vector<std::string> CheckedStems(const std::string& answer, std::string_view cp1252Word) {
+}  // namespace
+
+std::vector<std::string> CheckedStems(std::string_view answer, std::string_view cp1252Word) {
     std::vector<std::string> stems;
     std::size_t start = 0;
-    for (std::size_t end; (end = answer.find('\n', start)) != std::string::npos; start = end + 1) {
-        const std::string_view line(answer.data() + start, end - start);
+    for (std::size_t end; (end = answer.find('\n', start)) != std::string_view::npos;
+         start = end + 1) {
+        const std::string_view line = answer.substr(start, end - start);
+        if (line.empty()) {
+            break;  // the end of the answer
+        }
         std::string stem;
-        if (line.empty() || line.size() > kMaxStemBytes || !Utf8ToCp1252Strict(line, stem) ||
+        if (line.size() > kMaxStemBytes || !Utf8ToCp1252Strict(line, stem) ||
             stem == cp1252Word || stems.size() == kMaxStems) {
             continue;
         }
@@ -181,8 +186,6 @@ std::vector<std::string> CheckedStems(const std::string& answer, std::string_vie
     }
     return stems;
 }
-
-}  // namespace
 
 std::vector<std::string> Stems(LazyStemmer& stemmer, std::string_view cp1252Word) {
     if (stemmer.dicPath.empty() || cp1252Word.empty() || cp1252Word.size() > kMaxWordBytes ||

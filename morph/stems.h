@@ -42,4 +42,8 @@ struct LazyStemmer {
 // and none equal to the word; nothing without a usable helper.
 std::vector<std::string> Stems(LazyStemmer& stemmer, std::string_view cp1252Word);
 
+// The stems of one of the helper's answers (its lines, UTF-8, up to the empty line that ends
+// it) that pass the checks, in Windows-1252, each once and none equal to `cp1252Word`.
+std::vector<std::string> CheckedStems(std::string_view answer, std::string_view cp1252Word);
+
 }  // namespace lx::morph
