@@ -1,7 +1,6 @@
 // `lxdict lookup [--json] [--analyser FILE] [--hunspell DIC] FILE WORD|- [--then ACTIONS]`: the
-// main dialog's
-// look-up, made by the program's own code on the headless layer; `-` looks up each line
-// of standard input.
+// main dialog's look-up, made by the program's own code on the headless layer; `-` looks up
+// each line of standard input.
 //
 // The program starts as WinMain starts it (host window and main dialog), in a scratch program
 // folder without a configuration and with its own Windows directory, so that nothing of the

@@ -56,9 +56,8 @@ const Command kCommands[] = {
      "        language; a WORD that is no headword is looked up by its lemmas (\"via\":\n"
      "        \"analysis\" and the \"lemma\" in the JSON). --hunspell DIC: a hunspell .dic (its\n"
      "        .aff beside it); a WORD still not found is looked up by its stems (\"stem\").\n"
-     "        A word that is not UTF-8 is named on\n"
-     "        standard error and gives exit 1 (with -, an empty line or {\"error\": ...}, and\n"
-     "        the other words go on).\n"},
+     "        A word that is not UTF-8 is named on standard error and gives exit 1 (with -,\n"
+     "        an empty line or {\"error\": ...}, and the other words go on).\n"},
     {"check", RunCheck, "  lxdict check FILE\n",
      "check   signature, count, offsets, order and limits; exit 0 when sound, 1 otherwise;\n"
      "        stops after 100 problems.\n"},
