@@ -16,11 +16,23 @@ if(NOT name STREQUAL "lexaro")
   fail("package name '${name}'")
 endif()
 
+# The packages whose text the dictionaries' order and extra vocabulary are made from, as
+# debian/rules reads them from dicts/content/packages.txt.
+execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_var.sh LEXARO_TRAIN_PACKAGES
+                OUTPUT_VARIABLE train_packages RESULT_VARIABLE status
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+separate_arguments(train_packages UNIX_COMMAND "${train_packages}")
+if(NOT status EQUAL 0 OR NOT train_packages)
+  fail("debian/rules names no [train] package of dicts/content/packages.txt")
+endif()
+
 # Built-Using names the exact source versions that the dictionaries and analysers come from:
-# each Apertium package, at the version installed where the package was built (here).
+# each Apertium package, hunspell dictionary and [train] package, at the version installed
+# where the package was built (here).
 execute_process(COMMAND ${DPKG_DEB} --field ${DEB} Built-Using
                 OUTPUT_VARIABLE built_using OUTPUT_STRIP_TRAILING_WHITESPACE)
-foreach(data apertium-eu-en apertium-eu-es apertium-eng-spa)
+foreach(data apertium-eu-en apertium-eu-es apertium-eng-spa hunspell-eu hunspell-es
+        hunspell-en-us ${train_packages})
   execute_process(COMMAND dpkg-query -f "\${source:Package} (= \${source:Version})" -W ${data}
                   OUTPUT_VARIABLE want RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
@@ -124,6 +136,12 @@ foreach(needle "License: Expat" "License: GPL-2" "apertium-eu-en" "apertium-eu-e
   string(FIND "${copyright}" "${needle}" at)
   if(at LESS 0)
     fail("the copyright file does not mention '${needle}'")
+  endif()
+endforeach()
+# Each content source with its licence, one a line ("  name (source): licence").
+foreach(data hunspell-eu hunspell-es hunspell-en-us ${train_packages})
+  if(NOT copyright MATCHES "[ ,]${data}[ ,(:]")
+    fail("the copyright file does not name the content source ${data} and its licence")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -6,7 +6,8 @@
 #      X server: a look-up in its first dictionary and "Bai" leave the translation that the
 #      installed lxdict gives on the clipboard, so the program found its folder;
 #   3. the Debian source and binary packages (dpkg-buildpackage), the binary package's contents
-#      (deb_test.cmake: files, icons, AppStream metainfo, Built-Using) and lintian --pedantic
+#      (deb_test.cmake: files, icons, AppStream metainfo, Built-Using), its dictionaries (the
+#      recipe's, byte for byte: compare_dictionaries.sh) and lintian --pedantic
 #      on both, which fails on any tag but the experimental ones (debian/*lintian-overrides
 #      give the reasons for the few overridden).
 # Run from anywhere; the work happens in a temporary folder that is removed afterwards.
@@ -23,6 +24,10 @@ begin_session release
 
 # The recipe as the README gives it; a change there must be made here as well.
 recipe_apt='sudo apt-get install build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev zlib1g-dev fonts-liberation2 lttoolbox-dev libxml2-dev apertium-eu-en apertium-eu-es apertium-eng-spa'
+# The second line: the programs and packages of the dictionaries' content steps, the [train]
+# list of dicts/content/packages.txt, as debian/control's Build-Depends name them too.
+recipe_content="sudo apt-get install python3 hunspell hunspell-eu hunspell-es hunspell-en-us $(
+  "$source_dir/install/package_var.sh" LEXARO_TRAIN_PACKAGES | xargs)"
 recipe_configure='cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release'
 recipe_build='cmake --build build-release'
 recipe_install='sudo cmake --install build-release'
@@ -34,14 +39,15 @@ readme_recipe() {
 }
 check_readme() {
   local want got
-  want=$(printf '%s\n' "$recipe_apt" "$recipe_configure" "$recipe_build" "$recipe_install")
+  want=$(printf '%s\n' "$recipe_apt" "$recipe_content" "$recipe_configure" "$recipe_build" \
+    "$recipe_install")
   got=$(readme_recipe)
   [ "$got" = "$want" ] || fail "the README's recipe is not the one tested here:
 $got
 instead of:
 $want"
   local package
-  for package in ${recipe_apt#sudo apt-get install }; do
+  for package in ${recipe_apt#sudo apt-get install } ${recipe_content#sudo apt-get install }; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       fail "the README's build dependency $package is not installed"
   done
@@ -102,6 +108,7 @@ export_tree "$work/package/lexaro"
 deb=$(ls "$work"/package/lexaro_*.deb)
 cmake -DDEB="$deb" -DDPKG_DEB=dpkg-deb -DWORK_DIR="$work/deb-contents" -DAPPSTREAMCLI=appstreamcli \
   -P "$source_dir/install/deb_test.cmake"
+"$source_dir/install/compare_dictionaries.sh" "$deb" "$work/recipe/build-release/lexaro"
 lintian --pedantic --display-info --fail-on error,warning,info,pedantic \
   "$work"/package/lexaro_*.changes
 echo "packages $(basename "$work"/package/lexaro_*.dsc) and $(basename "$deb"):" \
