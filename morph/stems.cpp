@@ -168,8 +168,8 @@ std::vector<std::string> CheckedStems(std::string_view answer, std::string_view 
             break;  // the end of the answer
         }
         std::string stem;
-        if (line.size() > kMaxStemBytes || !Utf8ToCp1252Strict(line, stem) ||
-            stem == cp1252Word || stems.size() == kMaxStems) {
+        if (line.size() > kMaxStemBytes || !Utf8ToCp1252Strict(line, stem) || stem == cp1252Word ||
+            stems.size() == kMaxStems) {
             continue;
         }
         bool bPlain = true;
