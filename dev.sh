@@ -19,7 +19,7 @@ PACKAGES=(
   xvfb xauth openbox icewm fluxbox i3-wm metacity mutter xfwm4 dbus-daemon xdotool xclip x11-utils
   imagemagick desktop-file-utils
   lttoolbox lttoolbox-dev apertium-eu-en apertium-eu-es apertium-eng-spa dict-freedict-eng-fra dictzip
-  llvm-14 libxml2-dev debhelper dpkg-dev lintian appstream debootstrap
+  llvm-14 libxml2-dev libhunspell-dev debhelper dpkg-dev lintian appstream debootstrap
   sdcv hyperfine time fontconfig
   python3 hunspell hunspell-eu hunspell-es hunspell-en-us iso-codes
   wamerican wspanish hunspell-tools

@@ -15,6 +15,10 @@ inline constexpr char kSettingsFile[] = "LEXARO.INI";
 // The configuration file's section that names each dictionary's analyser: the dictionary's
 // extension as the key, the analyser's file (in the program folder, or a full path) as value.
 inline constexpr char kAnalyserSection[] = "Analizatzaileak";
+// The section that names each dictionary's hunspell dictionary, the look-up's fall-back after
+// the analyser: the extension as the key, the .dic file (its .aff beside it) as the value, as
+// analysers are named.
+inline constexpr char kStemmerSection[] = "Hunspell";
 // The user's own dictionaries: a configuration of the same form in the folder kUserFolder of
 // the user's data folder, read after the program's. Its dictionaries are that file's path with
 // the button's extension in place of "CFG"; its analysers are files of that folder, by name.
@@ -67,6 +71,9 @@ void ConfigureDictionaryButtons();
 // A button the program's configuration leaves undefined is the next of the user's own buttons
 // for that language (its section's keys in order), while they last.
 BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath, char* szAnalyser);
+// The hunspell dictionary (.dic) that the configuration names for button i of szLang, into
+// szStemmer (kPathSize bytes); empty for none.
+void ReadButtonStemmer(const char* szLang, int i, char* szStemmer);
 // Definition i (0 to 4) of szLang in the configuration szConfig, split as the buttons split it:
 // its label into szLabel and what follows the separator into szExtension (kDefinitionSize
 // bytes each; empty when nothing follows). FALSE for a definition without a first word.

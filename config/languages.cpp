@@ -62,15 +62,16 @@ bool IsPlainName(const char* szName) {
     return szName[0] != '\0' && std::strpbrk(szName, "/\\") == nullptr;
 }
 
-// The analyser that the configuration szConfig names for the dictionary with this extension,
-// into szPath (kPathSize bytes); empty for none. The program's may name a file anywhere; the
-// user's, only one beside its configuration.
-void ReadAnalyserPath(const char* szConfig, const char* pszExtension, char* szPath) {
+// The file that section szSection of the configuration szConfig names for the dictionary with
+// this extension (its analyser or hunspell dictionary), into szPath (kPathSize bytes); empty
+// for none. The program's may name a file anywhere; the user's, only one beside its
+// configuration.
+void ReadCompanionPath(const char* szConfig, const char* szSection, const char* pszExtension,
+                       char* szPath) {
     char szName[kPathSize] = "";
     szPath[0] = '\0';
     if (pszExtension != nullptr && *pszExtension != '\0') {
-        GetPrivateProfileString(kAnalyserSection, pszExtension, "", szName, sizeof szName,
-                                szConfig);
+        GetPrivateProfileString(szSection, pszExtension, "", szName, sizeof szName, szConfig);
     }
     const bool bUser = szConfig == szUserConfigPath;
     if (szName[0] != '\0' && (!bUser || IsPlainName(szName))) {
@@ -96,11 +97,15 @@ void ConfigureButton(int i) {
         ShowWindow(hButton, SW_HIDE);
         aSlots[i].path[0] = '\0';
         SetSlotAnalyser(i, "");
+        SetSlotStemmer(i, "");
         return;
     }
     ShowWindow(hButton, SW_SHOWNOACTIVATE);
     SetWindowText(hButton, szLabel);
     SetSlotAnalyser(i, szAnalyser);
+    char szStemmer[kPathSize];
+    ReadButtonStemmer(szLanguage, i, szStemmer);
+    SetSlotStemmer(i, szStemmer);
     if (szPath[0] != '\0') {
         std::memcpy(aSlots[i].path, szPath, sizeof szPath);
         EnableWindow(hButton, TRUE);
@@ -189,7 +194,7 @@ BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath
         return FALSE;
     }
     std::memcpy(szLabel, def.szLabel, sizeof def.szLabel);
-    ReadAnalyserPath(szConfig, def.pszExtension, szAnalyser);
+    ReadCompanionPath(szConfig, kAnalyserSection, def.pszExtension, szAnalyser);
     if (!IsPlainExtension(def.pszExtension)) {
         return TRUE;
     }
@@ -204,6 +209,16 @@ BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath
         CompanionPath(szPath, szUserConfigPath, szName);
     }
     return TRUE;
+}
+
+void ReadButtonStemmer(const char* szLang, int i, char* szStemmer) {
+    szStemmer[0] = '\0';
+    ButtonDefinition def;
+    const int nUserKey = UserButtonKey(szLang, i);
+    const char* szConfig = nUserKey != 0 ? szUserConfigPath : szConfigPath;
+    if (ReadDefinition(szConfig, szLang, nUserKey != 0 ? nUserKey - 1 : i, def)) {
+        ReadCompanionPath(szConfig, kStemmerSection, def.pszExtension, szStemmer);
+    }
 }
 
 void LabelWithoutAccessMark(char* szLabel) {

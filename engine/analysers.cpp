@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "morph/morph.h"
+#include "morph/stems.h"
 #include "platform/exchange/cp1252.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -14,7 +15,10 @@
 // ---------------------------------------------------------------------------------------------
 namespace {
 lx::morph::LazyTransducer aAnalysers[kSlotCount];  // per slot; path empty for none
+lx::morph::LazyStemmer aStemmers[kSlotCount];      // per slot; dicPath empty for none
 }  // namespace
+
+BOOL bLemmaFromStem = FALSE;
 
 void SetSlotAnalyser(int slot, const char* szPath) {
     if (slot < 0 || slot >= kSlotCount) {
@@ -50,8 +54,41 @@ int AnalyseSearchText(int slot, const char* szText, char aszLemmas[][kTextSize],
     return n;
 }
 
+void SetSlotStemmer(int slot, const char* szDicPath) {
+    if (slot < 0 || slot >= kSlotCount) {
+        return;
+    }
+    const std::string path = lx::Cp1252ToUtf8(szDicPath != nullptr ? szDicPath : "");
+    if (path == aStemmers[slot].dicPath) {
+        return;  // named again: a running helper stays
+    }
+    aStemmers[slot] = lx::morph::LazyStemmer{};
+    aStemmers[slot].dicPath = path;
+}
+
+BOOL SlotHasStemmer(int slot) {
+    return slot >= 0 && slot < kSlotCount && !aStemmers[slot].dicPath.empty();
+}
+
+int StemSearchText(int slot, const char* szText, char aszStems[][kTextSize], int nMax) {
+    if (!SlotHasStemmer(slot)) {
+        return 0;
+    }
+    int n = 0;
+    for (const std::string& stem : lx::morph::Stems(aStemmers[slot], szText)) {
+        if (n < nMax && stem.size() < kTextSize) {
+            std::memcpy(aszStems[n], stem.c_str(), stem.size() + 1);
+            ++n;
+        }
+    }
+    return n;
+}
+
 void FreeAnalysers() {
     for (lx::morph::LazyTransducer& lazy : aAnalysers) {
         lazy = lx::morph::LazyTransducer{};
+    }
+    for (lx::morph::LazyStemmer& stemmer : aStemmers) {
+        stemmer = lx::morph::LazyStemmer{};
     }
 }

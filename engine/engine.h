@@ -137,6 +137,16 @@ BOOL SlotHasAnalyser(int slot);
 // The lemmas of the search text's first word, in the analyser's order, each once; returns
 // how many were written to aszLemmas (at most nMax), 0 without a usable analyser.
 int AnalyseSearchText(int slot, const char* szText, char aszLemmas[][kTextSize], int nMax);
+// Names the hunspell dictionary of a slot (a Windows-1252 path of its .dic, the .aff beside it;
+// empty or null for none): the fall-back after the analyser. Its helper starts at the first
+// stem look-up; one that cannot start or misbehaves means no stems.
+void SetSlotStemmer(int slot, const char* szDicPath);
+BOOL SlotHasStemmer(int slot);
+// hunspell's stems of the search text (a single word), in its order, each once; returns how
+// many were written to aszStems (at most nMax), 0 without a usable hunspell dictionary.
+int StemSearchText(int slot, const char* szText, char aszStems[][kTextSize], int nMax);
+extern BOOL bLemmaFromStem;  // szLemmaUsed is one of hunspell's stems, not the analyser's
+// Forgets the analysers and stops the hunspell helpers.
 void FreeAnalysers();
 
 // ---------------------------------------------------------------------------------------------

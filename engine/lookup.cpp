@@ -119,11 +119,9 @@ int RowOfMovedSelection() {
     return static_cast<int>(lSelected - lWindowStart);
 }
 
-// When the search text is not a headword: the entry of the first of its lemmas that is one,
-// with szLemmaUsed set; -1 when no lemma is a headword (or the slot has no analyser).
-std::int32_t FindLemmaEntry() {
-    char aszLemmas[kMaxLemmas][kTextSize];
-    const int nLemmas = AnalyseSearchText(nCurrentSlot, szSearchText, aszLemmas, kMaxLemmas);
+// The entry of the first of nLemmas lemmas that is a headword, with szLemmaUsed set; -1 for
+// none.
+std::int32_t FirstHeadword(const char aszLemmas[][kTextSize], int nLemmas) {
     for (int i = 0; i < nLemmas; ++i) {
         int nCompare = 0;
         const std::int32_t lEntry = FindEntry(aszLemmas[i], nCompare);
@@ -133,6 +131,22 @@ std::int32_t FindLemmaEntry() {
         }
     }
     return -1;
+}
+
+// When the search text is not a headword: the entry of the first of its lemmas that is one,
+// with szLemmaUsed set; -1 when no lemma is a headword (or the slot has no analyser). When none of
+// the analyser's lemmas is a headword, hunspell's stems are tried after them.
+std::int32_t FindLemmaEntry() {
+    char aszLemmas[kMaxLemmas][kTextSize];
+    const int nLemmas = AnalyseSearchText(nCurrentSlot, szSearchText, aszLemmas, kMaxLemmas);
+    const std::int32_t lEntry = FirstHeadword(aszLemmas, nLemmas);
+    if (lEntry >= 0 || !SlotHasStemmer(nCurrentSlot)) {
+        return lEntry;
+    }
+    const int nStems = StemSearchText(nCurrentSlot, szSearchText, aszLemmas, kMaxLemmas);
+    const std::int32_t lStemEntry = FirstHeadword(aszLemmas, nStems);
+    bLemmaFromStem = lStemEntry >= 0 ? TRUE : FALSE;
+    return lStemEntry;
 }
 
 }  // namespace
@@ -150,9 +164,10 @@ void SearchDictionary(int slot) {
     pfnCompare = bDigraph ? CompareDigraph : CompareSimple;
     pfnCompareIn = bDigraph ? CompareDigraphIn : CompareSimpleIn;
     szLemmaUsed[0] = '\0';
+    bLemmaFromStem = FALSE;
     int nCompare = 0;
     std::int32_t hi = FindEntry(szSearchText, nCompare);
-    if (nCompare != 0 && SlotHasAnalyser(nCurrentSlot)) {
+    if (nCompare != 0 && (SlotHasAnalyser(nCurrentSlot) || SlotHasStemmer(nCurrentSlot))) {
         const std::int32_t lLemmaEntry = FindLemmaEntry();
         if (lLemmaEntry >= 0) {
             hi = lLemmaEntry;

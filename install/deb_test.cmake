@@ -61,7 +61,8 @@ foreach(path usr/bin/lexaro usr/bin/lxdict usr/lib/lexaro/LEXARO.EXE usr/lib/lex
   endif()
 endforeach()
 
-# The program folder holds one program file and its lttoolbox module; the rest is data.
+# The program folder holds one program file, its lttoolbox module and its hunspell helper; the
+# rest is data.
 file(GLOB files RELATIVE ${program_dir} ${program_dir}/*)
 list(SORT files)
 file(STRINGS ${program_dir}/LEXARO.CFG definitions REGEX "^[1-5]=")
@@ -84,7 +85,7 @@ foreach(analyser IN LISTS analysers)
   string(REGEX REPLACE "^[^=]+=|\r$" "" analyser "${analyser}")
   list(APPEND wanted ${analyser})
 endforeach()
-list(APPEND wanted lexaro_lttoolbox.so)
+list(APPEND wanted lexaro_lttoolbox.so lexaro_hunspell)
 list(REMOVE_DUPLICATES wanted)
 list(SORT wanted)
 if(NOT files STREQUAL wanted)

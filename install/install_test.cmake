@@ -76,12 +76,12 @@ if(HAVE_LEXARO)
   if(NOT IS_DIRECTORY ${program_dir} OR IS_SYMLINK ${program_dir}/LEXARO.EXE)
     fail("LEXARO.EXE is not a file of the program folder")
   endif()
-  # The keeper is LEXARO.EXE itself: beside it lie only its data files, the analysers and the
-  # lttoolbox module that reads them.
+  # The keeper is LEXARO.EXE itself: beside it lie only its data files, the analysers, the
+  # lttoolbox module that reads them and the helper that runs hunspell.
   file(GLOB names LIST_DIRECTORIES false RELATIVE ${program_dir} ${program_dir}/*)
   foreach(name IN LISTS names)
     if(NOT name MATCHES
-       "^(LEXARO\\.[A-Z0-9]+|WINHELP\\.HLP|[a-z-]+\\.lxa|lexaro_lttoolbox\\.so)$")
+       "^(LEXARO\\.[A-Z0-9]+|WINHELP\\.HLP|[a-z-]+\\.lxa|lexaro_lttoolbox\\.so|lexaro_hunspell)$")
       fail("the program folder holds ${name}, not only LEXARO.EXE and its data")
     endif()
   endforeach()

@@ -30,6 +30,7 @@
 #include <unordered_map>
 
 #include "morph/analysis.h"
+#include "morph/companion.h"
 #include "morph/module.h"
 #include "platform/exchange/cp1252.h"
 #include "platform/file/regular_file.h"
@@ -192,6 +193,18 @@ std::shared_ptr<AnalysisFile> OpenAnalysisFile(const std::string& path) {
     return file;
 }
 
+}  // namespace
+
+std::vector<std::string> CompanionCandidates(const char* szName) {
+    char exe[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string folder = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string();
+    folder = folder.substr(0, folder.rfind('/') + 1);
+    return {folder + szName, folder + "../lib/lexaro/" + szName, szName};
+}
+
+namespace {
+
 // The module's functions; null when it cannot be loaded (then there are no transducers).
 const module::Functions* Module() {
     static bool bTried = false;
@@ -200,14 +213,7 @@ const module::Functions* Module() {
         return functions;
     }
     bTried = true;
-    char exe[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string folder = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string();
-    folder = folder.substr(0, folder.rfind('/') + 1);
-    const std::string candidates[] = {folder + module::kFileName,
-                                      folder + "../lib/lexaro/" + module::kFileName,
-                                      module::kFileName};
-    for (const std::string& candidate : candidates) {
+    for (const std::string& candidate : CompanionCandidates(module::kFileName)) {
         // A relative candidate would be looked for in the current folder: only full paths and
         // the bare name (run path only) are tried.
         if (candidate[0] != '/' && candidate != module::kFileName) {

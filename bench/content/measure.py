@@ -8,7 +8,11 @@ Basque, the longer messages (six words or more) of their catalogs; English and S
 section 7 man pages. Each word is looked up as the program's main dialog does, by
 `lxdict lookup --json --analyser`.
 
-    measure.py PROGRAM_DIR [--lxdict FILE] [--max-words N]
+    measure.py PROGRAM_DIR [--lxdict FILE] [--max-words N] [--without-hunspell]
+
+Each dictionary is given the hunspell dictionary the build names for it (/usr/share/hunspell)
+as the program's configuration gives it, unless --without-hunspell (the figures before the
+hunspell fall-back).
 
 prints one line per direction: words, the share found, and for Basque -> English and
 Basque -> Spanish the share of the words Apertium translates whose first translation is
@@ -84,9 +88,11 @@ def man_text(packages, language):
 
 
 HUNSPELL = {"eu-en": "eu", "eu-es": "eu", "en-eu": "en_US", "es-eu": "es_ES"}
+HUNSPELL_DIR = "/usr/share/hunspell"
+USE_HUNSPELL = True  # the dictionaries' hunspell fall-back, as the build configures it
 
 
-def fallback_words(direction, words, hunspell_dir="/usr/share/hunspell"):
+def fallback_words(direction, words, hunspell_dir=HUNSPELL_DIR):
     """What the stem fall-backs would look up for words not found: hunspell's stems, and the
     last part of a hyphenated word, {word: [candidates]}."""
     words = sorted(set(words))
@@ -118,6 +124,9 @@ def look_up(lxdict, program_dir, direction, words):
     args = [lxdict, "lookup", "--json"]
     if os.path.exists(os.path.join(program_dir, analyser)):
         args += ["--analyser", os.path.join(program_dir, analyser)]
+    hunspell = os.path.join(HUNSPELL_DIR, HUNSPELL[direction] + ".dic")
+    if USE_HUNSPELL and os.path.exists(hunspell):
+        args += ["--hunspell", hunspell]
     args += [os.path.join(program_dir, dic), "-"]
     distinct = sorted(set(words))
     out = subprocess.run(args, input="\n".join(distinct) + "\n", capture_output=True,
@@ -159,7 +168,11 @@ def main():
     ap.add_argument("--lxdict", default=os.path.join(ROOT, "build", "default", "bin", "lxdict"))
     ap.add_argument("--apertium", default="/usr/share/apertium")
     ap.add_argument("--max-words", type=int, default=100000)
+    ap.add_argument("--without-hunspell", action="store_true",
+                    help="look up without the hunspell fall-back")
     args = ap.parse_args()
+    global USE_HUNSPELL
+    USE_HUNSPELL = not args.without_hunspell
     packages = sources.read_package_list()["measure"]
     texts = basque_sentences(packages)
     for direction in ("eu-en", "eu-es"):

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -466,6 +467,54 @@ TEST_F(FindTest, PrefixFuzzyAndNearMatches) {
     EXPECT_NE(full.err.find("lxdict: cannot write the output"), std::string::npos) << full.err;
 }
 
+// The hunspell fall-back: a word that neither is a headword nor has an analyser's lemma is
+// found by a stem of the hunspell dictionary the configuration names for its dictionary; as
+// today without one, and with a dictionary that cannot be used.
+TEST_F(FindTest, WordsFoundByTheirHunspellStems) {
+    Write("eu.aff", "SET UTF-8\nSFX A Y 1\nSFX A 0 ak .\n");
+    Write("eu.dic", "2\netxe/A\nmendi/A\n");
+    struct Case {
+        const char* what;
+        std::string hunspell;  // the configuration's [Hunspell] section
+        std::string word;
+        std::string out;
+    };
+    const std::string stemmed =
+        "{\"word\": \"etxeak\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
+        "\"found\": true, \"headword\": \"etxe\", \"via\": \"stem\", \"lemma\": \"etxe\", "
+        "\"result\": \"house\", \"translations\": [\"house\", \"home\"]}\n";
+    const std::string notFound =
+        "{\"word\": \"etxeak\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
+        "\"found\": false, \"headword\": null, \"via\": null, \"lemma\": null, \"result\": "
+        "\"\", \"translations\": [], \"nearest\": \"etxe\"}\n";
+    const Case cases[] = {
+        {"a name alone: the file beside the configuration", "EUI=eu.dic\n", "etxeak", stemmed},
+        {"a full path", "EUI=" + Path("eu.dic") + "\n", "etxeak", stemmed},
+        {"the headword itself comes first", "EUI=eu.dic\n", "etxe",
+         "{\"word\": \"etxe\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
+         "\"found\": true, \"headword\": \"etxe\", \"via\": \"exact\", \"lemma\": null, "
+         "\"result\": \"house\", \"translations\": [\"house\", \"home\"]}\n"},
+        {"no line for the dictionary", "IEU=eu.dic\n", "etxeak", notFound},
+        {"a missing file", "EUI=missing.dic\n", "etxeak", notFound},
+        {"a file that is no hunspell dictionary", "EUI=LEXARO.EUI\n", "etxeak", notFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("LEXARO.CFG", std::string(kConfig) + "[Hunspell]\n" + c.hunspell);
+        const Outcome r = Find({"--json", "-l", "ingelesa", "-d", "euskaratik", c.word});
+        EXPECT_EQ(r.status, c.out == notFound ? 1 : 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+    // lookup names the hunspell dictionary itself; one it cannot read is an error.
+    Outcome r =
+        Lxdict({"lookup", "--json", "--hunspell", Path("eu.dic"), Path("LEXARO.EUI"), "mendiak"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"headword\": \"mendi\", \"via\": \"stem\""), std::string::npos) << r.out;
+    r = Lxdict({"lookup", "--hunspell", Path("missing.dic"), Path("LEXARO.EUI"), "mendiak"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot read the hunspell dictionary"), std::string::npos) << r.err;
+}
+
 TEST_F(FindTest, ListsTheConfigurationsDictionaries) {
     Outcome r = Find({"--list"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -846,6 +895,24 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
               "etxean:\nBat / a\nhouse\nhome\n\nBat / c\ncasa\ninicio\n\nBi / e\nhouse\nhome\n\nBi "
               "/ g\ncasa\ninicio\n\n"
               "llaves:\nBat / d\ngiltza\n\nBi / h\ngiltza\n");
+}
+
+// With hunspell-eu, -en-us and -es at build time, the configuration names their dictionaries:
+// a word the analyser does not know is found by hunspell's stem.
+TEST(FindRealTest, WordsTheAnalyserDoesNotKnowThroughHunspell) {
+    const std::string config = std::string(LEXARO_PROGRAM_DIR) + "/LEXARO.CFG";
+    std::ifstream in(config);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("\n[Hunspell]\n") == std::string::npos) {
+        GTEST_SKIP() << "the build found no hunspell dictionaries";
+    }
+    const lxtest::TempDir scratch("lexaro-find-real");
+    const Outcome r = lxtest::RunProgram({LXDICT_PATH, "find", "--config", config, "--json", "-l",
+                                          "ingelesa", "-d", "euskaratik", "automatikoki"},
+                                         scratch.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"headword\": \"automatiko\", \"via\": \"stem\""), std::string::npos)
+        << r.out;
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ void ReadAnswer(int slot, bool window, Answer& answer) {
     answer.found = true;
     answer.headword = aszRowText[row];
     answer.lemma = szLemmaUsed;
-    answer.via = answer.lemma.empty() ? "exact" : "analysis";
+    answer.via = answer.lemma.empty() ? "exact" : bLemmaFromStem != FALSE ? "stem" : "analysis";
     if (!window) {
         answer.translations = Rows(IDC_TRANSLATIONS, aszTranslations, kMaxItems);
         answer.result = ControlText(IDC_RESULTTEXT);

@@ -18,8 +18,8 @@ struct Match {
 struct Answer {
     bool found = false;
     std::string headword;                   // Windows-1252: the entry found
-    const char* via = nullptr;              // how it was found: "exact", "analysis"; null
-    std::string lemma;                      // Windows-1252: the analyser's lemma used, or empty
+    const char* via = nullptr;              // how it was found: "exact", "analysis", "stem"; null
+    std::string lemma;                      // Windows-1252: the lemma or stem used, or empty
     std::string result;                     // Windows-1252: the result field, what "Bai" copies
     std::vector<std::string> translations;  // Windows-1252, as the translations list shows them
     std::string nearest;                    // not found: the closest headword in the window

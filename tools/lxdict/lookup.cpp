@@ -1,6 +1,6 @@
-// `lxdict lookup [--json] [--analyser FILE] FILE WORD|- [--then ACTIONS]`: the main dialog's
-// look-up, made by the program's own code on the headless layer; `-` looks up each line of
-// standard input.
+// `lxdict lookup [--json] [--analyser FILE] [--hunspell DIC] FILE WORD|- [--then ACTIONS]`: the
+// main dialog's look-up, made by the program's own code on the headless layer; `-` looks up
+// each line of standard input.
 //
 // The program starts as WinMain starts it (host window and main dialog), in a scratch program
 // folder without a configuration and with its own Windows directory, so that nothing of the
@@ -52,6 +52,7 @@ struct Request {
     std::string word;  // UTF-8, as given
     std::vector<Action> actions;
     std::string analyser;               // UTF-8; empty for none
+    std::string hunspell;               // UTF-8 path of a .dic; empty for none
     std::vector<std::string> operands;  // FILE and WORD, as given
 };
 
@@ -88,7 +89,7 @@ bool ParseActions(const std::string& list, std::vector<Action>& out, std::string
     return true;
 }
 
-enum LookupOption { kJson = kLongOnly, kThen, kAnalyser };
+enum LookupOption { kJson = kLongOnly, kThen, kAnalyser, kHunspell };
 
 // The request from the command line; false when the command is done, with its status.
 bool ParseRequest(int argc, char** argv, Request& req, int& status) {
@@ -101,14 +102,21 @@ bool ParseRequest(int argc, char** argv, Request& req, int& status) {
         if (id == kThen) {
             return ParseActions(value, req.actions, problem);
         }
+        if (id == kHunspell) {
+            problem = "--hunspell needs a hunspell dictionary (a .dic with its .aff beside it)";
+            req.hunspell = value;
+            return value.ends_with(".dic");
+        }
         problem = "--analyser needs an analysis file (lxdict compile-analyser makes one)";
         req.analyser = value;
         return !value.empty();
     };
-    if (!ParseCommandLine(
-            argc, argv,
-            {{"json", kJson, false}, {"then", kThen, true}, {"analyser", kAnalyser, true}}, take,
-            operands, status)) {
+    if (!ParseCommandLine(argc, argv,
+                          {{"json", kJson, false},
+                           {"then", kThen, true},
+                           {"analyser", kAnalyser, true},
+                           {"hunspell", kHunspell, true}},
+                          take, operands, status)) {
         return false;
     }
     if (operands.size() != 2) {
@@ -335,6 +343,7 @@ int RunWords(const Request& req, const std::string& slotPath, const std::string&
     }
     std::snprintf(aSlots[0].path, sizeof aSlots[0].path, "%s", slotPath.c_str());
     SetSlotAnalyser(0, AnalyserForEngine(req.analyser).c_str());
+    SetSlotStemmer(0, AnalyserForEngine(req.hunspell).c_str());
     session.RunUntilIdle();
     LookupRun run{req, session, req.word == "-"};
     const bool read = ForEachWord(
@@ -376,6 +385,17 @@ int RunLookup(int argc, char** argv) {
                          ForErrorTerminal(req.analyser).c_str(),
                          why.empty() ? "not an analysis file (lxdict compile-analyser makes one)"
                                      : why.c_str());
+            return kExitRefused;
+        }
+    }
+    // hunspell's files are read by the helper, which says nothing of them: what is plainly no
+    // dictionary is refused here.
+    for (const std::string& file :
+         {req.hunspell, req.hunspell.substr(0, req.hunspell.size() - 4) + ".aff"}) {
+        const std::string why = req.hunspell.empty() ? "" : WhyNotAFile(file);
+        if (!why.empty()) {
+            std::fprintf(stderr, "lxdict lookup: cannot read the hunspell dictionary %s: %s\n",
+                         ForErrorTerminal(file).c_str(), why.c_str());
             return kExitRefused;
         }
     }

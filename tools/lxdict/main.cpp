@@ -48,15 +48,16 @@ const Command kCommands[] = {
      "        one object per line: {\"entry\": N, \"headword\": ..., \"translations\": [...]}.\n"
      "        An entry that reaches past the end of the file is named, and the exit is 1.\n"},
     {"lookup", RunLookup,
-     "  lxdict lookup [--json] [--analyser=FILE] [--then=ACTIONS] FILE WORD|-\n",
+     "  lxdict lookup [--json] [--analyser=FILE] [--hunspell=DIC] [--then=ACTIONS] FILE WORD|-\n",
      "lookup  the main dialog's look-up of WORD; --then up,down,pgup,pgdn,sbup,sbdown. With -\n"
      "        each line of standard input is looked up in turn: one line of output for each,\n"
      "        the result field's text or with --json the look-up's object.\n"
      "        --analyser FILE: an analysis file (see compile-analyser) of the headwords'\n"
      "        language; a WORD that is no headword is looked up by its lemmas (\"via\":\n"
-     "        \"analysis\" and the \"lemma\" in the JSON). A word that is not UTF-8 is named on\n"
-     "        standard error and gives exit 1 (with -, an empty line or {\"error\": ...}, and\n"
-     "        the other words go on).\n"},
+     "        \"analysis\" and the \"lemma\" in the JSON). --hunspell DIC: a hunspell .dic (its\n"
+     "        .aff beside it); a WORD still not found is looked up by its stems (\"stem\").\n"
+     "        A word that is not UTF-8 is named on standard error and gives exit 1 (with -,\n"
+     "        an empty line or {\"error\": ...}, and the other words go on).\n"},
     {"check", RunCheck, "  lxdict check FILE\n",
      "check   signature, count, offsets, order and limits; exit 0 when sound, 1 otherwise;\n"
      "        stops after 100 problems.\n"},

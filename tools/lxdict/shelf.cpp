@@ -31,6 +31,7 @@ void EnterSlot(Shelf& shelf, std::size_t i) {
     }
     aSlots[d.slot] = d.saved;
     SetSlotAnalyser(d.slot, d.analyser.c_str());
+    SetSlotStemmer(d.slot, d.stemmer.c_str());
     occupant = static_cast<int>(i);
 }
 
@@ -69,6 +70,9 @@ void AddLanguage(Shelf& shelf, const char* szLang) {
         d.label = szLabel;
         d.path = szPath;
         d.analyser = szAnalyser;
+        char szStemmer[kPathSize];
+        ReadButtonStemmer(szLang, b, szStemmer);
+        d.stemmer = szStemmer;
         d.shownPath = szPath[0] != '\0' ? Shown(szPath) : "";
         d.slot = static_cast<int>(shelf.dictionaries.size() % kSlotCount);
         std::memcpy(d.saved.path, szPath, sizeof szPath);

@@ -25,6 +25,7 @@ struct ShelfDictionary {
     std::string label;      // Windows-1252, the button's label without its '&'
     std::string path;       // Windows-1252, as the program opens it; empty for a button without one
     std::string analyser;   // Windows-1252: the analyser the configuration names, or empty
+    std::string stemmer;    // Windows-1252: its hunspell dictionary (.dic), or empty
     std::string shownPath;  // UTF-8, absolute where it can be made so, for messages and lists
     int slot = 0;           // the engine slot it is searched in
     bool open = false;      // opened and accepted by the program
