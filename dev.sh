@@ -24,7 +24,7 @@ PACKAGES=(
   python3 hunspell hunspell-eu hunspell-es hunspell-en-us iso-codes
   wamerican wspanish hunspell-tools
   libgtk-3-common libgtk2.0-common libglib2.0-data gnome-desktop3-data gsettings-desktop-schemas
-  libgtop2-common vlc-l10n evince-common nautilus-data thunar-data gnome-control-center-data
+  libgtop2-common vlc-l10n evince-common thunar-data gnome-control-center-data
   gnumeric-common pidgin-data transmission-common menu xdg-user-dirs shared-mime-info
   gedit-common totem-common rhythmbox-data gnome-shell-common gnome-software-common geany-common
   gnome-settings-daemon-common cheese-common
