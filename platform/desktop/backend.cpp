@@ -170,6 +170,9 @@ class SdlBackend final : public DesktopBackend {
     void RenderDirty();
     bool Handle(const SDL_Event& event);
     bool HandleWindowEvent(const SDL_WindowEvent& event);
+    bool HandleMinimized(Shown& shown);
+    bool HandleShown(Shown& shown);
+    bool HandleFocusLost(HWND hwnd);
     bool HandleKey(const SDL_KeyboardEvent& event);
     bool HandleText(const SDL_TextInputEvent& event);
     bool HandleButton(const SDL_MouseButtonEvent& event);
@@ -1021,18 +1024,7 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             InputSysCommand(hwnd, SC_CLOSE);
             return true;
         case SDL_WINDOWEVENT_MINIMIZED:
-            shown->minimizing = false;
-            if (shown->info.minimized) {
-                return false;  // our own doing
-            }
-            // A manager that unmaps the window before it writes the icon state, or one letting
-            // the window go on its way out: looked at again until it says which.
-            shown->maybeIconified = !IconifiedByManager(shown->window);
-            if (shown->maybeIconified) {
-                return false;
-            }
-            InputSysCommand(hwnd, SC_MINIMIZE);
-            return true;
+            return HandleMinimized(*shown);
         case SDL_WINDOWEVENT_RESTORED:
             if (!shown->info.minimized) {
                 return false;
@@ -1043,17 +1035,7 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             shown->unmapped = true;
             return false;
         case SDL_WINDOWEVENT_SHOWN:
-            shown->unmapped = false;
-            shown->maybeIconified = false;
-            shown->awaitingMap = false;
-            if (shown->iconifyWhenShown) {
-                shown->iconifyWhenShown = false;
-                if (shown->info.minimized && ManagerRuns(shown->window)) {
-                    SDL_MinimizeWindow(shown->window);
-                    return false;
-                }
-            }
-            return Reappeared(*shown);
+            return HandleShown(*shown);
         case SDL_WINDOWEVENT_MOVED:
             // Only a shown, normal window is the user's to move: a withdrawn window reports
             // where the server parked it, an icon where the manager keeps it, a window between
@@ -1069,19 +1051,7 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
             active_ = hwnd;
             return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            // An open menu or drop-down goes with the focus, as Escape would close it: the
-            // layer's menu loop takes keys, not activation changes. The keys are queued, the
-            // activation is not: it waits until they have been taken, else the list would
-            // close with the focus and the Escape after it cancel the dialog.
-            if (PopupShown()) {
-                InputKey(VK_ESCAPE, true, 0);
-                InputKey(VK_ESCAPE, false, 0);
-                deactivateWhenIdle_ = hwnd;
-                return true;
-            }
-            InputActivate(hwnd, false);
-            active_ = nullptr;
-            return true;
+            return HandleFocusLost(hwnd);
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             KeepFixedSize(*shown, event.data1, event.data2);
             AttachRenderer(*shown);
@@ -1092,6 +1062,51 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
         default:
             return false;
     }
+}
+
+bool SdlBackend::HandleMinimized(Shown& shown) {
+    shown.minimizing = false;
+    if (shown.info.minimized) {
+        return false;  // our own doing
+    }
+    // A manager that unmaps the window before it writes the icon state, or one letting the
+    // window go on its way out: looked at again until it says which.
+    shown.maybeIconified = !IconifiedByManager(shown.window);
+    if (shown.maybeIconified) {
+        return false;
+    }
+    InputSysCommand(shown.info.hwnd, SC_MINIMIZE);
+    return true;
+}
+
+bool SdlBackend::HandleShown(Shown& shown) {
+    shown.unmapped = false;
+    shown.maybeIconified = false;
+    shown.awaitingMap = false;
+    if (shown.iconifyWhenShown) {
+        shown.iconifyWhenShown = false;
+        if (shown.info.minimized && ManagerRuns(shown.window)) {
+            SDL_MinimizeWindow(shown.window);
+            return false;
+        }
+    }
+    return Reappeared(shown);
+}
+
+// An open menu or drop-down goes with the focus, as Escape would close it: the layer's menu
+// loop takes keys, not activation changes. The keys are queued, the activation is not: it waits
+// until they have been taken, else the list would close with the focus and the Escape after it
+// cancel the dialog.
+bool SdlBackend::HandleFocusLost(HWND hwnd) {
+    if (PopupShown()) {
+        InputKey(VK_ESCAPE, true, 0);
+        InputKey(VK_ESCAPE, false, 0);
+        deactivateWhenIdle_ = hwnd;
+        return true;
+    }
+    InputActivate(hwnd, false);
+    active_ = nullptr;
+    return true;
 }
 
 bool SdlBackend::HandleKey(const SDL_KeyboardEvent& event) {
