@@ -49,9 +49,10 @@ constexpr Uint64 kIconCheckMs = 2000;
 // (its synthetic ConfigureNotify may come after the first exposure).
 constexpr Uint64 kPlacementMs = 1500;
 // Room kept for the window manager's frame when a window is brought onto a screen, unless
-// the manager says what its frame takes.
-constexpr int kFrameSide = 4;
-constexpr int kFrameTop = 24;
+// the manager says in time what its frame takes: as much as the largest common frames (a
+// 37-pixel title bar, borders of up to 8), so that a slow manager's frame fits too.
+constexpr int kFrameSide = 8;
+constexpr int kFrameTop = 40;
 constexpr FrameExtents kDefaultFrame{kFrameSide, kFrameSide, kFrameTop, kFrameSide};
 // How long a window brought onto a screen waits for the manager to say how large its frame
 // will be (only managers that offer to are asked).
