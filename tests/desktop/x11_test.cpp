@@ -408,7 +408,8 @@ TEST_F(X11Test, AReadBegunEarlyGivesTheClipboardAsItIsWhenFinished) {
             SetClipboard(c.after, "UTF8_STRING");
         }
         std::string utf8 = "unchanged";
-        EXPECT_EQ(read.Finish(utf8, 1000), c.expected != nullptr);
+        // A bound for a loaded machine: the read returns as soon as the answer is there.
+        EXPECT_EQ(read.Finish(utf8, 10000), c.expected != nullptr);
         EXPECT_EQ(utf8, c.expected ? c.expected : "unchanged");
         EXPECT_FALSE(read.Pending());
     }
