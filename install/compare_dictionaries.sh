@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The data of a Debian package's program folder (configuration, help files, dictionaries and
-# analysers: everything but the program and its module, which the build flags change) must be
+# analysers: everything but the programs and the module, which the build flags change) must be
 # byte-identical to another build's program folder: the package makes its dictionaries from the
 # same sources by the same steps as the developer's or the README's build.
 #
@@ -18,7 +18,7 @@ dpkg-deb -x "$deb" "$work"
 same=0 differ=()
 for file in "$work"/usr/lib/lexaro/*; do
   name=$(basename "$file")
-  case $name in LEXARO.EXE | *.so) continue ;; esac
+  case $name in LEXARO.EXE | lexaro_hunspell | *.so) continue ;; esac
   if cmp -s "$file" "$program_dir/$name"; then
     same=$((same + 1))
   else

@@ -23,7 +23,7 @@ source "$source_dir/install/desktop_session.sh"
 begin_session release
 
 # The recipe as the README gives it; a change there must be made here as well.
-recipe_apt='sudo apt-get install build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev zlib1g-dev fonts-liberation2 lttoolbox-dev libxml2-dev apertium-eu-en apertium-eu-es apertium-eng-spa'
+recipe_apt='sudo apt-get install build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev zlib1g-dev fonts-liberation2 lttoolbox-dev libxml2-dev libhunspell-dev apertium-eu-en apertium-eu-es apertium-eng-spa'
 # The second line: the programs and packages of the dictionaries' content steps, the [train]
 # list of dicts/content/packages.txt, as debian/control's Build-Depends name them too.
 recipe_content="sudo apt-get install python3 hunspell hunspell-eu hunspell-es hunspell-en-us $(
