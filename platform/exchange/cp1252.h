@@ -27,6 +27,12 @@ std::string Utf8ToCp1252(std::string_view utf8);
 bool Utf8ToCp1252Strict(std::string_view utf8, std::string& out,
                         std::size_t* errorOffset = nullptr);
 
+// One UTF-8 sequence at text[pos]: its length, or 0 when it is malformed (bad lead byte,
+// missing continuation, overlong form, surrogate, beyond U+10FFFF, cut short).
+std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& ch);
+// Appends the UTF-8 of ch, a character (not a surrogate, at most U+10FFFF).
+void AppendUtf8(std::string& out, char32_t ch);
+
 // The offset of the first byte that is not part of well-formed UTF-8 (bad lead byte, missing
 // continuation, overlong form, surrogate, beyond U+10FFFF); npos when there is none.
 std::size_t FirstMalformedUtf8(std::string_view utf8);

@@ -106,4 +106,15 @@ std::int32_t DictionaryBytes::Long(std::size_t at) const {
     return static_cast<std::int32_t>(v);
 }
 
+std::string DictdNumber(std::uint64_t v) {
+    static const char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string s;
+    do {
+        s.insert(s.begin(), kDigits[v % 64]);
+        v /= 64;
+    } while (v != 0);
+    return s;
+}
+
 }  // namespace lxtest

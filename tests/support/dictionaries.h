@@ -26,6 +26,10 @@ bool EncodeDictionary(const std::vector<lxdict::Entry>& sorted, bool coded, bool
                       std::string& out, std::string& error);
 
 // A dictionary file from entries (Windows-1252), sorted by the collation unless told not to.
+// A number as a dict-server index writes its offsets and lengths: base 64, most significant
+// digit first.
+std::string DictdNumber(std::uint64_t v);
+
 std::string MakeDictionary(std::vector<lxdict::Entry> entries, bool coded, bool digraph,
                            bool sort = true);
 // count entries "hitz0000".. with the translations "tNNNN" and "uNNNN".

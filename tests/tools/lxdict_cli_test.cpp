@@ -709,17 +709,6 @@ struct Dictd {
     std::string data;
 };
 
-std::string Base64Number(unsigned long long v) {
-    static const char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string s;
-    do {
-        s.insert(s.begin(), kDigits[v % 64]);
-        v /= 64;
-    } while (v != 0);
-    return s;
-}
-
 Dictd SampleDictd() {
     const std::vector<std::pair<std::string, std::string>> defs = {
         {"00databaseshort", "English-French test dictionary\n"},
@@ -744,8 +733,8 @@ Dictd SampleDictd() {
     };
     Dictd d;
     for (const auto& [word, text] : defs) {
-        d.index +=
-            word + "\t" + Base64Number(d.data.size()) + "\t" + Base64Number(text.size()) + "\n";
+        d.index += word + "\t" + lxtest::DictdNumber(d.data.size()) + "\t" +
+                   lxtest::DictdNumber(text.size()) + "\n";
         d.data += text;
     }
     return d;
@@ -805,7 +794,7 @@ TEST_F(CliTest, DictdDataIsReadOnlyAsFarAsItsIndexReaches) {
     };
     const Case kCases[] = {
         {"cat\tA\tJ\n", 0, "1 entries"},
-        {"cat\tA\tJ\ndog\t" + Base64Number(1ULL << 40) + "\tJ\n", 1, "MiB this tool reads"},
+        {"cat\tA\tJ\ndog\t" + lxtest::DictdNumber(1ULL << 40) + "\tJ\n", 1, "MiB this tool reads"},
     };
     for (const Case& c : kCases) {
         Write("bomb.index", c.index);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dictionaries.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lxdict/apertium.h"
 #include "tools/lxdict/formats.h"
@@ -81,17 +82,6 @@ TEST(DictdLayouts, HeadlinesAndTranslations) {
     }
 }
 
-std::string Base64(std::uint64_t v) {
-    static const char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string s;
-    do {
-        s.insert(s.begin(), kDigits[v % 64]);
-        v /= 64;
-    } while (v != 0);
-    return s;
-}
-
 // The index in its own (sorted) order, the data in another: each definition is read once, in
 // the data's order, and the entries still come in the index's order.
 TEST(DictdDatabase, IndexOrderSharedDefinitionsAndEmptyKeys) {
@@ -105,7 +95,7 @@ TEST(DictdDatabase, IndexOrderSharedDefinitionsAndEmptyKeys) {
     const std::uint64_t atHaus2 = atSmiley + smiley.size();
     const std::uint64_t atHaus = atHaus2 + haus2.size();
     auto line = [](const std::string& key, std::uint64_t at, std::size_t n) {
-        return key + "\t" + Base64(at) + "\t" + Base64(n) + "\n";
+        return key + "\t" + lxtest::DictdNumber(at) + "\t" + lxtest::DictdNumber(n) + "\n";
     };
     // an empty key before the rest, naming a definition that a keyed line names too
     const std::string index = line("", atSmiley, smiley.size()) +

@@ -14,6 +14,7 @@
 #include "platform/winapi.h"
 #include "resources/resource.h"
 #include "tests/shell/program_fixture.h"
+#include "tests/support/dictionaries.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,17 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using shelltest::PlainDictionary;
-
-std::string Base64Number(unsigned long long v) {
-    static const char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string s;
-    do {
-        s.insert(s.begin(), kDigits[v % 64]);
-        v /= 64;
-    } while (v != 0);
-    return s;
-}
 
 // English to French as FreeDict's packages lay it out: NAME.index beside NAME.dict.
 const std::vector<std::pair<std::string, std::string>> kEnglishFrench = {
@@ -54,8 +44,8 @@ class UserDictionaryTest : public shelltest::ProgramTest {
         std::string index;
         std::string data;
         for (const auto& [word, text] : kEnglishFrench) {
-            index +=
-                word + "\t" + Base64Number(data.size()) + "\t" + Base64Number(text.size()) + "\n";
+            index += word + "\t" + lxtest::DictdNumber(data.size()) + "\t" +
+                     lxtest::DictdNumber(text.size()) + "\n";
             data += text;
         }
         source_.Write("freedict-eng-fra.index", index);

@@ -459,18 +459,9 @@ bool AttReader::ParseState(const std::string& field, int& state) const {
     return true;
 }
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::string::npos) {
-            break;
-        }
-        start = tab + 1;
-    }
-    // lt-print ends each line with a tab after the weight.
+// lt-print ends each line with a tab after the weight.
+std::vector<std::string> SplitAttLine(const std::string& line) {
+    std::vector<std::string> fields = SplitTabs(line);
     if (fields.size() > 1 && fields.back().empty()) {
         fields.pop_back();
     }
@@ -478,7 +469,7 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 }
 
 ReadResult AttReader::ParseLine(const std::string& line, int nLine, Section& section) {
-    const std::vector<std::string> fields = SplitTabs(line);
+    const std::vector<std::string> fields = SplitAttLine(line);
     int source = 0;
     if (!ParseState(fields[0], source)) {
         return Fail(nLine, "expected a state number, found \"" + SafeQuote(fields[0]) + "\"");

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace lxdict {
 
@@ -15,6 +16,9 @@ inline constexpr std::size_t kMaxDictionaryBytes = std::size_t{1} << 31;
 // or a device would wait or read for ever) or longer than maxBytes.
 bool ReadInputFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
                    std::string& reason);
+
+// The tab-separated fields of one line of a text input, empty ones included.
+std::vector<std::string> SplitTabs(const std::string& line);
 
 // What keeps path from being read as a regular file ("not found", "is a pipe or socket, not a
 // file", ...), for files that another reader opens by name (transducers); empty when none.

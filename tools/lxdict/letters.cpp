@@ -9,32 +9,6 @@
 
 namespace lxdict {
 
-std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& ch) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    const std::size_t len = b0 < 0x80           ? 1
-                            : (b0 >> 5) == 0x6  ? 2
-                            : (b0 >> 4) == 0xE  ? 3
-                            : (b0 >> 3) == 0x1E ? 4
-                                                : 0;
-    if (len == 0 || i + len > s.size()) {
-        return 0;
-    }
-    ch = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            return 0;
-        }
-        ch = (ch << 6) | (b & 0x3F);
-    }
-    // Overlong forms and surrogates are not characters.
-    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ch < kMin[len] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-        return 0;
-    }
-    return len;
-}
-
 namespace {
 
 // Letters and signs that show as themselves: printable ASCII, and the alphabets up to U+1FFF
@@ -55,24 +29,6 @@ std::string Code(char32_t ch) {
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
 
 std::string NameCharacter(char32_t ch) {
     if (!ShowsAsItself(ch)) {

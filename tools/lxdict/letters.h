@@ -2,6 +2,8 @@
 // Windows-1252 cannot hold them, and named safely in messages.
 #pragma once
 
+#include "platform/exchange/cp1252.h"
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -9,12 +11,9 @@
 
 namespace lxdict {
 
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is malformed (overlong,
-// a surrogate, past U+10FFFF or cut short).
-std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& ch);
-
-// Appends the UTF-8 of ch, a character (not a surrogate, at most U+10FFFF).
-void AppendUtf8(std::string& out, char32_t ch);
+// The platform's UTF-8 steps, which the readers use by these names.
+using lx::AppendUtf8;
+using lx::DecodeUtf8;
 
 // A character for a message: "ř (U+0159)" for a letter that a terminal shows as it is, the code
 // alone ("U+001B", "U+202E") for controls, format and bidirectional marks, which would act on

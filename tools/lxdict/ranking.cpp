@@ -11,19 +11,6 @@
 namespace lxdict {
 namespace {
 
-std::vector<std::string> SplitFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::string::npos) {
-            return fields;
-        }
-        start = tab + 1;
-    }
-}
-
 bool ParseCount(const std::string& s, std::uint64_t& n) {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
     return ec == std::errc() && end == s.data() + s.size() && !s.empty();
@@ -66,7 +53,7 @@ ReadResult ReadTranslationWeights(const std::string& path, TranslationWeights& o
         if (line.empty() || line[0] == '#') {
             continue;
         }
-        const std::vector<std::string> fields = SplitFields(line);
+        const std::vector<std::string> fields = SplitTabs(line);
         std::string key;
         auto* table = TableOf(out, fields, key);
         std::uint64_t n = 0;
