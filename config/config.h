@@ -66,14 +66,13 @@ void FillLanguageBox();
 void ConfigureDictionaryButtons();
 // Button i (0 to 4) of language szLang as the configuration defines it: its label into szLabel
 // (kDefinitionSize bytes, '&' kept) and, when an extension follows, its dictionary's path into
-// szPath and the analyser named for that extension into szAnalyser (kPathSize bytes each),
-// else empty paths. FALSE for a button the language does not define (hidden).
+// szPath, the analyser named for that extension into szAnalyser and, when szStemmer is given,
+// its hunspell dictionary (.dic) into szStemmer (kPathSize bytes each), else empty paths.
+// FALSE for a button the language does not define (hidden).
 // A button the program's configuration leaves undefined is the next of the user's own buttons
 // for that language (its section's keys in order), while they last.
-BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath, char* szAnalyser);
-// The hunspell dictionary (.dic) that the configuration names for button i of szLang, into
-// szStemmer (kPathSize bytes); empty for none.
-void ReadButtonStemmer(const char* szLang, int i, char* szStemmer);
+BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath, char* szAnalyser,
+                          char* szStemmer = nullptr);
 // Definition i (0 to 4) of szLang in the configuration szConfig, split as the buttons split it:
 // its label into szLabel and what follows the separator into szExtension (kDefinitionSize
 // bytes each; empty when nothing follows). FALSE for a definition without a first word.

@@ -93,7 +93,8 @@ void ConfigureButton(int i) {
     char szLabel[kDefinitionSize];
     char szPath[kPathSize];
     char szAnalyser[kPathSize];
-    if (!ReadButtonDefinition(szLanguage, i, szLabel, szPath, szAnalyser)) {
+    char szStemmer[kPathSize];
+    if (!ReadButtonDefinition(szLanguage, i, szLabel, szPath, szAnalyser, szStemmer)) {
         ShowWindow(hButton, SW_HIDE);
         aSlots[i].path[0] = '\0';
         SetSlotAnalyser(i, "");
@@ -103,8 +104,6 @@ void ConfigureButton(int i) {
     ShowWindow(hButton, SW_SHOWNOACTIVATE);
     SetWindowText(hButton, szLabel);
     SetSlotAnalyser(i, szAnalyser);
-    char szStemmer[kPathSize];
-    ReadButtonStemmer(szLanguage, i, szStemmer);
     SetSlotStemmer(i, szStemmer);
     if (szPath[0] != '\0') {
         std::memcpy(aSlots[i].path, szPath, sizeof szPath);
@@ -183,10 +182,13 @@ int UserButtonKey(const char* szLang, int i) {
     return 0;
 }
 
-BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath,
-                          char* szAnalyser) {
+BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath, char* szAnalyser,
+                          char* szStemmer) {
     szPath[0] = '\0';
     szAnalyser[0] = '\0';
+    if (szStemmer != nullptr) {
+        szStemmer[0] = '\0';
+    }
     ButtonDefinition def;
     const int nUserKey = UserButtonKey(szLang, i);
     const char* szConfig = nUserKey != 0 ? szUserConfigPath : szConfigPath;
@@ -195,6 +197,9 @@ BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath
     }
     std::memcpy(szLabel, def.szLabel, sizeof def.szLabel);
     ReadCompanionPath(szConfig, kAnalyserSection, def.pszExtension, szAnalyser);
+    if (szStemmer != nullptr) {
+        ReadCompanionPath(szConfig, kStemmerSection, def.pszExtension, szStemmer);
+    }
     if (!IsPlainExtension(def.pszExtension)) {
         return TRUE;
     }
@@ -209,16 +214,6 @@ BOOL ReadButtonDefinition(const char* szLang, int i, char* szLabel, char* szPath
         CompanionPath(szPath, szUserConfigPath, szName);
     }
     return TRUE;
-}
-
-void ReadButtonStemmer(const char* szLang, int i, char* szStemmer) {
-    szStemmer[0] = '\0';
-    ButtonDefinition def;
-    const int nUserKey = UserButtonKey(szLang, i);
-    const char* szConfig = nUserKey != 0 ? szUserConfigPath : szConfigPath;
-    if (ReadDefinition(szConfig, szLang, nUserKey != 0 ? nUserKey - 1 : i, def)) {
-        ReadCompanionPath(szConfig, kStemmerSection, def.pszExtension, szStemmer);
-    }
 }
 
 void LabelWithoutAccessMark(char* szLabel) {

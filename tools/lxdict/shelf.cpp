@@ -61,7 +61,8 @@ void AddLanguage(Shelf& shelf, const char* szLang) {
         char szLabel[60];
         char szPath[kPathSize];
         char szAnalyser[kPathSize];
-        if (!ReadButtonDefinition(szLang, b, szLabel, szPath, szAnalyser)) {
+        char szStemmer[kPathSize];
+        if (!ReadButtonDefinition(szLang, b, szLabel, szPath, szAnalyser, szStemmer)) {
             continue;
         }
         LabelWithoutAccessMark(szLabel);
@@ -70,8 +71,6 @@ void AddLanguage(Shelf& shelf, const char* szLang) {
         d.label = szLabel;
         d.path = szPath;
         d.analyser = szAnalyser;
-        char szStemmer[kPathSize];
-        ReadButtonStemmer(szLang, b, szStemmer);
         d.stemmer = szStemmer;
         d.shownPath = szPath[0] != '\0' ? Shown(szPath) : "";
         d.slot = static_cast<int>(shelf.dictionaries.size() % kSlotCount);
