@@ -840,11 +840,7 @@ TEST_P(ProgramUnderWindowManagers, TheFixedSizeDialogIsNeitherResizedNorMaximise
     ASSERT_FALSE(window.empty());
     auto size = [&] {
         std::string info = RunTool({"xwininfo", "-id", window}).out;
-        auto value = [&](const std::string& label) {
-            std::size_t at = info.find(label);
-            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
-        };
-        return std::pair<int, int>{value("Width:"), value("Height:")};
+        return std::pair<int, int>{InfoValue(info, "Width:"), InfoValue(info, "Height:")};
     };
     const std::pair<int, int> own = size();
     const std::string sizes = std::to_string(own.first) + " by " + std::to_string(own.second);
@@ -860,42 +856,42 @@ TEST_P(ProgramUnderWindowManagers, TheFixedSizeDialogIsNeitherResizedNorMaximise
     const std::string actions = Property(window, "_NET_WM_ALLOWED_ACTIONS");
     EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
     EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
+    // The managers refuse a window that offers no maximise their maximised states, so a tile
+    // (a state and a move at once) is only its move: the user's, kept and saved. Full screen
+    // they give (openbox, icewm): the program takes all of it back, a move made meanwhile too.
     struct Asked {
         std::string state;
         std::string second;
-        std::optional<std::pair<int, int>> moveTo;  // a tile: one state and a move, size kept
+        std::optional<std::pair<int, int>> moveTo;  // a move at once, as a tile makes
+        bool moveKept;
     };
     const Asked asked[] = {
-        {"_NET_WM_STATE_FULLSCREEN", "", std::nullopt},
-        {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", std::nullopt},
-        {"_NET_WM_STATE_MAXIMIZED_VERT", "", std::nullopt},
-        {"_NET_WM_STATE_MAXIMIZED_VERT", "", std::pair<int, int>{640, 0}},
-        {"_NET_WM_STATE_MAXIMIZED_HORZ", "", std::pair<int, int>{0, 400}},
+        {"_NET_WM_STATE_FULLSCREEN", "", std::nullopt, false},
+        {"_NET_WM_STATE_FULLSCREEN", "", std::pair<int, int>{500, 100}, false},
+        {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", std::nullopt, false},
+        {"_NET_WM_STATE_MAXIMIZED_VERT", "", std::nullopt, false},
+        {"_NET_WM_STATE_MAXIMIZED_VERT", "", std::pair<int, int>{640, 0}, true},
+        {"_NET_WM_STATE_MAXIMIZED_HORZ", "", std::pair<int, int>{0, 400}, true},
     };
-    // Where the window is seen: a tile's move, once the state is taken back, is the user's
-    // or undone (as the manager answers first), and either way saved as seen.
-    std::pair<int, int> seen{300, 200};
+    std::pair<int, int> seen{300, 200};  // where the window is seen
     for (const Asked& ask : asked) {
         const std::string& state = ask.state;
+        SCOPED_TRACE(state + (ask.moveTo ? " and a move" : ""));
         ASSERT_TRUE(lx::desktop::AskWindowState(std::stoul(window), state, ask.second, ask.moveTo));
         ASSERT_TRUE(desktop::WindowManagerHasTakenEarlierRequests(20000))
             << WindowManager() << " did not answer a request after " << state;
-        if (ask.moveTo) {
-            ASSERT_TRUE(Eventually([&] {
-                return Property(window, "_NET_WM_STATE").find(state) == std::string::npos;
-            })) << state
-                << " was not taken back: " << Property(window, "_NET_WM_STATE");
-            // The program looks at a window leaving such a state on a timer of its own (the
-            // manager may send nothing more): no event tells that it has, so it is given time.
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            seen = Placed(window);
+        if (ask.moveKept) {
+            const std::pair<int, int> before = seen;
+            seen = Placed(window);  // the manager has made the move: where it put the window
+            EXPECT_NE(seen, before) << WindowManager() << " did not move the window";
         }
         EXPECT_TRUE(Eventually([&] {
             return size() == own && Placed(window) == seen &&
                    Property(window, "_NET_WM_STATE").find(state) == std::string::npos;
-        })) << state
-            << ": " << size().first << "x" << size().second << " at " << Placed(window).first << ","
-            << Placed(window).second << "; " << Property(window, "_NET_WM_STATE");
+        })) << "the window did not come back to "
+            << own.first << "x" << own.second << " at " << seen.first << "," << seen.second
+            << " without " << state << ": it is " << size().first << "x" << size().second << " at "
+            << PlacedText(window) << "; " << Property(window, "_NET_WM_STATE");
     }
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
