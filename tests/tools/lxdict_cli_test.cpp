@@ -1278,14 +1278,29 @@ TEST_F(CliTest, DumpLookupAndFindNeverPrintControlCharactersToATerminal) {
     EXPECT_NE(Lxdict({"dump", file}).out.find("bell\x07\tred \x1B[31m"), std::string::npos);
 }
 
+// Whether the process holds a look-up's scratch folder open: made and removed at once, the
+// folder is seen only through its descriptor.
+bool HoldsScratchFolder(pid_t pid) {
+    std::error_code ec;
+    std::filesystem::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", ec);
+    for (; !ec && fd != std::filesystem::directory_iterator(); fd.increment(ec)) {
+        std::error_code unread;
+        const std::string target = std::filesystem::read_symlink(fd->path(), unread).string();
+        if (target.find("lxdict-lookup-") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
     std::string tsv;
     for (int i = 0; i < 2000; ++i) {
         tsv += "hitz" + std::to_string(10000 + i) + "\tt\n";
     }
     const std::string file = Build(tsv, {});
-    // A few tenths of a second of work at least (the arguments cannot be much longer), so that a
-    // signal 50 ms after the start comes in the middle.
+    // A few tenths of a second of work (the arguments cannot be much longer): time enough to
+    // see it begin and stop it there.
     std::string actions = "pgdn";
     for (int i = 0; i < 10000; ++i) {
         actions += ",pgup,pgdn";
@@ -1312,13 +1327,27 @@ TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
-        ::usleep(50 * 1000);
-        ::kill(pid, signal);
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        // Stopped once it holds its scratch folder, the look-up is in the middle of its work
+        // when the signal comes, however loaded the machine is.
+        bool atWork = false;
+        for (int i = 0; i < 20000 && !(atWork = HoldsScratchFolder(pid)); ++i) {
+            ::usleep(1000);
+        }
+        ::kill(pid, SIGSTOP);
         int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status))
-            << "signal " << signal << " came after the end, " << status;
-        EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "signal " << signal;
+        ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+        const bool stopped = WIFSTOPPED(status);  // else it has ended, and been waited for
+        if (stopped) {
+            ::kill(pid, signal);
+            ::kill(pid, SIGCONT);
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        }
+        ASSERT_TRUE(atWork) << "the look-up never held its scratch folder open";
+        ASSERT_TRUE(stopped) << "the look-up ended before it was stopped at work: " << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+            << "the look-up did not end by the signal: " << status;
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
     }
 }
 
