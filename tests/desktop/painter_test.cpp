@@ -8,6 +8,7 @@
 
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/painter.h"
+#include "tests/support/render_surface.h"
 
 namespace lx::desktop {
 namespace {
@@ -27,7 +28,7 @@ class PainterTest : public ::testing::Test {
         if (surface_) {
             SDL_FreeSurface(surface_);
         }
-        surface_ = RenderToSurface(list, fonts_, width, height);
+        surface_ = lxtest::RenderToSurface(list, fonts_, width, height);
         ASSERT_NE(surface_, nullptr);
     }
     COLORREF At(int x, int y) const {
@@ -146,7 +147,8 @@ TEST(PainterUnderline, ClearsTheDescender) {
                                 FontId::Dialog,
                                 text};
             command.clip = command.rc;
-            SDL_Surface* surface = RenderToSurface({command}, fonts, 20 * height, height + 8);
+            SDL_Surface* surface =
+                lxtest::RenderToSurface({command}, fonts, 20 * height, height + 8);
             int lowest = -1;
             for (int y = 0; surface && y < surface->h; ++y) {
                 const auto* row = reinterpret_cast<const Uint32*>(
