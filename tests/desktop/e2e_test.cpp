@@ -654,6 +654,7 @@ TEST_F(ProgramOnDesktop, TheWindowFollowsTheDesktopsScale) {
     };
     unsetenv("QT_SCALE_FACTOR");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources);
         RunTool({"xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
                  c.resources});
         if (c.gdkScale) {
@@ -663,17 +664,17 @@ TEST_F(ProgramOnDesktop, TheWindowFollowsTheDesktopsScale) {
         }
         std::string window = Start();
         unsetenv("GDK_SCALE");
-        ASSERT_FALSE(window.empty()) << c.resources;
+        ASSERT_FALSE(window.empty());
         std::string geometry = RunTool({"xdotool", "getwindowgeometry", window}).out;
         int width = 0, height = 0;
         std::size_t at = geometry.find("Geometry: ");
         ASSERT_NE(at, std::string::npos) << geometry;
         ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height), 2);
         // Dialog units follow the font, whose widths round at each size: a few pixels either way.
-        EXPECT_NEAR(width, c.width, c.width / 50) << c.resources << ": " << geometry;
-        EXPECT_NEAR(height, c.height, c.height / 50) << c.resources << ": " << geometry;
+        EXPECT_NEAR(width, c.width, c.width / 50) << geometry;
+        EXPECT_NEAR(height, c.height, c.height / 50) << geometry;
         Keys({"Escape"});
-        EXPECT_EQ(Ended(), 0) << c.resources;
+        EXPECT_EQ(Ended(), 0);
     }
 }
 
@@ -962,12 +963,13 @@ TEST_P(ProgramUnderWindowManagers, AWindowManagerThatExitsLeavesOneWindow) {
         {"while minimised", true, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         if (&c != cases && !server_->StartWindowManager(WindowManager())) {
             GTEST_SKIP() << WindowManager() << " does not start again";
         }
         Write("config/LEXARO.INI", "[Lexaro]\nx=300\ny=200\n");
         std::string window = Start();
-        ASSERT_FALSE(window.empty()) << c.what;
+        ASSERT_FALSE(window.empty());
         std::string host;
         if (c.minimiseFirst) {
             host = MinimiseAndRestore(window);
@@ -979,15 +981,15 @@ TEST_P(ProgramUnderWindowManagers, AWindowManagerThatExitsLeavesOneWindow) {
         EXPECT_TRUE(Eventually([&] {
             return Viewable(window) && (host.empty() || !Viewable(host)) &&
                    Placed(window) == std::pair<int, int>{300, 200};
-        })) << c.what
-            << ": dialog " << Viewable(window) << " at " << Placed(window).first << ","
-            << Placed(window).second << ", host " << (host.empty() ? "none" : host) << " "
+        })) << "dialog "
+            << Viewable(window) << " at " << Placed(window).first << "," << Placed(window).second
+            << ", host " << (host.empty() ? "none" : host) << " "
             << (!host.empty() && Viewable(host)) << RunTool({"xwininfo", "-root", "-tree"}).out;
         Focus(window);
         Click(window);
         Keys({"Escape"});
-        ASSERT_EQ(Ended(), 0) << c.what;
-        EXPECT_EQ(SavedPosition(), (std::pair<int, int>{300, 200})) << c.what;
+        ASSERT_EQ(Ended(), 0);
+        EXPECT_EQ(SavedPosition(), (std::pair<int, int>{300, 200}));
     }
 }
 
