@@ -35,7 +35,8 @@ struct BuildOptions {
     std::string generator;      // --from apertium: the right side's *.autogen.bin
     std::string postgenerator;  // and its *.autopgen.bin
     std::string order;          // --from apertium: weights that order the translations
-    std::vector<std::string> partsOfSpeech;  // --from apertium: the pairs kept; empty: all
+    // --from apertium: the parts of speech whose pairs are kept; empty: all
+    std::vector<std::string> partsOfSpeech;
     // --from apertium: TSV entries merged after the last input's, in the order given: --extra,
     // --extra-new (headwords not there yet only), --extra-existing (headwords there only)
     std::vector<std::pair<ExtraHeadwords, std::string>> extras;

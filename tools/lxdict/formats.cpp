@@ -87,8 +87,7 @@ const std::vector<SourceFormat> kFormats = {
     {"apertium",
      "--invert --generator --postgenerator --order --part-of-speech --extra --extra-new "
      "--extra-existing",
-     true,
-     false, false, JustTheInput, ReadApertiumSource,
+     true, false, false, JustTheInput, ReadApertiumSource,
      "        --from apertium: lt-print output of an Apertium bilingual transducer; --invert\n"
      "          makes its right side the headwords. --generator names the right side's\n"
      "          language's *.autogen.bin (--postgenerator its *.autopgen.bin): that side is\n"
