@@ -9,6 +9,9 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "dicts", "content"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "bench", "content"))
+import measure  # noqa: E402
 import pipeline  # noqa: E402
 import pivot  # noqa: E402
 import sources  # noqa: E402
@@ -67,6 +70,28 @@ class TextTest(unittest.TestCase):
     def test_running_words_keep_inner_hyphens(self):
         self.assertEqual(sources.running_words("fitxategi-izena, don't 42 x2 ñu"),
                          ["fitxategi-izena", "don't", "x", "ñu"])
+
+    def test_prose_words_leave_out_what_is_no_word_between_blanks(self):
+        cases = [("(see «etxea», don't)", ["see", "etxea", "don't"]),
+                 ("fitxategi-izena: ezin -ren", ["fitxategi-izena", "ezin"]),
+                 ("IPv4 over /usr/lib and socket(7)", ["over", "and"]),
+                 ("the .po file, e.g. GNU", ["the", "file"]),
+                 ("¿Qué? «sí…»", ["Qué", "sí"])]
+        for text, want in cases:
+            with self.subTest(text=text):
+                self.assertEqual(measure.prose_words(text), want)
+
+    def test_man_pages_lose_tables_examples_and_code_fonts(self):
+        page = "\n".join([
+            ".TH X 7", ".SH DESCRIPTION", "A \\fBsocket\\fP is an endpoint,",
+            ".BR bind (2)", "see", ".IR addr \" and so\"", ".B SOCK_STREAM",
+            ".TS", "l l.", "Oct\tDec", ".TE", ".EX", "int fd;", ".EE", "the end"])
+        with tempfile.NamedTemporaryFile("w", suffix=".7") as f:
+            f.write(page)
+            f.flush()
+            words = sources.running_words(sources.man_page_text(f.name))
+        self.assertEqual(words, ["DESCRIPTION", "A", "is", "an", "endpoint", "see", "and", "so",
+                                 "the", "end"])
 
     def test_readings_give_lemma_and_part_of_speech(self):
         cases = [("izan<vbsint><pri><NR_HU>", ("izan", "vbsint")),
