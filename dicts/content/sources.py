@@ -112,9 +112,15 @@ def macro_text(name, args):
     return args.replace('"', "")
 
 
+# Sections that hold no running text: the synopsis is code, "see also" a list of pages, and
+# the credits and licence of a page or its translation are the same words on every page.
+NOT_PROSE_SECTIONS = {"SYNOPSIS", "SINOPSIS", "SEE ALSO", "VÉASE TAMBIÉN", "AUTHOR", "AUTHORS",
+                      "AUTOR", "AUTORES", "COLOPHON", "COLOFÓN", "TRANSLATION", "TRADUCCIÓN"}
+
+
 def man_page_text(path):
-    """The running text of a roff man page: its requests, tables, examples and what it sets in
-    a code font dropped."""
+    """The running text of a roff man page: its requests, tables, examples, what it sets in a
+    code font, and its sections of code, references and credits dropped."""
     opener = gzip.open if path.endswith(".gz") else open
     try:
         with opener(path, "rt", encoding="utf-8", errors="replace") as f:
@@ -123,7 +129,13 @@ def man_page_text(path):
         return ""
     kept = []
     in_example = False
+    in_prose = True
     for line in lines:
+        heading = re.match(r"^[.']SH\s+(.*)$", line)
+        if heading:
+            in_prose = heading.group(1).replace('"', "").strip().upper() not in NOT_PROSE_SECTIONS
+        if not in_prose:
+            continue
         # code examples, unfilled blocks and tables are not running text
         if re.match(r"^[.'](EX|nf|TS)\b", line):
             in_example = True

@@ -85,13 +85,16 @@ class TextTest(unittest.TestCase):
         page = "\n".join([
             ".TH X 7", ".SH DESCRIPTION", "A \\fBsocket\\fP is an endpoint,",
             ".BR bind (2)", "see", ".IR addr \" and so\"", ".B SOCK_STREAM",
-            ".TS", "l l.", "Oct\tDec", ".TE", ".EX", "int fd;", ".EE", "the end"])
+            ".TS", "l l.", "Oct\tDec", ".TE", ".EX", "int fd;", ".EE", "the end",
+            '.SH "SEE ALSO"', ".BR socket (7)", "and others", ".SH TRADUCCIÓN",
+            "La traducción es de Juan", ".SH NOTES", "Notes too."])
         with tempfile.NamedTemporaryFile("w", suffix=".7") as f:
             f.write(page)
             f.flush()
             words = sources.running_words(sources.man_page_text(f.name))
         self.assertEqual(words, ["DESCRIPTION", "A", "is", "an", "endpoint", "see", "and", "so",
-                                 "the", "end"])
+                                 "the", "end",
+                                 "NOTES", "Notes", "too"])
 
     def test_readings_give_lemma_and_part_of_speech(self):
         cases = [("izan<vbsint><pri><NR_HU>", ("izan", "vbsint")),
