@@ -86,28 +86,7 @@ for round in $(seq "$rounds"); do
   hyperfine -N -i --warmup 1 --runs "$runs" --style none --export-json "$work/round-$round.json" \
     "${args[@]}" >/dev/null 2>&1
 done
-perl -MJSON::PP -e '
-  my (%ms, %ratio);
-  for my $file (@ARGV) {
-    local $/; open my $f, "<", $file or die; my $r = decode_json(<$f>)->{results};
-    my %t = map { $_->{command} => $_->{median} } @$r;
-    for my $name (keys %t) {
-      push @{$ms{$name}}, 1e3 * $t{$name};
-      my $peer = $name =~ /^lookup-(\w+)-inflected$/ ? "lookup-$1-exact"
-               : $name =~ /^find-(\w+)$/ ? "sdcv-$1" : undef;
-      push @{$ratio{$name}}, $t{$name} / $t{$peer} if $peer;
-    }
-  }
-  sub median { my @v = sort { $a <=> $b } @_; return $v[$#v / 2]; }
-  print "median over the rounds (time per process; ratio to its peer in the same round):\n";
-  for my $name (sort keys %ms) {
-    printf "  %-24s %7.3f ms", $name, median(@{$ms{$name}});
-    printf "  %.2fx (rounds: %.2f .. %.2f)", median(@{$ratio{$name}}),
-      (sort { $a <=> $b } @{$ratio{$name}})[0], (sort { $b <=> $a } @{$ratio{$name}})[0]
-      if $ratio{$name};
-    print "\n";
-  }
-' "$work"/round-*.json
+bench/summarise_rounds.pl 'lookup-(\w+)-inflected=lookup-$1-exact' 'find-(\w+)=sdcv-$1' -- "$work"/round-*.json
 
 # Peak resident memory of a word that every dictionary analyses (none holds it), with the four
 # analysers and without: the largest of 5 runs each.

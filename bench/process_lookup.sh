@@ -73,27 +73,7 @@ for round in $(seq "$rounds"); do
   hyperfine -N --warmup 1 --runs "$runs" --style none --export-json "$work/round-$round.json" \
     "${args[@]}" >/dev/null 2>&1
 done
-perl -MJSON::PP -e '
-  my (%ms, %ratio);
-  for my $file (@ARGV) {
-    local $/; open my $f, "<", $file or die; my $r = decode_json(<$f>)->{results};
-    my %mean = map { $_->{command} => $_->{median} } @$r;
-    for my $name (keys %mean) {
-      push @{$ms{$name}}, 1e3 * $mean{$name};
-      my ($tool, $kind) = $name =~ /^(.*)-(found|missing)$/;
-      push @{$ratio{$name}}, $mean{$name} / $mean{"sdcv-$kind"} if $tool ne "sdcv";
-    }
-  }
-  sub median { my @v = sort { $a <=> $b } @_; return $v[$#v / 2]; }
-  print "median over the rounds (time per process; ratio to sdcv in the same round):\n";
-  for my $name (sort keys %ms) {
-    printf "  %-22s %6.3f ms", $name, median(@{$ms{$name}});
-    printf "  %.2fx sdcv (rounds: %.2f .. %.2f)", median(@{$ratio{$name}}),
-      (sort { $a <=> $b } @{$ratio{$name}})[0], (sort { $b <=> $a } @{$ratio{$name}})[0]
-      if $ratio{$name};
-    print "\n";
-  }
-' "$work"/round-*.json
+bench/summarise_rounds.pl '(?!sdcv)(.*)-(found|missing)=sdcv-$2' -- "$work"/round-*.json
 
 # Peak resident memory: the largest of a few runs of each.
 echo "peak memory (KB, largest of 5 runs):"

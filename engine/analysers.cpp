@@ -19,6 +19,7 @@ lx::morph::LazyStemmer aStemmers[kSlotCount];      // per slot; dicPath empty fo
 }  // namespace
 
 BOOL bLemmaFromStem = FALSE;
+BOOL bStemsWanted = TRUE;
 
 void SetSlotAnalyser(int slot, const char* szPath) {
     if (slot < 0 || slot >= kSlotCount) {

@@ -142,6 +142,9 @@ int AnalyseSearchText(int slot, const char* szText, char aszLemmas[][kTextSize],
 // stem look-up; one that cannot start or misbehaves means no stems.
 void SetSlotStemmer(int slot, const char* szDicPath);
 BOOL SlotHasStemmer(int slot);
+// Whether a search tries the stems at all (TRUE): a search over several dictionaries at once can
+// try them only for a word that no dictionary has otherwise, sparing a helper per dictionary.
+extern BOOL bStemsWanted;
 // hunspell's stems of the search text (a single word), in its order, each once; returns how
 // many were written to aszStems (at most nMax), 0 without a usable hunspell dictionary.
 int StemSearchText(int slot, const char* szText, char aszStems[][kTextSize], int nMax);

@@ -140,7 +140,7 @@ std::int32_t FindLemmaEntry() {
     char aszLemmas[kMaxLemmas][kTextSize];
     const int nLemmas = AnalyseSearchText(nCurrentSlot, szSearchText, aszLemmas, kMaxLemmas);
     const std::int32_t lEntry = FirstHeadword(aszLemmas, nLemmas);
-    if (lEntry >= 0 || !SlotHasStemmer(nCurrentSlot)) {
+    if (lEntry >= 0 || !bStemsWanted || !SlotHasStemmer(nCurrentSlot)) {
         return lEntry;
     }
     const int nStems = StemSearchText(nCurrentSlot, szSearchText, aszLemmas, kMaxLemmas);
@@ -167,7 +167,8 @@ void SearchDictionary(int slot) {
     bLemmaFromStem = FALSE;
     int nCompare = 0;
     std::int32_t hi = FindEntry(szSearchText, nCompare);
-    if (nCompare != 0 && (SlotHasAnalyser(nCurrentSlot) || SlotHasStemmer(nCurrentSlot))) {
+    if (nCompare != 0 &&
+        (SlotHasAnalyser(nCurrentSlot) || (bStemsWanted && SlotHasStemmer(nCurrentSlot)))) {
         const std::int32_t lLemmaEntry = FindLemmaEntry();
         if (lLemmaEntry >= 0) {
             hi = lLemmaEntry;

@@ -85,7 +85,8 @@ class Walker {
     bool AnyFinal(bool (*wanted)(SectionKind)) const;
     std::vector<std::string> Finals();
     bool Spell(const Path& path, std::string& out, double& cost);
-    bool IsAlphabetic(char32_t c) const { return IsAlnum(c) || view_.IsLetter(c); }
+    // The text's end (0) is no letter, whatever letters the file lists.
+    bool IsAlphabetic(char32_t c) const { return c != 0 && (IsAlnum(c) || view_.IsLetter(c)); }
     char32_t Read() { return pos_ < text_.size() ? text_[pos_++] : (++pos_, U'\0'); }
     void Emit(std::size_t length, std::vector<std::string> analyses);
     void Unknown(char32_t val, bool readOn);

@@ -31,6 +31,7 @@
 
 #include "morph/analysis.h"
 #include "morph/companion.h"
+#include "morph/contained.h"
 #include "morph/module.h"
 #include "platform/exchange/cp1252.h"
 #include "platform/file/regular_file.h"
@@ -274,6 +275,56 @@ bool HasTransducerHeader(FILE* file) {
     return n == sizeof header && std::string_view(header, 4) == "LTTB";
 }
 
+long MemoryFor(FILE* file) {
+    struct stat st {};
+    return ContainedMemoryFor(::fstat(::fileno(file), &st) == 0 ? static_cast<long>(st.st_size)
+                                                                : 0);
+}
+
+// Whether lttoolbox reads the transducer from `file` and lives, tried in a contained process;
+// the position is left at the start.
+bool SurvivesLoading(FILE* file, int mode) {
+    std::string answer;
+    std::string why;
+    const bool ok = RunContained([&](int) { return Module()->load(file, mode) != nullptr; },
+                                 MemoryFor(file), 0, answer, why);
+    std::rewind(file);  // the child read through the same open file
+    return ok;
+}
+
+// Apertium's largest analysers compile to a few megabytes.
+constexpr std::size_t kMaxCompiledBytes = std::size_t{256} << 20;
+
+// The analysis file of the analyser in `file`, compiled in a contained process. The child
+// answers a byte ('1' the file follows, '0' the reason follows).
+bool CompileContained(FILE* file, std::string& bytes, std::string& error) {
+    std::string answer;
+    std::string why;
+    const bool ok = RunContained(
+        [&](int fd) {
+            std::string compiled;
+            std::string reason;
+            const bool done = Module()->compileAnalysis(file, compiled, reason);
+            const std::string message = (done ? "1" : "0") + (done ? compiled : reason);
+            for (std::size_t at = 0; at < message.size();) {
+                const ssize_t n = ::write(fd, message.data() + at, message.size() - at);
+                if (n < 0 && errno != EINTR) {
+                    return false;
+                }
+                at += n > 0 ? static_cast<std::size_t>(n) : 0;
+            }
+            return done;
+        },
+        MemoryFor(file), kMaxCompiledBytes + 1, answer, why);
+    if (ok && answer.size() > 1 && answer[0] == '1') {
+        bytes = answer.substr(1);
+        return true;
+    }
+    error =
+        !answer.empty() && answer[0] == '0' ? answer.substr(1) : "lttoolbox cannot read it: " + why;
+    return false;
+}
+
 }  // namespace
 
 void TransducerDeleter::operator()(Transducer* p) const {
@@ -307,7 +358,8 @@ TransducerPtr LoadTransducer(const std::string& path, Mode mode) {
         return nullptr;
     }
     void* handle = nullptr;
-    if (HasTransducerHeader(file) && Module() != nullptr) {
+    if (HasTransducerHeader(file) && Module() != nullptr &&
+        SurvivesLoading(file, PassModeOf(mode))) {
         handle = Module()->load(file, PassModeOf(mode));
     }
     std::fclose(file);
@@ -372,7 +424,7 @@ bool CompileAnalyser(const std::string& binPath, const std::string& outPath, std
     } else if (Module() == nullptr) {
         error = std::string("the lttoolbox module (") + module::kFileName + ") cannot be loaded";
     } else {
-        Module()->compileAnalysis(file, bytes, error);
+        CompileContained(file, bytes, error);
     }
     std::fclose(file);
     if (bytes.empty()) {

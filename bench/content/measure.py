@@ -5,7 +5,8 @@ is the one Apertium's own pipeline gives the word in context.
 The text comes from the [measure] packages of dicts/content/packages.txt, which share no
 package with the [train] ones that order the translations and give the extra vocabulary:
 Basque, the longer messages (six words or more) of their catalogs; English and Spanish, their
-section 7 man pages. Each word is looked up as the program's main dialog does, by
+section 7 man pages without their tables, examples and what they set in a code font. Only
+words that stand between blanks count (not IPv4, /usr/lib or the suffix of a placeholder). Each word is looked up as the program's main dialog does, by
 `lxdict lookup --json --analyser`.
 
     measure.py PROGRAM_DIR [--lxdict FILE] [--max-words N] [--without-hunspell]
@@ -20,6 +21,7 @@ Apertium's choice (a unit of several words counts once, by its first word).
 """
 
 import argparse
+import collections
 import json
 import os
 import re
@@ -57,10 +59,22 @@ STOPWORDS = {
 }
 
 
+OPENING = "\"'\u201c\u201d\u2018\u2019\u00ab\u00bb([{\u00bf\u00a1"
+CLOSING = "\"'\u201c\u201d\u2018\u2019\u00ab\u00bb)]}.,;:!?\u2026"
+
+
 def prose_words(text):
-    """The running words of prose: a single letter or a word in capitals is a name of code, an
-    option or an acronym rather than a word."""
-    return [w for w in sources.running_words(text) if len(w) > 1 and not w.isupper()]
+    """The running words of prose. Between blanks, a word stands with at most quotes, brackets
+    and punctuation around it: what has a digit, a slash or a dot inside it, or a hyphen before
+    it, is a version, a path, a reference or a suffix of something left out (IPv4, /usr/lib,
+    socket(7), .po, -ren). A single letter or a word in capitals is a name of code, an option or
+    an acronym rather than a word."""
+    words = []
+    for chunk in text.split():
+        chunk = chunk.lstrip(OPENING).rstrip(CLOSING)
+        if sources.WORD_RE.fullmatch(chunk) and len(chunk) > 1 and not chunk.isupper():
+            words.append(chunk)
+    return words
 
 
 WORDS_PER_PAGE = 1500
@@ -147,12 +161,16 @@ def measure_basque(lxdict, program_dir, direction, texts, apertium, max_words):
     tagged = pipeline.tag(texts, apertium, pair)
     chosen = pipeline.translations([r for u in tagged for _, r in u if r], apertium, pair)
     units = []  # (word, first word of its unit, Apertium's choice or None)
-    for line in tagged:
+    for text, line in zip(texts, tagged):
+        # the analyser splits what is no word between blanks (IPv4, -ren): its parts are not
+        # words of the text either
+        words_of_text = collections.Counter(prose_words(text))
         for surface, reading in line:
-            words = prose_words(surface)
             targets = chosen.get(reading) if reading else None
-            for i, w in enumerate(words):
-                units.append((w, i == 0, targets[0] if targets else None))
+            for i, w in enumerate(prose_words(surface)):
+                if words_of_text[w] > 0:
+                    words_of_text[w] -= 1
+                    units.append((w, i == 0, targets[0] if targets else None))
     units = units[:max_words]
     found = look_up(lxdict, program_dir, direction, [u[0] for u in units])
     n_found = sum(1 for w, _, _ in units if found[w][0])

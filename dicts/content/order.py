@@ -2,10 +2,12 @@
 """Weights that order a dictionary's translations as translators choose them.
 
 Runs Apertium's own pipeline (analyser, tagger, pre-transfer, and the bilingual transducer)
-over the Basque text of the training catalogs and counts, for each source lemma, the target
-lemma the pipeline chooses (the first the bilingual transducer gives), the parts of speech the
-tagger gives, and how often each word of the target language's text occurs. `lxdict build
---from apertium --order FILE` reads the result:
+over the source language's text of the training catalogs (Basque for eu-en and eu-es; the
+English originals and the Spanish translations for eng-spa and spa-eng, the legs of the
+translations through a pivot language) and counts, for each source lemma, the target lemma the
+pipeline chooses (the first the bilingual transducer gives), the parts of speech the tagger
+gives, and how often each word of the target language's text occurs. `lxdict build --from
+apertium --order FILE` reads the result:
 
     pair    SOURCE  TARGET  N   the pipeline chose TARGET for SOURCE (a lemma, or a word as
                                 written) N times
@@ -17,6 +19,8 @@ tagger gives, and how often each word of the target language's text occurs. `lxd
 With --units and --forms it also writes, for `lxdict build --extra` and `--extra-existing`,
 the translations that the pipeline gives units of several words, as translations of their
 first word, and words as written.
+
+Without the pair's Apertium data, or without the catalogs, only the counts of what there is.
 
 Usage: order.py --pair eu-en --apertium /usr/share/apertium -o eu-en.order
            [--units eu-en.units] [--forms eu-en.forms] [--packages packages.txt]
@@ -46,6 +50,19 @@ def training_messages(packages, language):
                 seen.add(text)
                 found.append((text, sources.clean_message(msgid)))
     return found
+
+
+def pair_texts(packages, pair):
+    """The training text of the pair's source language and that of its target language."""
+    if pair in ("eu-en", "eu-es"):
+        messages = training_messages(packages, "eu")
+        if pair == "eu-en":
+            return [m[0] for m in messages], [m[1] for m in messages]
+        return [m[0] for m in messages], [m[0] for m in training_messages(packages, "es")]
+    # English-Spanish: the Spanish catalogs with their English originals
+    messages = training_messages(packages, "es")
+    english, spanish = [m[1] for m in messages], [m[0] for m in messages]
+    return (english, spanish) if pair == "eng-spa" else (spanish, english)
 
 
 def count_choices(units, chosen, counts):
@@ -120,7 +137,7 @@ def write_weights(path, comment, counts, target):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--pair", required=True, choices=["eu-en", "eu-es"])
+    ap.add_argument("--pair", required=True, choices=["eu-en", "eu-es", "eng-spa", "spa-eng"])
     ap.add_argument("--apertium", default="/usr/share/apertium")
     ap.add_argument("--packages", default=None, help="the package lists (packages.txt)")
     ap.add_argument("-o", "--output", required=True)
@@ -129,22 +146,20 @@ def main():
     args = ap.parse_args()
     lists = sources.read_package_list(*([args.packages] if args.packages else []))
     packages = lists.get("train", [])
-    messages = training_messages(packages, "eu")
-    basque = [m[0] for m in messages]
-    if args.pair == "eu-en":
-        target_text = [m[1] for m in messages]
-    else:
-        target_text = [m[0] for m in training_messages(packages, "es")]
+    source_text, target_text = pair_texts(packages, args.pair)
+    if not all(os.path.exists(pipeline.pair_file(args.apertium, args.pair, suffix))
+               for suffix in (".automorf.bin", ".prob", ".autobil.bin")):
+        source_text = []  # the pair is not installed: no choices to count
     counts = tuple(collections.Counter() for _ in range(6))
-    if basque:
-        tagged = pipeline.tag(basque, args.apertium, args.pair)
+    if source_text:
+        tagged = pipeline.tag(source_text, args.apertium, args.pair)
         readings = [r for units in tagged for _, r in units if r]
         chosen = pipeline.translations(readings, args.apertium, args.pair)
         for units in tagged:
             count_choices(units, chosen, counts)
     target = word_counts(target_text)
     comment = ("%s: %d messages, %d words tagged; made by dicts/content/order.py from the "
-               "packages of dicts/content/packages.txt" % (args.pair, len(basque),
+               "packages of dicts/content/packages.txt" % (args.pair, len(source_text),
                                                           sum(counts[3].values())))
     write_weights(args.output, comment, counts, target)
     if args.units:
@@ -152,7 +167,7 @@ def main():
     if args.forms:
         write_choices(args.forms, counts[5], MIN_FORM_CHOICES)
     print("%s: %d messages, %d lemma pairs, %d target words"
-          % (args.output, len(basque), len(counts[0]), len(target)), file=sys.stderr)
+          % (args.output, len(source_text), len(counts[0]), len(target)), file=sys.stderr)
 
 
 if __name__ == "__main__":

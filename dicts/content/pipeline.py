@@ -13,8 +13,13 @@ UNIT_RE = re.compile(r"\^((?:\\.|[^$\\])*)\$")
 PUNCTUATION = {"sent", "cm", "lpar", "rpar", "lquest", "guio", "apos", "quot", "rquest", "lpunt"}
 
 
+# the data folders that hold a pair under another name: both directions of English-Spanish
+PAIR_FOLDERS = {"eng-spa": "apertium-eng-spa", "spa-eng": "apertium-eng-spa"}
+
+
 def pair_file(apertium_dir, pair, suffix):
-    return os.path.join(apertium_dir, "apertium-" + pair, pair + suffix)
+    folder = PAIR_FOLDERS.get(pair, "apertium-" + pair)
+    return os.path.join(apertium_dir, folder, pair + suffix)
 
 
 def _run(stages, text):
@@ -59,14 +64,11 @@ def split_reading(reading):
     return tidy(lemma), pos
 
 
-def tag(texts, apertium_dir, pair, folder=None):
+def tag(texts, apertium_dir, pair):
     """Each text as the tagger reads it: a list of (surface, reading) units, the reading None
-    for a word the analyser does not know. Texts are given and returned one a line. folder:
-    the pair's data folder when it is not apertium-PAIR (spa-eng lies in apertium-eng-spa)."""
+    for a word the analyser does not know. Texts are given and returned one a line."""
     def data(suffix):
-        if folder is None:
-            return pair_file(apertium_dir, pair, suffix)
-        return os.path.join(apertium_dir, folder, pair + suffix)
+        return pair_file(apertium_dir, pair, suffix)
 
     body = "".join(RESERVED_RE.sub(" ", t).replace("\n", " ") + " .\n" for t in texts)
     out = _run([["lt-proc", data(".automorf.bin")],
@@ -107,8 +109,7 @@ def translations(readings, apertium_dir, pair):
     return result
 
 
-TAGGERS = {"eu": ("eu-en", None), "en": ("eng-spa", "apertium-eng-spa"),
-           "es": ("spa-eng", "apertium-eng-spa")}
+TAGGERS = {"eu": "eu-en", "en": "eng-spa", "es": "spa-eng"}
 # parts of speech whose words are looked up as written
 CLOSED = {"prn", "det", "predet", "pr", "cnjcoo", "cnjsub", "cnjadv", "rel", "vbmod"}
 
@@ -117,12 +118,12 @@ def message_lemmas(texts, language, apertium):
     """The set of lemmas of each text, as the language's tagger reads it; a closed class's
     words (se, su, lo) as written, their lemma being a category's name. Without the language's
     Apertium data (apertium-eng-spa is not needed for the dictionaries), every set is empty."""
-    pair, folder = TAGGERS[language]
-    data = os.path.join(apertium, folder or "apertium-" + pair, pair)
-    if not all(os.path.exists(data + suffix) for suffix in (".automorf.bin", ".prob")):
+    pair = TAGGERS[language]
+    if not all(os.path.exists(pair_file(apertium, pair, suffix))
+               for suffix in (".automorf.bin", ".prob")):
         return [set() for _ in texts]
     result = []
-    for units in tag(texts, apertium, pair, folder):
+    for units in tag(texts, apertium, pair):
         seen = set()
         for surface, reading in units:
             if reading is None:

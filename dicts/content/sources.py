@@ -93,8 +93,34 @@ def clean_message(text):
     return re.sub(r"\s+", " ", text).strip()
 
 
+# The man-pages convention sets what a page quotes from code in bold or italic: commands,
+# functions, constants, file names and arguments. It is not running text.
+CODE_FONT_RE = re.compile(r"\\f(?:[BI]|\(BI|\[(?:B|I|BI)\])(.*?)(?=\\f|$)")
+ALTERNATING_FONTS = {"BR": (True, False), "RB": (False, True), "IR": (True, False),
+                     "RI": (False, True), "BI": (True, True), "IB": (True, True)}
+
+
+def macro_text(name, args):
+    """The running text of a font macro's line: none for .B and .I; of .BR, .IR and the like,
+    the words they set in roman."""
+    if name in ("B", "I"):
+        return ""
+    if name in ALTERNATING_FONTS:
+        words = re.findall(r'"[^"]*"|\S+', args)
+        code = ALTERNATING_FONTS[name]
+        return " ".join("" if code[i % 2] else w.strip('"') for i, w in enumerate(words))
+    return args.replace('"', "")
+
+
+# Sections that hold no running text: the synopsis is code, "see also" a list of pages, and
+# the credits and licence of a page or its translation are the same words on every page.
+NOT_PROSE_SECTIONS = {"SYNOPSIS", "SINOPSIS", "SEE ALSO", "VÉASE TAMBIÉN", "AUTHOR", "AUTHORS",
+                      "AUTOR", "AUTORES", "COLOPHON", "COLOFÓN", "TRANSLATION", "TRADUCCIÓN"}
+
+
 def man_page_text(path):
-    """The running text of a roff man page: its requests and font changes dropped."""
+    """The running text of a roff man page: its requests, tables, examples, what it sets in a
+    code font, and its sections of code, references and credits dropped."""
     opener = gzip.open if path.endswith(".gz") else open
     try:
         with opener(path, "rt", encoding="utf-8", errors="replace") as f:
@@ -103,20 +129,28 @@ def man_page_text(path):
         return ""
     kept = []
     in_example = False
+    in_prose = True
     for line in lines:
-        # code examples and unfilled blocks are not running text
-        if re.match(r"^[.'](EX|nf)\b", line):
+        heading = re.match(r"^[.']SH\s+(.*)$", line)
+        if heading:
+            in_prose = heading.group(1).replace('"', "").strip().upper() not in NOT_PROSE_SECTIONS
+        if not in_prose:
+            continue
+        # code examples, unfilled blocks and tables are not running text
+        if re.match(r"^[.'](EX|nf|TS)\b", line):
             in_example = True
-        elif re.match(r"^[.'](EE|fi)\b", line):
+        elif re.match(r"^[.'](EE|fi|TE)\b", line):
             in_example = False
+            continue
         if in_example:
             continue
         if line.startswith((".", "'")):
-            # a macro with text (.B word, .I word, .SH NAME) keeps its text
-            m = re.match(r"^[.'](?:B|I|BI|IB|BR|RB|IR|RI|SH|SS)\s+(.*)$", line)
+            # a macro with text (.SH NAME, .BR word (7)) keeps the text it sets in roman
+            m = re.match(r"^[.'](B|I|BI|IB|BR|RB|IR|RI|SH|SS)\s+(.*)$", line)
             if not m:
                 continue
-            line = m.group(1).replace('"', "")
+            line = macro_text(m.group(1), m.group(2))
+        line = CODE_FONT_RE.sub(" ", line)
         line = re.sub(r"\\f(?:\[[^]]*\]|\(..|.)", "", line)
         line = re.sub(r"\\\*(?:\[[^]]*\]|\(..|.)|\\\(..|\\\[[^]]*\]|\\.", " ", line)
         kept.append(line)

@@ -2,13 +2,18 @@
 
 import os
 import struct
+import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "dicts", "content"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "bench", "content"))
+import measure  # noqa: E402
 import pipeline  # noqa: E402
+import pivot  # noqa: E402
 import sources  # noqa: E402
 import vocab  # noqa: E402
 
@@ -66,6 +71,31 @@ class TextTest(unittest.TestCase):
         self.assertEqual(sources.running_words("fitxategi-izena, don't 42 x2 ñu"),
                          ["fitxategi-izena", "don't", "x", "ñu"])
 
+    def test_prose_words_leave_out_what_is_no_word_between_blanks(self):
+        cases = [("(see «etxea», don't)", ["see", "etxea", "don't"]),
+                 ("fitxategi-izena: ezin -ren", ["fitxategi-izena", "ezin"]),
+                 ("IPv4 over /usr/lib and socket(7)", ["over", "and"]),
+                 ("the .po file, e.g. GNU", ["the", "file"]),
+                 ("¿Qué? «sí…»", ["Qué", "sí"])]
+        for text, want in cases:
+            with self.subTest(text=text):
+                self.assertEqual(measure.prose_words(text), want)
+
+    def test_man_pages_lose_tables_examples_and_code_fonts(self):
+        page = "\n".join([
+            ".TH X 7", ".SH DESCRIPTION", "A \\fBsocket\\fP is an endpoint,",
+            ".BR bind (2)", "see", ".IR addr \" and so\"", ".B SOCK_STREAM",
+            ".TS", "l l.", "Oct\tDec", ".TE", ".EX", "int fd;", ".EE", "the end",
+            '.SH "SEE ALSO"', ".BR socket (7)", "and others", ".SH TRADUCCIÓN",
+            "La traducción es de Juan", ".SH NOTES", "Notes too."])
+        with tempfile.NamedTemporaryFile("w", suffix=".7") as f:
+            f.write(page)
+            f.flush()
+            words = sources.running_words(sources.man_page_text(f.name))
+        self.assertEqual(words, ["DESCRIPTION", "A", "is", "an", "endpoint", "see", "and", "so",
+                                 "the", "end",
+                                 "NOTES", "Notes", "too"])
+
     def test_readings_give_lemma_and_part_of_speech(self):
         cases = [("izan<vbsint><pri><NR_HU>", ("izan", "vbsint")),
                  ("take<vblex><inf># part", ("take part", "vblex")),
@@ -120,6 +150,131 @@ class FilterTest(unittest.TestCase):
         self.assertTrue(vocab.cp1252("árbol"))
         self.assertFalse(vocab.cp1252("Ελλάδα"))
         self.assertFalse(vocab.cp1252("a, b"))
+
+
+def leg(text):
+    """A leg from `lxdict dump` lines, written as "headword: translation, translation" rows."""
+    rows = []
+    for line in text.strip().split("\n"):
+        head, _, items = line.partition(":")
+        rows.append("%s\t%s" % (head.strip(), ",".join(i.strip() for i in items.split(","))))
+    return pivot.Leg(pivot.read_dump(rows))
+
+
+class PivotTest(unittest.TestCase):
+    """English -> Spanish -> Basque on a few words: the first leg whole and by part of speech,
+    the second by part of speech, the direct dictionary whole."""
+
+    first = leg("""
+        make: marca, hacer
+        watch: reloj, mirar
+        update: actualización, actualizar
+        house: casa
+        prpers: nosotros, yo
+        Linux: Linux
+        within: dentro de, dentro
+    """)
+    first_pos = {"n": leg("""
+        make: marca
+        watch: reloj
+        update: actualización
+        house: casa
+    """), "vblex": leg("""
+        make: hacer
+        watch: mirar
+        update: actualizar
+    """), "pr": leg("""
+        prpers: nosotros, yo
+        within: dentro de, dentro
+    """)}
+    second_pos = {"n": leg("""
+        marca: marka
+        reloj: erloju
+        casa: etxe
+    """), "vblex": leg("""
+        hacer: egin
+        mirar: begiratu
+        actualización: eguneratu
+    """), "pr": leg("""
+        nosotros: gu
+        dentro: barruan
+    """)}
+    direct = leg("""
+        house: etxe, etxebizitza
+        watch: erloju
+    """)
+
+    def compose(self):
+        return pivot.compose(self.first, self.first_pos, self.second_pos, self.direct)
+
+    def test_new_headwords_take_the_first_translations_of_one_part_of_speech(self):
+        new, _ = self.compose()
+        cases = [("make", ["marka", "egin"]),   # each sense's first, in the first leg's order
+                 ("within", ["barruan"]),        # dentro de has no second leg: dentro does
+                 ("update", None),               # a noun the second leg has only as a verb
+                 ("Linux", None),                # no second leg at all
+                 ("prpers", None),               # a category's name, no word
+                 ("house", None), ("watch", None)]  # the direct dictionary has them
+        for head, want in cases:
+            with self.subTest(head=head):
+                self.assertEqual(new.get(head), want)
+
+    def test_headwords_the_direct_dictionary_has_measure_the_precision(self):
+        _, figures = self.compose()
+        # house: etxe is the direct first; watch: erloju too, and begiratu is not one of its
+        self.assertEqual((figures["compared"], figures["same_first"], figures["among"]), (2, 2, 2))
+        self.assertEqual((figures["compared_second"], figures["second_among"]), (1, 0))
+        self.assertEqual((figures["candidates"], figures["composed"], figures["category"]),
+                         (5, 3, 1))
+
+    def test_a_leg_is_found_as_written_then_in_lower_case(self):
+        legs = leg("""
+            Mark: Marcos
+            mark: marca
+            Linux: Linux
+        """)
+        self.assertEqual(legs.get("mark"), ["marca"])
+        self.assertEqual(legs.get("Mark"), ["Marcos"])
+        self.assertEqual(legs.get("LINUX"), ["Linux"])
+        self.assertEqual(legs.get("unix"), [])
+        self.assertEqual(pivot.read_dump(["a\tb,c", "a\td", "no tab", "\tx", ""]),
+                         {"a": ["b", "c"]})
+
+    def test_a_missing_leg_leaves_its_directions_empty_and_named(self):
+        with tempfile.TemporaryDirectory() as out:
+            run = subprocess.run([sys.executable, pivot.__file__, "--lxdict", "/nonexistent",
+                                  "--leg", "eu-en=/nonexistent/eu-en.dic", "-o", out],
+                                 capture_output=True, text=True, check=False)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            for direction in pivot.ROUTES:
+                with open(os.path.join(out, direction + ".pivot"), encoding="utf-8") as f:
+                    self.assertEqual(f.read(), "", direction)
+            self.assertIn("en-eu: not made (no en-es, en-eu, es-eu dictionary to read)", run.stderr)
+            bad = subprocess.run([sys.executable, pivot.__file__, "--lxdict", "x", "--leg",
+                                  "fr-eu=x.dic", "-o", out], capture_output=True, text=True,
+                                 check=False)
+            self.assertEqual(bad.returncode, 2)
+            self.assertIn("--leg takes NAME=FILE or NAME:POS=FILE", bad.stderr)
+
+    @unittest.skipUnless(os.environ.get("LXDICT"), "LXDICT names the lxdict program")
+    def test_the_legs_are_read_through_lxdict(self):
+        lxdict = os.environ["LXDICT"]
+        with tempfile.TemporaryDirectory() as work:
+            legs = {"en-es": "house\tcasa\nmake\thacer\n", "es-eu": "casa\tetxe\nhacer\tegin\n",
+                    "en-eu": "house\tetxe\n"}
+            args = []
+            for name, text in legs.items():
+                tsv = os.path.join(work, name + ".tsv")
+                with open(tsv, "w", encoding="utf-8") as f:
+                    f.write(text)
+                dic = os.path.join(work, name + ".dic")
+                subprocess.run([lxdict, "build", "-o", dic, tsv], check=True,
+                               capture_output=True)
+                args += ["--leg", "%s=%s" % (name, dic), "--leg", "%s:n=%s" % (name, dic)]
+            subprocess.run([sys.executable, pivot.__file__, "--lxdict", lxdict] + args +
+                           ["-o", work], check=True, capture_output=True)
+            with open(os.path.join(work, "en-eu.pivot"), encoding="utf-8") as f:
+                self.assertEqual(f.read(), "make\tegin\n")
 
 
 if __name__ == "__main__":

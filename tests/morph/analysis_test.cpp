@@ -194,6 +194,25 @@ TEST_F(SmallAnalyser, HostileModelsAreBounded) {
     }
 }
 
+// The end of the text is no character of it, even for a file that counts every character as
+// a letter: no token spells it.
+TEST_F(SmallAnalyser, NoTokenSpellsTheEndOfTheText) {
+    for (const std::u32string& letters : {std::u32string(U"ab\n"), std::u32string(U"\0\nab", 4)}) {
+        AnalysisModel m = SmallModel();
+        m.letters = {letters.begin(), letters.end()};
+        for (const std::string text : {"ab", "ac", "b", "a\xC9"}) {
+            SCOPED_TRACE("text \"" + text + "\", " + std::to_string(letters.size()) + " letters");
+            std::size_t spelt = 0;
+            for (const lx::morph::Token& t : AnalyseWith(lx::morph::EncodeAnalysis(m), text)) {
+                EXPECT_EQ(t.surface.find('\0'), std::string::npos);
+                spelt += t.surface.size();
+            }
+            EXPECT_TRUE(loaded_);
+            EXPECT_LE(spelt, text.size() + 1) << "the line end the analyser is given may be read";
+        }
+    }
+}
+
 // Damaged bytes of a real analysis file: cut short, bit flips, random bytes after a sound
 // header. Each is refused or analysed; none ends the process.
 TEST_F(SmallAnalyser, DamagedRealFilesAreRefusedOrBounded) {

@@ -459,11 +459,13 @@ TEST(ApertiumSummary, NamesEveryCountThatIsNotZero) {
     stats.nLoopingSections = 1;
     stats.nLoops = 2;
     stats.nNotCp1252 = 3;
+    stats.nOtherPos = 4;
     stats.letters.Add("\xC5\x99\xC5\x99\xCE\xA9");  // ř ř Ω
     const std::string text = lxdict::FormatApertiumStats("x.att", stats, 9);
     EXPECT_EQ(text,
               "x.att: 12 pairs, 9 headwords; 2 states on loops left out of 1 sections (their "
-              "other paths kept); 3 pairs with characters outside Windows-1252 skipped "
+              "other paths kept); 4 pairs of other parts of speech left out; 3 pairs with "
+              "characters outside Windows-1252 skipped "
               "(\xC5\x99 (U+0159) 2, \xCE\xA9 (U+03A9) 1)");
 }
 
@@ -651,6 +653,73 @@ TEST_F(ApertiumFiles, TheGeneratorSpellsTheRightSideBothWays) {
                       .find("; 1 forms the generator refused kept as plain lemmas"),
                   std::string::npos);
     }
+}
+
+// The legs of a pivot are one part of speech each: the right side's first tag decides, with
+// --invert too, so that a Basque phrase (<parol>) is kept by its Spanish side's tag.
+TEST_F(ApertiumFiles, APartOfSpeechKeepsThePairsOfItsRightSide) {
+    const std::string path = Write("pos.att", TaggedPairs({
+                                                  {"eguneratu<vblex>", "update<vblex>"},
+                                                  {"eguneraketa<n>", "update<n><sg>"},
+                                                  {"modernoa<adj>", "hip<adj>"},
+                                                  {"aldaka<n>", "hip<n><sg>"},
+                                                  {"erregina<parol>", "reina<n>"},
+                                                  {"zenbait<det>", "some<det><qnt>"},
+                                                  {"ezer", "nothing"},
+                                              }));
+    struct Case {
+        const char* what;
+        std::vector<std::string> wanted;
+        bool invert;
+        std::vector<Expected> entries;
+        std::size_t nLeft;
+    };
+    const Case cases[] = {
+        {"nouns",
+         {"n"},
+         false,
+         {{"eguneraketa", {"update"}}, {"aldaka", {"hip"}}, {"erregina", {"reina"}}},
+         4},
+        {"nouns inverted",
+         {"n"},
+         true,
+         {{"update", {"eguneraketa"}}, {"hip", {"aldaka"}}, {"reina", {"erregina"}}},
+         4},
+        {"verbs and adjectives",
+         {"vblex", "adj"},
+         true,
+         {{"update", {"eguneratu"}}, {"hip", {"modernoa"}}},
+         5},
+        {"every pair",
+         {},
+         true,
+         {{"update", {"eguneratu", "eguneraketa"}},
+          {"hip", {"modernoa", "aldaka"}},
+          {"reina", {"erregina"}},
+          {"some", {"zenbait"}},
+          {"nothing", {"ezer"}}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lxdict::ApertiumReadOptions options;
+        options.invert = c.invert;
+        options.partsOfSpeech = c.wanted;
+        std::vector<SourceEntry> out;
+        ApertiumStats stats;
+        auto r = lxdict::ReadApertiumAttWith(path, options, out, &stats);
+        ASSERT_TRUE(r.ok) << r.error;
+        ExpectEntries(out, c.entries, c.what);
+        EXPECT_EQ(stats.nOtherPos, c.nLeft);
+    }
+    // none of the pairs: refused as a file without pairs is, saying why
+    lxdict::ApertiumReadOptions none;
+    none.partsOfSpeech = {"cnjsub"};
+    std::vector<SourceEntry> out;
+    auto r = lxdict::ReadApertiumAttWith(path, none, out, nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("no lemma pairs of the parts of speech asked for"), std::string::npos)
+        << r.error;
 }
 
 // A generator that refuses everything (or a missing one) leaves the plain lemmas of before.

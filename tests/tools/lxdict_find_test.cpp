@@ -515,6 +515,38 @@ TEST_F(FindTest, WordsFoundByTheirHunspellStems) {
     EXPECT_NE(r.err.find("cannot read the hunspell dictionary"), std::string::npos) << r.err;
 }
 
+// Over several dictionaries, the stems are tried only for a word that no dictionary has as a
+// headword or through its analysis: a word of one language starts no hunspell helper for the
+// dictionaries of the others, and one found nowhere still gets them everywhere.
+TEST_F(FindTest, StemsOnlyForAWordNoDictionaryHasOtherwise) {
+    Write("eu.aff", "SET UTF-8\nSFX A Y 1\nSFX A 0 ak .\n");
+    Write("eu.dic", "2\netxe/A\nmendi/A\n");
+    for (const auto& [name, tsv] : {std::pair{"TWO.XAA", "etxeak\tthe houses\n"},
+                                    std::pair{"TWO.XBB", "etxe\thouse\nmendi\tmountain\n"}}) {
+        const Outcome built =
+            Lxdict({"build", "-o", Path(name), Write(std::string(name) + ".tsv", tsv)});
+        ASSERT_EQ(built.status, 0) << built.err;
+    }
+    Write("TWO.CFG",
+          "[Lexaro]\nHizkuntzak=Bat\n[Bat]\n1=&Aa,XAA\n2=&Bb,XBB\n[Hunspell]\nXAA=eu.dic\n"
+          "XBB=eu.dic\n");
+    struct Case {
+        const char* what;
+        const char* word;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"a headword of one dictionary", "etxeak", "Bat / Aa\nthe houses\n"},
+        {"a word no dictionary has otherwise", "mendiak", "Bat / Bb\nmountain\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = Lxdict({"find", "--config", Path("TWO.CFG"), c.word});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
 TEST_F(FindTest, ListsTheConfigurationsDictionaries) {
     Outcome r = Find({"--list"});
     EXPECT_EQ(r.status, 0) << r.err;

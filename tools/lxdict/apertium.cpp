@@ -643,6 +643,13 @@ void AttReader::TakePath(const std::vector<const Token*>& inputs,
                          const std::vector<const Token*>& outputs, int nLine) {
     const std::string left = PlainOf(ReadSide(inputs));
     const Side rightSide = ReadSide(outputs);
+    const std::vector<std::string>& wanted = options_.partsOfSpeech;
+    if (!wanted.empty() &&
+        (rightSide.tags.empty() ||
+         std::find(wanted.begin(), wanted.end(), rightSide.tags.front()) == wanted.end())) {
+        ++stats_.nOtherPos;
+        return;
+    }
     std::string right = PlainOf(rightSide);
     std::vector<std::string> others;
     if (!left.empty() && !right.empty() && options_.generate) {
@@ -873,7 +880,8 @@ ReadResult AttReader::Read(std::vector<SourceEntry>& out) {
     }
     FinishSection(section, nBytesRead);
     if (out.size() == nBase_) {
-        return Fail(nLine, "no lemma pairs found");
+        return Fail(nLine, stats_.nOtherPos != 0 ? "no lemma pairs of the parts of speech asked for"
+                                                 : "no lemma pairs found");
     }
     if (options_.weights != nullptr) {
         SortByRank();
@@ -939,6 +947,7 @@ std::string FormatApertiumStats(const std::string& path, const ApertiumStats& st
     add(stats.nPatternArcs, "patterns of over a tenth of the path bound left out");
     add(stats.nHugeSections, "sections over the path bound skipped");
     add(stats.nOverBudgetSections, "sections spelling more than the file holds skipped");
+    add(stats.nOtherPos, "pairs of other parts of speech left out");
     add(stats.nNoLemma, "pairs without a plain lemma skipped");
     add(stats.nNotCp1252, "pairs with characters outside Windows-1252 skipped");
     if (!stats.letters.Empty()) {
@@ -997,6 +1006,7 @@ ReadResult ReadApertiumAtt(const std::string& path, const ApertiumInput& how,
                            std::vector<SourceEntry>& out) {
     ApertiumReadOptions options;
     options.invert = how.invert;
+    options.partsOfSpeech = how.partsOfSpeech;
     if (!how.generator.empty()) {
         std::string problem;
         options.generate = LoadApertiumGenerator(how.generator, how.postgenerator, problem);

@@ -32,6 +32,7 @@ struct ApertiumStats {
     std::size_t nGenerated = 0;           // right sides spelt by the generator
     std::size_t nNotGenerated = 0;        // right sides the generator refused: plain lemmas
     std::size_t nNoForm = 0;              // right sides in tags no generator reads: plain lemmas
+    std::size_t nOtherPos = 0;            // pairs of a part of speech not asked for, left out
 };
 
 // Limits the entries are cut to, so that `lxdict build` accepts them.
@@ -60,6 +61,9 @@ struct ApertiumReadOptions {
     // Each headword's translations in the order these weights give (see ranking.h); null:
     // the bilingual data's order.
     const TranslationWeights* weights = nullptr;
+    // Only the pairs whose right side's first tag is one of these; empty: every pair. The
+    // right side, with or without invert: the side a pivot language's word is on.
+    std::vector<std::string> partsOfSpeech;
     std::size_t nMaxPaths = kApertiumMaxPathsPerSection;  // a section with more is skipped
 };
 

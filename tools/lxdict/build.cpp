@@ -35,6 +35,8 @@ struct BuildOptions {
     std::string generator;      // --from apertium: the right side's *.autogen.bin
     std::string postgenerator;  // and its *.autopgen.bin
     std::string order;          // --from apertium: weights that order the translations
+    // --from apertium: the parts of speech whose pairs are kept; empty: all
+    std::vector<std::string> partsOfSpeech;
     // --from apertium: TSV entries merged after the last input's, in the order given: --extra,
     // --extra-new (headwords not there yet only), --extra-existing (headwords there only)
     std::vector<std::pair<ExtraHeadwords, std::string>> extras;
@@ -52,6 +54,7 @@ enum BuildOption {
     kGenerator,
     kPostgenerator,
     kOrder,
+    kPartOfSpeech,
     kExtra,
     kExtraNew,
     kExtraExisting
@@ -86,6 +89,16 @@ bool TakeBuildOption(BuildOptions& o, int id, const std::string& value, std::str
         case kOrder:
             o.order = value;
             return true;
+        case kPartOfSpeech:
+            o.partsOfSpeech.clear();
+            for (std::size_t start = 0; start <= value.size();) {
+                const std::size_t end = std::min(value.find(',', start), value.size());
+                o.partsOfSpeech.push_back(value.substr(start, end - start));
+                start = end + 1;
+            }
+            problem = "--part-of-speech takes tags separated by commas (n,vblex)";
+            return std::find(o.partsOfSpeech.begin(), o.partsOfSpeech.end(), "") ==
+                   o.partsOfSpeech.end();
         case kExtra:
         case kExtraNew:
         case kExtraExisting:
@@ -113,7 +126,8 @@ bool FitsTheFormat(const BuildOptions& o, std::string& problem) {
     }
     for (const auto& [used, option] :
          {std::pair{o.invert, "--invert"}, std::pair{!o.generator.empty(), "--generator"},
-          std::pair{!o.order.empty(), "--order"}, std::pair{!o.extras.empty(), "--extra"}}) {
+          std::pair{!o.order.empty(), "--order"}, std::pair{!o.extras.empty(), "--extra"},
+          std::pair{!o.partsOfSpeech.empty(), "--part-of-speech"}}) {
         const std::string word = std::string(" ") + option + " ";  // a binding is no capture
         auto takes = [&word](const SourceFormat& g) {
             return (std::string(" ") + g.options + " ").find(word) != std::string::npos;
@@ -306,7 +320,7 @@ bool ReadSources(const BuildOptions& o, PackedEntries& packed, Origins& origins,
     for (const std::string& in : o.inputs) {
         origins.files.emplace_back(static_cast<std::uint32_t>(origins.lines.size()), in);
         // each input's text comes on top of the inputs' before it
-        SourceRead how{{o.invert, o.generator, o.postgenerator, o.order},
+        SourceRead how{{o.invert, o.generator, o.postgenerator, o.order, o.partsOfSpeech},
                        &warnings,
                        [&](std::size_t n) {
                            nExpected += n;
@@ -429,6 +443,7 @@ int RunBuild(int argc, char** argv) {
          {"generator", kGenerator, true},
          {"postgenerator", kPostgenerator, true},
          {"order", kOrder, true},
+         {"part-of-speech", kPartOfSpeech, true},
          {"extra", kExtra, true},
          {"extra-new", kExtraNew, true},
          {"extra-existing", kExtraExisting, true},

@@ -56,12 +56,9 @@ void PrintEntryTsv(const std::string& headword, const std::vector<std::string>& 
 int RunDump(int argc, char** argv) {
     bool json = false;
     std::string file;
-    if (int status = kExitOk; !ParseFileCommand(argc, argv, &json, file, status)) {
-        return status;
-    }
     Inspection f;
-    if (!InspectFile(file, f)) {
-        return Refuse(f.reason);
+    if (int status = kExitOk; !InspectCommandFile(argc, argv, &json, file, f, status)) {
+        return status;
     }
     std::string error;
     if (!StartEngineHost(nullptr, error) || !OpenInSlot0(file, error)) {

@@ -393,13 +393,34 @@ void Search(Finder& f, std::size_t k, const std::string& text, Answer& a) {
     a.found = !a.matches.empty();
 }
 
+// Whether word w was found in some chosen dictionary.
+bool FoundAnywhere(const Finder& f, std::size_t w) {
+    const std::size_t nDicts = f.chosen.size();
+    for (std::size_t k = 0; k < nDicts; ++k) {
+        if (f.answers[w * nDicts + k].found) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// hunspell's stems are the last fall-back of every dictionary: they are tried only for the words
+// that no dictionary has as a headword or through its analysis, so that a word of one language
+// starts no helper for the dictionaries of the others.
 void AnswerPending(Finder& f) {
     const std::size_t nDicts = f.chosen.size();
     f.answers.assign(f.pending.size() * nDicts, Answer{});
-    for (std::size_t k = 0; k < nDicts; ++k) {
-        for (std::size_t w = 0; w < f.pending.size(); ++w) {
-            if (f.pending[w].holdable) {
-                Search(f, k, f.pending[w].text, f.answers[w * nDicts + k]);
+    for (const BOOL bStems : {FALSE, TRUE}) {
+        bStemsWanted = bStems;
+        for (std::size_t k = 0; k < nDicts; ++k) {
+            if (bStems && (ListsHeadwords(f.req.strategy) ||
+                           f.shelf.dictionaries[f.chosen[k]].stemmer.empty())) {
+                continue;
+            }
+            for (std::size_t w = 0; w < f.pending.size(); ++w) {
+                if (f.pending[w].holdable && !(bStems && FoundAnywhere(f, w))) {
+                    Search(f, k, f.pending[w].text, f.answers[w * nDicts + k]);
+                }
             }
         }
     }

@@ -85,8 +85,9 @@ const std::vector<SourceFormat> kFormats = {
      "          t (phonetics) gives none; any other type is refused by name. Left out and\n"
      "          counted as for dictd.\n"},
     {"apertium",
-     "--invert --generator --postgenerator --order --extra --extra-new --extra-existing", true,
-     false, false, JustTheInput, ReadApertiumSource,
+     "--invert --generator --postgenerator --order --part-of-speech --extra --extra-new "
+     "--extra-existing",
+     true, false, false, JustTheInput, ReadApertiumSource,
      "        --from apertium: lt-print output of an Apertium bilingual transducer; --invert\n"
      "          makes its right side the headwords. --generator names the right side's\n"
      "          language's *.autogen.bin (--postgenerator its *.autopgen.bin): that side is\n"
@@ -97,7 +98,9 @@ const std::vector<SourceFormat> kFormats = {
      "          (made by dicts/content/order.py); --extra FILE adds the entries of a TSV\n"
      "          file (given again, another): a headword there gets the translations it\n"
      "          lacks after its own; --extra-new FILE adds only the headwords that are\n"
-     "          not there yet, --extra-existing FILE only translations of those there.\n"},
+     "          not there yet, --extra-existing FILE only translations of those there.\n"
+     "          --part-of-speech TAG,... keeps only the pairs whose right side's first tag\n"
+     "          is one of the TAGs (n, vblex, adj...), with --invert too.\n"},
 };
 
 }  // namespace

@@ -71,12 +71,9 @@ bool ReadsWhole(const std::string& file, const Inspection& f) {
 int RunInfo(int argc, char** argv) {
     bool json = false;
     std::string file;
-    if (int status = kExitOk; !ParseFileCommand(argc, argv, &json, file, status)) {
-        return status;
-    }
     Inspection f;
-    if (!InspectFile(file, f)) {
-        return Refuse(f.reason);
+    if (int status = kExitOk; !InspectCommandFile(argc, argv, &json, file, f, status)) {
+        return status;
     }
     if (json) {
         PrintInfoJson(f);
@@ -88,12 +85,9 @@ int RunInfo(int argc, char** argv) {
 
 int RunCheck(int argc, char** argv) {
     std::string file;
-    if (int status = kExitOk; !ParseFileCommand(argc, argv, nullptr, file, status)) {
-        return status;
-    }
     Inspection f;
-    if (!InspectFile(file, f)) {
-        return Refuse(f.reason);
+    if (int status = kExitOk; !InspectCommandFile(argc, argv, nullptr, file, f, status)) {
+        return status;
     }
     const std::vector<std::string> problems = CheckDictionary(f);
     for (const std::string& p : problems) {

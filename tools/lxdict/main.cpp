@@ -32,6 +32,7 @@ const Command kCommands[] = {
     {"build", RunBuild,
      "  lxdict build [--coded] [--collation=simple|digraph] [--from=@FROM@]\n"
      "               [--invert] [--generator=FILE [--postgenerator=FILE]] [--order=FILE]\n"
+     "               [--part-of-speech=TAG,...]\n"
      "               [--extra=FILE]... [--extra-new=FILE] [--extra-existing=FILE] [--strict]\n"
      "               -o OUT INPUT...\n",
      "build   writes a dictionary file from sources, sorted by the program's own comparison\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/lxdict/cli.h"
+#include "tools/lxdict/examine.h"
 
 namespace lxdict {
 namespace {
@@ -133,6 +134,19 @@ bool ParseFileCommand(int argc, char** argv, bool* json, std::string& file, int&
         return false;
     }
     file = operands[0];
+    return true;
+}
+
+bool InspectCommandFile(int argc, char** argv, bool* json, std::string& file, Inspection& f,
+                        int& status) {
+    status = kExitOk;
+    if (!ParseFileCommand(argc, argv, json, file, status)) {
+        return false;
+    }
+    if (!InspectFile(file, f)) {
+        status = Refuse(f.reason);
+        return false;
+    }
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/lxdict/examine.h"
+
 namespace lxdict {
 
 struct Option {
@@ -33,6 +35,12 @@ bool ParseCommandLine(int argc, char** argv, std::initializer_list<Option> optio
 // For the commands that take "[--json] FILE" (json null: FILE alone); false as above, a wrong
 // number of files being a usage error.
 bool ParseFileCommand(int argc, char** argv, bool* json, std::string& file, int& status);
+
+// The one dictionary a command takes (info, dump, check): its options parsed (`json` may be
+// null for a command without --json) and its file inspected. False when the command ends
+// here, with its exit status in `status` (a usage error, --help, or a refused file).
+bool InspectCommandFile(int argc, char** argv, bool* json, std::string& file, Inspection& f,
+                        int& status);
 
 // The help of one command on standard output; its exit status (0).
 int PrintCommandHelp(const std::string& command);

@@ -24,6 +24,8 @@ struct ApertiumInput {
     std::string generator;      // the right side's language's *.autogen.bin, or empty
     std::string postgenerator;  // its *.autopgen.bin, or empty
     std::string order;          // weights that order each headword's translations, or empty
+    // the parts of speech kept (the right side's first tag: n, vblex...); empty: all
+    std::vector<std::string> partsOfSpeech;
 };
 
 // Apertium bilingual data in AT&T text form (the output of lt-print on an .autobil.bin): lemma
