@@ -133,6 +133,15 @@ class FilterTest(unittest.TestCase):
                          "barra de herramientas")
         self.assertIsNone(vocab.reduce_spanish("Cosas raras", es))
 
+    def test_a_compound_reduces_by_its_last_part(self):
+        lemmas = {"kudeatzailea": "kudeatzaile", "fitxategia": "fitxategi"}.get
+        for word, want in [("leiho-kudeatzailea", "leiho-kudeatzaile"),
+                           ("fitxategia", "fitxategi"),
+                           ("datu-base-fitxategia", "datu-base-fitxategi"),
+                           ("leiho-ezezaguna", None), ("leiho-", None)]:
+            with self.subTest(word=word):
+                self.assertEqual(vocab.compound_lemma(word, lemmas), want)
+
     def test_a_sentence_for_a_single_word_is_left_out(self):
         self.assertTrue(vocab.alike("fitxategi", "file"))
         self.assertTrue(vocab.alike("klik egin", "click"))
