@@ -595,12 +595,21 @@ bool SdlBackend::MovedUnseen() {
 // move. Managers differ in when they ignore it: at mapping and at every move (the request
 // must then name the frame's corner), or at mapping only (i3: a move names the client's), so
 // the correction is itself corrected by what the next answer shows. True when it was that.
+// Until the manager has framed the window, what the server shows is our own request's; and
+// once it has, its notice may say the window is where asked before the frame it has just made
+// gets there (openbox): on a loaded machine the server is seen in between.
 bool SdlBackend::Placed(Shown& shown, int x, int y) {
     if (!shown.placing || SDL_GetTicks64() > shown.placingUntil) {
         return false;
     }
+    if (ParentedToRoot(shown.window) && ManagerRuns(shown.window)) {
+        return true;
+    }
+    int noticeX = 0, noticeY = 0;
+    SDL_GetWindowPosition(shown.window, &noticeX, &noticeY);
     const int ex = x - shown.info.rect.left, ey = y - shown.info.rect.top;
-    if (ex == 0 && ey == 0) {
+    if ((ex == 0 && ey == 0) ||
+        (noticeX == shown.info.rect.left && noticeY == shown.info.rect.top)) {
         shown.placing = false;
         return true;
     }
