@@ -53,7 +53,9 @@ start_server() {
   local xvfb i
   : >"$work/display"
   exec 3>"$work/display"
-  Xvfb ${1:+":$1"} -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: a server resets whenever its last client leaves (a tool run between two waits),
+  # and a client connecting meanwhile, such as openbox starting, is refused.
+  Xvfb ${1:+":$1"} -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   exec 3>&-
   for i in $(seq 100); do

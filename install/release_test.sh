@@ -72,9 +72,8 @@ try_installed_program() {
 
   start_desktop
   start_dialog etxe "$prefix/bin/lexaro"
-  xdotool key --clearmodifiers "alt+$key"
-  sleep 0.3
-  xdotool key --clearmodifiers Return
+  # One run types both: the server queues them for the dialog, which takes them in turn.
+  xdotool key --clearmodifiers "alt+$key" Return
   local status=0
   wait "$dialog_pid" || status=$?
   [ "$status" -eq 0 ] || fail "the installed lexaro ended with $status: $(cat "$work/program.err")"

@@ -102,7 +102,7 @@ struct Shown {
     // until then (0: not looked at).
     Uint64 iconCheckUntil = 0;
     // We asked the window manager to take back the full-screen or maximised state it gave a
-    // window of fixed size; once it has, the window goes back to its place.
+    // window of fixed size; once it has, the window goes back to its place and size.
     bool leavingSizeState = false;
 };
 
@@ -144,8 +144,8 @@ class SdlBackend final : public DesktopBackend {
     bool FitFontsToScreen(std::string* error);
     void Create(Shown& shown);
     void Update(Shown& shown, const TopLevelInfo& info);
-    bool KeepFixedSize(Shown& shown, int width, int height);
-    bool LeavingSizeStates();
+    bool KeepFixedSize(Shown& shown);
+    void LookAtSizeStatesLeft();
     void Apply(const TopLevelInfo& info);
     bool CoveredByOwnedWindow(const TopLevelInfo& info) const;
     bool KeptAbove(const TopLevelInfo& info) const;
@@ -555,8 +555,7 @@ bool SdlBackend::IconLost(const Shown& shown) {
 
 bool SdlBackend::HandleMoved(Shown& shown) {
     int x = 0, y = 0;
-    SDL_GetWindowSize(shown.window, &x, &y);
-    if (KeepFixedSize(shown, x, y) || !ClientPosition(shown.window, x, y)) {
+    if (KeepFixedSize(shown) || !ClientPosition(shown.window, x, y)) {
         return false;
     }
     if (Placed(shown, x, y) || PutBackBetweenManagers(shown, x, y)) {
@@ -596,12 +595,21 @@ bool SdlBackend::MovedUnseen() {
 // move. Managers differ in when they ignore it: at mapping and at every move (the request
 // must then name the frame's corner), or at mapping only (i3: a move names the client's), so
 // the correction is itself corrected by what the next answer shows. True when it was that.
+// Until the manager has framed the window, what the server shows is our own request's; and
+// once it has, its notice may say the window is where asked before the frame it has just made
+// gets there (openbox): on a loaded machine the server is seen in between.
 bool SdlBackend::Placed(Shown& shown, int x, int y) {
     if (!shown.placing || SDL_GetTicks64() > shown.placingUntil) {
         return false;
     }
+    if (ParentedToRoot(shown.window) && ManagerRuns(shown.window)) {
+        return true;
+    }
+    int noticeX = 0, noticeY = 0;
+    SDL_GetWindowPosition(shown.window, &noticeX, &noticeY);
     const int ex = x - shown.info.rect.left, ey = y - shown.info.rect.top;
-    if (ex == 0 && ey == 0) {
+    if ((ex == 0 && ey == 0) ||
+        (noticeX == shown.info.rect.left && noticeY == shown.info.rect.top)) {
         shown.placing = false;
         return true;
     }
@@ -667,12 +675,13 @@ bool SdlBackend::PutBackBetweenManagers(Shown& shown, int x, int y) {
 }
 
 // A window of fixed size that the window manager made full-screen or maximised anyway is
-// asked back out of that state; what it went through meanwhile is nobody's move, and once its
-// own size is back it goes back to its place (icewm leaves it in the screen's corner). True
-// while it is in such a state. (A resize that another program asked for and the manager
+// asked back out of that state; what it went through meanwhile is nobody's move, and once the
+// state is gone the window goes back to its place and size (icewm leaves it in the screen's
+// corner, and at the full screen's size when it was moved meanwhile). True while it is in such
+// a state, and as it leaves it. (A resize that another program asked for and the manager
 // allowed is left alone: sizing back from here moves the window under managers that apply the
 // gravity to a resize.)
-bool SdlBackend::KeepFixedSize(Shown& shown, int width, int height) {
+bool SdlBackend::KeepFixedSize(Shown& shown) {
     const RECT& rc = shown.info.rect;
     if (shown.info.kind != TopLevelKind::Normal || shown.info.sizingBorder) {
         return false;
@@ -681,28 +690,28 @@ bool SdlBackend::KeepFixedSize(Shown& shown, int width, int height) {
         shown.leavingSizeState = true;
         return true;
     }
-    // The state is gone and the size is ours: a tile that kept the size sends nothing more,
-    // so this is also looked at while waiting for input.
-    if (shown.leavingSizeState && width == rc.right - rc.left && height == rc.bottom - rc.top) {
+    // The state is gone: a state that kept the size ends with no more than the manager's
+    // PropertyNotify, so this is also looked at before waiting for input.
+    if (shown.leavingSizeState) {
         shown.leavingSizeState = false;
-        MoveClientTo(shown.window, rc.left - shown.offsetX, rc.top - shown.offsetY);
+        PlaceClient(shown.window, rc.left - shown.offsetX, rc.top - shown.offsetY,
+                    rc.right - rc.left, rc.bottom - rc.top);
         return true;
     }
     return false;
 }
 
-// True while a window still waits for the manager to take back a size state.
-bool SdlBackend::LeavingSizeStates() {
-    bool leaving = false;
+// Whether the manager has taken back the size state of a window waiting for it: looked at
+// whenever the display has news, as the manager's PropertyNotify on _NET_WM_STATE or its
+// ConfigureNotify wakes the wait. A window still in the state is not asked again here: only a
+// configure notice asks again, so that a manager that rewrites the state it keeps cannot keep
+// the two programs answering each other.
+void SdlBackend::LookAtSizeStatesLeft() {
     for (auto& [hwnd, shown] : shown_) {
-        if (shown.leavingSizeState) {
-            int width = 0, height = 0;
-            SDL_GetWindowSize(shown.window, &width, &height);
-            KeepFixedSize(shown, width, height);
-            leaving = leaving || shown.leavingSizeState;
+        if (shown.leavingSizeState && !InSizeState(shown.window)) {
+            KeepFixedSize(shown);
         }
     }
-    return leaving;
 }
 
 void SdlBackend::Update(Shown& shown, const TopLevelInfo& info) {
@@ -944,8 +953,8 @@ bool SdlBackend::WaitForInput() {
         SDL_Window* window = AnyWindow();
         if (window) {
             bool timedOut = false;
-            bool look = AwaitingMaps() || LeavingSizeStates();
-            if (WaitForDisplay(window, look ? kMapCheckMs : -1, &timedOut)) {
+            LookAtSizeStatesLeft();
+            if (WaitForDisplay(window, AwaitingMaps() ? kMapCheckMs : -1, &timedOut)) {
                 continue;
             }
             if (!timedOut) {
@@ -1054,7 +1063,7 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             return HandleFocusLost(hwnd);
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            KeepFixedSize(*shown, event.data1, event.data2);
+            KeepFixedSize(*shown);
             AttachRenderer(*shown);
             return false;
         case SDL_WINDOWEVENT_EXPOSED:

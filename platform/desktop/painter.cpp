@@ -368,23 +368,4 @@ void Painter::CheckMark(const RECT& rc) {
     }
 }
 
-SDL_Surface* RenderToSurface(const DrawList& list, const Fonts& fonts, int width, int height) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
-        return nullptr;
-    }
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) {
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    {
-        Painter painter(renderer, fonts);
-        painter.Render(list);
-    }
-    SDL_DestroyRenderer(renderer);
-    return surface;
-}
-
 }  // namespace lx::desktop

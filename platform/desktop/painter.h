@@ -43,8 +43,4 @@ class Painter {
     std::map<std::string, SDL_Texture*> icons_;  // by resource name; null: cannot be decoded
 };
 
-// A top-level window's drawing list drawn on a new 32-bit surface of the given size, for the
-// pixel tests and the screenshot. Null on failure.
-SDL_Surface* RenderToSurface(const DrawList& list, const Fonts& fonts, int width, int height);
-
 }  // namespace lx::desktop

@@ -571,6 +571,9 @@ bool AskWindowState(unsigned long window, const std::string& state, const std::s
     if (!display) {
         return false;
     }
+    // With the server grabbed the manager gets both requests before anything it does about the
+    // first can make the window's program ask for something in between.
+    XGrabServer(display);
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
@@ -593,6 +596,7 @@ bool AskWindowState(unsigned long window, const std::string& state, const std::s
                           SubstructureRedirectMask | SubstructureNotifyMask, &e) != 0 &&
                sent;
     }
+    XUngrabServer(display);
     XCloseDisplay(display);  // flushes the requests
     return sent;
 }

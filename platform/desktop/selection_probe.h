@@ -78,7 +78,8 @@ bool WindowManagerHasTakenEarlierRequests(int timeoutMs);
 
 // Asks the window manager, as a pager or a user's key would, to add a state such as
 // "_NET_WM_STATE_FULLSCREEN" to a top-level window (or both maximised ones, given twice).
-// With moveTo, a move follows at once, as a manager's tile puts the window in a half.
+// With moveTo, a move follows at once, as a manager's tile puts the window in a half: the
+// manager has both before the window's program can answer the first.
 bool AskWindowState(unsigned long window, const std::string& state, const std::string& second = "",
                     const std::optional<std::pair<int, int>>& moveTo = std::nullopt);
 

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace lx::desktop {
@@ -306,6 +307,16 @@ void MoveClientTo(SDL_Window* window, int x, int y) {
     XFlush(h.display);
 }
 
+void PlaceClient(SDL_Window* window, int x, int y, int width, int height) {
+    X11Handles h = HandlesOf(window);
+    if (!h.display || width <= 0 || height <= 0) {
+        return;
+    }
+    XMoveResizeWindow(h.display, h.window, x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    XFlush(h.display);
+}
+
 bool HasInputFocus(SDL_Window* window) {
     X11Handles h = HandlesOf(window);
     ::Window focus = 0;
@@ -527,6 +538,24 @@ bool AskFrameExtents(SDL_Window* window, int timeoutMs, FrameExtents& extents) {
     return false;
 }
 
+namespace {
+
+constexpr const char* kSizeStates[] = {"_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT",
+                                       "_NET_WM_STATE_MAXIMIZED_HORZ"};
+
+}  // namespace
+
+bool InSizeState(SDL_Window* window) {
+    X11Handles h = HandlesOf(window);
+    if (!h.display) {
+        return false;
+    }
+    Atom netState = XInternAtom(h.display, "_NET_WM_STATE", False);
+    return std::any_of(std::begin(kSizeStates), std::end(kSizeStates), [&](const char* name) {
+        return HasAtom(h.display, h.window, netState, XInternAtom(h.display, name, False));
+    });
+}
+
 bool LeaveSizeStates(SDL_Window* window) {
     X11Handles h = HandlesOf(window);
     if (!h.display) {
@@ -534,8 +563,7 @@ bool LeaveSizeStates(SDL_Window* window) {
     }
     Atom netState = XInternAtom(h.display, "_NET_WM_STATE", False);
     bool asked = false;
-    for (const char* name : {"_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT",
-                             "_NET_WM_STATE_MAXIMIZED_HORZ"}) {
+    for (const char* name : kSizeStates) {
         Atom state = XInternAtom(h.display, name, False);
         if (!HasAtom(h.display, h.window, netState, state)) {
             continue;

@@ -46,6 +46,9 @@ void SetIconName(SDL_Window* window, const std::string& utf8);
 // same time.
 void UseClientPositions(SDL_Window* window, int x, int y, int fixedWidth = 0, int fixedHeight = 0);
 void MoveClientTo(SDL_Window* window, int x, int y);
+// The same with the size in one request: a manager that applies the gravity to a resize alone
+// would move the window.
+void PlaceClient(SDL_Window* window, int x, int y, int width, int height);
 // Where the client area is on the screen now, asked of the server: SDL's move events carry
 // positions from the moment of the event, and a window passed between managers (reparented to
 // the root, then put back in place) reports a corner it never stayed at.
@@ -81,6 +84,8 @@ void FixSize(SDL_Window* window, int width, int height);
 // fixed size (icewm offers full screen to every window, whatever its hints); false when the
 // window is in neither.
 bool LeaveSizeStates(SDL_Window* window);
+// Whether the window is in a full-screen or maximised state, without asking anything.
+bool InSizeState(SDL_Window* window);
 // Whether the window manager has made the window an icon (_NET_WM_STATE_HIDDEN or WM_STATE
 // Iconic). A window that a manager lets go on its way out is unmapped and mapped again, which
 // SDL takes for a minimise; only the manager's own word counts.

@@ -654,6 +654,7 @@ TEST_F(ProgramOnDesktop, TheWindowFollowsTheDesktopsScale) {
     };
     unsetenv("QT_SCALE_FACTOR");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources);
         RunTool({"xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
                  c.resources});
         if (c.gdkScale) {
@@ -663,17 +664,17 @@ TEST_F(ProgramOnDesktop, TheWindowFollowsTheDesktopsScale) {
         }
         std::string window = Start();
         unsetenv("GDK_SCALE");
-        ASSERT_FALSE(window.empty()) << c.resources;
+        ASSERT_FALSE(window.empty());
         std::string geometry = RunTool({"xdotool", "getwindowgeometry", window}).out;
         int width = 0, height = 0;
         std::size_t at = geometry.find("Geometry: ");
         ASSERT_NE(at, std::string::npos) << geometry;
         ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height), 2);
         // Dialog units follow the font, whose widths round at each size: a few pixels either way.
-        EXPECT_NEAR(width, c.width, c.width / 50) << c.resources << ": " << geometry;
-        EXPECT_NEAR(height, c.height, c.height / 50) << c.resources << ": " << geometry;
+        EXPECT_NEAR(width, c.width, c.width / 50) << geometry;
+        EXPECT_NEAR(height, c.height, c.height / 50) << geometry;
         Keys({"Escape"});
-        EXPECT_EQ(Ended(), 0) << c.resources;
+        EXPECT_EQ(Ended(), 0);
     }
 }
 
@@ -840,11 +841,7 @@ TEST_P(ProgramUnderWindowManagers, TheFixedSizeDialogIsNeitherResizedNorMaximise
     ASSERT_FALSE(window.empty());
     auto size = [&] {
         std::string info = RunTool({"xwininfo", "-id", window}).out;
-        auto value = [&](const std::string& label) {
-            std::size_t at = info.find(label);
-            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
-        };
-        return std::pair<int, int>{value("Width:"), value("Height:")};
+        return std::pair<int, int>{InfoValue(info, "Width:"), InfoValue(info, "Height:")};
     };
     const std::pair<int, int> own = size();
     const std::string sizes = std::to_string(own.first) + " by " + std::to_string(own.second);
@@ -860,42 +857,42 @@ TEST_P(ProgramUnderWindowManagers, TheFixedSizeDialogIsNeitherResizedNorMaximise
     const std::string actions = Property(window, "_NET_WM_ALLOWED_ACTIONS");
     EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
     EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
+    // The managers refuse a window that offers no maximise their maximised states, so a tile
+    // (a state and a move at once) is only its move: the user's, kept and saved. Full screen
+    // they give (openbox, icewm): the program takes all of it back, a move made meanwhile too.
     struct Asked {
         std::string state;
         std::string second;
-        std::optional<std::pair<int, int>> moveTo;  // a tile: one state and a move, size kept
+        std::optional<std::pair<int, int>> moveTo;  // a move at once, as a tile makes
+        bool moveKept;
     };
     const Asked asked[] = {
-        {"_NET_WM_STATE_FULLSCREEN", "", std::nullopt},
-        {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", std::nullopt},
-        {"_NET_WM_STATE_MAXIMIZED_VERT", "", std::nullopt},
-        {"_NET_WM_STATE_MAXIMIZED_VERT", "", std::pair<int, int>{640, 0}},
-        {"_NET_WM_STATE_MAXIMIZED_HORZ", "", std::pair<int, int>{0, 400}},
+        {"_NET_WM_STATE_FULLSCREEN", "", std::nullopt, false},
+        {"_NET_WM_STATE_FULLSCREEN", "", std::pair<int, int>{500, 100}, false},
+        {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", std::nullopt, false},
+        {"_NET_WM_STATE_MAXIMIZED_VERT", "", std::nullopt, false},
+        {"_NET_WM_STATE_MAXIMIZED_VERT", "", std::pair<int, int>{640, 0}, true},
+        {"_NET_WM_STATE_MAXIMIZED_HORZ", "", std::pair<int, int>{0, 400}, true},
     };
-    // Where the window is seen: a tile's move, once the state is taken back, is the user's
-    // or undone (as the manager answers first), and either way saved as seen.
-    std::pair<int, int> seen{300, 200};
+    std::pair<int, int> seen{300, 200};  // where the window is seen
     for (const Asked& ask : asked) {
         const std::string& state = ask.state;
+        SCOPED_TRACE(state + (ask.moveTo ? " and a move" : ""));
         ASSERT_TRUE(lx::desktop::AskWindowState(std::stoul(window), state, ask.second, ask.moveTo));
         ASSERT_TRUE(desktop::WindowManagerHasTakenEarlierRequests(20000))
             << WindowManager() << " did not answer a request after " << state;
-        if (ask.moveTo) {
-            ASSERT_TRUE(Eventually([&] {
-                return Property(window, "_NET_WM_STATE").find(state) == std::string::npos;
-            })) << state
-                << " was not taken back: " << Property(window, "_NET_WM_STATE");
-            // The program looks at a window leaving such a state on a timer of its own (the
-            // manager may send nothing more): no event tells that it has, so it is given time.
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            seen = Placed(window);
+        if (ask.moveKept) {
+            const std::pair<int, int> before = seen;
+            seen = Placed(window);  // the manager has made the move: where it put the window
+            EXPECT_NE(seen, before) << WindowManager() << " did not move the window";
         }
         EXPECT_TRUE(Eventually([&] {
             return size() == own && Placed(window) == seen &&
                    Property(window, "_NET_WM_STATE").find(state) == std::string::npos;
-        })) << state
-            << ": " << size().first << "x" << size().second << " at " << Placed(window).first << ","
-            << Placed(window).second << "; " << Property(window, "_NET_WM_STATE");
+        })) << "the window did not come back to "
+            << own.first << "x" << own.second << " at " << seen.first << "," << seen.second
+            << " without " << state << ": it is " << size().first << "x" << size().second << " at "
+            << PlacedText(window) << "; " << Property(window, "_NET_WM_STATE");
     }
     Keys({"Escape"});
     ASSERT_EQ(Ended(), 0);
@@ -966,12 +963,13 @@ TEST_P(ProgramUnderWindowManagers, AWindowManagerThatExitsLeavesOneWindow) {
         {"while minimised", true, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         if (&c != cases && !server_->StartWindowManager(WindowManager())) {
             GTEST_SKIP() << WindowManager() << " does not start again";
         }
         Write("config/LEXARO.INI", "[Lexaro]\nx=300\ny=200\n");
         std::string window = Start();
-        ASSERT_FALSE(window.empty()) << c.what;
+        ASSERT_FALSE(window.empty());
         std::string host;
         if (c.minimiseFirst) {
             host = MinimiseAndRestore(window);
@@ -983,15 +981,15 @@ TEST_P(ProgramUnderWindowManagers, AWindowManagerThatExitsLeavesOneWindow) {
         EXPECT_TRUE(Eventually([&] {
             return Viewable(window) && (host.empty() || !Viewable(host)) &&
                    Placed(window) == std::pair<int, int>{300, 200};
-        })) << c.what
-            << ": dialog " << Viewable(window) << " at " << Placed(window).first << ","
-            << Placed(window).second << ", host " << (host.empty() ? "none" : host) << " "
+        })) << "dialog "
+            << Viewable(window) << " at " << Placed(window).first << "," << Placed(window).second
+            << ", host " << (host.empty() ? "none" : host) << " "
             << (!host.empty() && Viewable(host)) << RunTool({"xwininfo", "-root", "-tree"}).out;
         Focus(window);
         Click(window);
         Keys({"Escape"});
-        ASSERT_EQ(Ended(), 0) << c.what;
-        EXPECT_EQ(SavedPosition(), (std::pair<int, int>{300, 200})) << c.what;
+        ASSERT_EQ(Ended(), 0);
+        EXPECT_EQ(SavedPosition(), (std::pair<int, int>{300, 200}));
     }
 }
 

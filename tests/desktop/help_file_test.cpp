@@ -54,10 +54,11 @@ TEST(HelpFile, DamagedFilesSayWhereAndWhy) {
         {"\xff\xfe@topic", ParseStatus::TextBeforeTopic, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         HelpFile file;
         ParseResult result = ParseHelpFile(c.text, file);
-        EXPECT_EQ(result.status, c.status) << c.text;
-        EXPECT_EQ(result.line, c.line) << c.text;
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.line, c.line);
     }
 }
 
@@ -104,8 +105,9 @@ TEST(HelpFile, ShippedFilesParseAndHoldTheProgramsKeys) {
         {LEXARO_HELP_DIR "/WINHELP.HLP", {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         FILE* f = std::fopen(c.file, "rb");
-        ASSERT_NE(f, nullptr) << c.file;
+        ASSERT_NE(f, nullptr);
         std::string text;
         char buffer[4096];
         std::size_t n;
@@ -115,10 +117,10 @@ TEST(HelpFile, ShippedFilesParseAndHoldTheProgramsKeys) {
         std::fclose(f);
         HelpFile parsed;
         ParseResult result = ParseHelpFile(text, parsed);
-        EXPECT_EQ(result.status, ParseStatus::Ok) << c.file << " line " << result.line;
-        EXPECT_FALSE(parsed.contentsTitle.empty()) << c.file;
+        EXPECT_EQ(result.status, ParseStatus::Ok) << "line " << result.line;
+        EXPECT_FALSE(parsed.contentsTitle.empty());
         for (const std::string& key : c.keys) {
-            EXPECT_GE(FindTopicByKey(parsed, key), 0) << c.file << ": " << key;
+            EXPECT_GE(FindTopicByKey(parsed, key), 0) << key;
         }
     }
 }

@@ -72,10 +72,11 @@ TEST_F(HelpWindowTest, KeyShowsItsTopicAndUnknownKeysFallBackToTheList) {
         {"erabideak", "Ez dago \"erabideak\" gakoa duen gairik", {"Zer da?", "Aginduak"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
         Call(HelpPath(), HELP_KEY, c.key);
-        ASSERT_NE(Window(), nullptr) << c.key;
-        EXPECT_EQ(Heading(), c.heading) << c.key;
-        EXPECT_EQ(Lines(), c.lines) << c.key;
+        ASSERT_NE(Window(), nullptr);
+        EXPECT_EQ(Heading(), c.heading);
+        EXPECT_EQ(Lines(), c.lines);
     }
     // One window however often it is called.
     int shown = 0;
@@ -132,13 +133,14 @@ TEST_F(HelpWindowTest, MissingOrDamagedFilesShowTheEnginesMessage) {
                                    dir_ + "/BROKEN.HLP"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         std::size_t before = driver_->MessageBoxes().size();
         Call(c.file, HELP_INDEX);
         auto boxes = driver_->MessageBoxes();
-        ASSERT_EQ(boxes.size(), before + 1) << c.file;
+        ASSERT_EQ(boxes.size(), before + 1);
         EXPECT_EQ(boxes.back().text, c.text);
         EXPECT_EQ(boxes.back().caption, kHelpWindowTitle);
-        EXPECT_EQ(Window(), nullptr) << c.file;
+        EXPECT_EQ(Window(), nullptr);
     }
 }
 
@@ -147,12 +149,13 @@ TEST_F(HelpWindowTest, APipeOrAFolderIsNoHelpFile) {
     const std::string fifo = scratch_.MakeFifo("PIPE.HLP");
     fs::create_directories(dir_ + "/FOLDER.HLP");
     for (const std::string& file : {fifo, dir_ + "/FOLDER.HLP"}) {
+        SCOPED_TRACE(file);
         std::size_t before = driver_->MessageBoxes().size();
-        EXPECT_TRUE(lxtest::EndsWithoutAWriter(fifo, [&] { Call(file, HELP_INDEX); })) << file;
+        EXPECT_TRUE(lxtest::EndsWithoutAWriter(fifo, [&] { Call(file, HELP_INDEX); }));
         auto boxes = driver_->MessageBoxes();
-        ASSERT_EQ(boxes.size(), before + 1) << file;
+        ASSERT_EQ(boxes.size(), before + 1);
         EXPECT_EQ(boxes.back().text, "Laguntza fitxategia ez da fitxategi arrunta:\n" + file);
-        EXPECT_EQ(Window(), nullptr) << file;
+        EXPECT_EQ(Window(), nullptr);
     }
 }
 

@@ -52,10 +52,11 @@ TEST(MapKey, KeysAndModifiers) {
         {"Caps Lock", SDLK_CAPSLOCK, KMOD_NONE, 0, 0, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         KeyMapping got = MapKey(c.sym, c.mod);
-        EXPECT_EQ(got.vk, c.vk) << c.what;
-        EXPECT_EQ(got.modifiers, c.modifiers) << c.what;
-        EXPECT_EQ(got.shortcut, c.shortcut) << c.what;
+        EXPECT_EQ(got.vk, c.vk);
+        EXPECT_EQ(got.modifiers, c.modifiers);
+        EXPECT_EQ(got.shortcut, c.shortcut);
     }
 }
 

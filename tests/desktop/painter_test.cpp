@@ -8,6 +8,7 @@
 
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/painter.h"
+#include "tests/support/render_surface.h"
 
 namespace lx::desktop {
 namespace {
@@ -27,7 +28,7 @@ class PainterTest : public ::testing::Test {
         if (surface_) {
             SDL_FreeSurface(surface_);
         }
-        surface_ = RenderToSurface(list, fonts_, width, height);
+        surface_ = lxtest::RenderToSurface(list, fonts_, width, height);
         ASSERT_NE(surface_, nullptr);
     }
     COLORREF At(int x, int y) const {
@@ -68,14 +69,15 @@ TEST_F(PainterTest, BevelsLightAndShadeTheRightEdges) {
         {"pressed", kBevelPressed, kColorDarkShadow, kColorDarkShadow, kColorShadow, kColorFace},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Draw({Command(DrawKind::Bevel, {2, 2, 12, 12}, c.style)}, 16, 16);
-        EXPECT_EQ(At(2, 2), c.outerTopLeft) << c.what;
-        EXPECT_EQ(At(11, 11), c.outerBottomRight) << c.what;
-        EXPECT_EQ(At(3, 3), c.innerTopLeft) << c.what;
-        EXPECT_EQ(At(10, 10), c.innerBottomRight) << c.what;
-        EXPECT_EQ(At(6, 6), kColorFace) << c.what << ": the face stays";
-        EXPECT_EQ(At(1, 1), kColorFace) << c.what << ": nothing outside";
-        EXPECT_EQ(At(12, 12), kColorFace) << c.what << ": right and bottom are exclusive";
+        EXPECT_EQ(At(2, 2), c.outerTopLeft);
+        EXPECT_EQ(At(11, 11), c.outerBottomRight);
+        EXPECT_EQ(At(3, 3), c.innerTopLeft);
+        EXPECT_EQ(At(10, 10), c.innerBottomRight);
+        EXPECT_EQ(At(6, 6), kColorFace) << "the face stays";
+        EXPECT_EQ(At(1, 1), kColorFace) << "nothing outside";
+        EXPECT_EQ(At(12, 12), kColorFace) << "right and bottom are exclusive";
     }
 }
 
@@ -132,6 +134,7 @@ TEST_F(PainterTest, AccessKeyUnderlinesOnlyItsLetter) {
 // clear of its ink, at the usual and at twice the dots per inch.
 TEST(PainterUnderline, ClearsTheDescender) {
     for (int dpi : {96, 192}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
         Fonts fonts;
         std::string error;
         ASSERT_TRUE(fonts.Open(dpi, &error)) << error;
@@ -146,7 +149,8 @@ TEST(PainterUnderline, ClearsTheDescender) {
                                 FontId::Dialog,
                                 text};
             command.clip = command.rc;
-            SDL_Surface* surface = RenderToSurface({command}, fonts, 20 * height, height + 8);
+            SDL_Surface* surface =
+                lxtest::RenderToSurface({command}, fonts, 20 * height, height + 8);
             int lowest = -1;
             for (int y = 0; surface && y < surface->h; ++y) {
                 const auto* row = reinterpret_cast<const Uint32*>(
@@ -162,8 +166,8 @@ TEST(PainterUnderline, ClearsTheDescender) {
         };
         const int glyphs = lowestInk("Aginduak");
         const int underline = lowestInk("A&ginduak");
-        EXPECT_GT(underline, glyphs) << dpi << " dpi: the underline is not below the descender";
-        EXPECT_LE(underline, height + dpi / 96) << dpi << " dpi: far below the line";
+        EXPECT_GT(underline, glyphs) << "the underline is not below the descender";
+        EXPECT_LE(underline, height + dpi / 96) << "far below the line";
     }
 }
 
@@ -194,16 +198,17 @@ TEST_F(PainterTest, ControlCharactersStayOnTheOneLine) {
     const int line = fonts_.Metrics(FontId::Dialog).height;
     const RECT rc{0, 0, 150, 3 * line};
     for (const char* text : cases) {
+        SCOPED_TRACE(text);
         DrawCommand command = Command(DrawKind::Text, rc, kTextVCenter, kColorText, text);
         command.clip = rc;
         Draw({command}, 160, 3 * line);
-        EXPECT_EQ(Inked({0, 0, 160, line}), 0) << text << ": nothing above the middle line";
-        EXPECT_EQ(Inked({0, 2 * line, 160, 3 * line}), 0) << text << ": nothing below it";
+        EXPECT_EQ(Inked({0, 0, 160, line}), 0) << "nothing above the middle line";
+        EXPECT_EQ(Inked({0, 2 * line, 160, 3 * line}), 0) << "nothing below it";
         int width = fonts_.Measure(FontId::Dialog, text, static_cast<int>(std::strlen(text))).cx;
-        EXPECT_EQ(Inked({width + 1, 0, 160, 3 * line}), 0) << text << ": no wider than measured";
+        EXPECT_EQ(Inked({width + 1, 0, 160, 3 * line}), 0) << "no wider than measured";
         int lastGlyph = std::max(0, width - 8);
         EXPECT_GT(Inked({lastGlyph, line, width + 1, 2 * line}), 0)
-            << text << ": the end of the text is drawn";
+            << "the end of the text is drawn";
     }
 }
 
@@ -242,10 +247,11 @@ TEST_F(PainterTest, GlyphsStayInsideTheirRectangle) {
     };
     const RECT rc{8, 8, 24, 24};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Draw({Command(c.kind, rc, c.flags)}, 32, 32);
         int inside = Inked(rc);
-        EXPECT_GT(inside, 3) << c.what;
-        EXPECT_EQ(Inked({0, 0, 32, 32}), inside) << c.what << ": ink outside its rectangle";
+        EXPECT_GT(inside, 3);
+        EXPECT_EQ(Inked({0, 0, 32, 32}), inside) << "ink outside its rectangle";
     }
 }
 
@@ -262,6 +268,7 @@ TEST_F(PainterTest, OneLineFieldsDrawOneLineAndBoxTheControlCharacters) {
     const char* cases[] = {"mendi\n", "\tetxe\r\n", "bat\nbi\nhiru", "a\x1b[0mb", "\x7f"};
     const int lineHeight = fonts_.Metrics(FontId::Dialog).height;
     for (const char* text : cases) {
+        SCOPED_TRACE(text);
         const RECT rc{2, 2, 200, 62};
         Draw({Command(DrawKind::Text, rc, kTextLeft | kTextVCenter, kColorText, text)}, 202, 64);
         int top = -1, bottom = -1;
@@ -271,8 +278,8 @@ TEST_F(PainterTest, OneLineFieldsDrawOneLineAndBoxTheControlCharacters) {
                 bottom = y;
             }
         }
-        ASSERT_GE(top, 0) << text;
-        EXPECT_LE(bottom - top, lineHeight) << text << ": more than one line drawn";
+        ASSERT_GE(top, 0);
+        EXPECT_LE(bottom - top, lineHeight) << "more than one line drawn";
         // Every character has its place: nothing the font cannot draw is dropped or breaks
         // the line, and the width drawn is the width measured.
         SIZE whole = fonts_.Measure(FontId::Dialog, text, static_cast<int>(std::strlen(text)));
@@ -284,14 +291,14 @@ TEST_F(PainterTest, OneLineFieldsDrawOneLineAndBoxTheControlCharacters) {
         }
         SIZE letters =
             fonts_.Measure(FontId::Dialog, printable.data(), static_cast<int>(printable.size()));
-        EXPECT_GT(whole.cx, letters.cx) << text;
+        EXPECT_GT(whole.cx, letters.cx);
         int right = rc.left;
         for (int x = rc.left; x < rc.right; ++x) {
             if (Inked(RECT{x, rc.top, x + 1, rc.bottom}) > 0) {
                 right = x;
             }
         }
-        EXPECT_NEAR(right - rc.left, whole.cx, 3) << text;
+        EXPECT_NEAR(right - rc.left, whole.cx, 3);
     }
     // A static with room for lines still breaks at its line ends.
     Draw({Command(DrawKind::Text, RECT{2, 2, 200, 62}, kTextLeft | kTextMultiLine, kColorText,

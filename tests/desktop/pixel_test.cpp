@@ -19,6 +19,7 @@
 #include "resources/program_resources.h"
 #include "resources/resource.h"
 #include "tests/desktop/png.h"
+#include "tests/support/render_surface.h"
 
 namespace lx::desktoptest {
 namespace {
@@ -73,7 +74,7 @@ class PixelTest : public ::testing::Test {
         GetClientRect(hwnd, &rc);
         RgbImage image;
         SDL_Surface* surface =
-            desktop::RenderToSurface(GetDrawList(hwnd), fonts_, rc.right, rc.bottom);
+            lxtest::RenderToSurface(GetDrawList(hwnd), fonts_, rc.right, rc.bottom);
         if (!surface) {
             return image;
         }

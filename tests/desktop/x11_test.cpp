@@ -316,10 +316,11 @@ TEST_F(X11Test, BackendReadsTheClipboardAsWindows1252) {
          "UTF8_STRING", "a?b"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         SetClipboard(c.bytes, c.target);
         std::string text;
-        ASSERT_TRUE(backend->ReadClipboardText(text)) << c.what;
-        EXPECT_EQ(text, c.expected) << c.what;
+        ASSERT_TRUE(backend->ReadClipboardText(text));
+        EXPECT_EQ(text, c.expected);
     }
     backend->Close();
 }
@@ -464,9 +465,10 @@ TEST(NoDisplay, ProgramPrintsTheMessageAndTheReasonAndExitsWithOne) {
          "refused the connection"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
         RunResult r = RunTool({program}, "", c.env);
-        EXPECT_EQ(r.exitCode, 1) << c.reason;
-        EXPECT_EQ(r.out, "\tWindows-en erabili behar da programa hau.\n") << c.reason;
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "\tWindows-en erabili behar da programa hau.\n");
         // Xlib may say something first; ours is the last line.
         std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
         EXPECT_EQ(last.rfind("LEXARO: ", 0), 0u) << r.err;

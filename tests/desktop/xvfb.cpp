@@ -145,8 +145,10 @@ bool Xvfb::StartServer(int number, int dpi, const std::vector<std::string>& serv
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> argv{"Xvfb", ":" + std::to_string(number)};
+    // -noreset: a server resets whenever its last client leaves (a tool run between two
+    // waits), and a client connecting meanwhile, such as a window manager starting, is refused.
     argv.insert(argv.end(), {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                             "-dpi", std::to_string(dpi), "-nolisten", "tcp"});
+                             "-dpi", std::to_string(dpi), "-nolisten", "tcp", "-noreset"});
     argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
     pid_ = Spawn(argv, &actions, environ);
     posix_spawn_file_actions_destroy(&actions);

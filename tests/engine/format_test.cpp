@@ -256,9 +256,10 @@ TEST(Decode, InPlaceDecodesAsBitByBit) {
     EXPECT_GT(bytes.size(), 4 * static_cast<std::size_t>(kStreamBlockSize)) << "blocks' ends";
     EXPECT_GT(decoded[kBitByBit].symbols.size(), bytes.size());
     for (const Way way : {kFromBlocks, kFromView}) {
-        EXPECT_EQ(decoded[way].symbols, decoded[kBitByBit].symbols) << way;
-        EXPECT_EQ(decoded[way].positions, decoded[kBitByBit].positions) << way;
-        EXPECT_EQ(decoded[way].lines, decoded[kBitByBit].lines) << way;
+        SCOPED_TRACE(way);
+        EXPECT_EQ(decoded[way].symbols, decoded[kBitByBit].symbols);
+        EXPECT_EQ(decoded[way].positions, decoded[kBitByBit].positions);
+        EXPECT_EQ(decoded[way].lines, decoded[kBitByBit].lines);
     }
 }
 
@@ -344,11 +345,12 @@ TEST(Stream, LineReadByteReadAndEnd) {
             {INT32_MAX, "", INT32_MAX},  // the last 32-bit position is never read
         };
         for (const Case& c : kCases) {
+            SCOPED_TRACE("line at " + std::to_string(c.at));
             StreamSeek(s, c.at);
             const int n = StreamGetLine(s, line, kLineSize);
-            EXPECT_EQ(std::string(line), c.line) << "line at " << c.at;
-            EXPECT_EQ(n, static_cast<int>(c.line.size())) << "line at " << c.at;
-            EXPECT_EQ(StreamTell(s), c.after) << "line at " << c.at;
+            EXPECT_EQ(std::string(line), c.line);
+            EXPECT_EQ(n, static_cast<int>(c.line.size()));
+            EXPECT_EQ(StreamTell(s), c.after);
         }
         char four[4];
         StreamSeek(s, 103);

@@ -284,9 +284,10 @@ TEST(Translations, RowsOutsideTheWindowChangeNothing) {
     h.UseBytes(0, lxtest::ThreeEntryExample());
     h.Search(0, "etxe");
     for (int row : {-1, 15, 1000}) {
+        SCOPED_TRACE("row " + std::to_string(row));
         ShowTranslations(row);
-        EXPECT_EQ(h.Translations(), std::vector<std::string>({"house", "home"})) << row;
-        EXPECT_EQ(h.Result(), "house") << row;
+        EXPECT_EQ(h.Translations(), std::vector<std::string>({"house", "home"}));
+        EXPECT_EQ(h.Result(), "house");
     }
 }
 

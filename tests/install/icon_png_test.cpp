@@ -147,6 +147,7 @@ TEST(PngEncode, RoundTripsSmallAndLargeImages) {
     };
     // 32 x 32 is the program's icon; 256 x 256 the largest size installed.
     for (const Case c : {Case{1, 1}, Case{32, 32}, Case{256, 256}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         Image image;
         image.width = c.width;
         image.height = c.height;
@@ -156,10 +157,10 @@ TEST(PngEncode, RoundTripsSmallAndLargeImages) {
         const std::vector<std::uint8_t> png = EncodePng(image);
         ASSERT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
         Image back;
-        ASSERT_TRUE(ReadPng(png, back)) << c.width << "x" << c.height;
+        ASSERT_TRUE(ReadPng(png, back));
         EXPECT_EQ(back.width, c.width);
         EXPECT_EQ(back.height, c.height);
-        EXPECT_EQ(back.rgba, image.rgba) << c.width << "x" << c.height;
+        EXPECT_EQ(back.rgba, image.rgba);
     }
 }
 

@@ -94,8 +94,9 @@ class ClipboardTest : public ::testing::Test {
 TEST_F(ClipboardTest, TextRoundTripsThroughGlobalMemory) {
     const char* texts[] = {"etxe", "", "\xE9txe \x80 100", "a b,c"};
     for (const char* text : texts) {
-        ASSERT_TRUE(PutText(text)) << text;
-        ASSERT_TRUE(backend_.text.has_value()) << text;
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(PutText(text));
+        ASSERT_TRUE(backend_.text.has_value());
         EXPECT_EQ(*backend_.text, text);
         EXPECT_EQ(TakeText(), std::optional<std::string>(text));
     }
@@ -254,10 +255,11 @@ TEST(GlobalMemory, BadAndStaleHandlesAreRefused) {
     const HGLOBAL bad[] = {nullptr, hMem, reinterpret_cast<HGLOBAL>(1),
                            reinterpret_cast<HGLOBAL>(~std::uintptr_t{0})};
     for (HGLOBAL h : bad) {
-        EXPECT_EQ(GlobalLock(h), nullptr) << h;
-        EXPECT_FALSE(GlobalUnlock(h)) << h;
-        EXPECT_EQ(GlobalSize(h), 0u) << h;
-        EXPECT_EQ(GlobalFree(h), h) << h;  // failure returns the handle
+        SCOPED_TRACE(h);
+        EXPECT_EQ(GlobalLock(h), nullptr);
+        EXPECT_FALSE(GlobalUnlock(h));
+        EXPECT_EQ(GlobalSize(h), 0u);
+        EXPECT_EQ(GlobalFree(h), h);  // failure returns the handle
     }
     EXPECT_EQ(GlobalFree(fresh), nullptr);
 }

@@ -239,10 +239,11 @@ TEST_F(ButtonTest, StaticTextAlignsAndKeepsThePrefix) {
     const Case kCases[] = {
         {SS_LEFT, lx::kTextLeft}, {SS_CENTER, lx::kTextCenter}, {SS_RIGHT, lx::kTextRight}};
     for (const Case& c : kCases) {
+        SCOPED_TRACE("style " + std::to_string(c.style));
         HWND h = Make("STATIC", c.style, 10, 10, 200, 20, 901, "&Ingelesa");
         auto t = TextCommands("&Ingelesa");
-        ASSERT_EQ(t.size(), 1u) << "style " << c.style;
-        EXPECT_EQ(t[0].flags & (lx::kTextCenter | lx::kTextRight), c.align) << "style " << c.style;
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_EQ(t[0].flags & (lx::kTextCenter | lx::kTextRight), c.align);
         EXPECT_NE(t[0].flags & lx::kTextPrefix, 0u);
         DestroyWindow(h);
     }

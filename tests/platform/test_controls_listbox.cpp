@@ -333,12 +333,13 @@ TEST_F(ListBoxTest, VerticalRangeCoversTheRowsOutOfView) {
         {3, 0}, {kRows, 0}, {kRows + 1, 1}, {15, 15 - kRows},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.nItems) + " items");
         HWND hList = MakeList(c.nItems);
         int nMin = -7;
         int nMax = -7;
         GetScrollRange(hList, SB_VERT, &nMin, &nMax);
-        EXPECT_EQ(nMin, 0) << c.nItems << " items";
-        EXPECT_EQ(nMax, c.nMax) << c.nItems << " items";
+        EXPECT_EQ(nMin, 0);
+        EXPECT_EQ(nMax, c.nMax);
         DestroyWindow(hList);
     }
 }
@@ -511,14 +512,15 @@ TEST_F(ListBoxTest, HorizontalExtentGivesTheHorizontalRange) {
     const Case kCases[] = {
         {0, 0}, {nContentWidth, 0}, {nContentWidth + 1, 1}, {300, 300 - nContentWidth}};
     for (const Case& c : kCases) {
+        SCOPED_TRACE("extent " + std::to_string(c.nExtent));
         HWND hList = MakeList(3);
         SendMessage(hList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(c.nExtent), 0);
         EXPECT_EQ(SendMessage(hList, LB_GETHORIZONTALEXTENT, 0, 0), c.nExtent);
         int nMin = -1;
         int nMax = -1;
         GetScrollRange(hList, SB_HORZ, &nMin, &nMax);
-        EXPECT_EQ(nMin, 0) << "extent " << c.nExtent;
-        EXPECT_EQ(nMax, c.nMax) << "extent " << c.nExtent;
+        EXPECT_EQ(nMin, 0);
+        EXPECT_EQ(nMax, c.nMax);
         DestroyWindow(hList);
     }
 }

@@ -669,13 +669,14 @@ TEST(MessageBoxes, EscapeAnswersAnOkBoxAndCancelABoxWithCancel) {
         int expected;
     };
     for (const Case& k : {Case{MB_OK, IDOK}, Case{MB_OKCANCEL, IDCANCEL}}) {
+        SCOPED_TRACE("type " + std::to_string(k.type));
         lx::test::Driver driver("/tmp/lexaro-test/LEXARO.EXE", "/tmp/lexaro-test");
         UINT type = k.type;
         driver.Start([type] { return MessageBox(nullptr, "t", "c", type); });
         ASSERT_TRUE(driver.MessageBoxOpen());
         driver.Key(VK_ESCAPE);
-        EXPECT_FALSE(driver.Running()) << "type " << k.type;
-        EXPECT_EQ(driver.ExitCode(), k.expected) << "type " << k.type;
+        EXPECT_FALSE(driver.Running());
+        EXPECT_EQ(driver.ExitCode(), k.expected);
     }
 }
 

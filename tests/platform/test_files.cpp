@@ -74,19 +74,20 @@ TEST_F(FilesTest, OpensANameIgnoringLetterCaseWhenTheExactOneIsMissing) {
         {"sub/LEXARO.ING", "SUB/LEXARO.ING", nullptr},  // only the last name is case-blind
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("asked ") + c.asked);
         fs::remove_all(dir_);
         fs::create_directory(dir_);
         Make(c.onDisk, "contents");
         OFSTRUCT of{};
         const HFILE file = OpenFile(Cp1252Path(c.asked).c_str(), &of, OF_READ);
         if (c.opened == nullptr) {
-            EXPECT_EQ(file, HFILE_ERROR) << "asked " << c.asked;
-            EXPECT_EQ(of.nErrCode, 2) << "asked " << c.asked;
+            EXPECT_EQ(file, HFILE_ERROR);
+            EXPECT_EQ(of.nErrCode, 2);
             continue;
         }
-        ASSERT_NE(file, HFILE_ERROR) << "asked " << c.asked;
-        EXPECT_EQ(ReadAll(file), "contents") << "asked " << c.asked;
-        EXPECT_EQ(std::string(of.szPathName), Cp1252Path(c.opened)) << "asked " << c.asked;
+        ASSERT_NE(file, HFILE_ERROR);
+        EXPECT_EQ(ReadAll(file), "contents");
+        EXPECT_EQ(std::string(of.szPathName), Cp1252Path(c.opened));
         EXPECT_EQ(_lclose(file), 0);
     }
 }
@@ -141,10 +142,11 @@ TEST_F(FilesTest, RefusesWhatIsNoRegularFile) {
     fs::create_directory(dir_ + "/FOLDER.ING");
     ASSERT_EQ(mkfifo((dir_ + "/PIPE.ING").c_str(), 0600), 0);
     for (const char* name : {"FOLDER.ING", "PIPE.ING", "MISSING.ING", ""}) {
+        SCOPED_TRACE(name);
         OFSTRUCT of{};
         const std::string path = name[0] == '\0' ? std::string() : Cp1252Path(name);
-        EXPECT_EQ(OpenFile(path.c_str(), &of, OF_READ), HFILE_ERROR) << name;
-        EXPECT_NE(of.nErrCode, 0) << name;
+        EXPECT_EQ(OpenFile(path.c_str(), &of, OF_READ), HFILE_ERROR);
+        EXPECT_NE(of.nErrCode, 0);
     }
     EXPECT_EQ(OpenFile(nullptr, nullptr, OF_READ), HFILE_ERROR);
 }

@@ -15,6 +15,7 @@
 #include "platform/winapi.h"
 #include "resources/program_resources.h"
 #include "resources/rc/rc.h"
+#include "tests/platform/dialog_items.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -93,10 +94,11 @@ TEST(ResourceCompiler, RefusesBadScriptsNamingTheLine) {
         {"1 VERSIONINFO\nBEGIN\nEND\n", "test.rc:1: VERSIONINFO without a StringFileInfo block"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
         lxrc::Script script;
         std::string error;
-        EXPECT_FALSE(Compile(c.script, script, error)) << c.script;
-        EXPECT_EQ(error, c.error) << c.script;
+        EXPECT_FALSE(Compile(c.script, script, error));
+        EXPECT_EQ(error, c.error);
     }
 }
 
@@ -165,22 +167,15 @@ TEST(ResourceCompiler, StatementsGiveTheirClassAndStyle) {
          5, child | SS_LEFT | WS_GROUP},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
         const std::string text =
             std::string("D DIALOG 0, 0, 10, 10\nBEGIN\n  ") + c.statement + "\nEND\n";
         lxrc::Script script;
         std::string error;
-        ASSERT_TRUE(Compile(text, script, error)) << c.statement << ": " << error;
+        ASSERT_TRUE(Compile(text, script, error)) << error;
         ASSERT_EQ(script.dialogs.size(), 1u);
-        ASSERT_EQ(script.dialogs[0].items.size(), 1u) << c.statement;
-        const lxrc::ItemDef& item = script.dialogs[0].items[0];
-        EXPECT_EQ(item.className, c.className) << c.statement;
-        EXPECT_EQ(item.text, c.text) << c.statement;
-        EXPECT_EQ(item.id, c.id) << c.statement;
-        EXPECT_EQ(item.x, c.x) << c.statement;
-        EXPECT_EQ(item.y, c.y) << c.statement;
-        EXPECT_EQ(item.cx, c.cx) << c.statement;
-        EXPECT_EQ(item.cy, c.cy) << c.statement;
-        EXPECT_EQ(item.style, c.style) << c.statement << std::hex << " got " << item.style;
+        ASSERT_EQ(script.dialogs[0].items.size(), 1u);
+        lxtest::ExpectItem(script.dialogs[0].items[0], c);
     }
 }
 
@@ -202,17 +197,17 @@ TEST(ResourceCompiler, DialogHeadersGiveStyleCaptionAndFont) {
         {"#define DLG 7\nDLG DIALOG 1, 2, 3, 4\nSTYLE WS_CHILD", "#7", WS_CHILD, "", 0, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
         lxrc::Script script;
         std::string error;
-        ASSERT_TRUE(Compile(std::string(c.header) + "\nBEGIN\nEND\n", script, error))
-            << c.header << ": " << error;
+        ASSERT_TRUE(Compile(std::string(c.header) + "\nBEGIN\nEND\n", script, error)) << error;
         ASSERT_EQ(script.dialogs.size(), 1u);
         const lxrc::DialogDef& dialog = script.dialogs[0];
-        EXPECT_EQ(dialog.name, c.name) << c.header;
-        EXPECT_EQ(dialog.style, c.style) << c.header;
-        EXPECT_EQ(dialog.caption, c.caption) << c.header;
-        EXPECT_EQ(dialog.pointSize, c.pointSize) << c.header;
-        EXPECT_EQ(dialog.faceName, c.face) << c.header;
+        EXPECT_EQ(dialog.name, c.name);
+        EXPECT_EQ(dialog.style, c.style);
+        EXPECT_EQ(dialog.caption, c.caption);
+        EXPECT_EQ(dialog.pointSize, c.pointSize);
+        EXPECT_EQ(dialog.faceName, c.face);
         EXPECT_EQ(dialog.x, 1);
         EXPECT_EQ(dialog.cy, 4);
     }

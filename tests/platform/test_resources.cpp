@@ -11,6 +11,7 @@
 #include "platform/winapi.h"
 #include "resources/program_resources.h"
 #include "resources/resource.h"
+#include "tests/platform/dialog_items.h"
 
 namespace {
 
@@ -58,11 +59,12 @@ TEST_F(ResourcesTest, EveryStringLoadsIntoTheRoomTheProgramGivesIt) {
     };
     EXPECT_EQ(lx::res::kProgramResources.stringCount, std::size(cases));
     for (const Case& c : cases) {
+        SCOPED_TRACE("string " + std::to_string(c.id));
         char buffer[100];
         std::memset(buffer, 'X', sizeof buffer);
         const int n = LoadString(hInst_, c.id, buffer, c.room);
-        EXPECT_STREQ(buffer, c.text) << "string " << c.id;
-        EXPECT_EQ(n, static_cast<int>(std::strlen(c.text))) << "string " << c.id;
+        EXPECT_STREQ(buffer, c.text);
+        EXPECT_EQ(n, static_cast<int>(std::strlen(c.text)));
     }
 }
 
@@ -95,18 +97,9 @@ struct ItemCase {
 void ExpectItems(const lx::res::Dialog& dialog, const std::vector<ItemCase>& expected) {
     ASSERT_EQ(dialog.itemCount, expected.size()) << dialog.name;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        const lx::res::DialogItem& item = dialog.items[i];
-        const ItemCase& e = expected[i];
         SCOPED_TRACE(std::string(dialog.name) + " item " + std::to_string(i) + " id " +
-                     std::to_string(e.id));
-        EXPECT_EQ(item.id, e.id);
-        EXPECT_STREQ(item.className, e.className);
-        EXPECT_STREQ(item.text, e.text);
-        EXPECT_EQ(item.x, e.x);
-        EXPECT_EQ(item.y, e.y);
-        EXPECT_EQ(item.cx, e.cx);
-        EXPECT_EQ(item.cy, e.cy);
-        EXPECT_EQ(item.style, e.style) << std::hex << item.style << " != " << e.style;
+                     std::to_string(expected[i].id));
+        lxtest::ExpectItem(dialog.items[i], expected[i]);
     }
 }
 
@@ -246,26 +239,27 @@ BitmapPlace Bitmap32(const unsigned char* data) {
 
 TEST_F(ResourcesTest, IconsAre32By32In16ColoursWithTransparency) {
     for (const char* name : {"ICON_1", "ICON_2"}) {
+        SCOPED_TRACE(name);
         const lx::res::Icon* icon = lx::FindIcon(hInst_, name);
-        ASSERT_NE(icon, nullptr) << name;
-        ASSERT_GT(icon->size, 62u) << name;
-        EXPECT_EQ(icon->data[6], 32) << name;  // directory: width
-        EXPECT_EQ(icon->data[7], 32) << name;  // height
-        EXPECT_EQ(icon->data[8], 16) << name;  // colours
+        ASSERT_NE(icon, nullptr);
+        ASSERT_GT(icon->size, 62u);
+        EXPECT_EQ(icon->data[6], 32);  // directory: width
+        EXPECT_EQ(icon->data[7], 32);  // height
+        EXPECT_EQ(icon->data[8], 16);  // colours
         const BitmapPlace bitmap = Bitmap32(icon->data);
-        ASSERT_NE(bitmap.offset, 0u) << name << ": no 32 x 32 image";
-        EXPECT_EQ(icon->data[bitmap.offset + 14], 4) << name;  // bitmap: 4 bits a pixel
+        ASSERT_NE(bitmap.offset, 0u) << "no 32 x 32 image";
+        EXPECT_EQ(icon->data[bitmap.offset + 14], 4);  // bitmap: 4 bits a pixel
         lx::IconImage image;
-        ASSERT_TRUE(lx::DecodeIcon(*icon, image)) << name;
+        ASSERT_TRUE(lx::DecodeIcon(*icon, image));
         EXPECT_EQ(image.width, 32);
         EXPECT_EQ(image.height, 32);
         int clear = 0;
         for (std::size_t p = 3; p < image.rgba.size(); p += 4) {
             clear += image.rgba[p] == 0;
         }
-        EXPECT_GT(clear, 50) << name;
-        EXPECT_LT(clear, 32 * 32 - 200) << name;
-        EXPECT_EQ(image.rgba[3], 0) << name << ": the top-left corner is transparent";
+        EXPECT_GT(clear, 50);
+        EXPECT_LT(clear, 32 * 32 - 200);
+        EXPECT_EQ(image.rgba[3], 0) << "the top-left corner is transparent";
     }
 }
 
@@ -273,15 +267,16 @@ TEST(StandardIcons, EveryOneDecodesWithTransparency) {
     ASSERT_EQ(lx::kStandardIconCount, 5u);
     for (std::size_t i = 0; i < lx::kStandardIconCount; ++i) {
         const lx::res::Icon& icon = lx::kStandardIcons[i];
+        SCOPED_TRACE(icon.name);
         const std::string id = std::to_string(32512 + i);
         EXPECT_EQ(std::string(icon.name), "#" + id);
         lx::IconImage image;
-        ASSERT_TRUE(lx::DecodeIcon(icon, image)) << icon.name;
-        EXPECT_EQ(image.width, 32) << icon.name;
-        EXPECT_EQ(image.rgba[3], 0) << icon.name << ": the top-left corner is transparent";
-        EXPECT_EQ(image.rgba[(16 * 32 + 16) * 4 + 3], 255) << icon.name << ": the middle is not";
+        ASSERT_TRUE(lx::DecodeIcon(icon, image));
+        EXPECT_EQ(image.width, 32);
+        EXPECT_EQ(image.rgba[3], 0) << "the top-left corner is transparent";
+        EXPECT_EQ(image.rgba[(16 * 32 + 16) * 4 + 3], 255) << "the middle is not";
         HICON hIcon = LoadIcon(nullptr, MAKEINTRESOURCE(static_cast<WORD>(32512 + i)));
-        EXPECT_EQ(lx::IconResource(hIcon), &icon) << icon.name;
+        EXPECT_EQ(lx::IconResource(hIcon), &icon);
     }
 }
 
@@ -423,17 +418,18 @@ TEST_F(ResourcesTest, VersionRecordDescribesThePreRelease) {
         {"ProductName", "Lexaro"},   {"ProductVersion", "1.00"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
         const lx::res::VersionString* found = nullptr;
         for (std::size_t i = 0; i < version->stringCount; ++i) {
             if (std::strcmp(version->strings[i].key, c.key) == 0) {
                 found = &version->strings[i];
             }
         }
-        ASSERT_NE(found, nullptr) << c.key;
+        ASSERT_NE(found, nullptr);
         if (c.value != nullptr) {
-            EXPECT_STREQ(found->value, c.value) << c.key;
+            EXPECT_STREQ(found->value, c.value);
         } else {
-            EXPECT_GT(std::strlen(found->value), 0u) << c.key;
+            EXPECT_GT(std::strlen(found->value), 0u);
         }
     }
 }

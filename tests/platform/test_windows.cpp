@@ -454,13 +454,14 @@ TEST_F(WindowsTest, ShowingActivatesUnlessAskedNotTo) {
     const Case cases[] = {
         {SW_SHOW, true}, {SW_SHOWNORMAL, true}, {SW_SHOWNA, false}, {SW_SHOWNOACTIVATE, false}};
     for (const Case& k : cases) {
+        SCOPED_TRACE("cmd " + std::to_string(k.cmd));
         HWND first = TopLevel("first");
         HWND w = TopLevel("w", nullptr, WS_CAPTION);
         ASSERT_EQ(driver.Active(), first);
-        EXPECT_FALSE(ShowWindow(w, k.cmd)) << "it was hidden; cmd " << k.cmd;
+        EXPECT_FALSE(ShowWindow(w, k.cmd)) << "it was hidden";
         EXPECT_TRUE(driver.Visible(w));
-        EXPECT_EQ(driver.Active() == w, k.activates) << "cmd " << k.cmd;
-        EXPECT_TRUE(ShowWindow(w, SW_HIDE)) << "it was visible; cmd " << k.cmd;
+        EXPECT_EQ(driver.Active() == w, k.activates);
+        EXPECT_TRUE(ShowWindow(w, SW_HIDE)) << "it was visible";
         DestroyWindow(w);
         DestroyWindow(first);
     }

@@ -109,6 +109,7 @@ TEST_F(SettingsTest, ASaveKilledAnywhereLeavesOneSaveWholeAndNoTemporaryFile) {
     constexpr int kSaves = 250;
     int last = 0;  // the save the file holds
     for (const Kill& kill : {Kill{SIGTERM, "SIGTERM"}, Kill{SIGKILL, "SIGKILL"}}) {
+        SCOPED_TRACE(kill.what);
         for (int round = 0; round < 60; ++round) {
             const int first = (round + 1) * kSaves;  // within a short, as positions are
             const pid_t child = SaveInChild(first, 1, kSaves);
@@ -119,12 +120,12 @@ TEST_F(SettingsTest, ASaveKilledAnywhereLeavesOneSaveWholeAndNoTemporaryFile) {
             ASSERT_EQ(waitpid(child, &status, 0), child);
             const int whole = WholeSave(first, 1, kSaves);
             const bool before = Read() == Saved(last);
-            ASSERT_TRUE(whole >= 0 || before) << kill.what << " round " << round << ":\n" << Read();
+            ASSERT_TRUE(whole >= 0 || before) << "round " << round << ":\n" << Read();
             last = whole >= 0 ? whole : last;
             for (const std::string& name : Entries()) {
                 const bool allowed =
                     name == "LEXARO.INI" || (kill.signal == SIGKILL && name == "LEXARO.INI.new");
-                ASSERT_TRUE(allowed) << kill.what << " round " << round << " left " << name;
+                ASSERT_TRUE(allowed) << "round " << round << " left " << name;
             }
         }
     }

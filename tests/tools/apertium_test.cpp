@@ -290,6 +290,7 @@ TEST_F(ApertiumFiles, PairsAreCutToTheLimitsThatBuildAccepts) {
         {"a", "b, c", false, "a comma would split the item"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
         std::vector<std::pair<std::string, std::string>> symbols;
         // UTF-8 characters are whole symbols, as lt-print prints them
         auto addChars = [&](const std::string& s, bool left) {
@@ -309,9 +310,9 @@ TEST_F(ApertiumFiles, PairsAreCutToTheLimitsThatBuildAccepts) {
         const std::string path = Write("limit.att", Chain(symbols) + "--\n" + WordPair("x", "y"));
         std::vector<SourceEntry> out;
         auto r = lxdict::ReadApertiumAttStats(path, false, out, nullptr);
-        ASSERT_TRUE(r.ok) << c.why << ": " << r.error;
+        ASSERT_TRUE(r.ok) << r.error;
         const bool kept = out.size() == 2 && out[0].headword == c.left;
-        EXPECT_EQ(kept, c.kept) << c.why;
+        EXPECT_EQ(kept, c.kept);
     }
 }
 
@@ -414,12 +415,12 @@ TEST_F(ApertiumFiles, BadFilesAreRefusedWithFileAndLine) {
         {"no final state", "0\t1\ta\tb\n", "1: no lemma pairs found"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string path = Write("bad.att", c.text);
         std::vector<SourceEntry> out;
         auto r = lxdict::ReadApertiumAttStats(path, false, out, nullptr);
-        EXPECT_FALSE(r.ok) << c.name;
-        EXPECT_EQ(r.error.rfind(path + ":" + c.error, 0), 0u)
-            << c.name << ": got \"" << r.error << "\"";
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error.rfind(path + ":" + c.error, 0), 0u) << "got \"" << r.error << "\"";
     }
 }
 
@@ -537,10 +538,11 @@ TEST(ApertiumCitation, FixedTagsKeptPlaceholdersFilledOpenSlotsTried) {
         {"<n><sg>", {}, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
         const std::vector<std::string> forms = lxdict::CitationForms(Symbols(c.side));
-        EXPECT_EQ(forms.size(), c.nForms) << c.side;
+        EXPECT_EQ(forms.size(), c.nForms);
         for (std::size_t i = 0; i < c.first.size() && i < forms.size(); ++i) {
-            EXPECT_EQ(forms[i], c.first[i]) << c.side << " form " << i;
+            EXPECT_EQ(forms[i], c.first[i]) << "form " << i;
         }
     }
 }

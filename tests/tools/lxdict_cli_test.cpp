@@ -115,21 +115,23 @@ TEST_F(CliTest, BuildThenDumpGivesTheInputInCollationOrder) {
          "czar\t4\nchico\t3\nluz\t2\nluz\t5\nllama\t1\n"},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         for (const auto& flags : kFlagSets) {
+            SCOPED_TRACE(Joined(flags));
             const bool digraph = flags.size() >= 2 && flags.back() == "digraph";
             const std::string file = Build(c.tsv, flags);
             const Outcome dump = Lxdict({"dump", file});
-            EXPECT_EQ(dump.status, 0) << c.what << " " << Joined(flags) << dump.err;
-            EXPECT_EQ(dump.out, digraph ? c.digraph : c.simple) << c.what << " " << Joined(flags);
+            EXPECT_EQ(dump.status, 0) << dump.err;
+            EXPECT_EQ(dump.out, digraph ? c.digraph : c.simple);
             const Outcome check = Lxdict({"check", file});
-            EXPECT_EQ(check.status, 0) << c.what << " " << Joined(flags) << check.out;
+            EXPECT_EQ(check.status, 0) << check.out;
             // The dump builds the same file again.
             const std::string again = Write("again.tsv", dump.out);
             std::vector<std::string> args = {"build"};
             args.insert(args.end(), flags.begin(), flags.end());
             args.insert(args.end(), {"-o", Path("again.dic"), again});
-            ASSERT_EQ(Lxdict(args).status, 0) << c.what;
-            EXPECT_EQ(Read(Path("again.dic")), Read(file)) << c.what << " " << Joined(flags);
+            ASSERT_EQ(Lxdict(args).status, 0);
+            EXPECT_EQ(Read(Path("again.dic")), Read(file));
         }
     }
 }
@@ -221,7 +223,8 @@ TEST(JsonString, ReplacesWhatIsNotUtf8) {
         {"a control character after a bad byte", "\xFF\x01", "\"" + kBad + "\\u0001\""},
     };
     for (const Case& c : kCases) {
-        EXPECT_EQ(lxdict::JsonString(c.in), c.out) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lxdict::JsonString(c.in), c.out);
     }
 }
 
@@ -251,14 +254,15 @@ TEST_F(CliTest, BuildRefusesNamingFileAndLine) {
         {"NUL in a translation", std::string("a\tb\0c\n", 6), {}, ":1: translation 1"},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         const std::string in = Write("bad.tsv", c.tsv);
         std::vector<std::string> args = {"build"};
         args.insert(args.end(), c.flags.begin(), c.flags.end());
         args.insert(args.end(), {"-o", Path("bad.dic"), in});
         const Outcome r = Lxdict(args);
-        EXPECT_EQ(r.status, 1) << c.what;
-        EXPECT_NE(r.err.find(in + c.error), std::string::npos) << c.what << ": " << r.err;
-        EXPECT_FALSE(std::filesystem::exists(Path("bad.dic"))) << c.what;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(in + c.error), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("bad.dic")));
     }
     // The limits themselves are accepted.
     Build("ok\tx\n" + std::string(78, 'x') + "\tx\n", {}, "p.dic");
@@ -572,14 +576,14 @@ TEST_F(CliTest, RefusedFilesForEverySubcommand) {
         {"count", noEntries, "no entries"},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         const std::string file = c.bytes.empty() ? Path("absent.dic") : Write("bad.dic", c.bytes);
         for (const char* command : {"info", "dump", "check"}) {
+            SCOPED_TRACE(command);
             const Outcome r = Lxdict({command, file});
-            EXPECT_EQ(r.status, 2) << command << " " << c.what;
-            EXPECT_NE(r.err.find("Ez dut hiztegia aurkitu: "), std::string::npos)
-                << command << " " << c.what << ": " << r.err;
-            EXPECT_NE(r.err.find(c.reason), std::string::npos)
-                << command << " " << c.what << ": " << r.err;
+            EXPECT_EQ(r.status, 2);
+            EXPECT_NE(r.err.find("Ez dut hiztegia aurkitu: "), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         }
     }
 }
@@ -608,10 +612,11 @@ TEST_F(CliTest, CheckReportsProblems) {
         {"too many items", {{"h", std::vector<std::string>(101, "w")}}, true, "101 translations"},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         const std::string file = Write("p.dic", Encoded(c.entries, c.coded));
         const Outcome r = Lxdict({"check", file});
-        EXPECT_EQ(r.status, 1) << c.what;
-        EXPECT_NE(r.out.find(c.problem), std::string::npos) << c.what << ": " << r.out;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find(c.problem), std::string::npos) << r.out;
     }
     // Offsets that lie.
     std::string bytes = Encoded(sorted, false);
@@ -762,6 +767,7 @@ TEST_F(CliTest, BuildFromDictd) {
         bool compressed;
     };
     for (const Case& c : {Case{"plain .dict", false}, Case{".dict.dz", true}}) {
+        SCOPED_TRACE(c.what);
         const std::string stem = Path(c.compressed ? "z" : "p");
         Write(std::filesystem::path(stem).filename().string() + ".index", d.index);
         if (c.compressed) {
@@ -773,18 +779,18 @@ TEST_F(CliTest, BuildFromDictd) {
         }
         const Outcome b =
             Lxdict({"build", "--from", "dictd", "-o", stem + ".dic", stem + ".index"});
-        EXPECT_EQ(b.status, 0) << c.what << ": " << b.err;
+        EXPECT_EQ(b.status, 0) << b.err;
         EXPECT_NE(b.err.find(": 9 entries (1 repeated headwords merged); left out: 1 database "
                              "notes, 0 headwords"),
                   std::string::npos)
             << b.err;
         const Outcome dump = Lxdict({"dump", stem + ".dic"});
-        EXPECT_EQ(dump.out, expected) << c.what;
+        EXPECT_EQ(dump.out, expected);
         // Its own data file is an input too.
         const Outcome over =
             Lxdict({"build", "--from", "dictd", "-o", stem + (c.compressed ? ".dict.dz" : ".dict"),
                     stem + ".index"});
-        EXPECT_NE(over.status, 0) << c.what;
+        EXPECT_NE(over.status, 0);
     }
 }
 
@@ -820,19 +826,19 @@ TEST_F(CliTest, BuildFromTheInstalledFreeDictDatabase) {
         GTEST_SKIP() << "dict-freedict-eng-fra is not installed";
     }
     for (const auto& flags : kFlagSets) {
+        SCOPED_TRACE(Joined(flags));
         std::vector<std::string> args = {"build", "--from", "dictd"};
         args.insert(args.end(), flags.begin(), flags.end());
         args.insert(args.end(), {"-o", Path("fr.dic"), index});
         const Outcome b = Lxdict(args);
-        ASSERT_EQ(b.status, 0) << Joined(flags) << b.err;
-        EXPECT_EQ(Lxdict({"check", Path("fr.dic")}).status, 0) << Joined(flags);
+        ASSERT_EQ(b.status, 0) << b.err;
+        EXPECT_EQ(Lxdict({"check", Path("fr.dic")}).status, 0);
         const std::string dump = Lxdict({"dump", Path("fr.dic")}).out;
-        EXPECT_NE(dump.find("\nhouse\tmaison\n"), std::string::npos) << Joined(flags);
-        EXPECT_NE(dump.find("\nAchilles' heel\t"), std::string::npos) << Joined(flags);
-        EXPECT_NE(dump.find("\nAix-la-Chapelle\t"), std::string::npos) << Joined(flags);
-        EXPECT_NE(dump.find("\nPolish\tpolonais,polir,tailler\n"), std::string::npos)
-            << Joined(flags);
-        EXPECT_EQ(dump.find("00database"), std::string::npos) << Joined(flags);
+        EXPECT_NE(dump.find("\nhouse\tmaison\n"), std::string::npos);
+        EXPECT_NE(dump.find("\nAchilles' heel\t"), std::string::npos);
+        EXPECT_NE(dump.find("\nAix-la-Chapelle\t"), std::string::npos);
+        EXPECT_NE(dump.find("\nPolish\tpolonais,polir,tailler\n"), std::string::npos);
+        EXPECT_EQ(dump.find("00database"), std::string::npos);
         EXPECT_EQ(dump.find(" /"), std::string::npos) << "no pronunciation line kept";
     }
 }
@@ -849,14 +855,14 @@ TEST_F(CliTest, BuildFromApertiumBothWays) {
         {{"--coded", "--collation", "digraph"}, "etxe\thouse,home\n"},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(Joined(c.flags));
         std::vector<std::string> args = {"build", "--from", "apertium"};
         args.insert(args.end(), c.flags.begin(), c.flags.end());
         args.insert(args.end(), {"-o", Path("ap.dic"), att});
         const Outcome b = Lxdict(args);
-        ASSERT_EQ(b.status, 0) << Joined(c.flags) << b.err;
-        EXPECT_NE(Lxdict({"dump", Path("ap.dic")}).out.find(c.line), std::string::npos)
-            << Joined(c.flags);
-        EXPECT_EQ(Lxdict({"check", Path("ap.dic")}).status, 0) << Joined(c.flags);
+        ASSERT_EQ(b.status, 0) << b.err;
+        EXPECT_NE(Lxdict({"dump", Path("ap.dic")}).out.find(c.line), std::string::npos);
+        EXPECT_EQ(Lxdict({"check", Path("ap.dic")}).status, 0);
     }
 }
 
@@ -917,26 +923,27 @@ TEST_F(CliTest, WhatIsNotARegularFileIsRefusedByEverySubcommand) {
     for (const Case& c : kCases) {
         for (std::vector<std::string> args : kCommands) {
             args.insert(args.begin() + 1, c.path);
+            SCOPED_TRACE(Joined(args));
             const Outcome r = Lxdict(args);
-            EXPECT_EQ(r.status, 2) << Joined(args) << r.err;
-            EXPECT_NE(r.err.find("Ez dut hiztegia aurkitu: "), std::string::npos)
-                << Joined(args) << r.err;
-            EXPECT_NE(r.err.find(c.reason), std::string::npos) << Joined(args) << r.err;
+            EXPECT_EQ(r.status, 2) << r.err;
+            EXPECT_NE(r.err.find("Ez dut hiztegia aurkitu: "), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         }
     }
     // And as a source of build.
     for (const char* from : {"tsv", "dictd"}) {
+        SCOPED_TRACE(from);
         const Outcome r = Lxdict({"build", "--from", from, "-o", Path("o.dic"), Path("fifo")});
-        EXPECT_EQ(r.status, 1) << from << r.err;
-        EXPECT_NE(r.err.find(Path("fifo")), std::string::npos) << from << r.err;
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(Path("fifo")), std::string::npos) << r.err;
     }
     // The readers that take the path as given name the reason (dictd adds ".index").
     for (const Case& c : kCases) {
         for (const char* from : {"tsv", "apertium"}) {
+            SCOPED_TRACE(std::string(from) + " " + c.path);
             const Outcome r = Lxdict({"build", "--from", from, "-o", Path("o.dic"), c.path});
-            EXPECT_EQ(r.status, 1) << from << " " << c.path << r.err;
-            EXPECT_NE(r.err.find(c.path + ": " + c.reason), std::string::npos)
-                << from << " " << c.path << r.err;
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_NE(r.err.find(c.path + ": " + c.reason), std::string::npos) << r.err;
         }
     }
 }
@@ -1013,17 +1020,18 @@ TEST_F(CliTest, BuildNamesTheEncodingOfItsSource) {
          ""},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         const std::string in = Write("enc.tsv", c.tsv);
         std::filesystem::remove(Path("enc.dic"));
         const Outcome r = Lxdict({"build", "-o", Path("enc.dic"), in});
         if (*c.error == '\0') {
-            EXPECT_EQ(r.status, 0) << c.what << r.err;
-            EXPECT_EQ(Lxdict({"dump", Path("enc.dic")}).out, "a\tb\n") << c.what;
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(Lxdict({"dump", Path("enc.dic")}).out, "a\tb\n");
             continue;
         }
-        EXPECT_EQ(r.status, 1) << c.what;
-        EXPECT_NE(r.err.find(in + c.error), std::string::npos) << c.what << ": " << r.err;
-        EXPECT_FALSE(std::filesystem::exists(Path("enc.dic"))) << c.what;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(in + c.error), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("enc.dic")));
     }
 }
 
@@ -1043,11 +1051,12 @@ TEST_F(CliTest, BuildRefusesControlCharactersNamingTheLine) {
         {"NUL", std::string("a\tb\0c\n", 6), ":1: translation 1 holds the control character"},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         const std::string in = Write("ctl.tsv", c.tsv);
         const Outcome r = Lxdict({"build", "-o", Path("ctl.dic"), in});
-        EXPECT_EQ(r.status, 1) << c.what;
-        EXPECT_NE(r.err.find(in + c.error), std::string::npos) << c.what << ": " << r.err;
-        EXPECT_FALSE(std::filesystem::exists(Path("ctl.dic"))) << c.what;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(in + c.error), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("ctl.dic")));
     }
 }
 
@@ -1066,19 +1075,19 @@ TEST_F(CliTest, BuildWarnsOfSpreadsheetSlipsAndStrictRefusesThem) {
          ":3: the headword \"house\" is also at "},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         const std::string in = Write("sheet.tsv", c.tsv);
         std::filesystem::remove(Path("sheet.dic"));
         const Outcome loose = Lxdict({"build", "-o", Path("sheet.dic"), in});
-        EXPECT_EQ(loose.status, 0) << c.what << loose.err;
-        EXPECT_NE(loose.err.find("warning: " + in + c.warning), std::string::npos)
-            << c.what << ": " << loose.err;
-        EXPECT_TRUE(std::filesystem::exists(Path("sheet.dic"))) << c.what;
+        EXPECT_EQ(loose.status, 0) << loose.err;
+        EXPECT_NE(loose.err.find("warning: " + in + c.warning), std::string::npos) << loose.err;
+        EXPECT_TRUE(std::filesystem::exists(Path("sheet.dic")));
         std::filesystem::remove(Path("sheet.dic"));
         const Outcome strict = Lxdict({"build", "--strict", "-o", Path("sheet.dic"), in});
-        EXPECT_EQ(strict.status, 1) << c.what;
-        EXPECT_NE(strict.err.find(in + c.warning), std::string::npos) << c.what << strict.err;
-        EXPECT_NE(strict.err.find("--strict"), std::string::npos) << c.what << strict.err;
-        EXPECT_FALSE(std::filesystem::exists(Path("sheet.dic"))) << c.what;
+        EXPECT_EQ(strict.status, 1);
+        EXPECT_NE(strict.err.find(in + c.warning), std::string::npos) << strict.err;
+        EXPECT_NE(strict.err.find("--strict"), std::string::npos) << strict.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("sheet.dic")));
     }
     // A duplicate across two sources names the first one's file.
     const std::string one = Write("one.tsv", "house\tetxe\n");
@@ -1133,10 +1142,11 @@ TEST_F(CliTest, TheManualPageGivesTheExitStatusOfEachOutcome) {
         {"a word that is not UTF-8", {"lookup", good, "ni\xF1o"}, "not UTF-8 text"},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         const Outcome r = Lxdict(c.args);
         const std::string paragraph = ManualOnStatus(page.str(), r.status);
         EXPECT_NE(paragraph.find(c.phrase), std::string::npos)
-            << c.what << ": status " << r.status << ", the manual says: " << paragraph;
+            << "status " << r.status << ", the manual says: " << paragraph;
     }
 }
 
@@ -1175,12 +1185,13 @@ TEST_F(CliTest, BuildReplacesOnlyARegularFile) {
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(Path("folder"));
     for (const char* name : {"fifo", "folder"}) {
+        SCOPED_TRACE(name);
         const Outcome r = Lxdict({"build", "-o", Path(name), in});
-        EXPECT_NE(r.status, 0) << name;
-        EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << name << ": " << r.err;
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
         struct stat st;
-        ASSERT_EQ(::lstat(Path(name).c_str(), &st), 0) << name;
-        EXPECT_FALSE(S_ISREG(st.st_mode)) << name << " was replaced";
+        ASSERT_EQ(::lstat(Path(name).c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << "was replaced";
     }
     Write("real.dic", "old");
     std::filesystem::create_symlink(Path("real.dic"), Path("link.dic"));
@@ -1279,13 +1290,29 @@ TEST_F(CliTest, DumpLookupAndFindNeverPrintControlCharactersToATerminal) {
          true},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(Joined(c.args));
         const std::string out = OnTerminal(c.args, c.input, c.errors);
-        EXPECT_NE(out.find(c.shows), std::string::npos) << Joined(c.args) << ": " << out;
-        EXPECT_EQ(out.find_first_of("\x07\x1B"), std::string::npos) << Joined(c.args) << out;
-        EXPECT_EQ(out.find("\xC2\x81"), std::string::npos) << Joined(c.args) << out;
+        EXPECT_NE(out.find(c.shows), std::string::npos) << out;
+        EXPECT_EQ(out.find_first_of("\x07\x1B"), std::string::npos) << out;
+        EXPECT_EQ(out.find("\xC2\x81"), std::string::npos) << out;
     }
     // Into a file, the dump stays as the program reads it.
     EXPECT_NE(Lxdict({"dump", file}).out.find("bell\x07\tred \x1B[31m"), std::string::npos);
+}
+
+// Whether the process holds a look-up's scratch folder open: made and removed at once, the
+// folder is seen only through its descriptor.
+bool HoldsScratchFolder(pid_t pid) {
+    std::error_code ec;
+    std::filesystem::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", ec);
+    for (; !ec && fd != std::filesystem::directory_iterator(); fd.increment(ec)) {
+        std::error_code unread;
+        const std::string target = std::filesystem::read_symlink(fd->path(), unread).string();
+        if (target.find("lxdict-lookup-") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
@@ -1294,8 +1321,8 @@ TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
         tsv += "hitz" + std::to_string(10000 + i) + "\tt\n";
     }
     const std::string file = Build(tsv, {});
-    // A few tenths of a second of work at least (the arguments cannot be much longer), so that a
-    // signal 50 ms after the start comes in the middle.
+    // A few tenths of a second of work (the arguments cannot be much longer): time enough to
+    // see it begin and stop it there.
     std::string actions = "pgdn";
     for (int i = 0; i < 10000; ++i) {
         actions += ",pgup,pgdn";
@@ -1322,13 +1349,27 @@ TEST_F(CliTest, AKilledLookupLeavesNoFolderBehind) {
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
-        ::usleep(50 * 1000);
-        ::kill(pid, signal);
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        // Stopped once it holds its scratch folder, the look-up is in the middle of its work
+        // when the signal comes, however loaded the machine is.
+        bool atWork = false;
+        for (int i = 0; i < 20000 && !(atWork = HoldsScratchFolder(pid)); ++i) {
+            ::usleep(1000);
+        }
+        ::kill(pid, SIGSTOP);
         int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status))
-            << "signal " << signal << " came after the end, " << status;
-        EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "signal " << signal;
+        ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+        const bool stopped = WIFSTOPPED(status);  // else it has ended, and been waited for
+        if (stopped) {
+            ::kill(pid, signal);
+            ::kill(pid, SIGCONT);
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        }
+        ASSERT_TRUE(atWork) << "the look-up never held its scratch folder open";
+        ASSERT_TRUE(stopped) << "the look-up ended before it was stopped at work: " << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+            << "the look-up did not end by the signal: " << status;
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
     }
 }
 
@@ -1356,15 +1397,16 @@ TEST_F(CliTest, LookupReachesAFileWhateverItsPath) {
         "\u0109apelo-" + std::string(80, 'n') + ".dic",  // a name it cannot spell, and long
     };
     for (const std::string& name : kNames) {
+        SCOPED_TRACE(name);
         std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
         const std::string file = Write(name, bytes);
         const Outcome r = Lxdict({"lookup", file, "etxe"});
-        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
-        EXPECT_NE(r.out.find("result: house"), std::string::npos) << name << ": " << r.out;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("result: house"), std::string::npos) << r.out;
         // dump puts the file into the program's slot the same way
         const Outcome dump = Lxdict({"dump", file});
-        EXPECT_EQ(dump.status, 0) << name << ": " << dump.err;
-        EXPECT_EQ(dump.out, "etxe\thouse\n") << name << ": " << dump.err;
+        EXPECT_EQ(dump.status, 0) << dump.err;
+        EXPECT_EQ(dump.out, "etxe\thouse\n") << dump.err;
     }
 }
 

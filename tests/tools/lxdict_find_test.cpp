@@ -623,10 +623,11 @@ TEST_F(FindTest, ConfigurationsItCannotUse) {
         {"EMPTY.CFG", "gives no dictionary buttons"},
     };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.config);
         const Outcome r = Find({"etxe"}, "", c.config);
-        EXPECT_EQ(r.status, 2) << c.config;
-        EXPECT_EQ(r.out, "") << c.config;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.config << "\n" << r.err;
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
 }
 
@@ -700,6 +701,7 @@ TEST_F(FindTest, UsesTheInstalledConfiguration) {
 TEST_F(FindTest, LookupBatchGivesWhatSingleLookUpsGive) {
     const std::vector<std::string> words = {"etxe", "etxa", "", "kaixo", "zzz", "mendi"};
     for (const char* file : {"LEXARO.EUI", "LEXARO.GEU"}) {
+        SCOPED_TRACE(file);
         for (const std::vector<std::string>& extra :
              std::vector<std::vector<std::string>>{{}, {"--then", "down,pgdn"}}) {
             std::string input;
@@ -722,11 +724,11 @@ TEST_F(FindTest, LookupBatchGivesWhatSingleLookUpsGive) {
             args.insert(args.end(), extra.begin(), extra.end());
             Outcome batch = Lxdict(args, input);
             EXPECT_EQ(batch.status, 0) << batch.err;
-            EXPECT_EQ(batch.out, want) << file << " " << extra.size();
+            EXPECT_EQ(batch.out, want) << (extra.empty() ? "" : "with --then");
             args.erase(args.begin() + 1);
             batch = Lxdict(args, input);
             EXPECT_EQ(batch.status, 0) << batch.err;
-            EXPECT_EQ(batch.out, wantResults) << file << " " << extra.size();
+            EXPECT_EQ(batch.out, wantResults) << (extra.empty() ? "" : "with --then");
         }
     }
 }
@@ -772,11 +774,12 @@ TEST_F(FindTest, LookupNamesAWordItCannotTypeIntoTheSearchField) {
 TEST_F(FindTest, LookupBatchRefusesAFileAsASingleLookUpDoes) {
     Write("BAD.DIC", "not a dictionary");
     for (const std::string& file : {Path("BAD.DIC"), Path("NONE.DIC")}) {
+        SCOPED_TRACE(file);
         const Outcome single = Lxdict({"lookup", file, "etxe"});
         const Outcome batch = Lxdict({"lookup", file, "-"}, "etxe\nmendi\n");
-        EXPECT_EQ(batch.status, 2) << file;
-        EXPECT_EQ(batch.out, "") << file;
-        EXPECT_EQ(batch.err, single.err) << file;
+        EXPECT_EQ(batch.status, 2);
+        EXPECT_EQ(batch.out, "");
+        EXPECT_EQ(batch.err, single.err);
     }
 }
 
@@ -898,11 +901,12 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
     const lxtest::TempDir scratch("lexaro-find-real");
     const std::string& scratchPath = scratch.path();
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.args.back());
         std::vector<std::string> argv = {LXDICT_PATH, "find", "--config", folder + "/LEXARO.CFG"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const Outcome r = lxtest::RunProgram(argv, scratchPath);
-        EXPECT_EQ(r.status, 0) << c.args.back() << "\n" << r.err;
-        EXPECT_EQ(r.out, c.out) << c.args.back();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
     }
 
     // Eight dictionaries in five slots, each with its analyser: a dictionary that takes a slot
