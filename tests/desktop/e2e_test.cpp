@@ -1055,11 +1055,13 @@ TEST_P(ProgramPlacedByWindowManagers, PositionsAreKeptOnTheScreenAndDoNotCreep) 
                 })) << "the window did not open at its saved place: "
                     << PlacedText(window);
             }
+            std::array<int, 4> frame{};
+            EXPECT_TRUE(Eventually([&] {
+                frame = FrameOf(window);
+                return frame[0] >= 0 && frame[1] >= 0 && frame[2] <= 1024 && frame[3] <= 768;
+            })) << "the frame is not all on the screen: "
+                << frame[0] << "," << frame[1] << " to " << frame[2] << "," << frame[3];
             const std::pair<int, int> at = Placed(window);
-            const std::array<int, 4> frame = FrameOf(window);
-            EXPECT_TRUE(frame[0] >= 0 && frame[1] >= 0 && frame[2] <= 1024 && frame[3] <= 768)
-                << "the frame is not all on the screen: " << frame[0] << "," << frame[1] << " to "
-                << frame[2] << "," << frame[3];
             Keys({"Escape"});
             ASSERT_EQ(Ended(), 0);
             // A start without a move saves where it opened, and opens there again.
