@@ -28,6 +28,17 @@ PACKAGES=(
   gnumeric-common pidgin-data transmission-common menu xdg-user-dirs shared-mime-info
   gedit-common totem-common rhythmbox-data gnome-shell-common gnome-software-common geany-common
   gnome-settings-daemon-common cheese-common
+  libgtk-4-common libgtksourceview-4-common libgtksourceview-5-common libgoa-1.0-common
+  gvfs-common libgnomekbd-common gnome-session-common gnome-panel-data gnome-menus
+  evolution-data-server-common evolution-common at-spi2-common libgdk-pixbuf2.0-common
+  libgstreamer1.0-0 libgstreamer-plugins-base1.0-0 libwnck-3-common metacity-common zenity-common
+  gcr libhandy-1-0 eog file-roller baobab seahorse gnome-system-monitor packagekit
+  mate-desktop-common caja-common pluma-common mate-panel-common mate-control-center-common
+  mate-settings-daemon-common engrampa-common eom-common atril-common marco-common
+  mate-media-common mate-system-monitor-common mate-menus cinnamon-l10n libxfce4ui-common
+  libexo-2-0 libgarcon-common tumbler-common xfdesktop4-data xfce4-power-manager-data
+  xfce4-settings xfce4-panel xfce4-terminal mousepad ristretto lxpanel-data libfm-data
+  lxsession-data hexchat-common gnucash-common gparted-common synaptic util-linux-locales
   manpages manpages-es
 )
 

@@ -11,30 +11,17 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace lx::morph {
 namespace {
-
-// The sanitizers map far more address space than any limit here, so their builds keep only the
-// processor limit.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLimitMemory = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kLimitMemory = false;
-#else
-constexpr bool kLimitMemory = true;
-#endif
-#else
-constexpr bool kLimitMemory = true;
-#endif
 
 [[noreturn]] void RunChild(const std::function<bool(int fd)>& work, long memoryBytes, int fd) {
     const rlimit memory{static_cast<rlim_t>(memoryBytes), static_cast<rlim_t>(memoryBytes)};
     const rlimit cpu{static_cast<rlim_t>(kContainedCpuSeconds),
                      static_cast<rlim_t>(kContainedCpuSeconds)};
     const rlimit noCore{0, 0};
-    if (kLimitMemory) {
+    if (kContainedLimitsMemory) {
         ::setrlimit(RLIMIT_AS, &memory);
     }
     ::setrlimit(RLIMIT_CPU, &cpu);
@@ -68,7 +55,8 @@ std::string WhyItEnded(int status) {
         return sig == SIGXCPU ? "it ran over the processor time allowed"
                               : std::string("it crashed (") + strsignal(sig) + ")";
     }
-    return "";
+    // a sanitizer reports a crash and exits
+    return "it ended with status " + std::to_string(WEXITSTATUS(status));
 }
 
 }  // namespace
@@ -107,8 +95,9 @@ bool RunContained(const std::function<bool(int fd)>& work, long memoryBytes, std
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (!whole) {
+        out.clear();
         why = "it gave more than the reader allows";
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    } else if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && out.empty())) {
         why = WhyItEnded(status);
     }
     return whole && WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -17,6 +17,20 @@ inline constexpr long kContainedBaseBytes = 256L << 20;
 inline constexpr long kContainedBytesPerFileByte = 128;
 inline constexpr long kContainedCpuSeconds = 60;
 
+// The sanitizers map far more address space than any limit here, so their builds keep only the
+// processor limit.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kContainedLimitsMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kContainedLimitsMemory = false;
+#else
+inline constexpr bool kContainedLimitsMemory = true;
+#endif
+#else
+inline constexpr bool kContainedLimitsMemory = true;
+#endif
+
 // The address space allowed for reading a transducer file of `fileBytes`.
 long ContainedMemoryFor(long fileBytes);
 

@@ -306,14 +306,7 @@ bool CompileContained(FILE* file, std::string& bytes, std::string& error) {
             std::string reason;
             const bool done = Module()->compileAnalysis(file, compiled, reason);
             const std::string message = (done ? "1" : "0") + (done ? compiled : reason);
-            for (std::size_t at = 0; at < message.size();) {
-                const ssize_t n = ::write(fd, message.data() + at, message.size() - at);
-                if (n < 0 && errno != EINTR) {
-                    return false;
-                }
-                at += n > 0 ? static_cast<std::size_t>(n) : 0;
-            }
-            return done;
+            return lx::WriteAllTo(fd, message.data(), message.size()) && done;
         },
         MemoryFor(file), kMaxCompiledBytes + 1, answer, why);
     if (ok && answer.size() > 1 && answer[0] == '1') {
@@ -432,14 +425,7 @@ bool CompileAnalyser(const std::string& binPath, const std::string& outPath, std
     }
     FileReplacement out;
     const bool ok = out.Begin(outPath) && out.Commit([&](int outFd) {
-        for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(outFd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno != EINTR) {
-                return false;
-            }
-            done += n > 0 ? static_cast<std::size_t>(n) : 0;
-        }
-        return true;
+        return lx::WriteAllTo(outFd, bytes.data(), bytes.size());
     });
     if (!ok) {
         error = std::string("cannot write ") + outPath + ": " + std::strerror(errno);

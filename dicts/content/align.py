@@ -70,11 +70,7 @@ def main():
     args = ap.parse_args()
     lists = sources.read_package_list(*([args.packages] if args.packages else []))
     packages = lists.get("train", [])
-    eu_msgs = order.training_messages(packages, "eu")
-    es_by_en = {}
-    for text, english in order.training_messages(packages, "es"):
-        es_by_en.setdefault(english, text)
-    triples = [(eu, en, es_by_en.get(en)) for eu, en in eu_msgs]
+    triples = order.training_triples(packages)
     eu_l = pipeline.message_lemmas([t[0] for t in triples], "eu", args.apertium)
     en_l = pipeline.message_lemmas([t[1] for t in triples], "en", args.apertium)
     with_es = [i for i, t in enumerate(triples) if t[2]]

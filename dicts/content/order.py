@@ -6,8 +6,10 @@ over the source language's text of the training catalogs (Basque for eu-en and e
 English originals and the Spanish translations for eng-spa and spa-eng, the legs of the
 translations through a pivot language) and counts, for each source lemma, the target lemma the
 pipeline chooses (the first the bilingual transducer gives), the parts of speech the tagger
-gives, and how often each word of the target language's text occurs. `lxdict build --from
-apertium --order FILE` reads the result:
+gives, and how often each word of the target language's text occurs. For Basque, a second
+signal from the same catalogs: which of those translations the human translators wrote, in the
+English original of the message (eu-en) or in the Spanish translation of the same original
+(eu-es). `lxdict build --from apertium --order FILE` reads the result:
 
     pair    SOURCE  TARGET  N   the pipeline chose TARGET for SOURCE (a lemma, or a word as
                                 written) N times
@@ -15,6 +17,9 @@ apertium --order FILE` reads the result:
     anypos  POS     N       the tagger gave POS N times in all
     source  LEMMA   N       the source lemma's frequency
     target  WORD    N       the target word's frequency in the target language's text
+    attested SOURCE TARGET N  of the messages whose text has SOURCE, the human translation of
+                                N holds TARGET (a translation the pipeline chose for SOURCE
+                                somewhere; all the words of one of several)
 
 With --units and --forms it also writes, for `lxdict build --extra` and `--extra-existing`,
 the translations that the pipeline gives units of several words, as translations of their
@@ -52,45 +57,98 @@ def training_messages(packages, language):
     return found
 
 
+def training_triples(packages):
+    """Each Basque message of the training catalogs with its English original and the Spanish
+    translation of that original (None where no Spanish catalog translates it)."""
+    es_by_en = {}
+    for text, english in training_messages(packages, "es"):
+        es_by_en.setdefault(english, text)
+    return [(eu, en, es_by_en.get(en)) for eu, en in training_messages(packages, "eu")]
+
+
 def pair_texts(packages, pair):
-    """The training text of the pair's source language and that of its target language."""
+    """The training text of the pair's source language, that of its target language, and for
+    Basque the human translation of each source message (None where there is none)."""
     if pair in ("eu-en", "eu-es"):
-        messages = training_messages(packages, "eu")
-        if pair == "eu-en":
-            return [m[0] for m in messages], [m[1] for m in messages]
-        return [m[0] for m in messages], [m[0] for m in training_messages(packages, "es")]
+        triples = training_triples(packages)
+        references = [t[1] if pair == "eu-en" else t[2] for t in triples]
+        targets = ([t[1] for t in triples] if pair == "eu-en"
+                   else [m[0] for m in training_messages(packages, "es")])
+        return [t[0] for t in triples], targets, references
     # English-Spanish: the Spanish catalogs with their English originals
     messages = training_messages(packages, "es")
     english, spanish = [m[1] for m in messages], [m[0] for m in messages]
-    return (english, spanish) if pair == "eng-spa" else (spanish, english)
+    return (english, spanish, []) if pair == "eng-spa" else (spanish, english, [])
 
 
-def count_choices(units, chosen, counts):
-    """Counts one text's units. A unit of several words (behar dut: behar izan, "need") also
-    counts for its first word, the headword a reader who points at that word finds."""
-    pairs, pos, anypos, source, first_words, forms = counts
+def headword_keys(surface, lemma):
+    """The headwords a unit counts for: its lemma; the word as written, where that is one
+    word and may be a headword of its own (guztiak beside guzti); and the first word of a unit
+    of several (behar dut: behar izan, "need", counts for behar, the word a reader points at).
+    Each as (kind, headword), kind "lemma", "form" or "first"."""
+    keys = [("lemma", lemma)]
+    written = surface.lower()
+    if written != lemma and " " not in written:
+        keys.append(("form", written))
+    first = lemma.split(" ")[0]
+    if first != lemma and " " in surface and surface.split(" ")[0].lower() == first:
+        keys.append(("first", first))
+    return keys
+
+
+def text_keys(units):
+    """The headwords of each of one text's units that has a reading, with its part of speech
+    and its reading."""
     for surface, reading in units:
         if reading is None:
             continue
         lemma, tag = pipeline.split_reading(reading)
-        if not lemma or not tag or tag in pipeline.PUNCTUATION:
-            continue
+        if lemma and tag and tag not in pipeline.PUNCTUATION:
+            yield headword_keys(surface, lemma), tag, reading
+
+
+def count_choices(units, chosen, counts):
+    """Counts one text's units, for each headword a unit counts for."""
+    pairs, pos, anypos, source, first_words, forms = counts
+    by_kind = {"form": forms, "first": first_words}
+    for keys, tag, reading in text_keys(units):
+        lemma = keys[0][1]
         pos[(lemma, tag)] += 1
         anypos[tag] += 1
         source[lemma] += 1
         targets = chosen.get(reading) or []
         if not targets:
             continue
-        pairs[(lemma, targets[0])] += 1
-        # a word that is a headword of its own as written (guztiak beside guzti)
-        written = surface.lower()
-        if written != lemma and " " not in written:
-            pairs[(written, targets[0])] += 1
-            forms[(written, targets[0])] += 1
-        first = lemma.split(" ")[0]
-        if first != lemma and " " in surface and surface.split(" ")[0].lower() == first:
-            pairs[(first, targets[0])] += 1
-            first_words[(first, targets[0])] += 1
+        for kind, key in keys:
+            pairs[(key, targets[0])] += 1
+            if kind in by_kind:
+                by_kind[kind][(key, targets[0])] += 1
+
+
+def reference_words(text, lemmas):
+    """What a human translation holds: its words in lower case and the lemmas its language's
+    tagger reads in it (needs, necesita: need, necesitar)."""
+    return {w.lower() for w in sources.running_words(text or "")} | lemmas
+
+
+def count_attested(tagged, references, reference_lemmas, pairs):
+    """{(source, target): N}: in how many messages that have the headword SOURCE the human
+    translation holds TARGET, for each TARGET the pipeline chose for SOURCE somewhere (the only
+    ones the order weighs against its choice). A target of several words, by all its words."""
+    candidates = collections.defaultdict(set)
+    for (key, target) in pairs:
+        candidates[key].add(target)
+    attested = collections.Counter()
+    for units, text, lemmas in zip(tagged, references, reference_lemmas):
+        if not text:
+            continue
+        words = reference_words(text, lemmas)
+        keys = {key for unit_keys, _, _ in text_keys(units) for _, key in unit_keys}
+        for key in keys:
+            for target in candidates.get(key, ()):
+                if all(w in words for w in target.split(" ")):
+                    attested[(key, target)] += 1
+    return attested
 
 
 def word_counts(texts):
@@ -121,12 +179,12 @@ def write_choices(path, choices, minimum):
     os.replace(tmp, path)
 
 
-def write_weights(path, comment, counts, target):
+def write_weights(path, comment, counts, target, attested):
     pairs, pos, anypos, source = counts[:4]
     tmp = path + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
         f.write("# " + comment + "\n")
-        for kind, table in (("pair", pairs), ("pos", pos)):
+        for kind, table in (("pair", pairs), ("pos", pos), ("attested", attested)):
             for (a, b), n in sorted(table.items()):
                 f.write("%s\t%s\t%s\t%d\n" % (kind, a, b, n))
         for kind, table in (("anypos", anypos), ("source", source), ("target", target)):
@@ -146,7 +204,7 @@ def main():
     args = ap.parse_args()
     lists = sources.read_package_list(*([args.packages] if args.packages else []))
     packages = lists.get("train", [])
-    source_text, target_text = pair_texts(packages, args.pair)
+    source_text, target_text, references = pair_texts(packages, args.pair)
     if not all(os.path.exists(pipeline.pair_file(args.apertium, args.pair, suffix))
                for suffix in (".automorf.bin", ".prob", ".autobil.bin")):
         source_text = []  # the pair is not installed: no choices to count
@@ -157,17 +215,27 @@ def main():
         chosen = pipeline.translations(readings, args.apertium, args.pair)
         for units in tagged:
             count_choices(units, chosen, counts)
+    attested = collections.Counter()
+    if source_text and any(references):
+        language = "en" if args.pair == "eu-en" else "es"
+        present = [i for i, r in enumerate(references) if r]
+        lemmas = [set() for _ in references]
+        for i, found in zip(present, pipeline.message_lemmas([references[i] for i in present],
+                                                               language, args.apertium)):
+            lemmas[i] = found
+        attested = count_attested(tagged, references, lemmas, counts[0])
     target = word_counts(target_text)
     comment = ("%s: %d messages, %d words tagged; made by dicts/content/order.py from the "
                "packages of dicts/content/packages.txt" % (args.pair, len(source_text),
                                                           sum(counts[3].values())))
-    write_weights(args.output, comment, counts, target)
+    write_weights(args.output, comment, counts, target, attested)
     if args.units:
         write_choices(args.units, counts[4], MIN_UNIT_CHOICES)
     if args.forms:
         write_choices(args.forms, counts[5], MIN_FORM_CHOICES)
-    print("%s: %d messages, %d lemma pairs, %d target words"
-          % (args.output, len(source_text), len(counts[0]), len(target)), file=sys.stderr)
+    print("%s: %d messages, %d lemma pairs, %d attested, %d target words"
+          % (args.output, len(source_text), len(counts[0]), len(attested), len(target)),
+          file=sys.stderr)
 
 
 if __name__ == "__main__":

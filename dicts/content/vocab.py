@@ -62,7 +62,9 @@ class Reducer:
         self.lemmas = {}
 
     def prepare(self, words):
-        words = sorted({w.lower() for w in words} - set(self.lemmas))
+        todo = sorted({w.lower() for w in words} - set(self.lemmas))
+        # a compound's last part carries its endings; the analyser would read its first
+        words = sorted({w.rpartition("-")[2] for w in todo} - {""})
         if not words:
             return
         analysed = {}
@@ -83,8 +85,8 @@ class Reducer:
                 if lemma:
                     analysed[word] = lemma
         stems = self._stems([w for w in words if w not in analysed])
-        for w in words:
-            self.lemmas[w] = analysed.get(w) or stems.get(w)
+        for w in todo:
+            self.lemmas[w] = compound_lemma(w, lambda last: analysed.get(last) or stems.get(last))
 
     def _stems(self, words):
         if not words or not os.path.exists(self.hunspell_dict + ".dic"):
@@ -111,6 +113,14 @@ class Reducer:
 
     def lemma(self, word):
         return self.lemmas.get(word.lower())
+
+
+def compound_lemma(word, lemma_of):
+    """A hyphenated word's lemma: its last part's, after the parts before it as written
+    (leiho-kudeatzailea -> leiho-kudeatzaile); None when the last part has none."""
+    head, hyphen, last = word.rpartition("-")
+    lemma = lemma_of(last) if last else None
+    return head + hyphen + lemma if lemma else None
 
 
 BIDIX_TAGS = ("n", "vblex", "adj", "adv", "np", "pr", "prn", "cnjadv", "cnjsub", "cnjcoo")
@@ -232,6 +242,8 @@ def main():
     ap.add_argument("--hunspell", default="/usr/share/hunspell")
     ap.add_argument("--packages", default=None, help="the package lists (packages.txt)")
     ap.add_argument("-o", "--output", required=True, help="the folder of the four files")
+    ap.add_argument("--by-package", action="store_true",
+                    help="also print how many lemma pairs each package gave and kept")
     args = ap.parse_args()
     lists = sources.read_package_list(*([args.packages] if args.packages else []))
     raw = catalog_pairs(lists.get("train", []))
@@ -272,6 +284,7 @@ def main():
     }
     evidence = {d: collections.defaultdict(set) for d in ("eu-en", "eu-es")}
     given, candidates, agreed = collections.Counter(), collections.Counter(), set()
+    by_package = collections.Counter()
     for source, package, en, eu, es, en_l, eu_l, es_l in reduced:
         agree = bool(eu_l and en_l and es_l) and agreeing(en_l, eu_l, es_l, bidix)
         for d, left, right in (("eu-en", eu_l, en_l), ("eu-es", eu_l, es_l)):
@@ -291,11 +304,15 @@ def main():
             packages = {p for _, p in where}
             for s in sources_of:
                 candidates[(s, d)] += 1
+            for p in packages:
+                by_package[(p, d, "given")] += 1
             if ("iso-codes" not in sources_of and len(packages) < 2
                     and (d, left, right) not in agreed):
                 continue
             for s in sources_of:
                 kept[(s, d)] += 1
+            for p in packages:
+                by_package[(p, d, "kept")] += 1
             tables[d][left][right] += len(where)
             tables[inverse][right][left] += len(where)
     os.makedirs(args.output, exist_ok=True)
@@ -305,6 +322,12 @@ def main():
         print("%s %s: %d short strings, %d distinct lemma pairs, %d kept" %
               (source, d, given[(source, d)], candidates[(source, d)], kept[(source, d)]),
               file=sys.stderr)
+    if args.by_package:
+        for p in sorted({p for p, _, _ in by_package}):
+            print("%s: %s" % (p, ", ".join(
+                "%s %d lemma pairs, %d kept" % (d, by_package[(p, d, "given")],
+                                                by_package[(p, d, "kept")])
+                for d in ("eu-en", "eu-es"))), file=sys.stderr)
 
 
 if __name__ == "__main__":

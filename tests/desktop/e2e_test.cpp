@@ -1048,14 +1048,20 @@ TEST_P(ProgramPlacedByWindowManagers, PositionsAreKeptOnTheScreenAndDoNotCreep) 
             SCOPED_TRACE("start " + std::to_string(start));
             std::string window = Start();
             ASSERT_FALSE(window.empty());
-            const std::pair<int, int> at = Placed(window);
             if (c.kept) {
-                EXPECT_EQ(at, (std::pair<int, int>{300, 200}));
+                // the program's correction of the manager's place may follow the focus
+                EXPECT_TRUE(Eventually([&] {
+                    return Placed(window) == std::pair<int, int>{300, 200};
+                })) << "the window did not open at its saved place: "
+                    << PlacedText(window);
             }
-            const std::array<int, 4> frame = FrameOf(window);
-            EXPECT_TRUE(frame[0] >= 0 && frame[1] >= 0 && frame[2] <= 1024 && frame[3] <= 768)
-                << "the frame is not all on the screen: " << frame[0] << "," << frame[1] << " to "
-                << frame[2] << "," << frame[3];
+            std::array<int, 4> frame{};
+            EXPECT_TRUE(Eventually([&] {
+                frame = FrameOf(window);
+                return frame[0] >= 0 && frame[1] >= 0 && frame[2] <= 1024 && frame[3] <= 768;
+            })) << "the frame is not all on the screen: "
+                << frame[0] << "," << frame[1] << " to " << frame[2] << "," << frame[3];
+            const std::pair<int, int> at = Placed(window);
             Keys({"Escape"});
             ASSERT_EQ(Ended(), 0);
             // A start without a move saves where it opened, and opens there again.
@@ -1074,7 +1080,12 @@ TEST_P(ProgramPlacedByWindowManagers, AManagerRestartLeavesTheWindowInPlace) {
     Write("config/LEXARO.INI", "[Lexaro]\nx=300\ny=200\n");
     std::string window = Start();
     ASSERT_FALSE(window.empty());
-    ASSERT_EQ(Placed(window), (std::pair<int, int>{300, 200}));
+    // Under i3 the program corrects the place the manager gave it once the manager answers,
+    // which on a loaded machine can follow the focus.
+    ASSERT_TRUE(Eventually([&] {
+        return Placed(window) == std::pair<int, int>{300, 200};
+    })) << "the window did not reach its saved place under "
+        << WindowManager() << ": " << PlacedText(window);
     server_->StopWindowManager();
     EXPECT_TRUE(Eventually([&] {
         return !Framed(window) && Placed(window) == std::pair<int, int>{300, 200};

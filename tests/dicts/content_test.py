@@ -12,6 +12,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "bench", "content"))
 import measure  # noqa: E402
+import order  # noqa: E402
 import pipeline  # noqa: E402
 import pivot  # noqa: E402
 import sources  # noqa: E402
@@ -107,6 +108,47 @@ class TextTest(unittest.TestCase):
                 self.assertEqual(pipeline.split_reading(reading), want)
 
 
+class AttestedTest(unittest.TestCase):
+    """Which of the translations the pipeline chose somewhere the human translation of each
+    message holds, counted once a message for each headword of it."""
+
+    def test_translators_words_are_counted_against_the_pipelines_choices(self):
+        pairs = {("behar", "necessary"): 5, ("behar", "need"): 3, ("behar izan", "need"): 3,
+                 ("ezin", "be unable to"): 2, ("guztiak", "all"): 1, ("ireki", "open"): 4}
+        tagged = [
+            # behar dut: a unit of several words counts for its first word too
+            [("Fitxategia", None), ("behar dut", "behar izan<vbper><pri>"),
+             ("behar", "behar<n><sg>")],
+            [("Beharrezkoa", "behar<adj>"), ("ezin", "ezin<adv>")],
+            [("guztiak", "guzti<prn><pl>"), ("ireki", "ireki<vblex><inf>")],
+            [("ireki", "ireki<vblex><inf>")],
+        ]
+        references = ["I need the file, needs", "It is not necessary: be unable to",
+                      "Open all", None]
+        lemmas = [{"need", "file"}, {"be", "unable", "to", "necessary"}, {"open", "all"},
+                  set()]
+        got = order.count_attested(tagged, references, lemmas, pairs)
+        self.assertEqual(got, {("behar", "need"): 1, ("behar izan", "need"): 1,
+                               ("behar", "necessary"): 1, ("ezin", "be unable to"): 1,
+                               ("guztiak", "all"): 1, ("ireki", "open"): 1})
+
+    def test_a_target_of_several_words_needs_them_all(self):
+        pairs = {("ezin", "be unable to"): 2}
+        tagged = [[("ezin", "ezin<adv>")]]
+        for reference, want in [("Unable to open", {}),
+                                ("It was unable to be opened", {("ezin", "be unable to"): 1})]:
+            with self.subTest(reference=reference):
+                self.assertEqual(order.count_attested(tagged, [reference], [set()], pairs),
+                                 want)
+
+    def test_a_unit_counts_for_its_lemma_its_form_and_its_first_word(self):
+        self.assertEqual(order.headword_keys("guztiak", "guzti"),
+                         [("lemma", "guzti"), ("form", "guztiak")])
+        self.assertEqual(order.headword_keys("behar dut", "behar izan"),
+                         [("lemma", "behar izan"), ("first", "behar")])
+        self.assertEqual(order.headword_keys("Etxe", "etxe"), [("lemma", "etxe")])
+
+
 class FakeReducer:
     def __init__(self, lemmas):
         self.lemmas = lemmas
@@ -132,6 +174,15 @@ class FilterTest(unittest.TestCase):
         self.assertEqual(vocab.reduce_spanish("Barra de herramientas", es),
                          "barra de herramientas")
         self.assertIsNone(vocab.reduce_spanish("Cosas raras", es))
+
+    def test_a_compound_reduces_by_its_last_part(self):
+        lemmas = {"kudeatzailea": "kudeatzaile", "fitxategia": "fitxategi"}.get
+        for word, want in [("leiho-kudeatzailea", "leiho-kudeatzaile"),
+                           ("fitxategia", "fitxategi"),
+                           ("datu-base-fitxategia", "datu-base-fitxategi"),
+                           ("leiho-ezezaguna", None), ("leiho-", None)]:
+            with self.subTest(word=word):
+                self.assertEqual(vocab.compound_lemma(word, lemmas), want)
 
     def test_a_sentence_for_a_single_word_is_left_out(self):
         self.assertTrue(vocab.alike("fitxategi", "file"))

@@ -34,7 +34,7 @@ TEST(RunContained, AnswersAndEveryWayAChildCanFail) {
         bool (*work)(int fd);
         bool ok;
         std::string out;
-        std::string why;  // a part of the reason
+        std::string why;  // a part of the reason (a crash's depends on the sanitizers)
     };
     const Case cases[] = {
         {"an answer", [](int fd) { return Write(fd, "analysis"); }, true, "analysis", ""},
@@ -45,13 +45,13 @@ TEST(RunContained, AnswersAndEveryWayAChildCanFail) {
              std::raise(SIGSEGV);
              return true;
          },
-         false, "", "it crashed"},
+         false, "", ""},
         {"an abort",
          [](int) {
              std::abort();
              return true;
          },
-         false, "", "it crashed"},
+         false, "", ""},
         {"more than the reader allows", [](int fd) { return Write(fd, std::string(100, 'x')); },
          false, "", "more than the reader allows"},
     };
@@ -61,18 +61,17 @@ TEST(RunContained, AnswersAndEveryWayAChildCanFail) {
         std::string why;
         EXPECT_EQ(lx::morph::RunContained(c.work, lx::morph::ContainedMemoryFor(0), 64, out, why),
                   c.ok);
-        if (c.why.empty()) {
-            EXPECT_EQ(out, c.out);
-        }
+        EXPECT_EQ(out, c.out);
         EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        EXPECT_EQ(why.empty(), c.ok || !c.out.empty()) << "a failure with no answer says why";
     }
 }
 
 // Without the sanitizers' shadow memory, an allocation past the limit fails in the child.
 TEST(RunContained, MemoryIsBounded) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers' builds keep no memory limit";
-#endif
+    if (!lx::morph::kContainedLimitsMemory) {
+        GTEST_SKIP() << "the sanitizers' builds keep no memory limit";
+    }
     std::string out;
     std::string why;
     const bool ok = lx::morph::RunContained(
@@ -100,7 +99,8 @@ TEST(CompileAnalyser, DamagedTransducersAreErrors) {
     const std::string real = lxtest::ReadFile(bin);
     std::mt19937 random(5);
     std::vector<std::string> damaged = {real.substr(0, 13), real.substr(0, real.size() / 2)};
-    for (int i = 0; i < 3; ++i) {
+    // Without the memory limit (the sanitizers' builds) noise is read for a minute: left out.
+    for (int i = 0; i < (lx::morph::kContainedLimitsMemory ? 3 : 0); ++i) {
         std::string noise = real.substr(0, 13);
         while (noise.size() < 200000) {
             noise += static_cast<char>(random());

@@ -890,7 +890,8 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
         std::string out;
     } const kCases[] = {
         {{"etxean"},
-         "Ingelesa / Euskaratik\nhouse\nhome\n\nGaztelania / Euskaratik\ncasa\ninicio\n"},
+         "Ingelesa / Euskaratik\nhouse\nhome\n\nGaztelania / Euskaratik\ncasa\ninicio\n"
+         "carpeta personal\n"},
         {{"-d", "gaztelaniatik", "llaves"}, "Gaztelania / Gaztelaniatik\ngiltza\n"},
         {{"--json", "-l", "ingelesa", "-d", "euskaratik", "etxean"},
          "{\"word\": \"etxean\", \"language\": \"Ingelesa\", \"dictionary\": \"Euskaratik\", "
@@ -928,8 +929,8 @@ TEST(FindRealTest, InflectedWordsThroughTheConfigurationsAnalysers) {
                                          scratchPath, "etxean\nllaves\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "etxean:\nBat / a\nhouse\nhome\n\nBat / c\ncasa\ninicio\n\nBi / e\nhouse\nhome\n\nBi "
-              "/ g\ncasa\ninicio\n\n"
+              "etxean:\nBat / a\nhouse\nhome\n\nBat / c\ncasa\ninicio\ncarpeta personal\n\n"
+              "Bi / e\nhouse\nhome\n\nBi / g\ncasa\ninicio\ncarpeta personal\n\n"
               "llaves:\nBat / d\ngiltza\n\nBi / h\ngiltza\n");
 }
 
@@ -944,10 +945,10 @@ TEST(FindRealTest, WordsTheAnalyserDoesNotKnowThroughHunspell) {
     }
     const lxtest::TempDir scratch("lexaro-find-real");
     const Outcome r = lxtest::RunProgram({LXDICT_PATH, "find", "--config", config, "--json", "-l",
-                                          "ingelesa", "-d", "euskaratik", "automatikoki"},
+                                          "ingelesa", "-d", "euskaratik", "zenbakitzea"},
                                          scratch.path());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"headword\": \"automatiko\", \"via\": \"stem\""), std::string::npos)
+    EXPECT_NE(r.out.find("\"headword\": \"zenbaki\", \"via\": \"stem\""), std::string::npos)
         << r.out;
 }
 

@@ -32,6 +32,16 @@ class RankingFiles : public ::testing::Test {
     }
 
     std::unique_ptr<lxtest::TempDir> scratch_;
+
+    struct RankCase {
+        const char* what;
+        std::string weights;
+        bool invert;
+        std::string headword;
+        std::vector<std::string> items;
+    };
+    // The headword's translations in the sample data ordered by the case's weights.
+    std::vector<std::string> Ranked(const RankCase& c);
 };
 
 // One pair of the bilingual data: left lemma and tag, right lemma, each letter an arc.
@@ -48,12 +58,15 @@ lxtest::SymbolPairs Pair(const std::string& left, const std::string& leftTag,
     return symbols;
 }
 
-// behar: necessary (adj), need (n); etxe: house, home (n); etxebizitza: home (n). The order of
-// the data, which the weights reorder.
+// behar: necessary (adj), need (n); eragile: agent (n), motive (adj), operator (n); etxe:
+// house, home (n); etxebizitza: home (n). The order of the data, which the weights reorder.
 std::string SampleData() {
     lxtest::TransducerText text;
     text.AddPath(Pair("behar", "adj", "necessary"));
     text.AddPath(Pair("behar", "n", "need"));
+    text.AddPath(Pair("eragile", "n", "agent"));
+    text.AddPath(Pair("eragile", "adj", "motive"));
+    text.AddPath(Pair("eragile", "n", "operator"));
     text.AddPath(Pair("etxe", "n", "house"));
     text.AddPath(Pair("etxe", "n", "home"));
     text.AddPath(Pair("etxebizitza", "n", "home"));
@@ -70,15 +83,25 @@ std::vector<std::string> ItemsOf(const std::vector<SourceEntry>& entries,
     return {"(no headword " + headword + ")"};
 }
 
+std::vector<std::string> RankingFiles::Ranked(const RankCase& c) {
+    TranslationWeights weights;
+    auto r = lxdict::ReadTranslationWeights(Write("w.order", c.weights), weights);
+    if (!r.ok) {
+        return {"(weights refused: " + r.error + ")"};
+    }
+    lxdict::ApertiumReadOptions options;
+    options.invert = c.invert;
+    options.weights = &weights;
+    std::vector<SourceEntry> out;
+    r = lxdict::ReadApertiumAttWith(Write("data.att", SampleData()), options, out, nullptr);
+    if (!r.ok) {
+        return {"(data refused: " + r.error + ")"};
+    }
+    return ItemsOf(out, c.headword);
+}
+
 TEST_F(RankingFiles, WeightsOrderEachHeadwordsTranslations) {
-    struct Case {
-        const char* what;
-        std::string weights;
-        bool invert;
-        std::string headword;
-        std::vector<std::string> items;
-    };
-    const Case cases[] = {
+    const RankCase cases[] = {
         {"no counts: the data's order", "", false, "behar", {"necessary", "need"}},
         {"the translator's choice first",
          "pair\tbehar\tneed\t3\npair\tbehar\tnecessary\t1\n",
@@ -116,19 +139,67 @@ TEST_F(RankingFiles, WeightsOrderEachHeadwordsTranslations) {
          "home",
          {"etxe", "etxebizitza"}},
     };
-    const std::string data = Write("data.att", SampleData());
-    for (const Case& c : cases) {
+    for (const RankCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TranslationWeights weights;
-        auto r = lxdict::ReadTranslationWeights(Write("w.order", c.weights), weights);
-        ASSERT_TRUE(r.ok) << r.error;
-        lxdict::ApertiumReadOptions options;
-        options.invert = c.invert;
-        options.weights = &weights;
-        std::vector<SourceEntry> out;
-        r = lxdict::ReadApertiumAttWith(data, options, out, nullptr);
-        ASSERT_TRUE(r.ok) << r.error;
-        EXPECT_EQ(ItemsOf(out, c.headword), c.items);
+        EXPECT_EQ(Ranked(c), c.items);
+    }
+}
+
+// The translator's near ties: what human translators wrote decides, or where they wrote none of
+// the tied translations, the data's order.
+TEST_F(RankingFiles, TranslatorsDecideANearTie) {
+    const std::string chosen = "pair\tbehar\tnecessary\t8\npair\tbehar\tneed\t5\n";
+    const std::string motive = "pair\teragile\tmotive\t27\npair\teragile\tagent\t16\n";
+    const RankCase cases[] = {
+        {"written clearly more often: it goes first",
+         chosen + "attested\tbehar\tnecessary\t1\nattested\tbehar\tneed\t6\n",
+         false,
+         "behar",
+         {"need", "necessary"}},
+        {"written in too few messages",
+         chosen + "attested\tbehar\tneed\t2\nattested\tbehar\tnecessary\t3\n",
+         false,
+         "behar",
+         {"necessary", "need"}},
+        {"written more often, but not five times as often",
+         chosen + "attested\tbehar\tnecessary\t4\nattested\tbehar\tneed\t7\n",
+         false,
+         "behar",
+         {"necessary", "need"}},
+        {"no near tie: chosen less than two fifths as often",
+         "pair\tbehar\tnecessary\t11\npair\tbehar\tneed\t4\nattested\tbehar\tneed\t50\n",
+         false,
+         "behar",
+         {"necessary", "need"}},
+        {"two fifths is a near tie",
+         "pair\tbehar\tnecessary\t10\npair\tbehar\tneed\t4\nattested\tbehar\tneed\t3\n",
+         false,
+         "behar",
+         {"need", "necessary"}},
+        {"translators silent: the data's order",
+         motive,
+         false,
+         "eragile",
+         {"agent", "motive", "operator"}},
+        {"translators wrote the translator's first: it stays",
+         motive + "attested\teragile\tmotive\t3\n",
+         false,
+         "eragile",
+         {"motive", "agent", "operator"}},
+        {"an unchosen translation never moves for what translators wrote",
+         motive + "attested\teragile\toperator\t40\n",
+         false,
+         "eragile",
+         {"agent", "motive", "operator"}},
+        {"inverted: the Basque word translators wrote",
+         "pair\tetxe\thome\t4\npair\tetxebizitza\thome\t3\nattested\tetxebizitza\thome\t8\n",
+         true,
+         "home",
+         {"etxebizitza", "etxe"}},
+    };
+    for (const RankCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Ranked(c), c.items);
     }
 }
 
@@ -138,7 +209,7 @@ TEST_F(RankingFiles, ABadWeightsFileIsRefusedWithItsLine) {
         "pair\tbehar\tneed\tmany\n",  // a count that is no number
         "pair\tbehar\tneed\t-3\n",
         "colour\tbehar\t3\n",  // an unknown kind
-        "target\tbehar\tneed\t3\n",
+        "target\tbehar\tneed\t3\n",  "attested\tbehar\t3\n",
     };
     for (const std::string& text : bad) {
         SCOPED_TRACE(text);
@@ -199,6 +270,39 @@ TEST_F(RankingFiles, ExtraEntriesAreMergedAsAsked) {
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(ItemsOf(entries, "etxe"), c.etxe);
         EXPECT_EQ(ItemsOf(entries, "fitxategi"), c.fitxategi);
+    }
+}
+
+// Translations merged in are ordered as the data's own are: a near tie of the translator's
+// counts goes to what translators wrote, or else to the order before the merge.
+TEST_F(RankingFiles, ExtraEntriesBreakANearTieAsTheDataDoes) {
+    struct Case {
+        const char* what;
+        std::string weights;
+        std::vector<std::string> etxe;
+    };
+    const std::string chosen =
+        "pair\tetxe\tbuilding\t10\npair\tetxe\thouse\t6\npair\tetxe\thome\t5\n";
+    const Case cases[] = {
+        {"translators silent: the entry's order", chosen, {"house", "building", "home"}},
+        {"translators wrote the translator's first: it stays",
+         chosen + "attested\tetxe\tbuilding\t4\n",
+         {"building", "house", "home"}},
+        {"translators wrote another",
+         chosen + "attested\tetxe\thome\t5\n",
+         {"home", "building", "house"}},
+    };
+    const std::string extra = Write("x.extra", "etxe\tbuilding\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TranslationWeights weights;
+        ASSERT_TRUE(lxdict::ReadTranslationWeights(Write("w.order", c.weights), weights).ok);
+        std::vector<SourceEntry> entries = {{"etxe", {"house", "home"}, "data", 1}};
+        lxdict::ExtraOptions options;
+        options.weights = &weights;
+        lxdict::ExtraStats stats;
+        ASSERT_TRUE(lxdict::MergeExtraEntries(extra, options, entries, stats).ok);
+        EXPECT_EQ(ItemsOf(entries, "etxe"), c.etxe);
     }
 }
 

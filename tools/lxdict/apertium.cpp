@@ -780,9 +780,11 @@ void AttReader::AddPair(const std::string& left, const std::string& right, int n
     ranks.push_back(rank);
 }
 
-// Each headword's translations, most chosen first; equal ranks keep the data's order.
+// Each headword's translations, most chosen first but for a near tie; equal ranks keep the
+// data's order.
 void AttReader::SortByRank() {
     std::vector<std::size_t> order;
+    std::vector<TieCounts> counts;
     std::vector<std::string> items;
     for (std::size_t e = 0; e < ranks_.size(); ++e) {
         std::vector<TranslationRank>& ranks = ranks_[e];
@@ -793,6 +795,12 @@ void AttReader::SortByRank() {
         }
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return ranks[a] > ranks[b]; });
+        counts.clear();
+        for (std::size_t i : order) {
+            counts.push_back({ranks[i].nChosen, ranks[i].nAttested, i});
+        }
+        const auto first = static_cast<std::ptrdiff_t>(FirstOfNearTie(counts));
+        std::rotate(order.begin(), order.begin() + first, order.begin() + first + 1);
         items.clear();
         for (std::size_t i : order) {
             items.push_back(std::move(entryItems[i]));

@@ -11,6 +11,14 @@
 namespace lxdict {
 namespace {
 
+// A near tie: chosen at least two fifths as often as the translator's first.
+constexpr std::uint64_t kNearTieOf = 2;
+constexpr std::uint64_t kNearTieParts = 5;
+// How much more often translators wrote a translation, and in how many messages at least, to
+// make their word clear.
+constexpr std::uint64_t kAttestedTimes = 5;
+constexpr std::uint64_t kMinAttested = 3;
+
 bool ParseCount(const std::string& s, std::uint64_t& n) {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
     return ec == std::errc() && end == s.data() + s.size() && !s.empty();
@@ -27,9 +35,9 @@ std::unordered_map<std::string, std::uint64_t>* TableOf(TranslationWeights& w,
                                                         const std::vector<std::string>& f,
                                                         std::string& key) {
     const std::string& kind = f[0];
-    if (f.size() == 4 && (kind == "pair" || kind == "pos")) {
+    if (f.size() == 4 && (kind == "pair" || kind == "pos" || kind == "attested")) {
         key = f[1] + '\t' + f[2];
-        return kind == "pair" ? &w.pairs : &w.pos;
+        return kind == "pair" ? &w.pairs : kind == "pos" ? &w.pos : &w.attested;
     }
     if (f.size() == 3 && (kind == "anypos" || kind == "source" || kind == "target")) {
         key = f[1];
@@ -59,8 +67,8 @@ ReadResult ReadTranslationWeights(const std::string& path, TranslationWeights& o
         std::uint64_t n = 0;
         if (table == nullptr || !ParseCount(fields.back(), n)) {
             return {false, path + ":" + std::to_string(nLine) +
-                               ": expected pair, pos, anypos, source or target with its fields "
-                               "and a count"};
+                               ": expected pair, pos, attested, anypos, source or target with "
+                               "its fields and a count"};
         }
         (*table)[key] += n;
     }
@@ -94,7 +102,9 @@ TranslationRank RankTranslation(const TranslationWeights& weights, bool invert,
     const RankedPair& p = pair;
     const std::string basque = LowerUtf8(p.basqueLemma);
     TranslationRank rank;
-    rank.nChosen = CountOf(w.pairs, basque + '\t' + LowerUtf8(p.otherLemma));
+    const std::string key = basque + '\t' + LowerUtf8(p.otherLemma);
+    rank.nChosen = CountOf(w.pairs, key);
+    rank.nAttested = CountOf(w.attested, key);
     if (invert) {
         // the Basque word a reader of the other language is most likely to want
         rank.nPos = CountOf(w.source, basque);
@@ -107,24 +117,54 @@ TranslationRank RankTranslation(const TranslationWeights& weights, bool invert,
     return rank;
 }
 
+std::size_t FirstOfNearTie(const std::vector<TieCounts>& byChoice) {
+    if (byChoice.empty() || byChoice[0].nChosen == 0) {
+        return 0;  // the translator chose none of them: there is no choice to weigh
+    }
+    const TieCounts& first = byChoice[0];
+    auto nearTie = [&](const TieCounts& c) {
+        return kNearTieParts * c.nChosen >= kNearTieOf * first.nChosen;
+    };
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < byChoice.size(); ++i) {
+        const TieCounts& c = byChoice[i];
+        if (nearTie(c) && c.nAttested >= kMinAttested &&
+            c.nAttested >= kAttestedTimes * first.nAttested &&
+            c.nAttested > byChoice[best].nAttested) {
+            best = i;
+        }
+    }
+    if (best != 0 || first.nAttested >= kMinAttested) {
+        return best;
+    }
+    // the translators are silent: the bilingual data's own order decides
+    for (std::size_t i = 1; i < byChoice.size(); ++i) {
+        const TieCounts& c = byChoice[i];
+        if (nearTie(c) && c.nAttested < kMinAttested && c.place < byChoice[best].place) {
+            best = i;
+        }
+    }
+    return best;
+}
+
 namespace {
 
-// The entry's translations by the times the translator chose them, stably.
+// The entry's translations by the times the translator chose them, stably, but for a near tie.
 void SortByChoice(const TranslationWeights& w, bool invert, SourceEntry& entry) {
     const std::string head = LowerUtf8(entry.headword);
-    auto chosen = [&](const std::string& item) {
-        const std::string other = LowerUtf8(item);
-        return CountOf(w.pairs, invert ? other + '\t' + head : head + '\t' + other);
-    };
-    std::vector<std::pair<std::uint64_t, std::size_t>> keys;
+    std::vector<TieCounts> counts;
     for (std::size_t i = 0; i < entry.items.size(); ++i) {
-        keys.emplace_back(chosen(entry.items[i]), i);
+        const std::string other = LowerUtf8(entry.items[i]);
+        const std::string key = invert ? other + '\t' + head : head + '\t' + other;
+        counts.push_back({CountOf(w.pairs, key), CountOf(w.attested, key), i});
     }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(counts.begin(), counts.end(),
+                     [](const TieCounts& a, const TieCounts& b) { return a.nChosen > b.nChosen; });
+    const auto first = static_cast<std::ptrdiff_t>(FirstOfNearTie(counts));
+    std::rotate(counts.begin(), counts.begin() + first, counts.begin() + first + 1);
     std::vector<std::string> items;
-    for (const auto& k : keys) {
-        items.push_back(std::move(entry.items[k.second]));
+    for (const TieCounts& c : counts) {
+        items.push_back(std::move(entry.items[c.place]));
     }
     entry.items.swap(items);
 }

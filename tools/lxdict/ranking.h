@@ -8,12 +8,16 @@
 //   anypos  POS     N           the tagger gave POS N times in all
 //   source  LEMMA   N           the source lemma's frequency
 //   target  WORD    N           the word's frequency in text of the target language
+//   attested SOURCE TARGET N    human translations of text with the source lemma held TARGET
+//                               in N messages
 // Source is the left side of the bilingual data (Basque), target the right side.
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -22,25 +26,44 @@
 namespace lxdict {
 
 struct TranslationWeights {
-    std::unordered_map<std::string, std::uint64_t> pairs;   // "source\ttarget"
-    std::unordered_map<std::string, std::uint64_t> pos;     // "source\tpos"
-    std::unordered_map<std::string, std::uint64_t> anyPos;  // "pos"
-    std::unordered_map<std::string, std::uint64_t> source;  // "lemma"
-    std::unordered_map<std::string, std::uint64_t> target;  // "word"
+    std::unordered_map<std::string, std::uint64_t> pairs;     // "source\ttarget"
+    std::unordered_map<std::string, std::uint64_t> pos;       // "source\tpos"
+    std::unordered_map<std::string, std::uint64_t> anyPos;    // "pos"
+    std::unordered_map<std::string, std::uint64_t> source;    // "lemma"
+    std::unordered_map<std::string, std::uint64_t> target;    // "word"
+    std::unordered_map<std::string, std::uint64_t> attested;  // "source\ttarget"
 };
 
 // Refuses, naming file and line, a line of an unknown kind or with a count that is no number.
 ReadResult ReadTranslationWeights(const std::string& path, TranslationWeights& out);
 
 // How far forward a translation goes: compared field by field, greater first; equal ranks
-// keep the bilingual data's order.
+// keep the bilingual data's order. nAttested is no field of the order: it only decides a near
+// tie (FirstOfNearTie).
 struct TranslationRank {
-    std::uint64_t nChosen = 0;  // times the translator chose it for this lemma
-    std::uint64_t nPos = 0;     // the lemma's own frequency in this part of speech
-    std::uint64_t nWord = 0;    // the translation's frequency in its language
-    std::uint64_t nAnyPos = 0;  // the part of speech's frequency in all
-    auto operator<=>(const TranslationRank&) const = default;
+    std::uint64_t nChosen = 0;    // times the translator chose it for this lemma
+    std::uint64_t nPos = 0;       // the lemma's own frequency in this part of speech
+    std::uint64_t nWord = 0;      // the translation's frequency in its language
+    std::uint64_t nAnyPos = 0;    // the part of speech's frequency in all
+    std::uint64_t nAttested = 0;  // messages whose human translation has it
+    std::strong_ordering operator<=>(const TranslationRank& o) const {
+        return std::tie(nChosen, nPos, nWord, nAnyPos) <=>
+               std::tie(o.nChosen, o.nPos, o.nWord, o.nAnyPos);
+    }
+    bool operator==(const TranslationRank& o) const { return (*this <=> o) == 0; }
 };
+
+// Of translations in the order of the translator's choice, the place of the one that goes
+// first: the translator's first, unless others nearly tie with it (chosen at least two fifths
+// as often), where its choice between senses is not sure. Of those, the one that human
+// translators wrote clearly more often (five times as often, and in at least three messages), the
+// one they wrote most; where they wrote none of them, the one first in the bilingual data.
+struct TieCounts {
+    std::uint64_t nChosen = 0;
+    std::uint64_t nAttested = 0;
+    std::size_t place = 0;  // in the order before the translator's counts
+};
+std::size_t FirstOfNearTie(const std::vector<TieCounts>& byChoice);
 
 // One pair of the bilingual data: the Basque side's lemma and first tag, the other side's
 // lemma and the form the dictionary shows. invert: the other side is the headword, and the
