@@ -157,12 +157,12 @@ class SdlBackend final : public DesktopBackend {
     // or not), which may have changed while it was hidden.
     void Map(Shown& shown, bool stateAsShown = true);
     RECT OnAScreen(const RECT& rect, const FrameExtents& frame = kDefaultFrame) const;
-    bool Placed(Shown& shown, int x, int y);
+    bool Placed(Shown& shown, int x, int y, POINT notice);
     bool PutBackBetweenManagers(Shown& shown, int x, int y);
     bool LookAtWhatWasLetGo();
     POINT OntoAScreen(const Shown& shown);
     bool Reappeared(Shown& shown);
-    bool HandleMoved(Shown& shown);
+    bool HandleMoved(Shown& shown, POINT notice);
     bool MovedUnseen();
     bool MapWhatWasLost();
     static bool IconLost(const Shown& shown);
@@ -553,12 +553,12 @@ bool SdlBackend::IconLost(const Shown& shown) {
     return shown.info.minimized && noKeeper && !IconifiedByManager(shown.window);
 }
 
-bool SdlBackend::HandleMoved(Shown& shown) {
+bool SdlBackend::HandleMoved(Shown& shown, POINT notice) {
     int x = 0, y = 0;
     if (KeepFixedSize(shown) || !ClientPosition(shown.window, x, y)) {
         return false;
     }
-    if (Placed(shown, x, y) || PutBackBetweenManagers(shown, x, y)) {
+    if (Placed(shown, x, y, notice) || PutBackBetweenManagers(shown, x, y)) {
         return false;
     }
     if (x == shown.info.rect.left && y == shown.info.rect.top) {
@@ -596,25 +596,26 @@ bool SdlBackend::MovedUnseen() {
 // must then name the frame's corner), or at mapping only (i3: a move names the client's), so
 // the correction is itself corrected by what the next answer shows. True when it was that.
 // Until the manager has framed the window, what the server shows is our own request's; and
-// once it has, its notice may say the window is where asked before the frame it has just made
-// gets there (openbox): on a loaded machine the server is seen in between.
-bool SdlBackend::Placed(Shown& shown, int x, int y) {
+// once it has, its notice (the event's position) may say the window is where asked before the
+// frame it has just made gets there (openbox): on a loaded machine the server is seen in
+// between, far from anywhere asked.
+bool SdlBackend::Placed(Shown& shown, int x, int y, POINT notice) {
     if (!shown.placing || SDL_GetTicks64() > shown.placingUntil) {
         return false;
     }
     if (ParentedToRoot(shown.window) && ManagerRuns(shown.window)) {
         return true;
     }
-    int noticeX = 0, noticeY = 0;
-    SDL_GetWindowPosition(shown.window, &noticeX, &noticeY);
     const int ex = x - shown.info.rect.left, ey = y - shown.info.rect.top;
-    if ((ex == 0 && ey == 0) ||
-        (noticeX == shown.info.rect.left && noticeY == shown.info.rect.top)) {
+    if (ex == 0 && ey == 0) {
         shown.placing = false;
         return true;
     }
-    if (shown.corrections >= kMaxCorrections || std::abs(ex) > kMaxFrameOffset ||
-        std::abs(ey) > kMaxFrameOffset) {
+    const bool far = std::abs(ex) > kMaxFrameOffset || std::abs(ey) > kMaxFrameOffset;
+    if (far && notice.x == shown.info.rect.left && notice.y == shown.info.rect.top) {
+        return true;
+    }
+    if (shown.corrections >= kMaxCorrections || far) {
         shown.placing = false;
         return false;
     }
@@ -1054,7 +1055,7 @@ bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
                 !shown->mapped || shown->unmapped) {
                 return false;
             }
-            return HandleMoved(*shown);
+            return HandleMoved(*shown, POINT{event.data1, event.data2});
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             deactivateWhenIdle_ = nullptr;
             InputActivate(hwnd, true);
