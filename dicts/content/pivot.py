@@ -158,12 +158,12 @@ def report(direction, figures, n_kept):
                percent(f["second_among"], f["compared_second"]), f["compared_second"]))
 
 
-def read_legs(lxdict, specs):
+def read_legs(lxdict, leg_args):
     """{leg: Leg} and {leg: {part of speech: Leg}} of the --leg NAME[:POS]=FILE given; a leg
     whose file cannot be read is None (by part of speech: left out)."""
     whole, by_pos = {}, {name: {} for name in LEGS}
-    for spec in specs:
-        name, _, path = spec.partition("=")
+    for arg in leg_args:
+        name, _, path = arg.partition("=")
         name, _, pos = name.partition(":")
         if name not in LEGS or not path:
             raise ValueError("--leg takes NAME=FILE or NAME:POS=FILE, NAME one of "
