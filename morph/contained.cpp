@@ -17,15 +17,7 @@ namespace lx::morph {
 namespace {
 
 [[noreturn]] void RunChild(const std::function<bool(int fd)>& work, long memoryBytes, int fd) {
-    const rlimit memory{static_cast<rlim_t>(memoryBytes), static_cast<rlim_t>(memoryBytes)};
-    const rlimit cpu{static_cast<rlim_t>(kContainedCpuSeconds),
-                     static_cast<rlim_t>(kContainedCpuSeconds)};
-    const rlimit noCore{0, 0};
-    if (kContainedLimitsMemory) {
-        ::setrlimit(RLIMIT_AS, &memory);
-    }
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    ::setrlimit(RLIMIT_CORE, &noCore);
+    LimitThisProcess(kContainedLimitsMemory ? memoryBytes : 0, kContainedCpuSeconds);
     const bool ok = work(fd);
     ::close(fd);
     ::_exit(ok ? 0 : 1);
@@ -60,6 +52,17 @@ std::string WhyItEnded(int status) {
 }
 
 }  // namespace
+
+void LimitThisProcess(long memoryBytes, long cpuSeconds) {
+    const rlimit memory{static_cast<rlim_t>(memoryBytes), static_cast<rlim_t>(memoryBytes)};
+    const rlimit cpu{static_cast<rlim_t>(cpuSeconds), static_cast<rlim_t>(cpuSeconds)};
+    const rlimit noCore{0, 0};
+    if (memoryBytes > 0) {
+        ::setrlimit(RLIMIT_AS, &memory);
+    }
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    ::setrlimit(RLIMIT_CORE, &noCore);
+}
 
 long ContainedMemoryFor(long fileBytes) {
     const long most = (LONG_MAX - kContainedBaseBytes) / kContainedBytesPerFileByte;

@@ -31,6 +31,11 @@ inline constexpr bool kContainedLimitsMemory = true;
 inline constexpr bool kContainedLimitsMemory = true;
 #endif
 
+// Limits the calling process (a child, after fork) to `memoryBytes` of address space (none for
+// 0) and `cpuSeconds` of processor time, with no core file. Only calls that are safe between
+// fork and exec.
+void LimitThisProcess(long memoryBytes, long cpuSeconds);
+
 // The address space allowed for reading a transducer file of `fileBytes`.
 long ContainedMemoryFor(long fileBytes);
 

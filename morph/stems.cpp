@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +15,7 @@
 #include <cstring>
 
 #include "morph/companion.h"
+#include "morph/contained.h"
 #include "platform/exchange/cp1252.h"
 
 namespace lx::morph {
@@ -65,14 +65,7 @@ std::string HelperPath(const LazyStemmer& stemmer) {
     ::dup2(fd, STDOUT_FILENO);
     ::dup2(nullFd, STDERR_FILENO);
     ::close_range(3, ~0U, 0);
-    const rlimit memory{static_cast<rlim_t>(kHelperMemoryBytes),
-                        static_cast<rlim_t>(kHelperMemoryBytes)};
-    const rlimit cpu{static_cast<rlim_t>(kHelperCpuSeconds),
-                     static_cast<rlim_t>(kHelperCpuSeconds)};
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_AS, &memory);
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    ::setrlimit(RLIMIT_CORE, &noCore);
+    LimitThisProcess(kHelperMemoryBytes, kHelperCpuSeconds);
     ::execv(argv[0], argv);
     ::_exit(127);
 }
